@@ -1,0 +1,53 @@
+# Helpers shared by every folder's CMakeLists.txt.
+
+add_compile_options(-Wall -Wextra)
+if(WERROR)
+  add_compile_options(-Werror)
+endif()
+if(SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# project_library(<name> [DEPS <targets>...] [EXCLUDE <regex>])
+# A static library from every .cpp below the current folder, tests excluded.
+# Headers are included from the repository root: #include "foundation/Log.h".
+function(project_library name)
+  cmake_parse_arguments(ARG "" "EXCLUDE" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "/tests/")
+  if(ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
+  endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  set_property(GLOBAL APPEND PROPERTY PROJECT_LIBRARIES ${name})
+endfunction()
+
+# project_tests(<name> [LIBS <targets>...])
+# One test program per test folder below the current folder:
+#   tests/      label unit        tests/gl/   label gl
+#   tests/gui/  label gui         tests/slow/ label slow
+function(project_tests name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  foreach(kind unit gl gui slow)
+    if(kind STREQUAL "unit")
+      set(dir ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+      set(exe ${name}_tests)
+    else()
+      set(dir ${CMAKE_CURRENT_SOURCE_DIR}/tests/${kind})
+      set(exe ${name}_${kind}_tests)
+    endif()
+    file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+    if(NOT sources)
+      continue()
+    endif()
+    add_executable(${exe} ${sources})
+    target_link_libraries(${exe} PRIVATE ${ARG_LIBS} testing GTest::gtest GTest::gmock GTest::gtest_main)
+    gtest_discover_tests(${exe}
+      DISCOVERY_MODE PRE_TEST
+      PROPERTIES LABELS ${kind}
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  endforeach()
+endfunction()
