@@ -1,7 +1,8 @@
 #pragma once
+#include "platform/win32/WinTypes.h"
+
 #include <string>
 
-using HWND = struct HWND__*;
 
 // Message box flags and answers, with their Win32 values.
 enum : unsigned {
