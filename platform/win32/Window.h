@@ -1,0 +1,126 @@
+#pragma once
+#include "platform/win32/WinTypes.h"
+
+#include <cstdint>
+#include <vector>
+
+// Window handles. An HWND points at an HWND__: a window's outer rectangle in
+// screen coordinates, its style, visibility, the size of its drawing area and
+// the front image that a device presents into. Windows without a host are
+// headless (tests, batch runs); the GUI layer attaches a host that mirrors
+// them on screen.
+
+// Window styles, ShowWindow commands, SetWindowLongA indices and system
+// metrics, with their Win32 values.
+enum : DWORD {
+    WS_OVERLAPPED = 0x00000000,
+    WS_MAXIMIZEBOX = 0x00010000,
+    WS_MINIMIZEBOX = 0x00020000,
+    WS_THICKFRAME = 0x00040000,
+    WS_SYSMENU = 0x00080000,
+    WS_DLGFRAME = 0x00400000,
+    WS_BORDER = 0x00800000,
+    WS_CAPTION = 0x00C00000,
+    WS_CHILD = 0x40000000,
+    WS_VISIBLE = 0x10000000,
+    WS_POPUP = 0x80000000,
+};
+
+enum : int {
+    SW_HIDE = 0,
+    SW_SHOWNORMAL = 1,
+    SW_SHOWMINIMIZED = 2,
+    SW_SHOWMAXIMIZED = 3,
+    SW_SHOWNOACTIVATE = 4,
+    SW_SHOW = 5,
+    SW_MINIMIZE = 6,
+    SW_SHOWNA = 8,
+    SW_RESTORE = 9,
+    SW_SHOWDEFAULT = 10,
+};
+
+enum : int {
+    GWL_EXSTYLE = -20,
+    GWL_STYLE = -16,
+};
+
+enum : int {
+    SM_CXSCREEN = 0,
+    SM_CYSCREEN = 1,
+    SM_CYCAPTION = 4,
+    SM_CXFIXEDFRAME = 7,
+    SM_CYFIXEDFRAME = 8,
+    SM_CXFULLSCREEN = 16,
+    SM_CYFULLSCREEN = 17,
+};
+
+// The picture last presented into a window: 32-bit pixels 0xAARRGGBB (bytes
+// B, G, R, A in memory), rows from the top, no padding.
+struct FrontImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::uint64_t frames = 0; // images presented so far
+};
+
+// Whoever shows windows on screen. Every notification has an empty default.
+class WindowHost {
+public:
+    virtual ~WindowHost() = default;
+    // Style, visibility or rectangle changed.
+    virtual void WindowChanged(HWND) {}
+    // UpdateWindow asked for a repaint.
+    virtual void WindowRepaint(HWND) {}
+    // A new front image is ready.
+    virtual void FramePresented(HWND) {}
+};
+
+struct HWND__ {
+    RECT rect;               // outer rectangle, screen coordinates
+    SIZE client;             // drawing area
+    LONG style = 0;
+    LONG exStyle = 0;
+    bool visible = false;
+    FrontImage front;
+    WindowHost* host = nullptr; // null: headless
+};
+
+// A headless top-level window with a caption and a fixed frame whose drawing
+// area is width x height, placed with its outer corner at (x, y).
+HWND__ MakeHeadlessWindow(int width, int height, int x = 0, int y = 0);
+
+// The screen the windows live on. Headless defaults: 1280 x 1024.
+struct ScreenMetrics {
+    int screenWidth = 1280;
+    int screenHeight = 1024;
+    int captionHeight = 19;
+    int frameWidth = 3;
+    int frameHeight = 3;
+    int fullScreenWidth = 1280;  // drawing area of a maximised window
+    int fullScreenHeight = 975;
+};
+// Installs metrics (the GUI layer reads them from the real screen); returns the previous ones.
+ScreenMetrics SetScreenMetrics(const ScreenMetrics& metrics);
+const ScreenMetrics& GetScreenMetrics();
+
+// The border between a window's outer rectangle and its drawing area under
+// the current metrics: none for popup and child windows.
+RECT WindowFrame(const HWND__& window);
+// Screen position of the top-left corner of a window's drawing area.
+POINT ClientOrigin(HWND window);
+
+// Called by a device after it wrote a new picture into the window's front image.
+void NotifyFramePresented(HWND window);
+
+LONG SetWindowLongA(HWND window, int index, LONG value);
+LONG GetWindowLongA(HWND window, int index);
+BOOL ShowWindow(HWND window, int command);
+BOOL UpdateWindow(HWND window);
+BOOL GetWindowRect(HWND window, RECT* rect);
+BOOL GetClientRect(HWND window, RECT* rect);
+BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
+int GetSystemMetrics(int index);
+
+// Cursor confinement: null releases it. GetClipCursor gives the screen when unconfined.
+BOOL ClipCursor(const RECT* area);
+BOOL GetClipCursor(RECT* area);
