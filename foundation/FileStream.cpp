@@ -1,0 +1,162 @@
+#include "foundation/FileStream.h"
+
+#include <unistd.h>
+
+FileStream::FileStream(const char* path, int mode) : mode_(mode)
+{
+    if (!path)
+        return;
+    switch (mode) {
+    case kFileRead: OpenForRead(path); break;
+    case kFileWrite: OpenForWrite(path); break;
+    case kFileRawHandle: OpenRawHandle(path); break;
+    default: break;
+    }
+}
+
+FileStream::~FileStream()
+{
+    Close();
+}
+
+void FileStream::OpenForRead(const char* path)
+{
+    file_ = WinFile::OpenForReading(path);
+    open_ = file_.IsOpen();
+}
+
+void FileStream::OpenForWrite(const char* path)
+{
+    open_ = writer_.Open(path);
+}
+
+void FileStream::OpenRawHandle(const char* path)
+{
+    file_ = WinFile::OpenForReading(path);
+    std::int64_t size = file_.Size();
+    if (size < 0) {
+        file_.Close();
+        return;
+    }
+    recordedSize_ = static_cast<std::uint32_t>(size);
+    open_ = true;
+}
+
+std::uint32_t FileStream::Read(void* buffer, std::uint32_t n)
+{
+    if (!open_ || mode_ != kFileRead)
+        return 0;
+    return static_cast<std::uint32_t>(file_.Read(buffer, n));
+}
+
+std::uint32_t FileStream::Write(const void* buffer, std::uint32_t n)
+{
+    if (!open_ || mode_ != kFileWrite)
+        return 0;
+    return static_cast<std::uint32_t>(writer_.Write(buffer, n));
+}
+
+std::int32_t FileStream::Seek(std::int32_t offset, int origin)
+{
+    if (!open_ || mode_ != kFileRead)
+        return 0;
+    static const int kWhence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
+    if (origin < 0 || origin > 2)
+        return -1;
+    return static_cast<std::int32_t>(file_.Seek(offset, kWhence[origin]));
+}
+
+std::uint32_t FileStream::GetSize()
+{
+    if (!open_)
+        return 0;
+    if (mode_ == kFileRawHandle)
+        return recordedSize_;
+    std::int64_t size = mode_ == kFileWrite ? writer_.Size() : file_.Size();
+    return size < 0 ? 0 : static_cast<std::uint32_t>(size);
+}
+
+bool FileStream::Commit()
+{
+    if (!open_ || mode_ != kFileWrite)
+        return false;
+    open_ = false;
+    return writer_.Commit();
+}
+
+void FileStream::Close()
+{
+    if (!open_)
+        return;
+    writer_.Discard();
+    file_.Close();
+    open_ = false;
+}
+
+int FileStream::GetHandle() const
+{
+    return open_ && mode_ == kFileRawHandle ? file_.Descriptor() : -1;
+}
+
+bool FileStream::RefillLineBuffer()
+{
+    lineFill_ = static_cast<std::int32_t>(Read(lineBuffer_.get(), kLineBufferSize));
+    linePosition_ = 0;
+    return lineFill_ > 0;
+}
+
+void FileStream::SkipRestOfLine()
+{
+    for (;;) {
+        if (linePosition_ >= lineFill_ && !RefillLineBuffer())
+            return;
+        if (lineBuffer_[linePosition_++] == '\n')
+            return;
+    }
+}
+
+int FileStream::ReadLine(std::span<char> buffer, int trimMode, int maxLength)
+{
+    if (buffer.empty())
+        return -1;
+    if (!lineBuffer_)
+        lineBuffer_ = std::make_unique<char[]>(kLineBufferSize);
+    if (linePosition_ >= lineFill_ && !RefillLineBuffer())
+        return -1;
+
+    std::size_t limit = buffer.size() - 1;
+    if (maxLength > 0 && static_cast<std::size_t>(maxLength) < limit)
+        limit = static_cast<std::size_t>(maxLength);
+    std::size_t length = 0;
+    bool skipLeading = trimMode == 1;
+    for (;;) {
+        if (linePosition_ >= lineFill_ && !RefillLineBuffer())
+            break;
+        char c = lineBuffer_[linePosition_];
+        if (skipLeading && (c == ' ' || c == '\t')) {
+            ++linePosition_;
+            continue;
+        }
+        skipLeading = false;
+        if (length == limit) {
+            SkipRestOfLine();
+            break;
+        }
+        ++linePosition_;
+        buffer[length++] = c;
+        if (c == '\n')
+            break;
+    }
+    if (trimMode != 2) {
+        while (length > 0 && (buffer[length - 1] == ' ' || buffer[length - 1] == '\t' ||
+                              buffer[length - 1] == '\r' || buffer[length - 1] == '\n'))
+            --length;
+    }
+    buffer[length] = '\0';
+    return static_cast<int>(length);
+}
+
+bool FileExists(const char* path)
+{
+    return path && WinFile::OpenForReading(path).IsOpen();
+}

@@ -1,0 +1,54 @@
+#pragma once
+#include "platform/win32/WinFile.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Writes a user's file atomically. The data goes to a temporary file beside
+// the target; Commit flushes it to disk and renames it over the target,
+// keeping the target's mode bits. Until Commit succeeds the target is left
+// exactly as it was; an AtomicFile destroyed without Commit leaves no trace.
+//
+//     AtomicFile file;
+//     if (!file.Open(path)) ...             // cannot be written
+//     file.Write(data, size);
+//     if (!file.Commit()) ...               // report the failed save
+class AtomicFile {
+public:
+    AtomicFile() = default;
+    ~AtomicFile() { Discard(); }
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // False when the folder does not exist, the target is a directory or
+    // read-only (no write bits, also for root), or no temporary file can be made.
+    // A file that exists in another letter case is the one replaced.
+    bool Open(std::string_view windowsPath);
+    bool IsOpen() const { return temp_.IsOpen(); }
+
+    // Bytes written; a short count marks the file as failed.
+    std::size_t Write(const void* buffer, std::size_t n);
+
+    // True when every write succeeded and the file now stands under its name.
+    // False otherwise; the target is then unchanged. Closes the file either way.
+    bool Commit();
+
+    // Bytes written so far, or -1 when not open.
+    std::int64_t Size() const { return temp_.Size(); }
+
+    // Drops the temporary file; the target stays as it was.
+    void Discard();
+
+    // The POSIX path that Commit writes.
+    const std::string& TargetPath() const { return target_; }
+
+private:
+    WinFile temp_;
+    std::string target_;
+    std::string tempPath_;
+    std::string directory_;
+    std::string name_;
+    bool failed_ = false;
+};

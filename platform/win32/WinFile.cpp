@@ -1,0 +1,107 @@
+#include "platform/win32/WinFile.h"
+
+#include "platform/win32/DirectoryCache.h"
+#include "platform/win32/WinPath.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// O_NONBLOCK keeps a FIFO from blocking the open; it is refused right after.
+int OpenRegularFile(const std::string& path)
+{
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        errno = EACCES;
+        return -1;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+} // namespace
+
+WinFile& WinFile::operator=(WinFile&& other) noexcept
+{
+    if (this != &other) {
+        Close();
+        fd_ = other.Release();
+    }
+    return *this;
+}
+
+WinFile WinFile::OpenForReading(std::string_view windowsPath)
+{
+    ResolvedPath resolved = ResolvePath(windowsPath);
+    if (resolved.path.empty())
+        return WinFile();
+    int fd = OpenRegularFile(resolved.path);
+    if (fd < 0 && errno == ENOENT && resolved.exists) {
+        // The listing was stale: the file went away or changed its case.
+        GetDirectoryCache().Forget(resolved.directory);
+        fd = OpenRegularFile(ResolvePath(windowsPath).path);
+    }
+    return WinFile(fd);
+}
+
+int WinFile::Release()
+{
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
+void WinFile::Close()
+{
+    if (fd_ >= 0)
+        close(fd_);
+    fd_ = -1;
+}
+
+std::size_t WinFile::Read(void* buffer, std::size_t n)
+{
+    auto* bytes = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    while (fd_ >= 0 && done < n) {
+        ssize_t got = read(fd_, bytes + done, n - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+std::size_t WinFile::Write(const void* buffer, std::size_t n)
+{
+    const auto* bytes = static_cast<const char*>(buffer);
+    std::size_t done = 0;
+    while (fd_ >= 0 && done < n) {
+        ssize_t put = write(fd_, bytes + done, n - done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            break;
+        done += static_cast<std::size_t>(put);
+    }
+    return done;
+}
+
+std::int64_t WinFile::Seek(std::int64_t offset, int whence)
+{
+    return fd_ < 0 ? -1 : lseek(fd_, offset, whence);
+}
+
+std::int64_t WinFile::Size() const
+{
+    struct stat info {};
+    return fd_ >= 0 && fstat(fd_, &info) == 0 ? info.st_size : -1;
+}

@@ -1,0 +1,96 @@
+#include "platform/win32/WinPath.h"
+
+#include "platform/win32/DirectoryCache.h"
+
+#include <cerrno>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::string CurrentDirectory()
+{
+    std::string buffer(256, '\0');
+    while (!getcwd(buffer.data(), buffer.size())) {
+        if (errno != ERANGE)
+            return "/";
+        buffer.resize(buffer.size() * 2);
+    }
+    buffer.resize(buffer.find('\0'));
+    return buffer;
+}
+
+std::vector<std::string_view> SplitComponents(std::string_view path)
+{
+    std::vector<std::string_view> components;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find_first_of("\\/", start);
+        if (end == std::string_view::npos)
+            end = path.size();
+        std::string_view part = path.substr(start, end - start);
+        if (part == "..") {
+            if (!components.empty() && components.back() != "..")
+                components.pop_back();
+            else
+                components.push_back(part);
+        } else if (!part.empty() && part != ".") {
+            components.push_back(part);
+        }
+        start = end + 1;
+    }
+    return components;
+}
+
+// Climbs out of `base` for every leading "..".
+std::size_t ApplyLeadingParents(std::string& base, const std::vector<std::string_view>& components)
+{
+    std::size_t i = 0;
+    for (; i < components.size() && components[i] == ".."; ++i) {
+        std::size_t slash = base.find_last_of('/');
+        base.resize(slash == 0 || slash == std::string::npos ? 1 : slash);
+    }
+    return i;
+}
+
+} // namespace
+
+ResolvedPath ResolvePath(std::string_view windowsPath)
+{
+    ResolvedPath result;
+    if (windowsPath.empty())
+        return result;
+    bool absolute = windowsPath.front() == '/' || windowsPath.front() == '\\';
+    std::string current = absolute ? "/" : CurrentDirectory();
+    std::vector<std::string_view> components = SplitComponents(windowsPath);
+    std::size_t i = ApplyLeadingParents(current, components);
+
+    DirectoryCache& cache = GetDirectoryCache();
+    bool found = true;
+    result.parentExists = true;
+    for (; i < components.size(); ++i) {
+        bool last = i + 1 == components.size();
+        std::string name = found ? cache.FindName(current, components[i]) : std::string();
+        if (name.empty()) {
+            found = false;
+            name = components[i];
+            if (!last)
+                result.parentExists = false;
+        }
+        if (last) {
+            result.directory = current;
+            result.name = name;
+        }
+        current = JoinPosixPath(current, name);
+    }
+    if (result.directory.empty())
+        result.directory = current;
+    result.path = current;
+    result.exists = found;
+    return result;
+}
+
+std::string ToPosixPath(std::string_view windowsPath)
+{
+    return ResolvePath(windowsPath).path;
+}
