@@ -122,31 +122,39 @@ void Matrix4TransformPoint4(const Matrix4& m, const Vector3& v, Vector3& out, fl
     outW = r[3];
 }
 
-void Matrix4TransformPoints(const Matrix4& m, std::span<Vector3> points)
-{
-    for (Vector3& p : points)
-        Matrix4TransformPoint(m, p, p);
-}
+namespace {
 
-// Transforms min(source size, destination size) vectors.
-void Matrix4TransformPoints(const Matrix4& m, std::span<const Vector3> source, std::span<Vector3> destination)
+using VectorTransform = void (*)(const Matrix4&, const Vector3&, Vector3&);
+
+// Transforms min(source size, destination size) vectors; the spans may be the same.
+void TransformEach(VectorTransform transform, const Matrix4& m, std::span<const Vector3> source,
+    std::span<Vector3> destination)
 {
     const std::size_t count = std::min(source.size(), destination.size());
     for (std::size_t i = 0; i < count; ++i)
-        Matrix4TransformPoint(m, source[i], destination[i]);
+        transform(m, source[i], destination[i]);
+}
+
+} // namespace
+
+void Matrix4TransformPoints(const Matrix4& m, std::span<Vector3> points)
+{
+    TransformEach(Matrix4TransformPoint, m, points, points);
+}
+
+void Matrix4TransformPoints(const Matrix4& m, std::span<const Vector3> source, std::span<Vector3> destination)
+{
+    TransformEach(Matrix4TransformPoint, m, source, destination);
 }
 
 void Matrix4TransformVectors(const Matrix4& m, std::span<Vector3> vectors)
 {
-    for (Vector3& v : vectors)
-        Matrix4TransformVector(m, v, v);
+    TransformEach(Matrix4TransformVector, m, vectors, vectors);
 }
 
 void Matrix4TransformVectors(const Matrix4& m, std::span<const Vector3> source, std::span<Vector3> destination)
 {
-    const std::size_t count = std::min(source.size(), destination.size());
-    for (std::size_t i = 0; i < count; ++i)
-        Matrix4TransformVector(m, source[i], destination[i]);
+    TransformEach(Matrix4TransformVector, m, source, destination);
 }
 
 void Matrix4GetRow(Vector3& out, const Matrix4& m, int i)

@@ -46,6 +46,7 @@ void Matrix4TransformVector(const Matrix4& m, const Vector3& v, Vector3& out);
 void Matrix4TransformPoint4(const Matrix4& m, const Vector3& v, Vector3& out, float& outW);
 void Matrix4TransformPointToVector4(const Matrix4& m, const Vector3& v, float out[4]);
 void Matrix4TransformPoints(const Matrix4& m, std::span<Vector3> points);
+// The source-to-destination forms transform min(source size, destination size) vectors.
 void Matrix4TransformPoints(const Matrix4& m, std::span<const Vector3> source, std::span<Vector3> destination);
 void Matrix4TransformVectors(const Matrix4& m, std::span<Vector3> vectors);
 void Matrix4TransformVectors(const Matrix4& m, std::span<const Vector3> source, std::span<Vector3> destination);
