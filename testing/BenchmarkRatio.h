@@ -1,0 +1,39 @@
+#pragma once
+// Header only: bench programs include it and link Google Benchmark.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+// Console output plus the real time per iteration of every benchmark run.
+class RecordingReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+// Runs the registered benchmarks and prints, as the last line,
+// "RATIO <name> <time(numerator) / time(denominator)> (target <target>)", where the
+// two names are benchmarks of this run.
+inline int RunBenchmarksWithRatio(int argc, char** argv, const char* ratioName, const char* numerator,
+                                  const char* denominator, const char* target)
+{
+    benchmark::Initialize(&argc, argv);
+    RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    double top = reporter.times[numerator];
+    double bottom = reporter.times[denominator];
+    if (top <= 0 || bottom <= 0) {
+        std::printf("RATIO %s unmeasured (target %s)\n", ratioName, target);
+        return 1;
+    }
+    std::printf("RATIO %s %.2f (target %s)\n", ratioName, top / bottom, target);
+    return 0;
+}
