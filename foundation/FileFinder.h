@@ -31,7 +31,7 @@ private:
     std::string name_;
     DirectorySearch search_;
     bool diskSearchStarted_ = false;
-    bool includePacks_;
+    [[maybe_unused]] bool includePacks_; // read once packs can be mounted
     bool hasName_ = false;
     std::string directory_;
     std::string pattern_;
