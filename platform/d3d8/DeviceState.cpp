@@ -1,0 +1,234 @@
+#include "platform/d3d8/DeviceState.h"
+
+#include <bit>
+
+namespace {
+struct StateRow {
+    DWORD state;
+    const char* name;
+    DWORD value;
+};
+
+constexpr DWORD kOne = 0x3F800000;       // 1.0f
+constexpr DWORD kSixtyFour = 0x42800000; // 64.0f
+
+constexpr StateRow kRenderStates[] = {
+    {D3DRS_ZENABLE, "D3DRS_ZENABLE", D3DZB_FALSE},
+    {D3DRS_FILLMODE, "D3DRS_FILLMODE", D3DFILL_SOLID},
+    {D3DRS_SHADEMODE, "D3DRS_SHADEMODE", D3DSHADE_GOURAUD},
+    {D3DRS_LINEPATTERN, "D3DRS_LINEPATTERN", 0},
+    {D3DRS_ZWRITEENABLE, "D3DRS_ZWRITEENABLE", TRUE},
+    {D3DRS_ALPHATESTENABLE, "D3DRS_ALPHATESTENABLE", FALSE},
+    {D3DRS_LASTPIXEL, "D3DRS_LASTPIXEL", TRUE},
+    {D3DRS_SRCBLEND, "D3DRS_SRCBLEND", D3DBLEND_ONE},
+    {D3DRS_DESTBLEND, "D3DRS_DESTBLEND", D3DBLEND_ZERO},
+    {D3DRS_CULLMODE, "D3DRS_CULLMODE", D3DCULL_CCW},
+    {D3DRS_ZFUNC, "D3DRS_ZFUNC", D3DCMP_LESSEQUAL},
+    {D3DRS_ALPHAREF, "D3DRS_ALPHAREF", 0},
+    {D3DRS_ALPHAFUNC, "D3DRS_ALPHAFUNC", D3DCMP_ALWAYS},
+    {D3DRS_DITHERENABLE, "D3DRS_DITHERENABLE", FALSE},
+    {D3DRS_ALPHABLENDENABLE, "D3DRS_ALPHABLENDENABLE", FALSE},
+    {D3DRS_FOGENABLE, "D3DRS_FOGENABLE", FALSE},
+    {D3DRS_SPECULARENABLE, "D3DRS_SPECULARENABLE", FALSE},
+    {D3DRS_ZVISIBLE, "D3DRS_ZVISIBLE", 0},
+    {D3DRS_FOGCOLOR, "D3DRS_FOGCOLOR", 0},
+    {D3DRS_FOGTABLEMODE, "D3DRS_FOGTABLEMODE", D3DFOG_NONE},
+    {D3DRS_FOGSTART, "D3DRS_FOGSTART", 0},
+    {D3DRS_FOGEND, "D3DRS_FOGEND", kOne},
+    {D3DRS_FOGDENSITY, "D3DRS_FOGDENSITY", kOne},
+    {D3DRS_EDGEANTIALIAS, "D3DRS_EDGEANTIALIAS", FALSE},
+    {D3DRS_ZBIAS, "D3DRS_ZBIAS", 0},
+    {D3DRS_RANGEFOGENABLE, "D3DRS_RANGEFOGENABLE", FALSE},
+    {D3DRS_STENCILENABLE, "D3DRS_STENCILENABLE", FALSE},
+    {D3DRS_STENCILFAIL, "D3DRS_STENCILFAIL", D3DSTENCILOP_KEEP},
+    {D3DRS_STENCILZFAIL, "D3DRS_STENCILZFAIL", D3DSTENCILOP_KEEP},
+    {D3DRS_STENCILPASS, "D3DRS_STENCILPASS", D3DSTENCILOP_KEEP},
+    {D3DRS_STENCILFUNC, "D3DRS_STENCILFUNC", D3DCMP_ALWAYS},
+    {D3DRS_STENCILREF, "D3DRS_STENCILREF", 0},
+    {D3DRS_STENCILMASK, "D3DRS_STENCILMASK", 0xFFFFFFFF},
+    {D3DRS_STENCILWRITEMASK, "D3DRS_STENCILWRITEMASK", 0xFFFFFFFF},
+    {D3DRS_TEXTUREFACTOR, "D3DRS_TEXTUREFACTOR", 0xFFFFFFFF},
+    {D3DRS_WRAP0, "D3DRS_WRAP0", 0},
+    {D3DRS_WRAP1, "D3DRS_WRAP1", 0},
+    {D3DRS_WRAP2, "D3DRS_WRAP2", 0},
+    {D3DRS_WRAP3, "D3DRS_WRAP3", 0},
+    {D3DRS_WRAP4, "D3DRS_WRAP4", 0},
+    {D3DRS_WRAP5, "D3DRS_WRAP5", 0},
+    {D3DRS_WRAP6, "D3DRS_WRAP6", 0},
+    {D3DRS_WRAP7, "D3DRS_WRAP7", 0},
+    {D3DRS_CLIPPING, "D3DRS_CLIPPING", TRUE},
+    {D3DRS_LIGHTING, "D3DRS_LIGHTING", TRUE},
+    {D3DRS_AMBIENT, "D3DRS_AMBIENT", 0},
+    {D3DRS_FOGVERTEXMODE, "D3DRS_FOGVERTEXMODE", D3DFOG_NONE},
+    {D3DRS_COLORVERTEX, "D3DRS_COLORVERTEX", TRUE},
+    {D3DRS_LOCALVIEWER, "D3DRS_LOCALVIEWER", TRUE},
+    {D3DRS_NORMALIZENORMALS, "D3DRS_NORMALIZENORMALS", FALSE},
+    {D3DRS_DIFFUSEMATERIALSOURCE, "D3DRS_DIFFUSEMATERIALSOURCE", D3DMCS_COLOR1},
+    {D3DRS_SPECULARMATERIALSOURCE, "D3DRS_SPECULARMATERIALSOURCE", D3DMCS_COLOR2},
+    {D3DRS_AMBIENTMATERIALSOURCE, "D3DRS_AMBIENTMATERIALSOURCE", D3DMCS_MATERIAL},
+    {D3DRS_EMISSIVEMATERIALSOURCE, "D3DRS_EMISSIVEMATERIALSOURCE", D3DMCS_MATERIAL},
+    {D3DRS_VERTEXBLEND, "D3DRS_VERTEXBLEND", D3DVBF_DISABLE},
+    {D3DRS_CLIPPLANEENABLE, "D3DRS_CLIPPLANEENABLE", 0},
+    {D3DRS_SOFTWAREVERTEXPROCESSING, "D3DRS_SOFTWAREVERTEXPROCESSING", FALSE},
+    {D3DRS_POINTSIZE, "D3DRS_POINTSIZE", kOne},
+    {D3DRS_POINTSIZE_MIN, "D3DRS_POINTSIZE_MIN", 0},
+    {D3DRS_POINTSPRITEENABLE, "D3DRS_POINTSPRITEENABLE", FALSE},
+    {D3DRS_POINTSCALEENABLE, "D3DRS_POINTSCALEENABLE", FALSE},
+    {D3DRS_POINTSCALE_A, "D3DRS_POINTSCALE_A", kOne},
+    {D3DRS_POINTSCALE_B, "D3DRS_POINTSCALE_B", 0},
+    {D3DRS_POINTSCALE_C, "D3DRS_POINTSCALE_C", 0},
+    {D3DRS_MULTISAMPLEANTIALIAS, "D3DRS_MULTISAMPLEANTIALIAS", TRUE},
+    {D3DRS_MULTISAMPLEMASK, "D3DRS_MULTISAMPLEMASK", 0xFFFFFFFF},
+    {D3DRS_PATCHEDGESTYLE, "D3DRS_PATCHEDGESTYLE", D3DPATCHEDGE_DISCRETE},
+    {D3DRS_PATCHSEGMENTS, "D3DRS_PATCHSEGMENTS", kOne},
+    {D3DRS_DEBUGMONITORTOKEN, "D3DRS_DEBUGMONITORTOKEN", 0},
+    {D3DRS_POINTSIZE_MAX, "D3DRS_POINTSIZE_MAX", kSixtyFour},
+    {D3DRS_INDEXEDVERTEXBLENDENABLE, "D3DRS_INDEXEDVERTEXBLENDENABLE", FALSE},
+    {D3DRS_COLORWRITEENABLE, "D3DRS_COLORWRITEENABLE", 0x0F},
+    {D3DRS_TWEENFACTOR, "D3DRS_TWEENFACTOR", 0},
+    {D3DRS_BLENDOP, "D3DRS_BLENDOP", D3DBLENDOP_ADD},
+    {D3DRS_POSITIONORDER, "D3DRS_POSITIONORDER", D3DORDER_CUBIC},
+    {D3DRS_NORMALORDER, "D3DRS_NORMALORDER", D3DORDER_LINEAR},
+};
+
+// Defaults of every stage but 0; stage 0 differs in COLOROP, ALPHAOP and, like
+// every stage, TEXCOORDINDEX (its own number).
+constexpr StateRow kStageStates[] = {
+    {D3DTSS_COLOROP, "D3DTSS_COLOROP", D3DTOP_DISABLE},
+    {D3DTSS_COLORARG1, "D3DTSS_COLORARG1", D3DTA_TEXTURE},
+    {D3DTSS_COLORARG2, "D3DTSS_COLORARG2", D3DTA_CURRENT},
+    {D3DTSS_ALPHAOP, "D3DTSS_ALPHAOP", D3DTOP_DISABLE},
+    {D3DTSS_ALPHAARG1, "D3DTSS_ALPHAARG1", D3DTA_TEXTURE},
+    {D3DTSS_ALPHAARG2, "D3DTSS_ALPHAARG2", D3DTA_CURRENT},
+    {D3DTSS_BUMPENVMAT00, "D3DTSS_BUMPENVMAT00", 0},
+    {D3DTSS_BUMPENVMAT01, "D3DTSS_BUMPENVMAT01", 0},
+    {D3DTSS_BUMPENVMAT10, "D3DTSS_BUMPENVMAT10", 0},
+    {D3DTSS_BUMPENVMAT11, "D3DTSS_BUMPENVMAT11", 0},
+    {D3DTSS_TEXCOORDINDEX, "D3DTSS_TEXCOORDINDEX", 0},
+    {D3DTSS_ADDRESSU, "D3DTSS_ADDRESSU", D3DTADDRESS_WRAP},
+    {D3DTSS_ADDRESSV, "D3DTSS_ADDRESSV", D3DTADDRESS_WRAP},
+    {D3DTSS_BORDERCOLOR, "D3DTSS_BORDERCOLOR", 0},
+    {D3DTSS_MAGFILTER, "D3DTSS_MAGFILTER", D3DTEXF_POINT},
+    {D3DTSS_MINFILTER, "D3DTSS_MINFILTER", D3DTEXF_POINT},
+    {D3DTSS_MIPFILTER, "D3DTSS_MIPFILTER", D3DTEXF_NONE},
+    {D3DTSS_MIPMAPLODBIAS, "D3DTSS_MIPMAPLODBIAS", 0},
+    {D3DTSS_MAXMIPLEVEL, "D3DTSS_MAXMIPLEVEL", 0},
+    {D3DTSS_MAXANISOTROPY, "D3DTSS_MAXANISOTROPY", 1},
+    {D3DTSS_BUMPENVLSCALE, "D3DTSS_BUMPENVLSCALE", 0},
+    {D3DTSS_BUMPENVLOFFSET, "D3DTSS_BUMPENVLOFFSET", 0},
+    {D3DTSS_TEXTURETRANSFORMFLAGS, "D3DTSS_TEXTURETRANSFORMFLAGS", D3DTTFF_DISABLE},
+    {D3DTSS_ADDRESSW, "D3DTSS_ADDRESSW", D3DTADDRESS_WRAP},
+    {D3DTSS_COLORARG0, "D3DTSS_COLORARG0", D3DTA_CURRENT},
+    {D3DTSS_ALPHAARG0, "D3DTSS_ALPHAARG0", D3DTA_CURRENT},
+    {D3DTSS_RESULTARG, "D3DTSS_RESULTARG", D3DTA_CURRENT},
+};
+
+template <size_t N>
+const StateRow* Find(const StateRow (&rows)[N], DWORD state)
+{
+    for (const StateRow& row : rows)
+        if (row.state == state)
+            return &row;
+    return nullptr;
+}
+
+template <size_t N>
+std::string NameOf(const StateRow (&rows)[N], DWORD state)
+{
+    const StateRow* row = Find(rows, state);
+    return row ? row->name : std::to_string(state);
+}
+}
+
+D3DMATRIX IdentityMatrix()
+{
+    D3DMATRIX m;
+    for (int i = 0; i < 4; ++i)
+        m.m[i][i] = 1.0f;
+    return m;
+}
+
+DWORD FloatBits(float value)
+{
+    return std::bit_cast<DWORD>(value);
+}
+
+DeviceState DefaultDeviceState(const D3DPRESENT_PARAMETERS& parameters, DWORD behaviorFlags)
+{
+    DeviceState s;
+    for (const StateRow& row : kRenderStates)
+        s.renderStates[row.state] = row.value;
+    s.renderStates[D3DRS_ZENABLE] = parameters.EnableAutoDepthStencil ? D3DZB_TRUE : D3DZB_FALSE;
+    s.renderStates[D3DRS_SOFTWAREVERTEXPROCESSING] =
+        (behaviorFlags & D3DCREATE_SOFTWARE_VERTEXPROCESSING) ? TRUE : FALSE;
+    for (DWORD stage = 0; stage < kTextureStages; ++stage) {
+        for (const StateRow& row : kStageStates)
+            s.stageStates[stage][row.state] = row.value;
+        s.stageStates[stage][D3DTSS_TEXCOORDINDEX] = stage;
+    }
+    s.stageStates[0][D3DTSS_COLOROP] = D3DTOP_MODULATE;
+    s.stageStates[0][D3DTSS_ALPHAOP] = D3DTOP_SELECTARG1;
+    s.transforms.fill(IdentityMatrix());
+    s.viewport = {0, 0, parameters.BackBufferWidth, parameters.BackBufferHeight, 0.0f, 1.0f};
+    return s;
+}
+
+bool IsRenderState(DWORD state)
+{
+    return Find(kRenderStates, state) != nullptr;
+}
+
+bool IsTextureStageState(DWORD type)
+{
+    return Find(kStageStates, type) != nullptr;
+}
+
+bool IsTransformState(DWORD state)
+{
+    return state == D3DTS_VIEW || state == D3DTS_PROJECTION ||
+        (state >= D3DTS_TEXTURE0 && state <= D3DTS_TEXTURE7) || (state >= D3DTS_WORLD && state < kTransformCount);
+}
+
+std::string RenderStateName(DWORD state)
+{
+    return NameOf(kRenderStates, state);
+}
+
+std::string TextureStageStateName(DWORD type)
+{
+    return NameOf(kStageStates, type);
+}
+
+std::string TransformName(DWORD state)
+{
+    if (state == D3DTS_VIEW)
+        return "D3DTS_VIEW";
+    if (state == D3DTS_PROJECTION)
+        return "D3DTS_PROJECTION";
+    if (state >= D3DTS_TEXTURE0 && state <= D3DTS_TEXTURE7)
+        return "D3DTS_TEXTURE" + std::to_string(state - D3DTS_TEXTURE0);
+    if (state == D3DTS_WORLD)
+        return "D3DTS_WORLD";
+    if (state > D3DTS_WORLD && state < kTransformCount)
+        return "D3DTS_WORLD" + std::to_string(state - D3DTS_WORLD);
+    return std::to_string(state);
+}
+
+std::string PrimitiveTypeName(DWORD type)
+{
+    static constexpr const char* kNames[] = {"",
+                                             "D3DPT_POINTLIST",
+                                             "D3DPT_LINELIST",
+                                             "D3DPT_LINESTRIP",
+                                             "D3DPT_TRIANGLELIST",
+                                             "D3DPT_TRIANGLESTRIP",
+                                             "D3DPT_TRIANGLEFAN"};
+    return type >= 1 && type <= 6 ? kNames[type] : std::to_string(type);
+}
+
+std::string PoolName(DWORD pool)
+{
+    static constexpr const char* kNames[] = {"D3DPOOL_DEFAULT", "D3DPOOL_MANAGED", "D3DPOOL_SYSTEMMEM",
+                                             "D3DPOOL_SCRATCH"};
+    return pool < 4 ? kNames[pool] : std::to_string(pool);
+}
