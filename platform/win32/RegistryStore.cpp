@@ -1,0 +1,219 @@
+#include "platform/win32/RegistryStore.h"
+
+#include "platform/win32/Debugger.h"
+#include "platform/win32/ErrorCodes.h"
+#include "platform/win32/RegistryFile.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+void Report(const std::string& path, int line, const std::string& message)
+{
+    std::string text = "Registry store " + path;
+    if (line > 0)
+        text += ", line " + std::to_string(line);
+    text += ": " + message + "\n";
+    OutputDebugStringA(text.c_str());
+}
+
+std::string HomeFolder()
+{
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return home;
+    const passwd* user = getpwuid(getuid());
+    return user && user->pw_dir ? user->pw_dir : "/";
+}
+
+bool WriteAll(int fd, const std::string& text)
+{
+    std::size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Writes a temporary file beside path and renames it over path, keeping
+// path's mode bits.
+bool WriteFileAtomically(const std::string& path, const std::string& text)
+{
+    std::string temp = path + ".tmp." + std::to_string(getpid());
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    struct stat old;
+    bool ok = (stat(path.c_str(), &old) != 0 || fchmod(fd, old.st_mode & 07777) == 0) && WriteAll(fd, text) &&
+        fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    ok = ok && rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok)
+        unlink(temp.c_str());
+    return ok;
+}
+
+// Keeps a malformed store as "<store>.bad" (a second name for the same file).
+bool KeepBadStore(const std::string& path)
+{
+    std::string bad = path + ".bad";
+    unlink(bad.c_str());
+    if (link(path.c_str(), bad.c_str()) != 0)
+        return false;
+    Report(path, 0, "kept as " + bad + " before rewriting it");
+    return true;
+}
+
+// Holds the store's lock file while alive.
+class StoreLock {
+public:
+    explicit StoreLock(const std::string& path) : fd_(open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666))
+    {
+        while (fd_ >= 0 && flock(fd_, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                close(fd_);
+                fd_ = -1;
+            }
+        }
+    }
+    ~StoreLock()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
+    bool Held() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+}
+
+std::string RegistryStoreFilePath()
+{
+    if (const char* file = std::getenv("DRAVOLINTH_REGISTRY_FILE"); file && *file)
+        return file;
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    std::string base = (config && config[0] == '/') ? config : HomeFolder() + "/.config";
+    return base + "/Dravolinth2000/registry.reg";
+}
+
+RegistryStore& RegistryStore::Instance()
+{
+    static RegistryStore* store = new RegistryStore;
+    return *store;
+}
+
+LONG RegistryStore::Read(const std::function<LONG(const RegistryTree&)>& fn)
+{
+    std::lock_guard lock(mutex_);
+    Refresh();
+    return fn(tree_);
+}
+
+LONG RegistryStore::Change(const std::function<LONG(RegistryTree&)>& fn)
+{
+    std::lock_guard lock(mutex_);
+    std::string path = RegistryStoreFilePath();
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    StoreLock fileLock(path);
+    if (!fileLock.Held()) {
+        Report(path, 0, std::string("cannot lock: ") + std::strerror(errno));
+        return ERROR_REGISTRY_IO_FAILED;
+    }
+    RegistryTree before;
+    bool malformed = false;
+    Load(path, before, malformed, stamp_);
+    path_ = path;
+    RegistryTree after = before;
+    LONG result = fn(after);
+    if (result != ERROR_SUCCESS || after == before) {
+        tree_ = std::move(before);
+        return result;
+    }
+    if ((malformed && !KeepBadStore(path)) || !WriteFileAtomically(path, FormatRegistryFile(after))) {
+        Report(path, 0, std::string("cannot write: ") + std::strerror(errno));
+        tree_ = std::move(before);
+        return ERROR_REGISTRY_IO_FAILED;
+    }
+    tree_ = std::move(after);
+    struct stat info;
+    stamp_ = stat(path.c_str(), &info) == 0 ? StampOf(info) : FileStamp{};
+    return ERROR_SUCCESS;
+}
+
+RegistryStore::FileStamp RegistryStore::StampOf(const struct stat& info)
+{
+    return {true, info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec};
+}
+
+void RegistryStore::Refresh()
+{
+    std::string path = RegistryStoreFilePath();
+    FileStamp stamp;
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0)
+        stamp = StampOf(info);
+    if (path == path_ && stamp == stamp_)
+        return;
+    bool malformed = false;
+    Load(path, tree_, malformed, stamp_);
+    path_ = path;
+}
+
+void RegistryStore::Load(const std::string& path, RegistryTree& tree, bool& malformed, FileStamp& stamp)
+{
+    tree = RegistryTree();
+    stamp = FileStamp{};
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT)
+            Report(path, 0, std::string("cannot read: ") + std::strerror(errno));
+        return;
+    }
+    struct stat info;
+    std::string text;
+    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (ok) {
+        stamp = StampOf(info);
+        if (static_cast<std::size_t>(info.st_size) > kMaxRegistryFileSize) {
+            Report(path, 0, "larger than " + std::to_string(kMaxRegistryFileSize) + " bytes, not read");
+            malformed = true;
+            ok = false;
+        }
+    }
+    char buffer[65536];
+    ssize_t n = 0;
+    while (ok && (n = read(fd, buffer, sizeof buffer)) != 0) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0 && text.size() + static_cast<std::size_t>(n) <= kMaxRegistryFileSize;
+        if (ok)
+            text.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    if (!ok) {
+        if (!malformed)
+            Report(path, 0, "cannot read");
+        malformed = true;
+        return;
+    }
+    std::vector<RegistryFileError> errors;
+    ParseRegistryFile(text, tree, errors);
+    for (const RegistryFileError& error : errors)
+        Report(path, error.line, error.message);
+    malformed = !errors.empty();
+}
