@@ -11,8 +11,8 @@ struct TgaFixture {
     std::uint16_t height = 0;
     std::uint8_t pixelDepth = 24;
     std::uint8_t descriptor = 0;
-    std::string imageId;
-    std::string pixels;
+    std::string imageId{};
+    std::string pixels{};
 };
 
 std::string MakeTgaFile(const TgaFixture& fixture);
