@@ -1,14 +1,13 @@
 #include "foundation/TgaImage.h"
 
+#include "testing/FileSizeLimit.h"
 #include "testing/TempDir.h"
 #include "testing/TgaFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <string>
-#include <sys/resource.h>
 
 namespace {
 
@@ -222,15 +221,11 @@ TEST_F(TgaImageTest, FailedSaveLeavesOldFile)
     std::filesystem::permissions("old.tga", std::filesystem::perms::owner_all);
 
     // A short write: the file size limit stops the data half-way.
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 512;
-    setrlimit(RLIMIT_FSIZE, &small);
-    int result = image.Save("old.tga");
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    int result;
+    {
+        FileSizeLimit limit(512);
+        result = image.Save("old.tga");
+    }
     EXPECT_EQ(result, kTgaCannotCreate);
     EXPECT_EQ(ReadFileBytes("old.tga"), "old");
 }
