@@ -89,7 +89,8 @@ std::int32_t Fraction(std::uint64_t position)
     return static_cast<std::int32_t>((position >> 17) & 0x7FFF);
 }
 
-void MixRunMono(MixVoice& voice, std::int32_t* mix, std::size_t count)
+// Mixes `count` frames whose successors all lie inside the window.
+template <int Channels> void MixRun(MixVoice& voice, std::int32_t* mix, std::size_t count)
 {
     const std::int16_t* window = voice.window.data();
     const std::uint64_t base = static_cast<std::uint64_t>(voice.windowFirst) << 32;
@@ -97,27 +98,10 @@ void MixRunMono(MixVoice& voice, std::int32_t* mix, std::size_t count)
     const std::int32_t right = voice.gainRight;
     std::uint64_t position = voice.position - base;
     for (std::size_t k = 0; k < count; ++k) {
-        const std::size_t index = static_cast<std::size_t>(position >> 32);
-        const std::int32_t s = Lerp(window[index], window[index + 1], Fraction(position));
-        mix[2 * k] += (s * left) >> 15;
-        mix[2 * k + 1] += (s * right) >> 15;
-        position += voice.step;
-    }
-    voice.position = position + base;
-}
-
-void MixRunStereo(MixVoice& voice, std::int32_t* mix, std::size_t count)
-{
-    const std::int16_t* window = voice.window.data();
-    const std::uint64_t base = static_cast<std::uint64_t>(voice.windowFirst) << 32;
-    const std::int32_t left = voice.gainLeft;
-    const std::int32_t right = voice.gainRight;
-    std::uint64_t position = voice.position - base;
-    for (std::size_t k = 0; k < count; ++k) {
-        const std::size_t index = 2 * static_cast<std::size_t>(position >> 32);
+        const std::size_t index = Channels * static_cast<std::size_t>(position >> 32);
         const std::int32_t fraction = Fraction(position);
-        const std::int32_t l = Lerp(window[index], window[index + 2], fraction);
-        const std::int32_t r = Lerp(window[index + 1], window[index + 3], fraction);
+        const std::int32_t l = Lerp(window[index], window[index + Channels], fraction);
+        const std::int32_t r = Channels == 1 ? l : Lerp(window[index + 1], window[index + 3], fraction);
         mix[2 * k] += (l * left) >> 15;
         mix[2 * k + 1] += (r * right) >> 15;
         position += voice.step;
@@ -169,9 +153,9 @@ void MixVoiceInto(MixVoice& voice, std::span<std::int32_t> mix)
                 = ((static_cast<std::uint64_t>(limit) << 32) - voice.position + voice.step - 1) / voice.step;
             const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(run, total - done));
             if (voice.channels == 1)
-                MixRunMono(voice, &mix[2 * done], count);
+                MixRun<1>(voice, &mix[2 * done], count);
             else
-                MixRunStereo(voice, &mix[2 * done], count);
+                MixRun<2>(voice, &mix[2 * done], count);
             done += count;
         }
         if (static_cast<std::int64_t>(voice.position >> 32) >= end)
