@@ -1,10 +1,10 @@
 // Writes seed WAV images for fuzz_wav_image into the folder given.
+#include "testing/TempDir.h"
 #include "testing/WavWriter.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,8 +12,7 @@ namespace {
 
 void Write(const std::string& folder, const char* name, const std::vector<std::uint8_t>& bytes)
 {
-    std::ofstream out(folder + "/" + name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    WriteFileBytes(folder + "/" + name, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
 }
 
 std::vector<std::int16_t> Sine(int frames, int channels)
