@@ -308,3 +308,20 @@ TEST_F(MssTest, InitSampleForgetsTheFileAndTheControls)
     AIL_start_sample(sample);
     EXPECT_EQ(Pull(1), (std::vector<std::int16_t>{1000, 1000}));
 }
+
+TEST_F(MssTest, AdpcmLoopOffsetsCountCompressedBytes)
+{
+    const std::vector<std::uint8_t> image = MakeImaAdpcmWav(1, 22050, MakeRamp(3000, 1, 0, 3));
+    const int blockAlign = image[32] | image[33] << 8;
+    const int samplesPerBlock = (blockAlign - 4) * 2 + 1;
+    const int frames = (3000 + samplesPerBlock - 1) / samplesPerBlock * samplesPerBlock; // padded blocks
+    HSAMPLE sample = LoadSample(image);
+    AIL_set_sample_loop_count(sample, 2);
+    AIL_set_sample_loop_block(sample, blockAlign + blockAlign / 2, -1); // half-way into the second block
+    AIL_start_sample(sample);
+    const int loopStart = samplesPerBlock + samplesPerBlock / 2;
+    Pull(2 * frames - loopStart - 1);
+    EXPECT_EQ(AIL_sample_status(sample), SMP_PLAYING);
+    Pull(1);
+    EXPECT_EQ(AIL_sample_status(sample), SMP_DONE);
+}
