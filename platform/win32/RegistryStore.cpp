@@ -59,8 +59,11 @@ bool WriteFileAtomically(const std::string& path, const std::string& text)
         fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
     ok = ok && rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok)
+    if (!ok) {
+        int error = errno;
         unlink(temp.c_str());
+        errno = error;
+    }
     return ok;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/win32/Registry.h"
 
 #include "platform/win32/RegistryStore.h"
+#include "testing/FileSizeLimit.h"
 #include "testing/ScriptedMessageBoxes.h"
 #include "testing/TempDir.h"
 #include "testing/TempRegistry.h"
@@ -252,14 +253,11 @@ TEST(Registry, CrashedWriteLeavesTheOldStore)
 
     // With the signal ignored, the write fails like on a full disk.
     CapturedDebugOutput output;
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old;
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit limit{before.size() + 100, old.rlim_max};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    LONG result = RegSetValueExA(key, "big", 0, REG_BINARY, big.data(), DWORD(big.size()));
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    LONG result;
+    {
+        FileSizeLimit limit(before.size() + 100);
+        result = RegSetValueExA(key, "big", 0, REG_BINARY, big.data(), DWORD(big.size()));
+    }
     EXPECT_EQ(result, ERROR_REGISTRY_IO_FAILED);
     EXPECT_NE(output.Text().find("cannot write"), std::string::npos);
     EXPECT_EQ(ReadFileBytes(registry.File()), before);
