@@ -1,5 +1,6 @@
 #include "foundation/NameTable.h"
 
+#include "foundation/ChunkFile.h"
 #include "platform/win32/StringCompare.h"
 
 #include <algorithm>
@@ -117,6 +118,33 @@ void NameTable::RemoveAll()
         bucket.clear();
     entryCount_ = 0;
     offsetsCurrent_ = true;
+}
+
+bool NameTable::WriteStrings(ChunkFile& file)
+{
+    std::vector<NameRecord*> sorted;
+    sorted.reserve(entryCount_);
+    for (auto& bucket : buckets_)
+        for (auto& record : bucket)
+            sorted.push_back(record.get());
+    std::stable_sort(sorted.begin(), sorted.end(), [](const NameRecord* a, const NameRecord* b) {
+        return _stricmp(a->text.c_str(), b->text.c_str()) < 0;
+    });
+
+    std::vector<char> block;
+    for (const NameRecord* record : sorted) {
+        if (block.size() > 0xFFFF)
+            return false;
+        block.insert(block.end(), record->text.c_str(), record->text.c_str() + record->byteLength);
+    }
+    std::size_t offset = 0;
+    for (NameRecord* record : sorted) {
+        record->stringOffset = static_cast<std::uint16_t>(offset);
+        offset += record->byteLength;
+    }
+    file.AddElement(block.data(), static_cast<std::uint32_t>(block.size()));
+    offsetsCurrent_ = true;
+    return true;
 }
 
 NameTable& ObjectNameTable()

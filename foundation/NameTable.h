@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+class ChunkFile;
+
 // Bucket index in the upper 16 bits, position inside the bucket in the lower 16.
 using NameHandle = std::uint32_t;
 constexpr NameHandle kNoName = 0xFFFFFFFF;
@@ -39,6 +41,11 @@ public:
     // -1 for an invalid handle.
     int GetStringOffset(NameHandle handle) const;
     void RemoveAll();
+
+    // Appends every name, sorted, as one element to the file's open chunk and
+    // gives each its offset there. False, writing nothing, when the offsets
+    // would not fit in 16 bits.
+    bool WriteStrings(ChunkFile& file);
 
     bool OffsetsCurrent() const { return offsetsCurrent_; }
     std::uint32_t GetEntryCount() const { return entryCount_; }

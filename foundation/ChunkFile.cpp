@@ -1,0 +1,519 @@
+#include "foundation/ChunkFile.h"
+
+#include "foundation/FileStream.h"
+#include "platform/win32/StringCompare.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <span>
+
+namespace {
+
+constexpr std::uint32_t kMaxOffset = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint32_t kMaxSeek = std::numeric_limits<std::int32_t>::max();
+constexpr std::uint32_t kMaxElements = std::numeric_limits<std::int32_t>::max();
+// Header, name-table head, chunk-table head and trailing offset.
+constexpr std::uint32_t kMinFileSize = kChunkFileHeaderSize + 12 + 8 + 4;
+
+std::uint32_t LoadU32(const std::uint8_t* p)
+{
+    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
+}
+
+void StoreU32(std::vector<std::uint8_t>& out, std::uint32_t value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+// Reads little-endian fields from a block; every read is bounds-checked.
+class BlockReader {
+public:
+    explicit BlockReader(std::span<const std::uint8_t> data) : data_(data) {}
+
+    bool U32(std::uint32_t& value)
+    {
+        if (Remaining() < 4)
+            return false;
+        value = LoadU32(data_.data() + position_);
+        position_ += 4;
+        return true;
+    }
+    bool Bytes(std::size_t n, std::span<const std::uint8_t>& out)
+    {
+        if (Remaining() < n)
+            return false;
+        out = data_.subspan(position_, n);
+        position_ += n;
+        return true;
+    }
+    std::size_t Remaining() const { return data_.size() - position_; }
+
+private:
+    std::span<const std::uint8_t> data_;
+    std::size_t position_ = 0;
+};
+
+bool ReadNames(BlockReader& in, std::vector<std::string>& names)
+{
+    std::uint32_t tag = 0, byteCount = 0, count = 0;
+    std::span<const std::uint8_t> block;
+    if (!in.U32(tag) || tag != kChunkNameTableTag || !in.U32(byteCount) || !in.U32(count) || !in.Bytes(byteCount, block))
+        return false;
+    names.reserve(std::min(count, byteCount));
+    std::size_t position = 0;
+    for (std::uint32_t n = 0; n < count; ++n) {
+        const auto* start = block.data() + position;
+        const auto* nul = static_cast<const std::uint8_t*>(std::memchr(start, 0, block.size() - position));
+        if (!nul)
+            return false;
+        names.emplace_back(reinterpret_cast<const char*>(start), nul - start);
+        position = static_cast<std::size_t>(nul - block.data()) + 1;
+    }
+    return true;
+}
+
+// One record and its size list; checks that its elements lie in the chunk data.
+bool ReadRecord(BlockReader& in, std::uint32_t nameCount, std::uint32_t dataEnd, ChunkRecord& record)
+{
+    std::span<const std::uint8_t> head;
+    if (!in.Bytes(kChunkRecordSize, head))
+        return false;
+    record.nameIndex = LoadU32(head.data());
+    record.id = static_cast<std::int32_t>(LoadU32(head.data() + 4));
+    record.variableSize = head[11];
+    record.dataOffset = LoadU32(head.data() + 12);
+    record.elementCount = LoadU32(head.data() + 16);
+    if (record.nameIndex >= nameCount || record.variableSize > 1 || record.elementCount > kMaxElements)
+        return false;
+
+    std::uint64_t total = 0;
+    std::uint32_t size = 0;
+    if (record.variableSize == 0) {
+        if (!in.U32(size))
+            return false;
+        record.sizes.assign(1, size);
+        total = std::uint64_t{size} * record.elementCount;
+    } else {
+        if (in.Remaining() / 4 < record.elementCount)
+            return false;
+        record.sizes.resize(record.elementCount);
+        record.starts.resize(record.elementCount);
+        for (std::uint32_t i = 0; i < record.elementCount; ++i) {
+            in.U32(size);
+            record.sizes[i] = size;
+            record.starts[i] = static_cast<std::uint32_t>(std::min<std::uint64_t>(total, kMaxOffset));
+            total += size;
+        }
+    }
+    return record.dataOffset >= kChunkFileHeaderSize && record.dataOffset <= dataEnd &&
+           total <= dataEnd - record.dataOffset;
+}
+
+} // namespace
+
+std::int32_t HashChunkName(const char* text, int* length)
+{
+    std::int32_t sum = 0;
+    int n = 0;
+    for (; text && text[n]; ++n)
+        sum += static_cast<signed char>(text[n]);
+    if (length)
+        *length = n;
+    return sum;
+}
+
+ChunkFile::ChunkFile(const char* fileName, int mode) : fileName_(fileName ? fileName : "")
+{
+    if (!fileName || (mode != kChunkFileRead && mode != kChunkFileWrite))
+        return;
+    stream_ = std::make_unique<FileStream>(fileName, mode == kChunkFileRead ? kFileRead : kFileWrite);
+    bool ok = stream_->IsOpen();
+    if (ok && mode == kChunkFileRead) {
+        ok = ReadDirectory();
+    } else if (ok) {
+        WriteHeader();
+        ok = !writeFailed_;
+    }
+    if (ok)
+        mode_ = mode;
+    else
+        stream_.reset();
+}
+
+ChunkFile::~ChunkFile()
+{
+    if (mode_ == kChunkFileWrite && !directoryWritten_)
+        WriteDirectory();
+}
+
+void ChunkFile::Close()
+{
+    stream_.reset();
+    fileName_.clear();
+    mode_ = kChunkFileClosed;
+}
+
+// Reading the directory
+
+bool ChunkFile::ReadExact(void* buffer, std::uint32_t n)
+{
+    return stream_->Read(buffer, n) == n;
+}
+
+bool ChunkFile::Seek(std::uint32_t offset)
+{
+    return offset <= kMaxSeek && stream_->Seek(static_cast<std::int32_t>(offset), 0) == static_cast<std::int32_t>(offset);
+}
+
+bool ChunkFile::ReadDirectory()
+{
+    std::uint32_t fileSize = stream_->GetSize();
+    char magic[kChunkFileMagicSize];
+    std::uint8_t word[4];
+    if (fileSize < kMinFileSize || !Seek(0) || !ReadExact(magic, sizeof magic) ||
+        std::memcmp(magic, kChunkFileMagic, sizeof magic) != 0)
+        return false;
+    if (!Seek(fileSize - 4) || !ReadExact(word, 4))
+        return false;
+    std::uint32_t directory = LoadU32(word);
+    if (directory < kChunkFileHeaderSize || directory > fileSize - 4 || !Seek(directory))
+        return false;
+
+    std::vector<std::uint8_t> block(fileSize - 4 - directory);
+    if (!ReadExact(block.data(), static_cast<std::uint32_t>(block.size())))
+        return false;
+    BlockReader in(block);
+    std::vector<std::string> names;
+    std::uint32_t tableBytes = 0, chunkCount = 0;
+    std::span<const std::uint8_t> table;
+    if (!ReadNames(in, names) || !in.U32(tableBytes) || !in.U32(chunkCount) || !in.Bytes(tableBytes, table))
+        return false;
+
+    BlockReader tableIn(table);
+    std::vector<ChunkRecord> records;
+    records.reserve(std::min<std::uint32_t>(chunkCount, tableBytes / (kChunkRecordSize + 4)));
+    for (std::uint32_t i = 0; i < chunkCount; ++i) {
+        ChunkRecord& record = records.emplace_back();
+        if (!ReadRecord(tableIn, static_cast<std::uint32_t>(names.size()), directory, record))
+            return false;
+    }
+
+    names_.clear();
+    for (std::string& text : names) {
+        std::int32_t sum = HashChunkName(text.c_str());
+        names_.push_back({std::move(text), sum});
+    }
+    records_ = std::move(records);
+    current_ = -1;
+    return true;
+}
+
+// Lookup
+
+bool ChunkFile::Matches(const ChunkRecord& record, const char* name, std::int32_t sum, std::int32_t id) const
+{
+    const NameEntry& entry = names_[record.nameIndex];
+    return entry.sum == sum && _stricmp(entry.text.c_str(), name) == 0 && (id == -1 || id == record.id);
+}
+
+int ChunkFile::FindFrom(int start, const char* name, std::int32_t id) const
+{
+    std::int32_t sum = HashChunkName(name);
+    for (int i = std::max(start, 0); i < static_cast<int>(records_.size()); ++i)
+        if (Matches(records_[i], name, sum, id))
+            return i;
+    return -1;
+}
+
+int ChunkFile::CountChunks(const char* name, std::int32_t id) const
+{
+    if (!name)
+        return 0;
+    std::int32_t sum = HashChunkName(name);
+    return static_cast<int>(std::count_if(records_.begin(), records_.end(),
+                                          [&](const ChunkRecord& r) { return Matches(r, name, sum, id); }));
+}
+
+std::uint64_t ChunkFile::GetTotalDataSize(const char* name, std::int32_t id) const
+{
+    std::uint64_t total = 0;
+    if (!name)
+        return total;
+    std::int32_t sum = HashChunkName(name);
+    for (const ChunkRecord& r : records_) {
+        if (!Matches(r, name, sum, id))
+            continue;
+        if (r.variableSize)
+            for (std::uint32_t size : r.sizes)
+                total += size;
+        else
+            total += std::uint64_t{r.sizes[0]} * r.elementCount;
+    }
+    return total;
+}
+
+bool ChunkFile::FindChunk(const char* name, std::int32_t id, int iterationMode)
+{
+    cursor_ = 0;
+    filterId_ = id;
+    iterationMode_ = iterationMode;
+    if (!name)
+        current_ = records_.empty() ? -1 : 0;
+    else
+        current_ = FindFrom(0, name, id);
+    return current_ >= 0;
+}
+
+const ChunkRecord* ChunkFile::FindChunkFrom(int* index, const char* name, std::int32_t id, int start) const
+{
+    int found = -1;
+    if (!name)
+        found = records_.empty() ? -1 : 0;
+    else
+        found = FindFrom(start, name, id);
+    if (found < 0)
+        return nullptr;
+    if (index)
+        *index = found;
+    return &records_[found];
+}
+
+bool ChunkFile::FindNextChunk()
+{
+    cursor_ = 0;
+    if (current_ < 0)
+        return false;
+    const char* name = names_[records_[current_].nameIndex].text.c_str();
+    int next = -1;
+    switch (iterationMode_) {
+    case kIterateSameNameAndId:
+        next = FindFrom(current_ + 1, name, filterId_);
+        break;
+    case kIterateSameName:
+        next = FindFrom(current_ + 1, name, -1);
+        break;
+    case kIterateAll:
+        current_ = current_ + 1 < static_cast<int>(records_.size()) ? current_ + 1 : -1;
+        return current_ >= 0;
+    default:
+        return false;
+    }
+    if (next >= 0)
+        current_ = next;
+    return next >= 0;
+}
+
+const ChunkRecord* ChunkFile::Current() const
+{
+    return current_ >= 0 ? &records_[current_] : nullptr;
+}
+
+const char* ChunkFile::GetChunkName() const
+{
+    const ChunkRecord* record = Current();
+    return record ? names_[record->nameIndex].text.c_str() : nullptr;
+}
+
+std::int32_t ChunkFile::GetChunkId() const
+{
+    const ChunkRecord* record = Current();
+    return record ? record->id : -1;
+}
+
+int ChunkFile::GetElementCount() const
+{
+    const ChunkRecord* record = Current();
+    return record ? static_cast<int>(record->elementCount) : 0;
+}
+
+std::uint32_t ChunkFile::GetElementSize(int i) const
+{
+    const ChunkRecord* record = Current();
+    if (!record || i < 0 || i >= static_cast<int>(record->elementCount))
+        return 0;
+    return record->variableSize ? record->sizes[i] : record->sizes[0];
+}
+
+std::uint64_t ChunkFile::ElementOffset(const ChunkRecord& record, int i) const
+{
+    std::uint64_t relative = record.variableSize ? record.starts[i] : std::uint64_t{record.sizes[0]} * i;
+    return record.dataOffset + relative;
+}
+
+// Element reads
+
+bool ChunkFile::ReadElement(int i, void* buffer, std::size_t capacity)
+{
+    auto* out = static_cast<std::uint8_t*>(buffer);
+    std::size_t filled = 0;
+    bool ok = false;
+    const ChunkRecord* record = Current();
+    if (record && i >= 0 && i < static_cast<int>(record->elementCount)) {
+        auto n = static_cast<std::uint32_t>(std::min<std::size_t>(GetElementSize(i), capacity));
+        ok = n == 0 || (Seek(static_cast<std::uint32_t>(ElementOffset(*record, i))) && ReadExact(out, n));
+        filled = ok ? n : 0;
+    }
+    if (out && capacity > filled)
+        std::memset(out + filled, 0, capacity - filled);
+    return ok;
+}
+
+bool ChunkFile::ReadNextElement(void* buffer, std::size_t capacity)
+{
+    if (!ReadElement(cursor_, buffer, capacity))
+        return false;
+    ++cursor_;
+    return true;
+}
+
+std::unique_ptr<std::uint8_t[]> ChunkFile::ReadElementAlloc(int i, std::uint32_t* byteCount)
+{
+    const ChunkRecord* record = Current();
+    if (!record || i < 0 || i >= static_cast<int>(record->elementCount))
+        return nullptr;
+    std::uint32_t size = GetElementSize(i);
+    if (size == 0) {
+        if (byteCount)
+            *byteCount = 0;
+        return nullptr;
+    }
+    auto data = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+    if (!ReadElement(i, data.get(), size))
+        return nullptr;
+    if (byteCount)
+        *byteCount = size;
+    return data;
+}
+
+// Writing
+
+bool ChunkFile::Write(const void* data, std::uint32_t n)
+{
+    if (stream_->Write(data, n) == n)
+        return true;
+    writeFailed_ = true;
+    return false;
+}
+
+void ChunkFile::WriteU32(std::uint32_t value)
+{
+    std::uint8_t bytes[4];
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    Write(bytes, 4);
+}
+
+void ChunkFile::WriteHeader()
+{
+    Write(kChunkFileMagic, kChunkFileMagicSize);
+    WriteU32(kChunkFileVersion);
+    dataEnd_ = kChunkFileHeaderSize;
+}
+
+bool ChunkFile::BeginChunk(const char* name, std::int32_t id)
+{
+    if (mode_ != kChunkFileWrite || directoryWritten_ || !name)
+        return false;
+    if (open_)
+        EndChunk();
+    open_.emplace();
+    open_->nameIndex = static_cast<std::uint32_t>(nameList_.Add(name));
+    open_->id = id;
+    open_->dataOffset = static_cast<std::uint32_t>(std::min<std::uint64_t>(dataEnd_, kMaxOffset));
+    return true;
+}
+
+void ChunkFile::AddElement(const void* data, std::uint32_t byteCount)
+{
+    if (!open_)
+        return;
+    if (!data && byteCount > 0) {
+        writeFailed_ = true;
+        return;
+    }
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    pending_.emplace_back(bytes, bytes + byteCount);
+}
+
+bool ChunkFile::EndChunk()
+{
+    if (mode_ == kChunkFileRead) {
+        current_ = -1;
+        return true;
+    }
+    if (!open_)
+        return false;
+    bool ok = true;
+    ChunkRecord record = std::move(*open_);
+    open_.reset();
+    for (const auto& element : pending_) {
+        auto size = static_cast<std::uint32_t>(element.size());
+        if (!record.sizes.empty() && size != record.sizes[0])
+            record.variableSize = 1;
+        record.sizes.push_back(size);
+        ok = Write(element.data(), size) && ok;
+        dataEnd_ += size;
+    }
+    record.elementCount = static_cast<std::uint32_t>(pending_.size());
+    if (record.variableSize == 0)
+        record.sizes.assign(1, record.sizes.empty() ? 0 : record.sizes[0]);
+    // Offsets past 32 bits and counts that readers refuse cannot be written.
+    if (dataEnd_ > kMaxOffset || pending_.size() > kMaxElements) {
+        writeFailed_ = true;
+        ok = false;
+    }
+    finished_.push_back(std::move(record));
+    pending_.clear();
+    return ok;
+}
+
+bool ChunkFile::WriteDirectory()
+{
+    if (mode_ != kChunkFileWrite || directoryWritten_)
+        return false;
+    if (open_)
+        EndChunk();
+
+    std::vector<std::uint8_t> out;
+    std::uint64_t nameBytes = 0;
+    for (int i = 0; i < nameList_.GetCount(); ++i)
+        nameBytes += static_cast<std::uint64_t>(nameList_.LengthAt(i)) + 1;
+    StoreU32(out, kChunkNameTableTag);
+    StoreU32(out, static_cast<std::uint32_t>(nameBytes));
+    StoreU32(out, static_cast<std::uint32_t>(nameList_.GetCount()));
+    for (int i = 0; i < nameList_.GetCount(); ++i) {
+        const char* name = nameList_.GetAt(i);
+        out.insert(out.end(), name, name + std::strlen(name) + 1);
+    }
+
+    std::uint64_t tableBytes = 0;
+    for (const ChunkRecord& r : finished_)
+        tableBytes += kChunkRecordSize + 4 * std::uint64_t{r.sizes.size()};
+    StoreU32(out, static_cast<std::uint32_t>(tableBytes));
+    StoreU32(out, static_cast<std::uint32_t>(finished_.size()));
+    for (const ChunkRecord& r : finished_) {
+        StoreU32(out, r.nameIndex);
+        StoreU32(out, static_cast<std::uint32_t>(r.id));
+        out.insert(out.end(), {0, 0, 0, r.variableSize});
+        StoreU32(out, r.dataOffset);
+        StoreU32(out, r.elementCount);
+        StoreU32(out, 0);
+        for (std::uint32_t size : r.sizes)
+            StoreU32(out, size);
+    }
+    StoreU32(out, static_cast<std::uint32_t>(dataEnd_));
+
+    if (tableBytes > kMaxOffset || dataEnd_ + out.size() > kMaxOffset)
+        writeFailed_ = true;
+    else
+        Write(out.data(), static_cast<std::uint32_t>(out.size()));
+    finished_.clear();
+    directoryWritten_ = true;
+    if (writeFailed_) {
+        stream_->Close();
+        return false;
+    }
+    return stream_->Commit();
+}

@@ -1,0 +1,415 @@
+#include "foundation/ChunkFile.h"
+
+#include "foundation/NameTable.h"
+#include "platform/win32/StringCompare.h"
+#include "testing/ChunkFileFixture.h"
+#include "testing/FileSizeLimit.h"
+#include "testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Bytes from hex pairs; blanks are ignored.
+std::string Hex(std::string_view hex)
+{
+    std::string out;
+    for (std::size_t i = 0; i < hex.size(); ++i) {
+        if (hex[i] == ' ')
+            continue;
+        out += static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
+        ++i;
+    }
+    return out;
+}
+
+const std::string kHeader = std::string("<Brakmoor Chunk File>") + Hex("01000000");
+
+std::string ReadElementText(ChunkFile& file, int i)
+{
+    std::string out(file.GetElementSize(i), '\0');
+    EXPECT_TRUE(file.ReadElement(i, out.data(), out.size()));
+    return out;
+}
+
+void Add(ChunkFile& file, std::string_view bytes)
+{
+    file.AddElement(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+}
+
+class ChunkFileTest : public ::testing::Test {
+protected:
+    TempDir dir;
+};
+
+TEST_F(ChunkFileTest, EmptyFileIsExactly49Bytes)
+{
+    {
+        ChunkFile out("empty.chk", kChunkFileWrite);
+        ASSERT_EQ(out.GetMode(), kChunkFileWrite);
+        EXPECT_FALSE(std::filesystem::exists("empty.chk")) << "nothing stands before the save";
+        EXPECT_TRUE(out.WriteDirectory());
+        EXPECT_FALSE(out.WriteDirectory()) << "once only";
+        EXPECT_FALSE(out.BeginChunk("late", 1));
+    }
+    EXPECT_EQ(ReadFileBytes("empty.chk"), kHeader + Hex("DC4DD4CD 00000000 00000000  00000000 00000000  19000000"));
+
+    ChunkFile in("empty.chk", kChunkFileRead);
+    ASSERT_EQ(in.GetMode(), kChunkFileRead);
+    EXPECT_EQ(in.CountChunks("a", -1), 0);
+    EXPECT_FALSE(in.FindChunk(nullptr, -1, kIterateAll));
+    EXPECT_EQ(in.GetElementCount(), 0);
+    EXPECT_TRUE(in.AtEnd());
+}
+
+TEST_F(ChunkFileTest, OneChunkOfTwoFourByteElementsIsExactly87Bytes)
+{
+    {
+        ChunkFile out("one.chk", kChunkFileWrite);
+        EXPECT_TRUE(out.BeginChunk("a", 5));
+        Add(out, Hex("01020304"));
+        Add(out, Hex("05060708"));
+        EXPECT_TRUE(out.EndChunk());
+        EXPECT_FALSE(out.EndChunk()) << "no chunk open";
+    } // the destructor writes the directory
+    std::string expected = kHeader + Hex("01020304 05060708") +
+                           Hex("DC4DD4CD 02000000 01000000") + std::string("a", 2) +
+                           Hex("1C000000 01000000") +
+                           Hex("00000000 05000000 00000000 19000000 02000000 00000000 04000000") + Hex("21000000");
+    ASSERT_EQ(expected.size(), 87u);
+    EXPECT_EQ(ReadFileBytes("one.chk"), expected);
+}
+
+TEST_F(ChunkFileTest, FixedAndVariableElementSizes)
+{
+    {
+        ChunkFile out("sizes.chk", kChunkFileWrite);
+        out.BeginChunk("fixed", -1);
+        for (char c : {'a', 'b', 'c'})
+            Add(out, std::string(12, c));
+        out.BeginChunk("variable", 7); // ends "fixed"
+        Add(out, std::string(12, 'x'));
+        Add(out, std::string(8, 'y'));
+        Add(out, std::string(12, 'z'));
+        out.BeginChunk("empty", 0);
+        EXPECT_TRUE(out.WriteDirectory()) << "ends the open chunk";
+    }
+    std::string bytes = ReadFileBytes("sizes.chk");
+    std::uint32_t table = GetU32(bytes, bytes.size() - 4) + 12 + GetU32(bytes, GetU32(bytes, bytes.size() - 4) + 4);
+    EXPECT_EQ(GetU32(bytes, table), 28u + 36u + 28u);
+    std::size_t fixed = table + 8, variable = fixed + 28, empty = variable + 36;
+    EXPECT_EQ(bytes[fixed + 11], 0);
+    EXPECT_EQ(GetU32(bytes, fixed + 24), 12u);
+    EXPECT_EQ(bytes[variable + 11], 1);
+    EXPECT_EQ(GetU32(bytes, variable + 4), 7u);
+    EXPECT_EQ(GetU32(bytes, variable + 12), 25u + 36u);
+    EXPECT_EQ(GetU32(bytes, variable + 24), 12u);
+    EXPECT_EQ(GetU32(bytes, variable + 28), 8u);
+    EXPECT_EQ(GetU32(bytes, variable + 32), 12u);
+    EXPECT_EQ(bytes[empty + 11], 0);
+    EXPECT_EQ(GetU32(bytes, empty + 16), 0u);
+    EXPECT_EQ(GetU32(bytes, empty + 24), 0u);
+
+    ChunkFile in("sizes.chk", kChunkFileRead);
+    ASSERT_TRUE(in.FindChunk("variable", -1, kIterateSameName));
+    EXPECT_EQ(in.GetChunkId(), 7);
+    EXPECT_EQ(in.GetElementCount(), 3);
+    EXPECT_EQ(ReadElementText(in, 2), std::string(12, 'z')) << "starts 20 bytes into the chunk";
+    EXPECT_EQ(ReadElementText(in, 1), std::string(8, 'y'));
+    ASSERT_TRUE(in.FindChunk("fixed", -1, kIterateSameName));
+    EXPECT_EQ(ReadElementText(in, 1), std::string(12, 'b'));
+    ASSERT_TRUE(in.FindChunk("empty", 0, kIterateSameName));
+    EXPECT_EQ(in.GetElementCount(), 0);
+    EXPECT_TRUE(in.AtEnd());
+}
+
+TEST_F(ChunkFileTest, NamesAreSharedAndLookedUpByByteSum)
+{
+    {
+        ChunkFile out("names.chk", kChunkFileWrite);
+        for (const char* name : {"system", "System", "name", "aB"}) {
+            out.BeginChunk(name, -1);
+            out.EndChunk();
+        }
+    }
+    std::string bytes = ReadFileBytes("names.chk");
+    std::uint32_t directory = GetU32(bytes, bytes.size() - 4);
+    EXPECT_EQ(GetU32(bytes, directory + 8), 3u);
+    EXPECT_EQ(bytes.substr(directory + 12, GetU32(bytes, directory + 4)), std::string("system\0name\0aB\0", 15));
+
+    ChunkFile in("names.chk", kChunkFileRead);
+    struct Case {
+        const char* name;
+        int count;
+    } cases[] = {{"system", 2}, {"SYSTEM", 0}, {"System", 0}, {"name", 1}, {"Ab", 1}, {"ab", 0}, {"names", 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(in.CountChunks(c.name, -1), c.count) << c.name;
+    ASSERT_TRUE(in.FindChunk("system", -1, kIterateSameName));
+    ASSERT_TRUE(in.FindNextChunk());
+    EXPECT_STREQ(in.GetChunkName(), "system") << "the first form is kept";
+    EXPECT_EQ(HashChunkName("aB"), HashChunkName("Ab"));
+    int length = 0;
+    EXPECT_EQ(HashChunkName("\xFF" "A", &length), -1 + 65);
+    EXPECT_EQ(length, 2);
+}
+
+TEST_F(ChunkFileTest, IterationModes)
+{
+    WriteFileBytes("psf.chk", MakeChunkFileBytes({
+                                  {"EmitterProperties", 0, {"e0"}},
+                                  {"Other", 1, {"o"}},
+                                  {"EmitterProperties", 1, {"e1"}},
+                                  {"EmitterProperties", 2, {"e2"}},
+                                  {"EmitterProperties", 1, {"e1b"}},
+                              }));
+    ChunkFile in("psf.chk", kChunkFileRead);
+    ASSERT_EQ(in.GetMode(), kChunkFileRead);
+    EXPECT_EQ(in.CountChunks("EmitterProperties", -1), 4);
+    EXPECT_EQ(in.CountChunks("emitterproperties", -1), 0);
+    EXPECT_EQ(in.CountChunks("EmitterProperties", 1), 2);
+    EXPECT_EQ(in.GetTotalDataSize("EmitterProperties", -1), 9u);
+
+    auto visit = [&](const char* name, std::int32_t id, int mode) {
+        std::vector<std::string> seen;
+        for (bool found = in.FindChunk(name, id, mode); found; found = in.FindNextChunk())
+            seen.push_back(ReadElementText(in, 0));
+        return seen;
+    };
+    using Seen = std::vector<std::string>;
+    EXPECT_EQ(visit("EmitterProperties", 1, kIterateSameName), (Seen{"e1", "e2", "e1b"}));
+    EXPECT_EQ(visit("EmitterProperties", 1, kIterateSameNameAndId), (Seen{"e1", "e1b"}));
+    EXPECT_EQ(visit("EmitterProperties", -1, kIterateSameNameAndId), (Seen{"e0", "e1", "e2", "e1b"}));
+    EXPECT_EQ(visit(nullptr, 5, kIterateAll), (Seen{"e0", "o", "e1", "e2", "e1b"}));
+    EXPECT_EQ(in.GetChunkName(), nullptr) << "past the last chunk in mode 3";
+    EXPECT_EQ(visit("Other", -1, kIterateNone), (Seen{"o"}));
+
+    ASSERT_TRUE(in.FindChunk("EmitterProperties", 2, kIterateSameNameAndId));
+    EXPECT_FALSE(in.FindNextChunk());
+    EXPECT_EQ(in.GetChunkId(), 2) << "a failed search keeps the current chunk";
+    EXPECT_TRUE(in.EndChunk());
+    EXPECT_EQ(in.GetElementCount(), 0);
+    EXPECT_FALSE(in.FindNextChunk());
+
+    int index = -7;
+    EXPECT_EQ(in.FindChunkFrom(&index, "EmitterProperties", 1, 3)->id, 1);
+    EXPECT_EQ(index, 4);
+    EXPECT_EQ(in.FindChunkFrom(&index, "Other", -1, 2), nullptr);
+    EXPECT_EQ(index, 4);
+    EXPECT_EQ(in.FindChunkFrom(&index, nullptr, 9, 3)->id, 0);
+    EXPECT_EQ(index, 0);
+}
+
+TEST_F(ChunkFileTest, ElementReadsRespectTheBuffer)
+{
+    WriteFileBytes("e.chk", MakeChunkFileBytes({{"c", -1, {"abcd", "", "xy"}}}));
+    ChunkFile in("e.chk", kChunkFileRead);
+    char buffer[6];
+    EXPECT_FALSE(in.ReadElement(0, buffer, sizeof buffer)) << "no current chunk";
+    EXPECT_EQ(in.ReadElementAlloc(0, nullptr), nullptr);
+    ASSERT_TRUE(in.FindChunk("c", -1, kIterateSameName));
+
+    EXPECT_TRUE(in.ReadElement(0, buffer, sizeof buffer));
+    EXPECT_EQ(std::string(buffer, 6), std::string("abcd\0\0", 6)) << "the rest is zeroed";
+    EXPECT_TRUE(in.ReadElement(0, buffer, 2));
+    EXPECT_EQ(std::string(buffer, 3), "abc") << "at most the capacity is copied";
+    EXPECT_TRUE(in.ReadElement(1, buffer, 0));
+    for (int bad : {-1, 3})
+        EXPECT_FALSE(in.ReadElement(bad, buffer, sizeof buffer)) << bad;
+    EXPECT_EQ(in.GetElementSize(3), 0u);
+
+    std::uint32_t size = 99;
+    auto data = in.ReadElementAlloc(2, &size);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(size, 2u);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(data.get()), 2), "xy");
+    EXPECT_EQ(in.ReadElementAlloc(1, &size), nullptr);
+    EXPECT_EQ(size, 0u);
+    size = 99;
+    EXPECT_EQ(in.ReadElementAlloc(3, &size), nullptr);
+    EXPECT_EQ(size, 99u);
+
+    std::vector<std::string> walked;
+    while (!in.AtEnd()) {
+        std::string element(in.GetNextElementSize(), '\0');
+        ASSERT_TRUE(in.ReadNextElement(element.data(), element.size()));
+        walked.push_back(element);
+    }
+    EXPECT_EQ(walked, (std::vector<std::string>{"abcd", "", "xy"}));
+    EXPECT_FALSE(in.ReadNextElement(buffer, sizeof buffer));
+    in.FindChunk("c", -1, kIterateSameName);
+    in.SkipElement();
+    EXPECT_EQ(in.GetNextElementSize(), 0u);
+}
+
+TEST_F(ChunkFileTest, VersionIsNotChecked)
+{
+    std::string bytes = MakeChunkFileBytes({{"c", 3, {"x"}}});
+    PutU32(bytes, 21, 7);
+    WriteFileBytes("v.chk", bytes);
+    ChunkFile in("v.chk", kChunkFileRead);
+    EXPECT_EQ(in.GetMode(), kChunkFileRead);
+    EXPECT_EQ(in.CountChunks("c", 3), 1);
+}
+
+TEST_F(ChunkFileTest, EveryTruncationIsRefused)
+{
+    std::string bytes = MakeChunkFileBytes({{"a", 1, {"12", "345"}}, {"b", 2, {"6789"}}});
+    for (std::size_t n = 0; n < bytes.size(); ++n) {
+        WriteFileBytes("t.chk", bytes.substr(0, n));
+        EXPECT_EQ(ChunkFile("t.chk", kChunkFileRead).GetMode(), kChunkFileClosed) << n << " bytes";
+    }
+    WriteFileBytes("t.chk", bytes);
+    EXPECT_EQ(ChunkFile("t.chk", kChunkFileRead).GetMode(), kChunkFileRead);
+}
+
+TEST_F(ChunkFileTest, CorruptDirectoriesAreRefused)
+{
+    // One chunk "ab" with two 4-byte elements at 25: directory at 33, names
+    // at 45, chunk table head at 48, the record at 56, its size at 80.
+    const std::string good = MakeChunkFileBytes({{"ab", 0, {"1234", "5678"}}});
+    ASSERT_EQ(GetU32(good, good.size() - 4), 33u);
+    struct Case {
+        const char* what;
+        std::size_t offset;
+        std::uint32_t value;
+    } cases[] = {
+        {"magic", 0, 0x7242203C},
+        {"directory offset past the end", good.size() - 4, 1000},
+        {"directory offset inside the header", good.size() - 4, 3},
+        {"tag", 33, 0xCDD44DDD},
+        {"name bytes past the end", 37, 500},
+        {"name count beyond the names", 41, 2},
+        {"name without its NUL", 45, 0x00636261},
+        {"chunk-table bytes past the end", 48, 60},
+        {"chunk count beyond the table", 52, 2},
+        {"name index", 56, 1},
+        {"variable-size flag 2", 64, 0x02000000},
+        {"data offset inside the header", 68, 24},
+        {"data past the directory", 68, 26},
+        {"element count past the data", 72, 3},
+        {"element size past the data", 80, 5},
+        {"variable sizes beyond the table", 64, 0x01000000},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = good;
+        PutU32(bytes, c.offset, c.value);
+        if (c.offset == 0)
+            bytes[0] = 'X';
+        WriteFileBytes("bad.chk", bytes);
+        EXPECT_EQ(ChunkFile("bad.chk", kChunkFileRead).GetMode(), kChunkFileClosed) << c.what;
+    }
+    const std::string variable = MakeChunkFileBytes({{"ab", 0, {"1234", "567"}}});
+    std::string bytes = variable;
+    PutU32(bytes, bytes.size() - 8, 4);
+    WriteFileBytes("bad.chk", bytes);
+    EXPECT_EQ(ChunkFile("bad.chk", kChunkFileRead).GetMode(), kChunkFileClosed) << "variable sizes past the data";
+    bytes = variable;
+    bytes[GetU32(bytes, bytes.size() - 4) + 12 + 3 + 8 + 11] = 2;
+    WriteFileBytes("bad.chk", bytes);
+    EXPECT_EQ(ChunkFile("bad.chk", kChunkFileRead).GetMode(), kChunkFileClosed) << "flag 2 with a full size list";
+    EXPECT_EQ(ChunkFile("missing.chk", kChunkFileRead).GetMode(), kChunkFileClosed);
+    EXPECT_EQ(ChunkFile("bad.chk", 3).GetMode(), kChunkFileClosed);
+}
+
+TEST_F(ChunkFileTest, UnfinishedOrFailedSavesKeepThePreviousFile)
+{
+    WriteFileBytes("keep.chk", "previous");
+    {
+        ChunkFile out("keep.chk", kChunkFileWrite);
+        out.BeginChunk("a", 1);
+        Add(out, "data");
+        out.Close();
+        EXPECT_EQ(out.GetMode(), kChunkFileClosed);
+        EXPECT_FALSE(out.BeginChunk("b", 1));
+    }
+    EXPECT_EQ(ReadFileBytes("keep.chk"), "previous");
+    {
+        ChunkFile out("keep.chk", kChunkFileWrite);
+        out.BeginChunk("a", 1);
+        Add(out, std::string(100, 'x'));
+        {
+            FileSizeLimit limit(50);
+            EXPECT_FALSE(out.EndChunk());
+        }
+        EXPECT_FALSE(out.WriteDirectory());
+    }
+    EXPECT_EQ(ReadFileBytes("keep.chk"), "previous");
+    EXPECT_EQ(std::vector<std::filesystem::path>(std::filesystem::directory_iterator("."), {}).size(), 1u)
+        << "no temporary file is left";
+
+    std::filesystem::create_directory("folder.chk");
+    EXPECT_EQ(ChunkFile("folder.chk", kChunkFileWrite).GetMode(), kChunkFileClosed);
+}
+
+TEST_F(ChunkFileTest, WrittenFileReadsBack)
+{
+    {
+        ChunkFile out("Round.CHK", kChunkFileWrite);
+        for (int id = 0; id < 50; ++id) {
+            out.BeginChunk(id % 2 ? "Odd" : "Even", id);
+            for (int e = 0; e <= id % 5; ++e)
+                Add(out, std::string(static_cast<std::size_t>(e + id % 3), static_cast<char>('a' + e)));
+            out.EndChunk();
+        }
+        EXPECT_TRUE(out.WriteDirectory());
+    }
+    ChunkFile in("round.chk", kChunkFileRead);
+    ASSERT_EQ(in.GetMode(), kChunkFileRead);
+    EXPECT_EQ(in.CountChunks("Odd", -1), 25);
+    int id = 0;
+    for (bool found = in.FindChunk(nullptr, -1, kIterateAll); found; found = in.FindNextChunk(), ++id) {
+        ASSERT_EQ(in.GetChunkId(), id);
+        ASSERT_EQ(in.GetElementCount(), id % 5 + 1);
+        for (int e = 0; e <= id % 5; ++e)
+            ASSERT_EQ(ReadElementText(in, e), std::string(static_cast<std::size_t>(e + id % 3), static_cast<char>('a' + e)));
+    }
+    EXPECT_EQ(id, 50);
+}
+
+TEST_F(ChunkFileTest, NameTableWritesSortedStringBlock)
+{
+    NameTable table(113, _stricmp, HashName);
+    NameHandle b = table.AddName("b"), a = table.AddName("A"), c = table.AddName("c");
+    {
+        ChunkFile out("strings.chk", kChunkFileWrite);
+        out.BeginChunk("Strings", -1);
+        EXPECT_TRUE(table.WriteStrings(out));
+        EXPECT_TRUE(table.OffsetsCurrent());
+    }
+    EXPECT_EQ(table.GetStringOffset(a), 0);
+    EXPECT_EQ(table.GetStringOffset(b), 2);
+    EXPECT_EQ(table.GetStringOffset(c), 4);
+    ChunkFile in("strings.chk", kChunkFileRead);
+    ASSERT_TRUE(in.FindChunk("Strings", -1, kIterateSameName));
+    EXPECT_EQ(ReadElementText(in, 0), std::string("A\0b\0c\0", 6));
+}
+
+TEST_F(ChunkFileTest, NameTableRefusesOffsetsPast16Bits)
+{
+    NameTable table(113, _stricmp, HashName);
+    // 4,096 names of 16 bytes with their NUL: the last one starts at 65,520.
+    for (int i = 0; i < 4096; ++i)
+        table.AddName(("name" + std::to_string(10000000000 + i)).c_str());
+    ASSERT_EQ(table.GetRecord(table.AddName("name10000000000"))->byteLength, 16u);
+    ChunkFile out("s.chk", kChunkFileWrite);
+    out.BeginChunk("Strings", -1);
+    EXPECT_TRUE(table.WriteStrings(out));
+    NameHandle late = table.AddName("zzzz");
+    EXPECT_FALSE(table.WriteStrings(out)) << "zzzz would start at 65,536";
+    EXPECT_FALSE(table.OffsetsCurrent());
+    EXPECT_EQ(table.GetStringOffset(late), 0);
+    out.EndChunk();
+    ChunkFile check("s.chk", kChunkFileRead);
+    EXPECT_EQ(check.GetMode(), kChunkFileClosed) << "not saved yet";
+    EXPECT_TRUE(out.WriteDirectory());
+    ChunkFile in("s.chk", kChunkFileRead);
+    ASSERT_TRUE(in.FindChunk("Strings", -1, kIterateSameName));
+    EXPECT_EQ(in.GetElementCount(), 1);
+    EXPECT_EQ(in.GetElementSize(0), 65536u);
+}
+
+} // namespace

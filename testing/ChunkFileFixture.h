@@ -1,0 +1,22 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Builds chunk-file bytes directly, without the writer, so tests can make
+// files the writer never would (and corrupt them afterwards).
+struct FixtureChunk {
+    std::string name;
+    std::int32_t id = -1;
+    std::vector<std::string> elements;
+};
+
+// Names are shared without regard to case, in order of first use, as the
+// writer does; the variable-size flag is set when element sizes differ.
+std::string MakeChunkFileBytes(const std::vector<FixtureChunk>& chunks);
+
+// Little-endian u32 at an offset of a byte string.
+std::uint32_t GetU32(std::string_view bytes, std::size_t offset);
+void PutU32(std::string& bytes, std::size_t offset, std::uint32_t value);
+std::string U32Bytes(std::uint32_t value);
