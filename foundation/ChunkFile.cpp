@@ -13,6 +13,7 @@ namespace {
 constexpr std::uint32_t kMaxOffset = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint32_t kMaxSeek = std::numeric_limits<std::int32_t>::max();
 constexpr std::uint32_t kMaxElements = std::numeric_limits<std::int32_t>::max();
+constexpr std::uint32_t kReadAheadSize = 256 << 10;
 // Header, name-table head, chunk-table head and trailing offset.
 constexpr std::uint32_t kMinFileSize = kChunkFileHeaderSize + 12 + 8 + 4;
 
@@ -206,6 +207,7 @@ bool ChunkFile::ReadDirectory()
         names_.push_back({std::move(text), sum});
     }
     records_ = std::move(records);
+    directoryOffset_ = directory;
     current_ = -1;
     return true;
 }
@@ -344,6 +346,23 @@ std::uint64_t ChunkFile::ElementOffset(const ChunkRecord& record, int i) const
 
 // Element reads
 
+bool ChunkFile::ReadAt(std::uint32_t offset, void* buffer, std::uint32_t n)
+{
+    if (n >= kReadAheadSize)
+        return Seek(offset) && ReadExact(buffer, n);
+    if (offset < readAheadStart_ || n > readAheadSize_ || offset - readAheadStart_ > readAheadSize_ - n) {
+        readAhead_.resize(kReadAheadSize);
+        readAheadSize_ = std::max(n, std::min(kReadAheadSize, directoryOffset_ - offset));
+        readAheadStart_ = offset;
+        if (!Seek(offset) || !ReadExact(readAhead_.data(), readAheadSize_)) {
+            readAheadSize_ = 0;
+            return false;
+        }
+    }
+    std::memcpy(buffer, readAhead_.data() + (offset - readAheadStart_), n);
+    return true;
+}
+
 bool ChunkFile::ReadElement(int i, void* buffer, std::size_t capacity)
 {
     auto* out = static_cast<std::uint8_t*>(buffer);
@@ -352,7 +371,7 @@ bool ChunkFile::ReadElement(int i, void* buffer, std::size_t capacity)
     const ChunkRecord* record = Current();
     if (record && i >= 0 && i < static_cast<int>(record->elementCount)) {
         auto n = static_cast<std::uint32_t>(std::min<std::size_t>(GetElementSize(i), capacity));
-        ok = n == 0 || (Seek(static_cast<std::uint32_t>(ElementOffset(*record, i))) && ReadExact(out, n));
+        ok = n == 0 || ReadAt(static_cast<std::uint32_t>(ElementOffset(*record, i)), out, n);
         filled = ok ? n : 0;
     }
     if (out && capacity > filled)

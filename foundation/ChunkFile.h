@@ -110,6 +110,7 @@ private:
 
     bool ReadDirectory();
     bool ReadExact(void* buffer, std::uint32_t n);
+    bool ReadAt(std::uint32_t offset, void* buffer, std::uint32_t n);
     bool Seek(std::uint32_t offset);
     void WriteHeader();
     bool Write(const void* data, std::uint32_t n);
@@ -125,6 +126,11 @@ private:
 
     std::vector<NameEntry> names_;
     std::vector<ChunkRecord> records_;
+    std::uint32_t directoryOffset_ = 0;
+    // Chunk data read ahead, so that walking small elements costs few reads.
+    std::vector<std::uint8_t> readAhead_;
+    std::uint32_t readAheadStart_ = 0;
+    std::uint32_t readAheadSize_ = 0;
 
     int current_ = -1;
     int cursor_ = 0;

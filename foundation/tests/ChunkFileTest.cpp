@@ -245,6 +245,34 @@ TEST_F(ChunkFileTest, ElementReadsRespectTheBuffer)
     EXPECT_EQ(in.GetNextElementSize(), 0u);
 }
 
+TEST_F(ChunkFileTest, ElementsReadInAnyOrderAndSize)
+{
+    std::vector<std::string> elements;
+    for (std::size_t size : {200000, 7, 200000, 300000, 1, 70000})
+        elements.push_back(std::string(size, static_cast<char>('a' + elements.size())));
+    WriteFileBytes("big.chk", MakeChunkFileBytes({{"small", 1, {"s1", "s2"}}, {"big", 2, elements}}));
+    ChunkFile in("big.chk", kChunkFileRead);
+    ASSERT_TRUE(in.FindChunk("big", -1, kIterateSameName));
+    for (int i : {5, 0, 3, 1, 4, 2, 5, 3})
+        EXPECT_EQ(ReadElementText(in, i), elements[i]) << i;
+    ASSERT_TRUE(in.FindChunk("small", -1, kIterateSameName));
+    EXPECT_EQ(ReadElementText(in, 1), "s2");
+}
+
+TEST_F(ChunkFileTest, ShortReadFailsAndZeroesTheBuffer)
+{
+    WriteFileBytes("short.chk", MakeChunkFileBytes({{"c", -1, {std::string(8, 'x')}}}));
+    ChunkFile in("short.chk", kChunkFileRead);
+    ASSERT_TRUE(in.FindChunk("c", -1, kIterateSameName));
+    std::filesystem::resize_file("short.chk", 30);
+    char buffer[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    EXPECT_FALSE(in.ReadElement(0, buffer, sizeof buffer));
+    EXPECT_EQ(std::string(buffer, 8), std::string(8, '\0'));
+    std::uint32_t size = 99;
+    EXPECT_EQ(in.ReadElementAlloc(0, &size), nullptr);
+    EXPECT_EQ(size, 99u);
+}
+
 TEST_F(ChunkFileTest, VersionIsNotChecked)
 {
     std::string bytes = MakeChunkFileBytes({{"c", 3, {"x"}}});

@@ -1,0 +1,118 @@
+// Reads every element of a 100 MB chunk file of many chunks, against plain
+// read() of the same file.
+#include "foundation/ChunkFile.h"
+#include "testing/TempDir.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr const char* kFileName = "bench.chk";
+constexpr std::uint64_t kTargetBytes = 100u << 20;
+
+// Chunks of 1 to 40 elements of 16 bytes to 16 KB, sizes from a fixed sequence.
+std::uint64_t WriteBenchFile()
+{
+    ChunkFile out(kFileName, kChunkFileWrite);
+    std::vector<std::uint8_t> element(16 << 10, 0x5A);
+    std::uint32_t state = 12345;
+    auto next = [&state] { return state = state * 1664525u + 1013904223u; };
+    std::uint64_t total = 0;
+    for (int chunk = 0; total < kTargetBytes; ++chunk) {
+        out.BeginChunk(chunk % 3 ? "Mesh" : "EmitterProperties", chunk);
+        int count = 1 + static_cast<int>(next() >> 8) % 40;
+        for (int e = 0; e < count; ++e) {
+            std::uint32_t size = 16u << (next() >> 8) % 11;
+            out.AddElement(element.data(), size);
+            total += size;
+        }
+        out.EndChunk();
+    }
+    out.WriteDirectory();
+    return total;
+}
+
+std::uint64_t ReadAllElements()
+{
+    ChunkFile in(kFileName, kChunkFileRead);
+    std::vector<std::uint8_t> buffer(16 << 10);
+    std::uint64_t total = 0;
+    for (bool found = in.FindChunk(nullptr, -1, kIterateAll); found; found = in.FindNextChunk()) {
+        while (!in.AtEnd()) {
+            std::uint32_t size = in.GetNextElementSize();
+            in.ReadNextElement(buffer.data(), size);
+            total += size;
+        }
+    }
+    benchmark::DoNotOptimize(buffer.data());
+    return total;
+}
+
+std::uint64_t ReadPlain()
+{
+    int fd = open(kFileName, O_RDONLY);
+    std::vector<std::uint8_t> buffer(1 << 20);
+    std::uint64_t total = 0;
+    for (ssize_t n; (n = read(fd, buffer.data(), buffer.size())) > 0;)
+        total += static_cast<std::uint64_t>(n);
+    close(fd);
+    benchmark::DoNotOptimize(buffer.data());
+    return total;
+}
+
+void BM_ChunkFileReadEveryElement(benchmark::State& state)
+{
+    std::uint64_t bytes = 0;
+    for (auto _ : state)
+        bytes += ReadAllElements();
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+
+void BM_PlainRead(benchmark::State& state)
+{
+    std::uint64_t bytes = 0;
+    for (auto _ : state)
+        bytes += ReadPlain();
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+
+BENCHMARK(BM_ChunkFileReadEveryElement)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Bytes per second of one run.
+double Throughput(std::uint64_t (*read)())
+{
+    auto start = std::chrono::steady_clock::now();
+    std::uint64_t bytes = read();
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return static_cast<double>(bytes) / seconds;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    TempDir dir;
+    WriteBenchFile();
+    ReadPlain(); // into the page cache
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // Best of interleaved runs, so that load on the machine hits both alike.
+    double chunk = 0, plain = 0;
+    for (int i = 0; i < 10; ++i) {
+        chunk = std::max(chunk, Throughput(ReadAllElements));
+        plain = std::max(plain, Throughput(ReadPlain));
+    }
+    std::printf("RATIO chunk_file_read_vs_plain_read %.2f (target >= 0.7)\n", chunk / plain);
+    return 0;
+}
