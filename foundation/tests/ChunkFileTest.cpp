@@ -296,22 +296,25 @@ TEST_F(ChunkFileTest, EveryTruncationIsRefused)
 
 TEST_F(ChunkFileTest, CorruptDirectoriesAreRefused)
 {
+    auto opens = [](const std::string& bytes) {
+        WriteFileBytes("bad.chk", bytes);
+        return ChunkFile("bad.chk", kChunkFileRead).GetMode() == kChunkFileRead;
+    };
     // One chunk "ab" with two 4-byte elements at 25: directory at 33, names
     // at 45, chunk table head at 48, the record at 56, its size at 80.
     const std::string good = MakeChunkFileBytes({{"ab", 0, {"1234", "5678"}}});
     ASSERT_EQ(GetU32(good, good.size() - 4), 33u);
+    ASSERT_TRUE(opens(good));
     struct Case {
         const char* what;
         std::size_t offset;
         std::uint32_t value;
     } cases[] = {
-        {"magic", 0, 0x7242203C},
         {"directory offset past the end", good.size() - 4, 1000},
         {"directory offset inside the header", good.size() - 4, 3},
         {"tag", 33, 0xCDD44DDD},
         {"name bytes past the end", 37, 500},
         {"name count beyond the names", 41, 2},
-        {"name without its NUL", 45, 0x00636261},
         {"chunk-table bytes past the end", 48, 60},
         {"chunk count beyond the table", 52, 2},
         {"name index", 56, 1},
@@ -325,20 +328,24 @@ TEST_F(ChunkFileTest, CorruptDirectoriesAreRefused)
     for (const Case& c : cases) {
         std::string bytes = good;
         PutU32(bytes, c.offset, c.value);
-        if (c.offset == 0)
-            bytes[0] = 'X';
-        WriteFileBytes("bad.chk", bytes);
-        EXPECT_EQ(ChunkFile("bad.chk", kChunkFileRead).GetMode(), kChunkFileClosed) << c.what;
+        EXPECT_FALSE(opens(bytes)) << c.what;
     }
+    std::string bytes = good;
+    bytes[1] = 'b';
+    EXPECT_FALSE(opens(bytes)) << "the magic text is compared with its case";
+    bytes = good;
+    bytes[47] = 'c';
+    EXPECT_FALSE(opens(bytes)) << "name without its NUL";
+
+    // "ab" with elements of 4 and 3 bytes: the size list is the last 8 bytes before the trailing offset.
     const std::string variable = MakeChunkFileBytes({{"ab", 0, {"1234", "567"}}});
-    std::string bytes = variable;
+    bytes = variable;
     PutU32(bytes, bytes.size() - 8, 4);
-    WriteFileBytes("bad.chk", bytes);
-    EXPECT_EQ(ChunkFile("bad.chk", kChunkFileRead).GetMode(), kChunkFileClosed) << "variable sizes past the data";
+    EXPECT_FALSE(opens(bytes)) << "variable sizes past the data";
     bytes = variable;
     bytes[GetU32(bytes, bytes.size() - 4) + 12 + 3 + 8 + 11] = 2;
-    WriteFileBytes("bad.chk", bytes);
-    EXPECT_EQ(ChunkFile("bad.chk", kChunkFileRead).GetMode(), kChunkFileClosed) << "flag 2 with a full size list";
+    EXPECT_FALSE(opens(bytes)) << "flag 2 with a full size list";
+
     EXPECT_EQ(ChunkFile("missing.chk", kChunkFileRead).GetMode(), kChunkFileClosed);
     EXPECT_EQ(ChunkFile("bad.chk", 3).GetMode(), kChunkFileClosed);
 }
