@@ -1,12 +1,9 @@
 // Reads every element of a 100 MB chunk file of many chunks, against plain
 // read() of the same file.
 #include "foundation/ChunkFile.h"
+#include "testing/BenchmarkRatio.h"
 #include "testing/TempDir.h"
 
-#include <benchmark/benchmark.h>
-
-#include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
@@ -88,15 +85,6 @@ void BM_PlainRead(benchmark::State& state)
 BENCHMARK(BM_ChunkFileReadEveryElement)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Bytes per second of one run.
-double Throughput(std::uint64_t (*read)())
-{
-    auto start = std::chrono::steady_clock::now();
-    std::uint64_t bytes = read();
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return static_cast<double>(bytes) / seconds;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -104,15 +92,7 @@ int main(int argc, char** argv)
     TempDir dir;
     WriteBenchFile();
     ReadPlain(); // into the page cache
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    // Best of interleaved runs, so that load on the machine hits both alike.
-    double chunk = 0, plain = 0;
-    for (int i = 0; i < 10; ++i) {
-        chunk = std::max(chunk, Throughput(ReadAllElements));
-        plain = std::max(plain, Throughput(ReadPlain));
-    }
-    std::printf("RATIO chunk_file_read_vs_plain_read %.2f (target >= 0.7)\n", chunk / plain);
-    return 0;
+    // Read time of the plain file over that of the elements: their throughput ratio.
+    return RunBenchmarksWithRatio(argc, argv, "chunk_file_read_vs_plain_read", "BM_PlainRead/real_time",
+                                  "BM_ChunkFileReadEveryElement/real_time", ">= 0.7");
 }

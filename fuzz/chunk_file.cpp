@@ -1,11 +1,13 @@
 // Opens a chunk file made of the input bytes and walks every element.
 #include "foundation/ChunkFile.h"
 
+#include "testing/FuzzScratchFile.h"
+#include "testing/TempDir.h"
+
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -30,23 +32,11 @@ void WalkChunk(ChunkFile& file)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    static std::string dir = "/tmp/fuzz-chunk-file-XXXXXX";
-    if (!mkdtemp(dir.data()) || chdir(dir.c_str()) != 0)
-        std::abort();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    std::FILE* f = std::fopen("input.chk", "wb");
-    if (!f)
-        std::abort();
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-
-    ChunkFile file("input.chk", kChunkFileRead);
+    static const std::string input = FuzzScratchFile("fuzz.chk");
+    WriteFileBytes(input, std::string_view(reinterpret_cast<const char*>(data), size));
+    ChunkFile file(input.c_str(), kChunkFileRead);
     if (file.GetMode() != kChunkFileRead)
         return 0;
     for (bool found = file.FindChunk(nullptr, -1, kIterateAll); found; found = file.FindNextChunk())
