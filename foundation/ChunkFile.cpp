@@ -453,7 +453,8 @@ void ChunkFile::AddElement(const void* data, std::uint32_t byteCount)
         return;
     }
     const auto* bytes = static_cast<const std::uint8_t*>(data);
-    pending_.emplace_back(bytes, bytes + byteCount);
+    pendingBytes_.insert(pendingBytes_.end(), bytes, bytes + byteCount);
+    open_->sizes.push_back(byteCount);
 }
 
 bool ChunkFile::EndChunk()
@@ -464,27 +465,23 @@ bool ChunkFile::EndChunk()
     }
     if (!open_)
         return false;
-    bool ok = true;
     ChunkRecord record = std::move(*open_);
     open_.reset();
-    for (const auto& element : pending_) {
-        auto size = static_cast<std::uint32_t>(element.size());
-        if (!record.sizes.empty() && size != record.sizes[0])
-            record.variableSize = 1;
-        record.sizes.push_back(size);
-        ok = Write(element.data(), size) && ok;
-        dataEnd_ += size;
-    }
-    record.elementCount = static_cast<std::uint32_t>(pending_.size());
+    std::vector<std::uint32_t>& sizes = record.sizes;
+    std::size_t count = sizes.size();
+    record.elementCount = static_cast<std::uint32_t>(std::min<std::size_t>(count, kMaxElements));
+    record.variableSize = std::any_of(sizes.begin(), sizes.end(), [&](std::uint32_t n) { return n != sizes[0]; });
     if (record.variableSize == 0)
-        record.sizes.assign(1, record.sizes.empty() ? 0 : record.sizes[0]);
+        sizes.assign(1, sizes.empty() ? 0 : sizes[0]);
+    dataEnd_ += pendingBytes_.size();
     // Offsets past 32 bits and counts that readers refuse cannot be written.
-    if (dataEnd_ > kMaxOffset || pending_.size() > kMaxElements) {
+    bool ok = dataEnd_ <= kMaxOffset && count <= kMaxElements;
+    if (ok)
+        ok = Write(pendingBytes_.data(), static_cast<std::uint32_t>(pendingBytes_.size()));
+    else
         writeFailed_ = true;
-        ok = false;
-    }
     finished_.push_back(std::move(record));
-    pending_.clear();
+    pendingBytes_ = {};
     return ok;
 }
 

@@ -140,7 +140,8 @@ private:
     std::uint64_t dataEnd_ = kChunkFileHeaderSize;
     SortedStringList nameList_{false, false};
     std::optional<ChunkRecord> open_;
-    std::vector<std::vector<std::uint8_t>> pending_;
+    // The elements of the open chunk, back to back; their sizes are in open_.
+    std::vector<std::uint8_t> pendingBytes_;
     std::vector<ChunkRecord> finished_;
     bool directoryWritten_ = false;
     bool writeFailed_ = false;
