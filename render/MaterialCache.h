@@ -1,0 +1,17 @@
+#pragma once
+#include "render/Material.h"
+
+// One material per file name for the whole run; names compare byte for byte,
+// letter case included.
+namespace MaterialCache {
+
+// The cached material of that name, else a new one (load mode 2) added to
+// the cache; never null.
+Material* GetOrLoad(const char* fileName);
+// Deletes a cached material, the last entry taking its place; nothing for one not cached.
+void Remove(Material* material);
+// Deletes every cached material.
+void Clear();
+int GetCount();
+
+} // namespace MaterialCache
