@@ -15,9 +15,26 @@ const char* FileFinder::Accept(const std::string& name)
     return name_.c_str();
 }
 
+// Entries a mounted pack also holds were listed from the pack already.
 bool FileFinder::AcceptDiskEntry(const DirectoryCache::Entry& entry) const
 {
-    return mode_ == kFindFiles ? !entry.isDirectory : entry.isDirectory;
+    if (entry.isDirectory != (mode_ == kFindDirectories))
+        return false;
+    if (!includePacks_)
+        return true;
+    std::string path = directory_ + "\\" + entry.name;
+    const PackFileSystem& packs = GetPackFileSystem();
+    return mode_ == kFindFiles ? !packs.FindEntry(path.c_str(), nullptr) : !packs.HasDirectory(path.c_str());
+}
+
+const char* FileFinder::NextFromPacks()
+{
+    const PackFileSystem& packs = GetPackFileSystem();
+    if (mode_ == kFindFiles && packs.ListFiles(directory_.c_str(), pattern_.c_str(), packFiles_))
+        return Accept(packFiles_->name);
+    if (mode_ == kFindDirectories && packs.ListDirectories(directory_.c_str(), pattern_.c_str(), packDirectories_))
+        return Accept(packDirectories_->name);
+    return nullptr;
 }
 
 const char* FileFinder::NextFromDisk()
@@ -38,6 +55,10 @@ const char* FileFinder::FindNext()
 {
     if (mode_ == kFindFinished)
         return nullptr;
+    if (!diskSearchStarted_ && includePacks_) {
+        if (const char* name = NextFromPacks())
+            return name;
+    }
     if (const char* name = NextFromDisk())
         return name;
     mode_ = kFindFinished;

@@ -1,6 +1,8 @@
 #pragma once
+#include "foundation/PackFileSystem.h"
 #include "platform/win32/DirectorySearch.h"
 
+#include <memory>
 #include <string>
 
 enum FileFinderMode : int {
@@ -25,13 +27,16 @@ public:
 private:
     const char* Accept(const std::string& name);
     bool AcceptDiskEntry(const DirectoryCache::Entry& entry) const;
+    const char* NextFromPacks();
     const char* NextFromDisk();
 
     int mode_;
     std::string name_;
     DirectorySearch search_;
     bool diskSearchStarted_ = false;
-    [[maybe_unused]] bool includePacks_; // read once packs can be mounted
+    bool includePacks_;
+    std::unique_ptr<PackIterator> packFiles_;
+    std::unique_ptr<PackIterator> packDirectories_;
     bool hasName_ = false;
     std::string directory_;
     std::string pattern_;

@@ -1,5 +1,10 @@
 #include "foundation/FileStream.h"
 
+#include "foundation/PackFileSystem.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <unistd.h>
 
 FileStream::FileStream(const char* path, int mode) : mode_(mode)
@@ -21,8 +26,17 @@ FileStream::~FileStream()
 
 void FileStream::OpenForRead(const char* path)
 {
-    file_ = WinFile::OpenForReading(path);
-    open_ = file_.IsOpen();
+    PackFileSystem& packs = GetPackFileSystem();
+    bool packFirst = false;
+    bool inPack = packs.FindEntry(path, &packFirst);
+    if (!inPack || !packFirst) {
+        file_ = WinFile::OpenForReading(path);
+        open_ = file_.IsOpen();
+    }
+    if (!open_ && inPack) {
+        entry_ = packs.OpenEntry(path, 0);
+        open_ = fromPack_ = entry_ >= 0;
+    }
 }
 
 void FileStream::OpenForWrite(const char* path)
@@ -32,7 +46,16 @@ void FileStream::OpenForWrite(const char* path)
 
 void FileStream::OpenRawHandle(const char* path)
 {
-    file_ = WinFile::OpenForReading(path);
+    PackFileSystem& packs = GetPackFileSystem();
+    bool packFirst = false;
+    bool inPack = packs.FindEntry(path, &packFirst);
+    if (!inPack || !packFirst)
+        file_ = WinFile::OpenForReading(path);
+    if (!file_.IsOpen() && inPack) {
+        file_ = WinFile(packs.OpenRawHandle(path, &recordedSize_));
+        open_ = file_.IsOpen();
+        return;
+    }
     std::int64_t size = file_.Size();
     if (size < 0) {
         file_.Close();
@@ -46,6 +69,10 @@ std::uint32_t FileStream::Read(void* buffer, std::uint32_t n)
 {
     if (!open_ || mode_ != kFileRead)
         return 0;
+    if (fromPack_) {
+        int got = GetPackFileSystem().ReadEntry(entry_, buffer, static_cast<int>(std::min<std::uint32_t>(n, INT32_MAX)));
+        return got > 0 ? static_cast<std::uint32_t>(got) : 0;
+    }
     return static_cast<std::uint32_t>(file_.Read(buffer, n));
 }
 
@@ -63,6 +90,8 @@ std::int32_t FileStream::Seek(std::int32_t offset, int origin)
     static const int kWhence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
     if (origin < 0 || origin > 2)
         return -1;
+    if (fromPack_)
+        return GetPackFileSystem().SeekEntry(entry_, offset, origin);
     return static_cast<std::int32_t>(file_.Seek(offset, kWhence[origin]));
 }
 
@@ -70,6 +99,8 @@ std::uint32_t FileStream::GetSize()
 {
     if (!open_)
         return 0;
+    if (fromPack_)
+        return static_cast<std::uint32_t>(std::max(GetPackFileSystem().GetEntrySize(entry_), 0));
     if (mode_ == kFileRawHandle)
         return recordedSize_;
     std::int64_t size = mode_ == kFileWrite ? writer_.Size() : file_.Size();
@@ -90,7 +121,10 @@ void FileStream::Close()
         return;
     writer_.Discard();
     file_.Close();
-    open_ = false;
+    if (fromPack_)
+        GetPackFileSystem().CloseEntry(entry_);
+    entry_ = -1;
+    open_ = fromPack_ = false;
 }
 
 int FileStream::GetHandle() const
@@ -158,5 +192,5 @@ int FileStream::ReadLine(std::span<char> buffer, int trimMode, int maxLength)
 
 bool FileExists(const char* path)
 {
-    return path && WinFile::OpenForReading(path).IsOpen();
+    return path && (GetPackFileSystem().FindEntry(path, nullptr) || WinFile::OpenForReading(path).IsOpen());
 }

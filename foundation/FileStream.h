@@ -15,7 +15,9 @@ enum FileStreamMode : int {
 constexpr int kLineBufferSize = 32768;
 
 // The engine's file object. Paths are Windows paths, resolved without regard
-// to case. Every caller checks IsOpen right after construction.
+// to case. Reading prefers a mounted pack's entry when it is flagged
+// pack-first and falls back to one when the disk file cannot be opened.
+// Every caller checks IsOpen right after construction.
 //
 // Writing (mode 1) is atomic: the data goes to a temporary file and only
 // Commit puts it in place of the target. A stream closed or destroyed without
@@ -72,8 +74,10 @@ private:
 
     WinFile file_;
     AtomicFile writer_;
+    int entry_ = -1; // the open pack entry of a from-pack stream
     int mode_ = kFileRead;
     bool open_ = false;
+    bool fromPack_ = false;
     std::uint32_t recordedSize_ = 0;
     std::unique_ptr<char[]> lineBuffer_;
     std::int32_t lineFill_ = 0;

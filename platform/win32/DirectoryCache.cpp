@@ -9,14 +9,6 @@
 
 namespace {
 
-std::string FoldCase(std::string_view name)
-{
-    std::string folded(name);
-    for (char& c : folded)
-        c = AsciiToLower(c);
-    return folded;
-}
-
 bool EntryIsDirectory(const std::string& directory, const dirent& entry)
 {
     if (entry.d_type == DT_DIR)

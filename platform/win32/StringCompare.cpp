@@ -29,3 +29,11 @@ int _strnicmp(const char* a, const char* b, std::size_t count)
     std::string_view sa(a), sb(b);
     return CompareNoCase(sa.substr(0, count), sb.substr(0, count));
 }
+
+std::string FoldCase(std::string_view text)
+{
+    std::string folded(text);
+    for (char& c : folded)
+        c = AsciiToLower(c);
+    return folded;
+}

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 // ASCII case folding to lower case, independent of the locale: '_' sorts
@@ -14,3 +15,6 @@ int _stricmp(const char* a, const char* b);
 int _strnicmp(const char* a, const char* b, std::size_t count);
 int CompareNoCase(std::string_view a, std::string_view b);
 bool EqualsNoCase(std::string_view a, std::string_view b);
+
+// A copy folded to lower case with AsciiToLower.
+std::string FoldCase(std::string_view text);

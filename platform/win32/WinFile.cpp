@@ -80,6 +80,21 @@ std::size_t WinFile::Read(void* buffer, std::size_t n)
     return done;
 }
 
+std::size_t WinFile::ReadAt(void* buffer, std::size_t n, std::int64_t offset) const
+{
+    auto* bytes = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    while (fd_ >= 0 && done < n && offset >= 0) {
+        ssize_t got = pread(fd_, bytes + done, n - done, static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
 std::size_t WinFile::Write(const void* buffer, std::size_t n)
 {
     const auto* bytes = static_cast<const char*>(buffer);

@@ -28,6 +28,8 @@ public:
     // Bytes transferred; fewer than n only at the end of the file or on an error.
     std::size_t Read(void* buffer, std::size_t n);
     std::size_t Write(const void* buffer, std::size_t n);
+    // Reads at an offset without moving the position (pread).
+    std::size_t ReadAt(void* buffer, std::size_t n, std::int64_t offset) const;
     // lseek; the new position or -1.
     std::int64_t Seek(std::int64_t offset, int whence);
     // The file's size, or -1.
