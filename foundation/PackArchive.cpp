@@ -38,7 +38,7 @@ bool SplitNames(const std::vector<std::uint8_t>& bytes, std::uint32_t count, std
 
 bool ReadBlockTable(const WinFile& file, PackEntry& entry)
 {
-    std::uint32_t count = (entry.contentSize + kPackBlockSize - 1) / kPackBlockSize;
+    auto count = static_cast<std::uint32_t>((std::uint64_t{entry.contentSize} + kPackBlockSize - 1) / kPackBlockSize);
     if (static_cast<std::uint64_t>(count) * kPackBlockRecordSize > entry.storedSize)
         return false;
     std::vector<std::uint8_t> table;
@@ -71,6 +71,9 @@ bool ReadEntries(const WinFile& file, const std::vector<std::uint8_t>& bytes, st
         if (entry.directory < -1 || (entry.directory >= 0 && static_cast<std::uint32_t>(entry.directory) >= directoryCount))
             return false;
         if (static_cast<std::uint64_t>(entry.dataOffset) + entry.storedSize > fileSize)
+            return false;
+        // Positions and sizes are handed out as int.
+        if (entry.contentSize > kPackMaxEntrySize || entry.storedSize > kPackMaxEntrySize)
             return false;
         if (entry.flags & kPackEntryCompressed) {
             if (!ReadBlockTable(file, entry))

@@ -15,6 +15,7 @@ constexpr std::uint32_t kPackHeaderSize = 24;
 constexpr std::uint32_t kPackEntrySize = 16;
 constexpr std::uint32_t kPackBlockRecordSize = 8;
 constexpr std::uint32_t kPackBlockSize = 16384;
+constexpr std::uint32_t kPackMaxEntrySize = 0x7FFFFFFF;
 constexpr std::uint16_t kPackEntryPackFirst = 0x1;
 constexpr std::uint16_t kPackEntryCompressed = 0x2;
 

@@ -239,6 +239,7 @@ TEST_F(PackFileSystemTest, RefusedArchivesAddNothing)
         {"data past the end", [&](std::string& a) { PutU32(a, layout.entries + 4, 0xFFFFFF00); }, kMountUnreadable},
         {"stored sizes differ", [&](std::string& a) { PutU32(a, layout.entries + 8, 5); }, kMountUnreadable},
         {"block table too long", [&](std::string& a) { PutU32(a, dune + 8, 0x7FFFFFFF); }, kMountUnreadable},
+        {"content size wraps the block count", [&](std::string& a) { PutU32(a, dune + 8, 0xFFFFFFF0); }, kMountUnreadable},
         {"block offset", [&](std::string& a) { PutU32(a, duneData + 8, 0xFFFF0000); }, kMountUnreadable},
         {"file names unterminated", [&](std::string& a) { PutU32(a, layout.header + 16, 3); }, kMountUnreadable},
     };
