@@ -26,6 +26,23 @@ int OpenRegularFile(const std::string& path)
     return fd;
 }
 
+// Repeats one transfer of the bytes not yet moved until all n are moved, the
+// file ends or an error other than EINTR comes; the bytes moved.
+template <typename Step>
+std::size_t Transfer(std::size_t n, Step step)
+{
+    std::size_t done = 0;
+    while (done < n) {
+        ssize_t moved = step(done);
+        if (moved < 0 && errno == EINTR)
+            continue;
+        if (moved <= 0)
+            break;
+        done += static_cast<std::size_t>(moved);
+    }
+    return done;
+}
+
 } // namespace
 
 WinFile& WinFile::operator=(WinFile&& other) noexcept
@@ -68,46 +85,23 @@ void WinFile::Close()
 std::size_t WinFile::Read(void* buffer, std::size_t n)
 {
     auto* bytes = static_cast<char*>(buffer);
-    std::size_t done = 0;
-    while (fd_ >= 0 && done < n) {
-        ssize_t got = read(fd_, bytes + done, n - done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        done += static_cast<std::size_t>(got);
-    }
-    return done;
+    return Transfer(n, [&](std::size_t done) { return read(fd_, bytes + done, n - done); });
 }
 
 std::size_t WinFile::ReadAt(void* buffer, std::size_t n, std::int64_t offset) const
 {
+    if (offset < 0)
+        return 0;
     auto* bytes = static_cast<char*>(buffer);
-    std::size_t done = 0;
-    while (fd_ >= 0 && done < n && offset >= 0) {
-        ssize_t got = pread(fd_, bytes + done, n - done, static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        done += static_cast<std::size_t>(got);
-    }
-    return done;
+    return Transfer(n, [&](std::size_t done) {
+        return pread(fd_, bytes + done, n - done, static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+    });
 }
 
 std::size_t WinFile::Write(const void* buffer, std::size_t n)
 {
     const auto* bytes = static_cast<const char*>(buffer);
-    std::size_t done = 0;
-    while (fd_ >= 0 && done < n) {
-        ssize_t put = write(fd_, bytes + done, n - done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            break;
-        done += static_cast<std::size_t>(put);
-    }
-    return done;
+    return Transfer(n, [&](std::size_t done) { return write(fd_, bytes + done, n - done); });
 }
 
 std::int64_t WinFile::Seek(std::int64_t offset, int whence)

@@ -1,12 +1,11 @@
 #include "platform/win32/AtomicFile.h"
 
+#include "testing/FileSizeLimit.h"
 #include "testing/TempDir.h"
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -119,16 +118,10 @@ TEST(AtomicFile, AFailedWriteFailsTheCommitAndKeepsTheTarget)
     WriteFileBytes("big.bin", "old");
     AtomicFile file;
     ASSERT_TRUE(file.Open("big.bin"));
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 4;
-    setrlimit(RLIMIT_FSIZE, &small);
-    bool wrote = WriteAll(file, "more than four bytes");
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
-    EXPECT_FALSE(wrote);
+    {
+        FileSizeLimit limit(4);
+        EXPECT_FALSE(WriteAll(file, "more than four bytes"));
+    }
     EXPECT_FALSE(file.Commit());
     EXPECT_EQ(ReadFileBytes("big.bin"), "old");
     EXPECT_EQ(Listing(), std::vector<std::string>{"big.bin"});
