@@ -2,6 +2,7 @@
 // after seeks; the entries of a refused archive must not appear.
 #include "foundation/PackFileSystem.h"
 
+#include "testing/FuzzScratchFile.h"
 #include "testing/TempDir.h"
 
 #include <cstdlib>
@@ -11,7 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const std::string path = "/tmp/fuzz-pack-" + std::to_string(getpid()) + ".pak";
+    static const std::string path = FuzzScratchFile("fuzz.pak");
     WriteFileBytes(path, {reinterpret_cast<const char*>(data), size});
     PackFileSystem packs(2);
     int result = packs.Mount(path.c_str(), 0);
@@ -48,6 +49,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (fd >= 0)
             close(fd);
     }
-    unlink(path.c_str());
     return 0;
 }

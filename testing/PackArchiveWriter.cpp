@@ -1,5 +1,7 @@
 #include "testing/PackArchiveWriter.h"
 
+#include "testing/ChunkFileFixture.h"
+
 #include "foundation/Lzss.h"
 #include "foundation/PackArchive.h"
 
@@ -18,14 +20,6 @@ void AppendU16(std::string& bytes, std::uint16_t value)
 {
     bytes.push_back(static_cast<char>(value & 0xFF));
     bytes.push_back(static_cast<char>(value >> 8));
-}
-
-std::uint32_t GetU32(const std::string& bytes, std::size_t at)
-{
-    std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i)
-        value = (value << 8) | static_cast<std::uint8_t>(bytes[at + static_cast<std::size_t>(i)]);
-    return value;
 }
 
 // The block table followed by the blocks.
@@ -54,12 +48,6 @@ std::string CompressEntry(const std::string& content)
 }
 
 } // namespace
-
-void PutU32(std::string& bytes, std::size_t at, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
-}
 
 void PutU16(std::string& bytes, std::size_t at, std::uint16_t value)
 {

@@ -29,5 +29,5 @@ struct PackArchiveLayout {
 };
 PackArchiveLayout ReadPackArchiveLayout(const std::string& archive);
 
-void PutU32(std::string& bytes, std::size_t at, std::uint32_t value);
+// PutU32 and GetU32 come from testing/ChunkFileFixture.h.
 void PutU16(std::string& bytes, std::size_t at, std::uint16_t value);

@@ -1,5 +1,6 @@
 #include "foundation/PackFileSystem.h"
 
+#include "testing/ChunkFileFixture.h"
 #include "testing/PackArchiveWriter.h"
 #include "testing/TempDir.h"
 
