@@ -8,6 +8,10 @@ if(SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
+if(FUZZ)
+  # Coverage instrumentation in every library, so the fuzz targets see the code they drive.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 
 # project_library(<name> [DEPS <targets>...] [EXCLUDE <regex>])
 # A static library from every .cpp below the current folder, tests excluded.
