@@ -14,7 +14,7 @@ public:
 
 protected:
     BufferResource(ResourceOwner& owner, ResourceDesc desc, UINT length)
-        : IDirect3DResource8(owner, std::move(desc), nullptr), store_(length, Desc().usage)
+        : IDirect3DResource8(owner, std::move(desc), ResourceLife::FreeStanding), store_(length, Desc().usage)
     {
     }
 

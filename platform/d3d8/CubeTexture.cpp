@@ -11,7 +11,7 @@ IDirect3DCubeTexture8::IDirect3DCubeTexture8(ResourceOwner& owner, ResourceDesc 
             sub.name += ".face" + std::to_string(face) + ".level" + std::to_string(level);
             UINT size = MipSize(edge, level);
             surfaces_.push_back(
-                std::make_unique<IDirect3DSurface8>(owner, sub, this, size, size, rules, face * levels + level));
+                std::make_unique<IDirect3DSurface8>(owner, sub, ResourceLife::Contained, this, size, size, rules, face * levels + level));
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "platform/d3d8/Formats.h"
 
+#include <algorithm>
+#include <bit>
 #include <string>
 
 namespace {
@@ -122,4 +124,116 @@ std::string FormatName(D3DFORMAT format)
 {
     const FormatRow* row = Find(format);
     return row ? row->name : std::to_string(static_cast<DWORD>(format));
+}
+
+namespace {
+struct Channels {
+    DWORD a, r, g, b; // masks
+};
+
+bool ChannelsOf(D3DFORMAT format, Channels& c)
+{
+    switch (format) {
+    case D3DFMT_A8R8G8B8:
+        c = {0xFF000000, 0xFF0000, 0xFF00, 0xFF};
+        return true;
+    case D3DFMT_X8R8G8B8:
+    case D3DFMT_R8G8B8:
+        c = {0, 0xFF0000, 0xFF00, 0xFF};
+        return true;
+    case D3DFMT_R5G6B5:
+        c = {0, 0xF800, 0x07E0, 0x001F};
+        return true;
+    case D3DFMT_X1R5G5B5:
+        c = {0, 0x7C00, 0x03E0, 0x001F};
+        return true;
+    case D3DFMT_A1R5G5B5:
+        c = {0x8000, 0x7C00, 0x03E0, 0x001F};
+        return true;
+    case D3DFMT_A4R4G4B4:
+        c = {0xF000, 0x0F00, 0x00F0, 0x000F};
+        return true;
+    default:
+        return false;
+    }
+}
+
+int Shift(DWORD mask)
+{
+    return std::countr_zero(mask);
+}
+
+// An 8-bit value into a channel field: its top bits.
+DWORD PackChannel(DWORD value8, DWORD mask)
+{
+    if (!mask)
+        return 0;
+    int bits = std::popcount(mask);
+    return ((value8 >> (8 - bits)) << Shift(mask)) & mask;
+}
+
+// A channel field back to 8 bits, replicating its top bits into the low ones.
+DWORD UnpackChannel(DWORD pixel, DWORD mask)
+{
+    if (!mask)
+        return 0xFF;
+    int bits = std::popcount(mask);
+    DWORD v = (pixel & mask) >> Shift(mask);
+    DWORD wide = v << (8 - bits);
+    for (int filled = bits; filled < 8; filled += bits)
+        wide |= wide >> bits;
+    return wide & 0xFF;
+}
+
+void StoreBytes(DWORD value, UINT count, std::byte* pixel)
+{
+    for (UINT i = 0; i < count; ++i)
+        pixel[i] = static_cast<std::byte>((value >> (8 * i)) & 0xFF);
+}
+
+DWORD LoadBytes(const std::byte* pixel, UINT count)
+{
+    DWORD value = 0;
+    for (UINT i = 0; i < count; ++i)
+        value |= static_cast<DWORD>(pixel[i]) << (8 * i);
+    return value;
+}
+}
+
+bool PackColour(D3DFORMAT format, D3DCOLOR argb, std::byte* pixel)
+{
+    Channels c;
+    if (!ChannelsOf(format, c))
+        return false;
+    DWORD value = PackChannel(argb >> 24, c.a) | PackChannel((argb >> 16) & 0xFF, c.r) |
+        PackChannel((argb >> 8) & 0xFF, c.g) | PackChannel(argb & 0xFF, c.b);
+    StoreBytes(value, DescribeFormat(format).bytesPerPixel, pixel);
+    return true;
+}
+
+bool UnpackColour(D3DFORMAT format, const std::byte* pixel, D3DCOLOR& argb)
+{
+    Channels c;
+    if (!ChannelsOf(format, c))
+        return false;
+    DWORD value = LoadBytes(pixel, DescribeFormat(format).bytesPerPixel);
+    argb = (UnpackChannel(value, c.a) << 24) | (UnpackChannel(value, c.r) << 16) |
+        (UnpackChannel(value, c.g) << 8) | UnpackChannel(value, c.b);
+    return true;
+}
+
+bool PackDepthStencil(D3DFORMAT format, float z, DWORD stencil, std::byte* pixel)
+{
+    FormatInfo info = DescribeFormat(format);
+    if (!info.depthBits)
+        return false;
+    z = std::clamp(z, 0.0f, 1.0f);
+    DWORD depthMax = info.depthBits >= 32 ? 0xFFFFFFFFu : (1u << info.depthBits) - 1;
+    DWORD depth = static_cast<DWORD>(static_cast<double>(z) * depthMax + 0.5);
+    // Depth in the top bits, stencil in the lowest ones.
+    DWORD value = info.depthBits >= 32 ? depth
+                                       : (depth << (8 * info.bytesPerPixel - info.depthBits)) |
+            (stencil & ((1u << info.stencilBits) - 1));
+    StoreBytes(value, info.bytesPerPixel, pixel);
+    return true;
 }

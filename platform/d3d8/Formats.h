@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/d3d8/Types.h"
 
+#include <cstddef>
 #include <string>
 
 // What the backends need to know about a format's memory layout.
@@ -26,3 +27,11 @@ UINT FvfVertexSize(DWORD fvf);
 
 // Names for the call log and messages ("D3DFMT_A8R8G8B8"); the number when unnamed.
 std::string FormatName(D3DFORMAT format);
+
+// Colour conversion for the plain colour formats (8888, 888, 565, 555, 1555,
+// 4444): a pixel's bytes from 0xAARRGGBB and back; false for other formats.
+// Formats without alpha read as opaque.
+bool PackColour(D3DFORMAT format, D3DCOLOR argb, std::byte* pixel);
+bool UnpackColour(D3DFORMAT format, const std::byte* pixel, D3DCOLOR& argb);
+// A depth-stencil pixel of depth z (0 to 1) and stencil s; false for non-depth formats.
+bool PackDepthStencil(D3DFORMAT format, float z, DWORD stencil, std::byte* pixel);

@@ -15,7 +15,7 @@ public:
     virtual ~BackendObject() = default;
 };
 
-// The device side of every resource: the backend learns of locks, unlocks and
+// The device side of every resource: the backend learns of unlocks and
 // destruction, and records the resource calls in its log.
 class ResourceOwner {
 public:
@@ -31,6 +31,9 @@ protected:
     ~ResourceOwner() = default;
 };
 
+// How a resource lives; see IDirect3DResource8.
+enum class ResourceLife { FreeStanding, Contained, Implicit };
+
 struct ResourceDesc {
     D3DRESOURCETYPE type = D3DRTYPE_SURFACE;
     D3DFORMAT format = D3DFMT_UNKNOWN;
@@ -39,11 +42,16 @@ struct ResourceDesc {
     std::string name; // "texture3", "texture3.level1", "backbuffer"
 };
 
-// Base of every resource. A free-standing resource holds a reference on its
-// device for as long as it lives and deletes itself with its last reference.
-// A resource that lives inside another object (texture levels and cube faces
-// inside their texture, the back buffer inside the device) counts with that
-// object instead and is deleted by it.
+// Base of every resource, in one of three kinds of life:
+// - free-standing (textures, buffers, depth and image surfaces): counted by
+//   AddRef and Release and by the device's bindings (SetTexture and the like,
+//   which do not show in the count); it holds a reference on its device while
+//   the caller holds one on it and is deleted when neither the caller nor a
+//   binding holds it;
+// - contained (texture levels, cube faces): counts with its container, which deletes it;
+// - implicit (the device's back buffer and automatic depth buffer): owned and
+//   deleted by the device; its references count on the device as well, and
+//   its own count tells the device whether the caller still holds it.
 class IDirect3DResource8 : public IUnknown {
 public:
     ~IDirect3DResource8() override;
@@ -57,17 +65,27 @@ public:
     const ResourceDesc& Desc() const { return desc_; }
     const std::string& Name() const { return desc_.name; }
     ResourceOwner& Owner() const { return *owner_; }
+    IDirect3DResource8* Container() const { return container_; }
+    // References the caller holds (the container's for contained resources).
+    ULONG CallerReferences() const;
+    // Bindings of a device; they keep the resource (or its container) alive.
+    void AddBinding();
+    void ReleaseBinding();
     std::unique_ptr<BackendObject> backend;
 
 protected:
-    // countWith: the object whose count this one follows, or null for a free-standing resource.
-    IDirect3DResource8(ResourceOwner& owner, ResourceDesc desc, IUnknown* countWith);
+    // container: the texture of a contained resource, else null.
+    IDirect3DResource8(ResourceOwner& owner, ResourceDesc desc, ResourceLife life,
+                       IDirect3DResource8* container = nullptr);
+    void LastReferenceReleased() override;
     // Formats a call for the owner's log and passes the result through.
     HRESULT Record(const char* call, std::vector<std::string> args, HRESULT result) const;
 
 private:
     ResourceOwner* owner_;
     ResourceDesc desc_;
-    IUnknown* countWith_;
+    ResourceLife life_;
+    IDirect3DResource8* container_;
     IDirect3DDevice8* deviceRef_ = nullptr;
+    ULONG bindings_ = 0;
 };

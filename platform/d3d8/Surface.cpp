@@ -2,9 +2,9 @@
 
 #include "platform/d3d8/CallFormat.h"
 
-IDirect3DSurface8::IDirect3DSurface8(ResourceOwner& owner, ResourceDesc desc, IUnknown* countWith, UINT width,
+IDirect3DSurface8::IDirect3DSurface8(ResourceOwner& owner, ResourceDesc desc, ResourceLife life, IDirect3DResource8* container, UINT width,
                                      UINT height, PixelStore::Rules rules, UINT sub)
-    : IDirect3DResource8(owner, std::move(desc), countWith), pixels_(Desc().format, width, height, 1, rules),
+    : IDirect3DResource8(owner, std::move(desc), life, container), pixels_(Desc().format, width, height, 1, rules),
       sub_(sub)
 {
 }

@@ -6,7 +6,7 @@
 // buffer or an image surface in system memory.
 class IDirect3DSurface8 : public IDirect3DResource8 {
 public:
-    IDirect3DSurface8(ResourceOwner& owner, ResourceDesc desc, IUnknown* countWith, UINT width, UINT height,
+    IDirect3DSurface8(ResourceOwner& owner, ResourceDesc desc, ResourceLife life, IDirect3DResource8* container, UINT width, UINT height,
                       PixelStore::Rules rules, UINT sub = 0);
 
     HRESULT GetDesc(D3DSURFACE_DESC* desc) const;

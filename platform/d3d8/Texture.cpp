@@ -27,7 +27,7 @@ IDirect3DTexture8::IDirect3DTexture8(ResourceOwner& owner, ResourceDesc desc, UI
         ResourceDesc sub = Desc();
         sub.type = D3DRTYPE_SURFACE;
         sub.name += ".level" + std::to_string(level);
-        levels_.push_back(std::make_unique<IDirect3DSurface8>(owner, sub, this, MipSize(width, level),
+        levels_.push_back(std::make_unique<IDirect3DSurface8>(owner, sub, ResourceLife::Contained, this, MipSize(width, level),
                                                               MipSize(height, level), rules, level));
     }
 }

@@ -12,7 +12,7 @@ public:
 
 protected:
     IDirect3DBaseTexture8(ResourceOwner& owner, ResourceDesc desc, DWORD levelCount)
-        : IDirect3DResource8(owner, std::move(desc), nullptr), levelCount_(levelCount)
+        : IDirect3DResource8(owner, std::move(desc), ResourceLife::FreeStanding), levelCount_(levelCount)
     {
     }
 

@@ -18,6 +18,9 @@ public:
 protected:
     // Called when the count reaches 0; deletes the object unless overridden.
     virtual void LastReferenceReleased();
+    ULONG References() const { return refs_; }
+    // For objects owned by another: they start without references of their own.
+    void DropInitialReference() { refs_ = 0; }
 
 private:
     ULONG refs_ = 1;

@@ -2,9 +2,9 @@
 
 #include "platform/d3d8/CallFormat.h"
 
-IDirect3DVolume8::IDirect3DVolume8(ResourceOwner& owner, ResourceDesc desc, IUnknown* countWith, UINT width,
+IDirect3DVolume8::IDirect3DVolume8(ResourceOwner& owner, ResourceDesc desc, ResourceLife life, IDirect3DResource8* container, UINT width,
                                    UINT height, UINT depth, PixelStore::Rules rules, UINT sub)
-    : IDirect3DResource8(owner, std::move(desc), countWith), pixels_(Desc().format, width, height, depth, rules),
+    : IDirect3DResource8(owner, std::move(desc), life, container), pixels_(Desc().format, width, height, depth, rules),
       sub_(sub)
 {
 }

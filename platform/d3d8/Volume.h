@@ -5,7 +5,7 @@
 // One level of a volume texture.
 class IDirect3DVolume8 : public IDirect3DResource8 {
 public:
-    IDirect3DVolume8(ResourceOwner& owner, ResourceDesc desc, IUnknown* countWith, UINT width, UINT height,
+    IDirect3DVolume8(ResourceOwner& owner, ResourceDesc desc, ResourceLife life, IDirect3DResource8* container, UINT width, UINT height,
                      UINT depth, PixelStore::Rules rules, UINT sub);
 
     HRESULT GetDesc(D3DVOLUME_DESC* desc) const;

@@ -8,7 +8,7 @@ IDirect3DVolumeTexture8::IDirect3DVolumeTexture8(ResourceOwner& owner, ResourceD
         ResourceDesc sub = Desc();
         sub.type = D3DRTYPE_VOLUME;
         sub.name += ".level" + std::to_string(level);
-        levels_.push_back(std::make_unique<IDirect3DVolume8>(owner, sub, this, MipSize(width, level),
+        levels_.push_back(std::make_unique<IDirect3DVolume8>(owner, sub, ResourceLife::Contained, this, MipSize(width, level),
                                                              MipSize(height, level), MipSize(depth, level), rules,
                                                              level));
     }
