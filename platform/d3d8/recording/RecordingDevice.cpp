@@ -2,6 +2,7 @@
 
 #include "platform/d3d8/CallFormat.h"
 #include "platform/d3d8/Formats.h"
+#include "platform/d3d8/StageCascade.h"
 #include "platform/d3d8/recording/RecordingDirect3D8.h"
 #include "platform/win32/Window.h"
 
@@ -168,6 +169,14 @@ IDirect3DIndexBuffer8* RecordingDevice::Indices(UINT* baseVertex) const
     if (baseVertex)
         *baseVertex = baseVertex_;
     return indices_;
+}
+
+DWORD RecordingDevice::ProcessedStageCount() const
+{
+    std::array<bool, kTextureStages> bound{};
+    for (DWORD stage = 0; stage < kTextureStages; ++stage)
+        bound[stage] = textures_[stage] != nullptr;
+    return ::ProcessedStageCount(state_, bound);
 }
 
 void RecordingDevice::CreateImplicitSurfaces()

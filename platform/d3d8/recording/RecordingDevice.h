@@ -123,6 +123,8 @@ public:
     IDirect3DVertexBuffer8* StreamSource(UINT stream, UINT* stride = nullptr) const;
     IDirect3DIndexBuffer8* Indices(UINT* baseVertex = nullptr) const;
     bool InScene() const { return inScene_; }
+    // Texture stages a draw now would process (see StageCascade.h).
+    DWORD ProcessedStageCount() const;
     // Free-standing resources alive, in creation order.
     const std::vector<IDirect3DResource8*>& Resources() const { return resources_; }
 
