@@ -13,8 +13,9 @@ class IDirect3DIndexBuffer8;
 
 // The device, as the render layer calls it. Each backend implements it.
 // Binding calls (SetTexture, SetStreamSource, SetIndices, SetRenderTarget)
-// hold a reference on what they bind until it is replaced or the device is
-// reset; every Get call that hands out an interface adds a reference.
+// keep what they bind alive until it is replaced or the device is reset,
+// without adding to its reference count; every Get call that hands out an
+// interface adds a reference.
 // Vertex shader handles: an FVF code (bit 0 clear) or a handle made by
 // CreateVertexShader (bit 0 set).
 class IDirect3DDevice8 : public IUnknown {
