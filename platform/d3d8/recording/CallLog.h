@@ -22,7 +22,13 @@ struct CallRecord {
 // Every call in order. Tests assert on whole line sequences or on the calls of one name.
 class CallLog {
 public:
-    void Add(CallRecord record) { records_.push_back(std::move(record)); }
+    void Add(CallRecord record)
+    {
+        if (enabled_)
+            records_.push_back(std::move(record));
+    }
+    // A disabled log keeps nothing (a long-running program's device).
+    void SetEnabled(bool enabled) { enabled_ = enabled; }
     void Clear() { records_.clear(); }
 
     const std::vector<CallRecord>& Records() const { return records_; }
@@ -36,4 +42,5 @@ public:
 
 private:
     std::vector<CallRecord> records_;
+    bool enabled_ = true;
 };

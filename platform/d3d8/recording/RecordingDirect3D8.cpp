@@ -272,7 +272,13 @@ HRESULT RecordingDirect3D8::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND foc
     if (HRESULT hr = PresentParametersResult(adapter, focusWindow, checked, note); hr != D3D_OK)
         return Log("CreateDevice", args, hr, note);
     *parameters = checked;
-    *device = new RecordingDevice(*this, adapter, focusWindow, behaviorFlags, checked);
+    *device = NewDevice(adapter, focusWindow, behaviorFlags, checked);
     Log("CreateDevice", args, D3D_OK);
     return D3D_OK;
+}
+
+IDirect3DDevice8* RecordingDirect3D8::NewDevice(UINT adapter, HWND focusWindow, DWORD behaviorFlags,
+                                               const D3DPRESENT_PARAMETERS& parameters)
+{
+    return new RecordingDevice(*this, adapter, focusWindow, behaviorFlags, parameters);
 }

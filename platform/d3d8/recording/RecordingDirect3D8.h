@@ -39,6 +39,11 @@ public:
                                     std::string& note) const;
     RecordingShared& Shared() { return *shared_; }
 
+protected:
+    // Makes the device of a successful CreateDevice; other backends make their own kind.
+    virtual IDirect3DDevice8* NewDevice(UINT adapter, HWND focusWindow, DWORD behaviorFlags,
+                                        const D3DPRESENT_PARAMETERS& parameters);
+
 private:
     HRESULT Log(const char* call, std::vector<std::string> args, HRESULT result, std::string note = {});
 
