@@ -1,0 +1,56 @@
+#pragma once
+#include "platform/d3d8/FixedFunction.h"
+#include "platform/d3d8/recording/RecordingDevice.h"
+
+#include <epoxy/gl.h>
+
+#include <unordered_map>
+
+// The OpenGL device. The recording device underneath checks every call, keeps
+// the state, the bindings and the CPU copies of every resource; this one
+// draws: each surface is rendered upside down (row 0 of every image at GL's
+// row 0) so that render targets sample as Direct3D samples them, and the back
+// buffer is read into its CPU copy on Present, whose copy into the window's
+// front image the recording device makes.
+class GLDevice : public RecordingDevice {
+public:
+    GLDevice(RecordingDirect3D8& direct3d, UINT adapter, HWND focusWindow, DWORD behaviorFlags,
+             const D3DPRESENT_PARAMETERS& parameters);
+    ~GLDevice() override;
+
+    HRESULT Reset(D3DPRESENT_PARAMETERS* parameters) override;
+    HRESULT Present(const RECT* source, const RECT* dest, HWND destWindowOverride, const RGNDATA* dirty) override;
+    HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z, DWORD stencil) override;
+    HRESULT CopyRects(IDirect3DSurface8* source, const RECT* sourceRects, UINT count, IDirect3DSurface8* dest,
+                      const POINT* destPoints) override;
+    HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) override;
+    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount, UINT startIndex,
+                                 UINT primitiveCount) override;
+
+    void ResourceUnlocked(IDirect3DResource8& resource, UINT sub, const D3DBOX& dirty) override;
+    void ResourceDestroyed(IDirect3DResource8& resource) override;
+
+    // Not part of Direct3D: generated programs so far.
+    size_t ProgramCount() const { return programs_.size(); }
+
+private:
+    struct Program {
+        GLuint name = 0;
+        GLint worldView = -1, projection = -1, viewport = -1, texMatrix = -1, textureFactor = -1, alphaRef = -1;
+    };
+
+    void BindTarget();
+    bool PrepareDraw(); // false: nothing to draw with
+    void ApplyRenderStates();
+    void BindTextures(DWORD stages);
+    void BindVertices(DWORD fvf, UINT stride);
+    const Program& ProgramFor(const FixedFunctionKey& key);
+    void ReadBack(IDirect3DSurface8& surface);
+    void WriteUp(IDirect3DSurface8& surface);
+
+    GLuint framebuffer_ = 0, readFramebuffer_ = 0, vertexArray_ = 0;
+    GLuint samplers_[kTextureStages] = {};
+    IDirect3DSurface8* attachedColour_ = nullptr;
+    IDirect3DSurface8* attachedDepth_ = nullptr;
+    std::unordered_map<FixedFunctionKey, Program, FixedFunctionKeyHash> programs_;
+};

@@ -1,0 +1,142 @@
+#pragma once
+#include "platform/d3d8/Device.h"
+#include "platform/d3d8/Direct3D8.h"
+#include "platform/d3d8/Texture.h"
+#include "platform/d3d8/VertexBuffer.h"
+#include "platform/d3d8/gl/GLDirect3D8.h"
+#include "platform/d3d8/recording/RecordingBackend.h"
+#include "platform/win32/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+// A 64 x 64 X8R8G8B8 device with a D24S8 depth buffer on one of the two
+// backends, and the means to draw small scenes and probe pixel centres.
+enum class Backend { OpenGL, Recording };
+
+class Scene {
+public:
+    explicit Scene(Backend backend)
+    {
+        if (backend == Backend::Recording) {
+            recording_ = std::make_unique<RecordingBackend>();
+            d3d = recording_->CreateDirect3D();
+        } else {
+            std::string error;
+            d3d = CreateGLDirect3D8(error);
+            EXPECT_NE(d3d, nullptr) << error;
+        }
+        if (!d3d)
+            return;
+        params = Parameters();
+        EXPECT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, &window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &device),
+                  D3D_OK);
+        if (device)
+            device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    }
+
+    ~Scene()
+    {
+        SafeRelease(device);
+        SafeRelease(d3d);
+    }
+
+    D3DPRESENT_PARAMETERS Parameters()
+    {
+        D3DPRESENT_PARAMETERS p;
+        p.BackBufferWidth = 64;
+        p.BackBufferHeight = 64;
+        p.BackBufferFormat = D3DFMT_X8R8G8B8;
+        p.BackBufferCount = 1;
+        p.SwapEffect = D3DSWAPEFFECT_DISCARD;
+        p.hDeviceWindow = &window;
+        p.Windowed = TRUE;
+        p.EnableAutoDepthStencil = TRUE;
+        p.AutoDepthStencilFormat = D3DFMT_D24S8;
+        return p;
+    }
+
+    bool Ready() const { return device != nullptr; }
+    CallLog* Log() { return recording_ ? &recording_->Log() : nullptr; }
+
+    // Draws a list of vertices of this FVF from a vertex buffer.
+    template <class Vertex>
+    void Draw(DWORD fvf, D3DPRIMITIVETYPE type, const std::vector<Vertex>& vertices, UINT primitives)
+    {
+        IDirect3DVertexBuffer8* vb = nullptr;
+        UINT bytes = static_cast<UINT>(vertices.size() * sizeof(Vertex));
+        ASSERT_EQ(device->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, fvf, D3DPOOL_MANAGED, &vb), D3D_OK);
+        BYTE* data = nullptr;
+        ASSERT_EQ(vb->Lock(0, 0, &data, 0), D3D_OK);
+        std::memcpy(data, vertices.data(), bytes);
+        vb->Unlock();
+        device->SetStreamSource(0, vb, sizeof(Vertex));
+        device->SetVertexShader(fvf);
+        EXPECT_EQ(device->BeginScene(), D3D_OK);
+        EXPECT_EQ(device->DrawPrimitive(type, 0, primitives), D3D_OK);
+        EXPECT_EQ(device->EndScene(), D3D_OK);
+        device->SetStreamSource(0, nullptr, 0);
+        vb->Release();
+    }
+
+    // A single-level managed A8R8G8B8 texture filled with one colour per pixel.
+    IDirect3DTexture8* SolidTexture(UINT width, UINT height, const std::vector<D3DCOLOR>& pixels)
+    {
+        IDirect3DTexture8* texture = nullptr;
+        EXPECT_EQ(device->CreateTexture(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture), D3D_OK);
+        D3DLOCKED_RECT locked;
+        EXPECT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+        for (UINT y = 0; y < height; ++y)
+            std::memcpy(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch, &pixels[y * width], width * 4);
+        texture->UnlockRect(0);
+        return texture;
+    }
+
+    void Present() { ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK); }
+
+    // The presented pixel at (x, y) as 0x00RRGGBB.
+    D3DCOLOR Pixel(int x, int y) const
+    {
+        return window.front.pixels[static_cast<size_t>(y) * window.front.width + x] & 0xFFFFFF;
+    }
+
+    HWND__ window = MakeHeadlessWindow(64, 64);
+    IDirect3D8* d3d = nullptr;
+    IDirect3DDevice8* device = nullptr;
+    D3DPRESENT_PARAMETERS params;
+
+private:
+    std::unique_ptr<RecordingBackend> recording_;
+};
+
+// Channels within `tolerance` of each other.
+inline ::testing::AssertionResult NearColour(D3DCOLOR actual, D3DCOLOR expected, int tolerance = 2)
+{
+    for (int shift : {0, 8, 16}) {
+        int a = static_cast<int>((actual >> shift) & 0xFF), e = static_cast<int>((expected >> shift) & 0xFF);
+        if (std::abs(a - e) > tolerance) {
+            char text[64];
+            std::snprintf(text, sizeof text, "0x%06X, expected 0x%06X", actual, expected);
+            return ::testing::AssertionFailure() << text;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+struct RhwVertex {
+    float x, y, z, rhw;
+    D3DCOLOR colour;
+    float u, v;
+};
+constexpr DWORD kRhwFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+
+// Two triangles covering the pixels [x0, x1) x [y0, y1), clockwise, texture 0..1.
+inline std::vector<RhwVertex> RhwQuad(float x0, float y0, float x1, float y1, D3DCOLOR colour, float z = 0.5f)
+{
+    x0 -= 0.5f, y0 -= 0.5f, x1 -= 0.5f, y1 -= 0.5f;
+    return {{x0, y0, z, 1, colour, 0, 0}, {x1, y0, z, 1, colour, 1, 0}, {x0, y1, z, 1, colour, 0, 1},
+            {x1, y0, z, 1, colour, 1, 0}, {x1, y1, z, 1, colour, 1, 1}, {x0, y1, z, 1, colour, 0, 1}};
+}
