@@ -1,0 +1,3 @@
+#include "render/RenderDeviceState.h"
+
+RenderDeviceState g_renderDevice;
