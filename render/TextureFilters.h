@@ -1,0 +1,19 @@
+#pragma once
+#include <cstdint>
+
+// The 2 x 2 filters that build the smaller mip levels of a 32-bit image.
+enum class HalvingFilter {
+    Colour,      // each channel: the sum of the four divided by 4
+    SignedBytes, // du/dv maps: each byte a signed value, the sum shifted right by 2
+    Vector,      // normal maps: the directions averaged (rdiAverageNormals)
+};
+
+// Writes the (width / 2) x (height / 2) image made from the 2 x 2 blocks of
+// the width x height source; an odd last column or row is dropped.
+void rdiHalveImage(const std::uint32_t* source, std::uint32_t width, std::uint32_t height, std::uint32_t* target,
+                   HalvingFilter filter);
+
+// The direction of four normal-map pixels averaged, with their alphas.
+std::uint32_t rdiAverageNormals(const std::uint32_t pixels[4]);
+// Adds the direction of one pixel to x, y, z and its alpha to the fourth value.
+void rdiAccumulateNormal(std::uint32_t pixel, float accumulator[4]);
