@@ -2,7 +2,7 @@
 
 #include "foundation/TgaImage.h"
 #include "render/TexelFormat.h"
-#include "render/TextureLocking.h"
+#include "render/RenderDeviceTexturePixels.h"
 #include "render/TextureSlots.h"
 
 int GetTexturePixel(TextureHandle handle, int x, int y, std::uint32_t* red, std::uint32_t* green, std::uint32_t* blue,

@@ -1,7 +1,7 @@
 #include "render/TextureFilters.h"
 
 #include "foundation/Vector3.h"
-#include "render/ColorPacking.h"
+#include "render/RenderDeviceTexturePixels.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "render/ScreenCapture.h"
 #include "render/TexelAccess.h"
 #include "render/TextureConversion.h"
-#include "render/TextureLocking.h"
+#include "render/RenderDeviceTexturePixels.h"
 #include "render/tests/TextureFixture.h"
 
 #include <vector>
