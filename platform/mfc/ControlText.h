@@ -1,0 +1,9 @@
+#pragma once
+#include <string>
+
+class QWidget;
+
+// The window text of any widget the framework makes: a window's title, a
+// button's or label's text, an edit's contents, an editable combo's edit.
+void SetControlText(QWidget* widget, const std::string& text);
+std::string ControlText(QWidget* widget);

@@ -1,0 +1,42 @@
+#pragma once
+#include <QWidget>
+
+class CWnd;
+
+// The one widget that carries a framework window: it forwards Qt's events
+// to the window's handlers with Win32 arguments.
+class WndWidget : public QWidget {
+public:
+    WndWidget(CWnd* owner, QWidget* parent, Qt::WindowFlags flags);
+    ~WndWidget() override;
+    CWnd* Owner() const { return owner_; }
+    void Forget() { owner_ = nullptr; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    CWnd* owner_;
+};
+
+// Win32 translations of Qt input, shared by every forwarder.
+unsigned MouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+unsigned VirtualKeyOf(const QKeyEvent& event);
