@@ -186,6 +186,7 @@ public:
 
 protected:
     friend class WndWidget;
+    friend class FrameWidget;
 
     // Attaches an existing widget (controls of dialogs).
     void Attach(QWidget* widget, int id);

@@ -1,0 +1,134 @@
+#include "platform/mfc/CommonDialogs.h"
+
+#include "platform/mfc/DC.h"
+#include "platform/mfc/Text.h"
+#include "platform/mfc/UserPaths.h"
+#include "platform/win32/MessageBox.h"
+#include "platform/win32/WinPath.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace {
+
+QWidget* ParentWidget(CWnd* parent)
+{
+    if (!parent)
+        parent = AfxGetMainWnd();
+    return parent && parent->GetWidget() ? parent->GetWidget()->window() : nullptr;
+}
+
+} // namespace
+
+CFileDialog::CFileDialog(BOOL openFileDialog, const char* defaultExtension, const char* fileName, DWORD flags,
+                         const char* filter, CWnd* parent)
+    : open_(openFileDialog != FALSE), defaultExtension_(defaultExtension ? defaultExtension : ""),
+      fileName_(fileName ? fileName : ""), filter_(filter ? filter : ""), parent_(parent)
+{
+    m_ofn.Flags = flags;
+    if (!defaultExtension_.empty() && defaultExtension_[0] == '.')
+        defaultExtension_.erase(0, 1);
+}
+
+std::vector<std::string> CFileDialog::NameFilters(const std::string& filter)
+{
+    // "Name (*.a)|*.a;*.b|...||": pairs of a name and its patterns
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start < filter.size()) {
+        size_t bar = filter.find('|', start);
+        if (bar == std::string::npos)
+            bar = filter.size();
+        parts.push_back(filter.substr(start, bar - start));
+        start = bar + 1;
+    }
+    std::vector<std::string> filters;
+    for (size_t i = 0; i + 1 < parts.size(); i += 2) {
+        if (parts[i].empty())
+            break;
+        std::string patterns = parts[i + 1];
+        for (char& c : patterns)
+            if (c == ';')
+                c = ' ';
+        filters.push_back(parts[i] + " (" + patterns + ")");
+    }
+    return filters;
+}
+
+INT_PTR CFileDialog::DoModal()
+{
+    QFileDialog dialog(ParentWidget(parent_));
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    // the overwrite question goes through the message-box host below
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.setAcceptMode(open_ ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(open_ ? ((m_ofn.Flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile)
+                             : QFileDialog::AnyFile);
+    if (m_ofn.lpstrTitle)
+        dialog.setWindowTitle(ToQString(m_ofn.lpstrTitle));
+    if (m_ofn.lpstrInitialDir && *m_ofn.lpstrInitialDir)
+        dialog.setDirectory(ToQString(ToPosixPath(m_ofn.lpstrInitialDir)));
+    QStringList filters;
+    for (const std::string& filter : NameFilters(filter_))
+        filters << ToQString(filter);
+    if (!filters.empty())
+        dialog.setNameFilters(filters);
+    if (!defaultExtension_.empty())
+        dialog.setDefaultSuffix(ToQString(defaultExtension_));
+    if (!fileName_.empty())
+        dialog.selectFile(ToQString(ToPosixPath(fileName_)));
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().empty())
+            return IDCANCEL;
+        std::string chosen = FromQString(dialog.selectedFiles().front());
+        if (!open_ && (m_ofn.Flags & OFN_OVERWRITEPROMPT) && QFileInfo::exists(ToQString(chosen))) {
+            std::string name = FromQString(QFileInfo(ToQString(chosen)).fileName());
+            std::string question = name + " already exists.\nDo you want to replace it?";
+            if (MessageBoxA(nullptr, question.c_str(), FromQString(dialog.windowTitle()).c_str(),
+                            MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+                continue;
+        }
+        path_ = WindowsFormOf(chosen);
+        return IDOK;
+    }
+}
+
+std::string CFileDialog::GetFileName() const
+{
+    size_t slash = path_.find_last_of('\\');
+    return slash == std::string::npos ? path_ : path_.substr(slash + 1);
+}
+
+std::string CFileDialog::GetFileExt() const
+{
+    std::string name = GetFileName();
+    size_t dot = name.find_last_of('.');
+    return dot == std::string::npos ? std::string() : name.substr(dot + 1);
+}
+
+CColorDialog::CColorDialog(COLORREF initial, DWORD, CWnd* parent) : color_(initial), parent_(parent) {}
+
+INT_PTR CColorDialog::DoModal()
+{
+    QColorDialog dialog(ToQColor(color_), ParentWidget(parent_));
+    dialog.setOption(QColorDialog::DontUseNativeDialog, true);
+    if (dialog.exec() != QDialog::Accepted)
+        return IDCANCEL;
+    color_ = FromQColor(dialog.selectedColor());
+    return IDOK;
+}
+
+bool BrowseForFolder(CWnd* owner, const char* title, std::string& folder)
+{
+    QFileDialog dialog(ParentWidget(owner), ToQString(title));
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    dialog.setFileMode(QFileDialog::Directory);
+    if (!folder.empty())
+        dialog.setDirectory(ToQString(ToPosixPath(folder)));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().empty())
+        return false;
+    folder = WindowsFormOf(FromQString(dialog.selectedFiles().front()));
+    return true;
+}

@@ -1,0 +1,17 @@
+#include "platform/mfc/View.h"
+
+#include "platform/mfc/DC.h"
+#include "platform/mfc/Document.h"
+
+bool CView::OnCmdMsg(UINT id, CommandPass pass, CCmdUI* ui)
+{
+    if (OwnCmdMsg(id, pass, ui))
+        return true;
+    return document_ && document_->OnCmdMsg(id, pass, ui);
+}
+
+void CView::OnPaint()
+{
+    CPaintDC dc(this);
+    OnDraw(&dc);
+}

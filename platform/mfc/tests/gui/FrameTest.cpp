@@ -1,0 +1,254 @@
+#include "platform/mfc/Accelerators.h"
+#include "platform/mfc/CommandIds.h"
+#include "platform/mfc/Dialog.h"
+#include "platform/mfc/DocTemplate.h"
+#include "platform/mfc/Document.h"
+#include "platform/mfc/FrameWnd.h"
+#include "platform/mfc/View.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/win32/Registry.h"
+#include "testing/QtTestApplication.h"
+#include "testing/TempRegistry.h"
+
+#include "SampleResources.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr UINT Main = 128;
+constexpr UINT ToolSelect = 32847;
+constexpr UINT ToolMove = 32773;
+constexpr UINT ModeMeshes = 32848;
+constexpr UINT Shared = 40000;      // answered by view and document
+constexpr UINT DocumentOnly = 40001;
+constexpr UINT FrameOnly = 40002;
+constexpr UINT AppOnly = 40003;
+constexpr UINT Disabled = ID_FILE_SAVE; // the view disables it
+constexpr UINT Nobody = 40005;
+
+std::vector<std::string> g_log;
+
+class TestDocument : public CDocument {
+public:
+    TestDocument()
+    {
+        MapCommand(Shared, [] { g_log.push_back("document shared"); });
+        MapCommand(DocumentOnly, [] { g_log.push_back("document"); });
+    }
+    BOOL OnOpenDocument(const char* path) override
+    {
+        g_log.push_back(std::string("open ") + path);
+        return TRUE;
+    }
+};
+
+class TestView : public CView {
+public:
+    TestView()
+    {
+        MapCommand(Shared, [] { g_log.push_back("view shared"); });
+        MapCommand(Disabled, [] { g_log.push_back("save ran"); });
+        MapCommand(ToolSelect, [] { g_log.push_back("select"); });
+        MapCommand(ToolMove, [] { g_log.push_back("move"); });
+        MapUpdate(Disabled, [](CCmdUI* ui) { ui->Enable(FALSE); });
+        MapUpdate(ToolSelect, [](CCmdUI* ui) { ui->SetCheck(1); });
+    }
+};
+
+class TestFrame : public CFrameWnd {
+public:
+    TestFrame() { MapCommand(FrameOnly, [] { g_log.push_back("frame"); }); }
+    int OnCreate(CREATESTRUCT*) override
+    {
+        if (!toolbar.CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS)
+            || !toolbar.LoadToolBar(Main))
+            return -1;
+        static const UINT indicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
+        if (!status.Create(this) || !status.SetIndicators(indicators, 4))
+            return -1;
+        toolbar.EnableDocking(CBRS_ALIGN_ANY);
+        EnableDocking(CBRS_ALIGN_ANY);
+        DockControlBar(&toolbar);
+        return 0;
+    }
+    CToolBar toolbar;
+    CStatusBar status;
+};
+
+class TestApp : public CWinApp {
+public:
+    TestApp() : CWinApp("Sample") { MapCommand(AppOnly, [] { g_log.push_back("app"); }); }
+};
+
+class FrameTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestApplication();
+        SetResourceModule(&SampleResources());
+        g_log.clear();
+        app_ = std::make_unique<TestApp>();
+        app_->SetRegistryKey("Brakmoor\\Test");
+        app_->LoadStdProfileSettings(4);
+        app_->AddDocTemplate(new CSingleDocTemplate(
+            Main, [] { return new TestDocument; }, [] { return new TestFrame; }, [] { return new TestView; }));
+        CCommandLineInfo info;
+        ASSERT_TRUE(app_->ProcessShellCommand(info));
+        frame_ = dynamic_cast<TestFrame*>(AfxGetMainWnd());
+        ASSERT_NE(frame_, nullptr);
+        frame_->ShowWindow(SW_SHOW);
+    }
+    void TearDown() override
+    {
+        app_.reset();
+        SetResourceModule(nullptr);
+    }
+
+    QAction* MenuAction(const char* menuTitle, UINT id)
+    {
+        for (QAction* top : frame_->MainWindow()->menuBar()->actions()) {
+            if (top->text() != QString::fromUtf8(menuTitle))
+                continue;
+            QMenu* menu = top->menu();
+            frame_->OnMenuAboutToShow(menu);
+            for (QAction* action : menu->actions()) {
+                if (action->property("commandId").toUInt() == id)
+                    return action;
+            }
+        }
+        return nullptr;
+    }
+
+    TempRegistry registry_;
+    std::unique_ptr<TestApp> app_;
+    TestFrame* frame_ = nullptr;
+};
+
+TEST_F(FrameTest, CommandsGoToTheViewThenTheDocumentThenTheFrameThenTheApplication)
+{
+    for (UINT id : {Shared, DocumentOnly, FrameOnly, AppOnly})
+        EXPECT_TRUE(frame_->ExecuteCommand(id)) << id;
+    EXPECT_EQ(g_log, (std::vector<std::string>{"view shared", "document", "frame", "app"}));
+}
+
+TEST_F(FrameTest, ADisabledOrUnansweredCommandIsNotCarriedOut)
+{
+    EXPECT_FALSE(frame_->ExecuteCommand(Disabled));
+    EXPECT_FALSE(frame_->ExecuteCommand(Nobody));
+    EXPECT_TRUE(g_log.empty());
+    // the menu shows the same states: the update rule, then "nobody answers"
+    QAction* save = MenuAction("&File", Disabled);
+    ASSERT_NE(save, nullptr);
+    EXPECT_FALSE(save->isEnabled());
+    QAction* open = MenuAction("&File", ID_FILE_OPEN);
+    ASSERT_NE(open, nullptr);
+    EXPECT_TRUE(open->isEnabled()); // the application's default Open
+    QAction* toolbarItem = MenuAction("&View", ID_VIEW_TOOLBAR);
+    ASSERT_NE(toolbarItem, nullptr);
+    EXPECT_TRUE(toolbarItem->isChecked());
+}
+
+TEST_F(FrameTest, AcceleratorsRunCommandsFromAnyWindowButNotFromADialog)
+{
+    InstallAcceleratorFilter();
+    CWnd tool;
+    ASSERT_TRUE(tool.CreateEx(WS_EX_TOOLWINDOW, "Tool", WS_CAPTION | WS_VISIBLE, 0, 0, 100, 100, frame_));
+    QTest::keyClick(tool.GetWidget(), Qt::Key_W);
+    QTest::keyClick(tool.GetWidget(), Qt::Key_0, Qt::ShiftModifier | Qt::KeypadModifier);
+    QTest::keyClick(tool.GetWidget(), Qt::Key_S, Qt::ControlModifier); // disabled: taken, not run
+    EXPECT_EQ(g_log, (std::vector<std::string>{"select", "move"}));
+
+    g_log.clear();
+    CDialog dialog;
+    ASSERT_TRUE(dialog.Create(131, frame_));
+    dialog.ShowWindow(SW_SHOW);
+    QWidget* edit = dialog.GetDlgItem(1020)->GetWidget();
+    QTest::keyClick(edit, Qt::Key_W);
+    QTest::keyClick(dialog.GetWidget(), Qt::Key_E);
+    EXPECT_TRUE(g_log.empty());
+    EXPECT_EQ(dialog.GetDlgItemText(1020), "w"); // the edit kept its key
+    dialog.DestroyWindow();
+    tool.DestroyWindow();
+}
+
+TEST_F(FrameTest, ToolbarButtonsCarryPromptsTooltipsAndTheUpdateState)
+{
+    QToolBar* bar = frame_->toolbar.Bar();
+    ASSERT_EQ(frame_->toolbar.GetCount(), 4);
+    EXPECT_EQ(frame_->toolbar.GetItemID(1), ID_SEPARATOR);
+    EXPECT_EQ(bar->iconSize(), QSize(21, 21));
+    QAction* open = bar->actions()[0];
+    EXPECT_EQ(open->statusTip(), QStringLiteral("Open an existing mesh"));
+    EXPECT_EQ(open->toolTip(), QStringLiteral("Open (Ctrl+O)"));
+    frame_->UpdateBars();
+    EXPECT_FALSE(bar->actions()[2]->isEnabled()); // Save: disabled by the view
+    EXPECT_TRUE(bar->actions()[3]->isChecked());  // Select: checked by the view
+    bar->actions()[2]->trigger();
+    bar->actions()[3]->trigger();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"select"}));
+}
+
+TEST_F(FrameTest, TheBarStateIsSavedToAndLoadedFromTheRegistry)
+{
+    QMainWindow* window = frame_->MainWindow();
+    QToolBar* bar = frame_->toolbar.Bar();
+    window->addToolBar(Qt::LeftToolBarArea, bar);
+    frame_->status.GetWidget()->hide();
+    frame_->SaveBarState("SampleBarState");
+
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Brakmoor\\Test\\Sample\\SampleBarState", 0, KEY_READ, &key),
+              ERROR_SUCCESS);
+    DWORD type = 0, size = 0;
+    EXPECT_EQ(RegQueryValueExA(key, "BarState", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(type, static_cast<DWORD>(REG_BINARY));
+    RegCloseKey(key);
+
+    window->addToolBar(Qt::TopToolBarArea, bar);
+    frame_->status.GetWidget()->show();
+    frame_->LoadBarState("SampleBarState");
+    EXPECT_EQ(window->toolBarArea(bar), Qt::LeftToolBarArea);
+    EXPECT_TRUE(frame_->status.GetWidget()->isHidden());
+}
+
+TEST_F(FrameTest, ADamagedBarStateLeavesTheBarsAlone)
+{
+    BYTE junk[] = {7, 1, 2, 3};
+    app_->WriteProfileBinary("SampleBarState", "BarState", junk, sizeof junk);
+    frame_->LoadBarState("SampleBarState");
+    EXPECT_EQ(frame_->MainWindow()->toolBarArea(frame_->toolbar.Bar()), Qt::TopToolBarArea);
+    EXPECT_FALSE(frame_->status.GetWidget()->isHidden());
+}
+
+TEST_F(FrameTest, RecentFilesKeepTheNewestFirstOnceEachAndSurviveARestart)
+{
+    for (const char* path : {"C:\\a.msh", "C:\\b.msh", "C:\\c.msh", "c:\\A.MSH", "C:\\d.msh", "C:\\e.msh"})
+        app_->OpenDocumentFile(path);
+    std::vector<std::string> expected = {"C:\\e.msh", "C:\\d.msh", "c:\\A.MSH", "C:\\c.msh"};
+    EXPECT_EQ(app_->RecentFiles()->Files(), expected);
+    QAction* first = MenuAction("&File", ID_FILE_MRU_FILE1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->text(), QStringLiteral("&1 C:\\e.msh"));
+    app_->ExitInstance();
+
+    CRecentFileList again(4);
+    again.ReadList();
+    EXPECT_EQ(again.Files(), expected);
+    // choosing an entry opens it through the document
+    g_log.clear();
+    frame_->ExecuteCommand(ID_FILE_MRU_FILE1 + 2);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"open c:\\A.MSH"}));
+    EXPECT_EQ(app_->RecentFiles()->Files().front(), "c:\\A.MSH");
+}
+
+} // namespace
