@@ -28,7 +28,6 @@ namespace {
 constexpr UINT Main = 128;
 constexpr UINT ToolSelect = 32847;
 constexpr UINT ToolMove = 32773;
-constexpr UINT ModeMeshes = 32848;
 constexpr UINT Shared = 40000;      // answered by view and document
 constexpr UINT DocumentOnly = 40001;
 constexpr UINT FrameOnly = 40002;
