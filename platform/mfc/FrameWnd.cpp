@@ -8,13 +8,12 @@
 #include "platform/mfc/View.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/WindowStyles.h"
+#include "platform/mfc/WndWidget.h"
 
 #include <QCloseEvent>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QStatusBar>
 #include <QToolBar>
-#include <QUrl>
 
 #include <algorithm>
 
@@ -61,22 +60,12 @@ void FrameWidget::moveEvent(QMoveEvent* event)
 
 void FrameWidget::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (event->mimeData()->hasUrls())
-        event->acceptProposedAction();
+    AcceptFileDrag(event);
 }
 
 void FrameWidget::dropEvent(QDropEvent* event)
 {
-    if (!owner_)
-        return;
-    std::vector<std::string> files;
-    for (const QUrl& url : event->mimeData()->urls()) {
-        if (url.isLocalFile())
-            files.push_back(FromQString(url.toLocalFile()));
-    }
-    if (!files.empty())
-        owner_->OnDropFiles(files);
-    event->acceptProposedAction();
+    DeliverDroppedFiles(owner_, event);
 }
 
 CFrameWnd::CFrameWnd()

@@ -335,22 +335,30 @@ void WndWidget::contextMenuEvent(QContextMenuEvent* event)
     event->accept();
 }
 
-void WndWidget::dragEnterEvent(QDragEnterEvent* event)
+void AcceptFileDrag(QDragEnterEvent* event)
 {
     if (event->mimeData()->hasUrls())
         event->acceptProposedAction();
 }
 
-void WndWidget::dropEvent(QDropEvent* event)
+void DeliverDroppedFiles(CWnd* window, QDropEvent* event)
 {
-    if (!owner_)
-        return;
     std::vector<std::string> files;
     for (const QUrl& url : event->mimeData()->urls()) {
         if (url.isLocalFile())
             files.push_back(FromQString(url.toLocalFile()));
     }
-    if (!files.empty())
-        owner_->OnDropFiles(files);
+    if (window && !files.empty())
+        window->OnDropFiles(files);
     event->acceptProposedAction();
+}
+
+void WndWidget::dragEnterEvent(QDragEnterEvent* event)
+{
+    AcceptFileDrag(event);
+}
+
+void WndWidget::dropEvent(QDropEvent* event)
+{
+    DeliverDroppedFiles(owner_, event);
 }

@@ -40,3 +40,6 @@ private:
 // Win32 translations of Qt input, shared by every forwarder.
 unsigned MouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
 unsigned VirtualKeyOf(const QKeyEvent& event);
+// The files of a drop, and whether a drag carries any.
+void AcceptFileDrag(QDragEnterEvent* event);
+void DeliverDroppedFiles(CWnd* window, QDropEvent* event);
