@@ -1,4 +1,6 @@
 #pragma once
+#include "testing/LittleEndian.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,8 +17,3 @@ struct FixtureChunk {
 // Names are shared without regard to case, in order of first use, as the
 // writer does; the variable-size flag is set when element sizes differ.
 std::string MakeChunkFileBytes(const std::vector<FixtureChunk>& chunks);
-
-// Little-endian u32 at an offset of a byte string.
-std::uint32_t GetU32(std::string_view bytes, std::size_t offset);
-void PutU32(std::string& bytes, std::size_t offset, std::uint32_t value);
-std::string U32Bytes(std::uint32_t value);

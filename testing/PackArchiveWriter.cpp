@@ -1,7 +1,5 @@
 #include "testing/PackArchiveWriter.h"
 
-#include "testing/ChunkFileFixture.h"
-
 #include "foundation/Lzss.h"
 #include "foundation/PackArchive.h"
 
@@ -48,12 +46,6 @@ std::string CompressEntry(const std::string& content)
 }
 
 } // namespace
-
-void PutU16(std::string& bytes, std::size_t at, std::uint16_t value)
-{
-    bytes[at] = static_cast<char>(value & 0xFF);
-    bytes[at + 1] = static_cast<char>(value >> 8);
-}
 
 std::string MakePackArchive(const std::vector<PackFileSpec>& files, const PackArchiveOptions& options)
 {

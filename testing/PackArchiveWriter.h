@@ -1,4 +1,6 @@
 #pragma once
+#include "testing/LittleEndian.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,5 +31,3 @@ struct PackArchiveLayout {
 };
 PackArchiveLayout ReadPackArchiveLayout(const std::string& archive);
 
-// PutU32 and GetU32 come from testing/ChunkFileFixture.h.
-void PutU16(std::string& bytes, std::size_t at, std::uint16_t value);

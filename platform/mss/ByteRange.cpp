@@ -1,9 +1,9 @@
 #include "platform/mss/ByteRange.h"
 
+#include "platform/win32/WinFile.h"
+
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
 ByteRange ByteRange::Memory(std::span<const std::uint8_t> bytes)
 {
@@ -24,15 +24,5 @@ std::size_t ByteRange::ReadAt(std::int64_t offset, void* destination, std::size_
         std::memcpy(destination, memory.data() + offset, count);
         return count;
     }
-    std::size_t done = 0;
-    while (done < count) {
-        ssize_t got = pread(fd, static_cast<std::uint8_t*>(destination) + done, count - done,
-            static_cast<off_t>(fileOffset + offset + static_cast<std::int64_t>(done)));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        done += static_cast<std::size_t>(got);
-    }
-    return done;
+    return ReadFileAt(fd, destination, count, fileOffset + offset);
 }

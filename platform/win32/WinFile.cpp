@@ -90,11 +90,16 @@ std::size_t WinFile::Read(void* buffer, std::size_t n)
 
 std::size_t WinFile::ReadAt(void* buffer, std::size_t n, std::int64_t offset) const
 {
+    return ReadFileAt(fd_, buffer, n, offset);
+}
+
+std::size_t ReadFileAt(int fd, void* buffer, std::size_t n, std::int64_t offset)
+{
     if (offset < 0)
         return 0;
     auto* bytes = static_cast<char*>(buffer);
     return Transfer(n, [&](std::size_t done) {
-        return pread(fd_, bytes + done, n - done, static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+        return pread(fd, bytes + done, n - done, static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
     });
 }
 

@@ -39,6 +39,10 @@ private:
     int fd_ = -1;
 };
 
+// pread of n bytes at an offset of any descriptor, looping over short reads
+// and EINTR; the bytes read.
+std::size_t ReadFileAt(int fd, void* buffer, std::size_t n, std::int64_t offset);
+
 // "Read-only" as Windows means it: no write bit at all. Checked explicitly so
 // that the rule holds for root, whom access(W_OK) never refuses.
 constexpr bool IsReadOnlyMode(mode_t mode)
