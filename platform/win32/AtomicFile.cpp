@@ -43,7 +43,23 @@ bool AtomicFile::Open(std::string_view windowsPath)
     target_ = resolved.path;
     directory_ = resolved.directory;
     name_ = resolved.name;
+    cached_ = true;
+    return OpenTarget();
+}
 
+bool AtomicFile::OpenPosix(const std::string& posixPath)
+{
+    Discard();
+    std::size_t slash = posixPath.find_last_of('/');
+    target_ = posixPath;
+    directory_ = slash == std::string::npos ? "." : slash == 0 ? "/" : posixPath.substr(0, slash);
+    name_ = slash == std::string::npos ? posixPath : posixPath.substr(slash + 1);
+    cached_ = false;
+    return !name_.empty() && OpenTarget();
+}
+
+bool AtomicFile::OpenTarget()
+{
     struct stat info {};
     bool exists = lstat(target_.c_str(), &info) == 0;
     if (exists && S_ISLNK(info.st_mode)) {
@@ -88,7 +104,8 @@ bool AtomicFile::Commit()
         return false;
     }
     tempPath_.clear();
-    GetDirectoryCache().NoteCreated(directory_, name_, false);
+    if (cached_)
+        GetDirectoryCache().NoteCreated(directory_, name_, false);
     return true;
 }
 

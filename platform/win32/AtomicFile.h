@@ -26,6 +26,9 @@ public:
     // read-only (no write bits, also for root), or no temporary file can be made.
     // A file that exists in another letter case is the one replaced.
     bool Open(std::string_view windowsPath);
+    // The same for a POSIX path taken as it is: no case resolution and no
+    // directory cache, so it also serves during static destruction.
+    bool OpenPosix(const std::string& posixPath);
     bool IsOpen() const { return temp_.IsOpen(); }
 
     // Bytes written; a short count marks the file as failed.
@@ -51,4 +54,7 @@ private:
     std::string directory_;
     std::string name_;
     bool failed_ = false;
+    bool cached_ = false;
+
+    bool OpenTarget();
 };

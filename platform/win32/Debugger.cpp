@@ -3,10 +3,12 @@
 #include <cstdio>
 
 namespace {
+// Never destroyed, so output written by other objects' destructors at exit
+// still finds it.
 DebugOutputCapture& Capture()
 {
-    static DebugOutputCapture capture;
-    return capture;
+    static auto* capture = new DebugOutputCapture;
+    return *capture;
 }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/win32/RegistryStore.h"
 
+#include "platform/win32/AtomicFile.h"
 #include "platform/win32/Debugger.h"
 #include "platform/win32/ErrorCodes.h"
 #include "platform/win32/RegistryFile.h"
@@ -32,39 +33,13 @@ std::string HomeFolder()
     return user && user->pw_dir ? user->pw_dir : "/";
 }
 
-bool WriteAll(int fd, const std::string& text)
-{
-    std::size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Writes a temporary file beside path and renames it over path, keeping
-// path's mode bits.
 bool WriteFileAtomically(const std::string& path, const std::string& text)
 {
-    std::string temp = path + ".tmp." + std::to_string(getpid());
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
+    AtomicFile file;
+    if (!file.OpenPosix(path))
         return false;
-    struct stat old;
-    bool ok = (stat(path.c_str(), &old) != 0 || fchmod(fd, old.st_mode & 07777) == 0) && WriteAll(fd, text) &&
-        fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    ok = ok && rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        int error = errno;
-        unlink(temp.c_str());
-        errno = error;
-    }
-    return ok;
+    file.Write(text.data(), text.size());
+    return file.Commit();
 }
 
 // Keeps a malformed store as "<store>.bad" (a second name for the same file).

@@ -52,6 +52,25 @@ TEST(AtomicFile, CommitReplacesTheTargetAndKeepsItsModeBits)
     EXPECT_FALSE(file.Commit());
 }
 
+TEST(AtomicFile, PosixPathIsTakenAsItIsWithoutCaseResolution)
+{
+    TempDir dir;
+    fs::create_directory("store");
+    WriteFileBytes("store/user.reg", "old");
+    chmod("store/user.reg", 0600);
+    AtomicFile file;
+    ASSERT_TRUE(file.OpenPosix("store/User.reg"));
+    WriteAll(file, "other");
+    EXPECT_TRUE(file.Commit());
+    ASSERT_TRUE(file.OpenPosix("store/user.reg"));
+    WriteAll(file, "new");
+    EXPECT_TRUE(file.Commit());
+    EXPECT_EQ(ReadFileBytes("store/User.reg"), "other");
+    EXPECT_EQ(ReadFileBytes("store/user.reg"), "new");
+    EXPECT_EQ(ModeOf("store/user.reg"), 0600u);
+    EXPECT_FALSE(file.OpenPosix("missing/user.reg"));
+}
+
 TEST(AtomicFile, WithoutCommitTheTargetStaysAsItWas)
 {
     TempDir dir;
