@@ -144,7 +144,7 @@ void Mesh::OnBufferReleased(BufferBlock* block)
 {
     int offset = (block->flags & kBufferBlockVertex) ? 0 : 1;
     for (int level = 0; level < kMeshLevelCount; ++level) {
-        if (!levels_[level])
+        if (!levels_[level] || shared_[level]) // a shared level holds no blocks of its own
             continue;
         for (int i = 0; i < objectCount_; ++i)
             if (ClearBlock(Object(level, i).blocks, flags_[i] & kMeshSkinned, offset, block))

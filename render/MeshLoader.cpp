@@ -3,6 +3,7 @@
 #include "foundation/FileStream.h"
 #include "foundation/LogChannels.h"
 #include "platform/win32/StringCompare.h"
+#include "render/MaterialForTexture.h"
 #include "render/Mesh.h"
 
 #include <algorithm>
@@ -121,5 +122,21 @@ void Mesh::ComputeBounds()
 
 void Mesh::AssignObjectMaterials(const std::vector<NamedStringList>& excluded)
 {
-    (void)excluded;
+    if (secondKey_ == 0 || materials_)
+        return;
+    std::size_t slash = path_.rfind('\\');
+    const std::string folder = slash == std::string::npos ? std::string() : path_.substr(0, slash + 1);
+    materials_.emplace(objectCount_, nullptr);
+    std::vector<bool> wanted(objectCount_, true);
+    for (const NamedStringList& list : excluded) {
+        for (const std::string& text : list.texts) {
+            NameHandle name = ObjectNameTable().AddName(text.c_str());
+            auto found = std::find(nodes_.begin(), nodes_.begin() + objectCount_, name);
+            if (found != nodes_.begin() + objectCount_)
+                wanted[found - nodes_.begin()] = false;
+        }
+    }
+    for (int i = 0; i < objectCount_; ++i)
+        if (wanted[i] && (flags_[i] & kMeshTextured))
+            (*materials_)[i] = LoadMaterialForTexture((folder + textureNames_[i].value_or("") + ".mtl").c_str());
 }

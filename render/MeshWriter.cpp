@@ -1,6 +1,7 @@
 // Writing one level of a loaded mesh as a complete mesh file.
 #include "foundation/ChunkFile.h"
 #include "foundation/LogChannels.h"
+#include "render/Material.h"
 #include "render/Mesh.h"
 
 namespace {
@@ -13,8 +14,12 @@ void AddRecordHeader(ChunkFile& file, std::uint32_t type, std::uint32_t count)
 
 } // namespace
 
+// The material's file name decides, so a material the editor gave the object
+// is saved; a mesh loaded without materials keeps the name it was read with.
 std::string Mesh::SavedTextureName(int object) const
 {
+    if (const Material* material = GetObjectMaterial(object))
+        return TextureNameOfMaterial(material->name.c_str());
     return textureNames_[object] ? *textureNames_[object] : kNoTextureName;
 }
 
