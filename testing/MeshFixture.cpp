@@ -85,6 +85,47 @@ FixtureMeshObject MakeUntexturedObject(const std::string& name, int vertices)
     return MakeGeometry(name, kMeshRigid, vertices, 7.0f);
 }
 
+FixtureMesh SampleMixedMesh()
+{
+    FixtureMesh mesh;
+    mesh.levelString = "exported 1.2";
+    mesh.levelStrings = {"first pass", "second pass"};
+    mesh.objects.push_back(MakeRigidObject("Hull", 5));
+    mesh.objects.push_back(MakeSkinnedObject("Crew", {{1, 2}, {2, 3}, {4, 1}}, 6));
+    mesh.objects.push_back(MakeDummyObject("part_smoke"));
+    mesh.objects.push_back(MakeCdmObject("CDM_box", 4));
+    mesh.objects.push_back(MakeUntexturedObject("Mast", 3));
+    mesh.objects[4].flags |= kMeshHidden;
+    mesh.objects[0].flags |= kMeshObjectRecord;
+    mesh.objects[0].record = MeshObjectRecord{{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}};
+    for (const FixtureMeshObject& object : mesh.objects)
+        mesh.nodeNames.push_back(object.name);
+    mesh.nodeNames.push_back("Bip01");
+    mesh.nodeNames.push_back("Bip01 Head");
+    mesh.overrides.emplace();
+    mesh.overrides->push_back({2, "smoke.psf"});
+    return mesh;
+}
+
+FixtureMesh SampleLevelOf(const FixtureMesh& base, const std::string& text)
+{
+    FixtureMesh level = base;
+    level.levelString = text;
+    level.levelStrings.clear();
+    for (FixtureMeshObject& object : level.objects) {
+        object.flags &= ~kMeshObjectRecord;
+        object.record.reset();
+        if (!(object.flags & kMeshSkinned) && object.positions.size() > 3) {
+            FixtureMeshObject smaller = MakeRigidObject(object.name, 3, 9.0f);
+            smaller.flags = object.flags;
+            smaller.textureName = object.textureName;
+            smaller.matrix = object.matrix; // matrices come from the base file
+            object = smaller;
+        }
+    }
+    return level;
+}
+
 std::vector<FixtureChunk> MeshFixtureChunks(const FixtureMesh& mesh)
 {
     FixtureChunk system{kMeshSystemChunk, -1, {}};

@@ -48,6 +48,12 @@ FixtureMeshObject MakeDummyObject(const std::string& name);
 FixtureMeshObject MakeCdmObject(const std::string& name, int vertices);
 FixtureMeshObject MakeUntexturedObject(const std::string& name, int vertices);
 
+// One object of every kind, the first with the 20-byte record, a hidden one,
+// two bone nodes beyond the objects and an override on the dummy.
+FixtureMesh SampleMixedMesh();
+// A level file of a mesh: rigid objects cut to 3 vertices, its own level string.
+FixtureMesh SampleLevelOf(const FixtureMesh& base, const std::string& text);
+
 // The chunks in the order and form that the mesh writer uses.
 std::vector<FixtureChunk> MeshFixtureChunks(const FixtureMesh& mesh);
 std::string MakeMeshFileBytes(const FixtureMesh& mesh);

@@ -15,49 +15,6 @@ namespace {
 
 using testing::HasSubstr;
 
-// Two bones beyond the objects, so skins can use nodes without geometry.
-FixtureMesh MakeMixedMesh()
-{
-    FixtureMesh mesh;
-    mesh.levelString = "exported 1.2";
-    mesh.levelStrings = {"first pass", "second pass"};
-    mesh.objects.push_back(MakeRigidObject("Hull", 5));
-    mesh.objects.push_back(MakeSkinnedObject("Crew", {{1, 2}, {2, 3}, {4, 1}}, 6));
-    mesh.objects.push_back(MakeDummyObject("part_smoke"));
-    mesh.objects.push_back(MakeCdmObject("CDM_box", 4));
-    mesh.objects.push_back(MakeUntexturedObject("Mast", 3));
-    mesh.objects[4].flags |= kMeshHidden;
-    mesh.objects[0].flags |= kMeshObjectRecord;
-    mesh.objects[0].record = MeshObjectRecord{{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}};
-    for (const FixtureMeshObject& object : mesh.objects)
-        mesh.nodeNames.push_back(object.name);
-    mesh.nodeNames.push_back("Bip01");
-    mesh.nodeNames.push_back("Bip01 Head");
-    mesh.overrides.emplace();
-    mesh.overrides->push_back({2, "smoke.psf"});
-    return mesh;
-}
-
-// A level file of the mesh: fewer vertices, its own strings.
-FixtureMesh MakeLevelOf(const FixtureMesh& base, const std::string& text)
-{
-    FixtureMesh level = base;
-    level.levelString = text;
-    level.levelStrings.clear();
-    for (FixtureMeshObject& object : level.objects) {
-        object.flags &= ~kMeshObjectRecord;
-        object.record.reset();
-        if (!(object.flags & kMeshSkinned) && object.positions.size() > 3) {
-            FixtureMeshObject smaller = MakeRigidObject(object.name, 3, 9.0f);
-            smaller.flags = object.flags;
-            smaller.textureName = object.textureName;
-            smaller.matrix = object.matrix; // matrices come from the base file
-            object = smaller;
-        }
-    }
-    return level;
-}
-
 struct MeshFileTest : testing::Test {
     TempDir dir;
     ~MeshFileTest() override { MeshCache::ReleaseAll(); }
@@ -82,7 +39,7 @@ TEST_F(MeshFileTest, TextureNameOfMaterialDropsFolderAndExtension)
 
 TEST_F(MeshFileTest, ReadsEveryKindOfObject)
 {
-    FixtureMesh fixture = MakeMixedMesh();
+    FixtureMesh fixture = SampleMixedMesh();
     WriteMeshFixture("mixed.msh", fixture);
     Mesh* mesh = MeshCache::FindOrLoad("mixed.msh", kMeshLoadEditorData, 0);
     ASSERT_EQ(mesh->GetObjectCount(), 5);
@@ -113,7 +70,7 @@ TEST_F(MeshFileTest, ReadsEveryKindOfObject)
 
 TEST_F(MeshFileTest, WithoutEditorDataOnlyTexturedObjectsKeepUvsAndNormals)
 {
-    WriteMeshFixture("mixed.msh", MakeMixedMesh());
+    WriteMeshFixture("mixed.msh", SampleMixedMesh());
     Mesh* mesh = MeshCache::FindOrLoad("mixed.msh", 0, 0);
     EXPECT_NE(mesh->GetTexCoords(0, 1), nullptr);
     EXPECT_EQ(mesh->GetTexCoords(0, 4), nullptr);
@@ -126,8 +83,8 @@ TEST_F(MeshFileTest, WithoutEditorDataOnlyTexturedObjectsKeepUvsAndNormals)
 
 TEST_F(MeshFileTest, RoundTripGivesTheSameBytes)
 {
-    FixtureMesh fixture = MakeMixedMesh();
-    FixtureMesh level2 = MakeLevelOf(fixture, "level two");
+    FixtureMesh fixture = SampleMixedMesh();
+    FixtureMesh level2 = SampleLevelOf(fixture, "level two");
     WriteMeshFixture("ship.msh", fixture);
     WriteMeshFixture("ship_lod2.msh", level2);
     Mesh* mesh = MeshCache::FindOrLoad("ship.msh", kMeshLoadEditorData, 0);
@@ -177,7 +134,7 @@ TEST_F(MeshFileTest, NodeListComesFromChunksWithoutTypeOneRecord)
 
 TEST_F(MeshFileTest, SkinnedFaceValuesAreTheTwelfthElement)
 {
-    FixtureMesh fixture = MakeMixedMesh();
+    FixtureMesh fixture = SampleMixedMesh();
     std::vector<FixtureChunk> chunks = MeshFixtureChunks(fixture);
     EXPECT_EQ(chunks[2].elements.size(), 12u); // skinned
     EXPECT_EQ(chunks[1].elements.size(), 9u);  // rigid
@@ -203,7 +160,7 @@ using MeshFileDeathTest = MeshFileTest;
 
 TEST_F(MeshFileDeathTest, ElementsOfTheWrongSizeAreRefused)
 {
-    FixtureMesh fixture = MakeMixedMesh();
+    FixtureMesh fixture = SampleMixedMesh();
     const FixtureMeshObject& crew = fixture.objects[1];
     struct Case {
         int chunk, element;
@@ -232,45 +189,45 @@ TEST_F(MeshFileDeathTest, ElementsOfTheWrongSizeAreRefused)
 
 TEST_F(MeshFileDeathTest, BadIndicesAndRunsAreRefused)
 {
-    FixtureMesh faces = MakeMixedMesh();
+    FixtureMesh faces = SampleMixedMesh();
     faces.objects[0].faces[1].index[2] = 5;
     ExpectFatal(MakeMeshFileBytes(faces), "Mesh bad.msh is damaged: a face uses vertex 5 of 5 in chunk Hull");
 
-    FixtureMesh bone = MakeMixedMesh();
+    FixtureMesh bone = SampleMixedMesh();
     bone.objects[1].boneIndices[3] = 7;
     ExpectFatal(MakeMeshFileBytes(bone), "bone 7 of 7 nodes");
 
-    FixtureMesh cover = MakeMixedMesh();
+    FixtureMesh cover = SampleMixedMesh();
     cover.objects[1].runs[0].vertexCount = 1;
     cover.objects[1].weights.resize(11);
     cover.objects[1].boneIndices.resize(11);
     ExpectFatal(MakeMeshFileBytes(cover), "the skin runs cover 5 of 6 vertices");
 
-    FixtureMesh zero = MakeMixedMesh();
+    FixtureMesh zero = SampleMixedMesh();
     zero.objects[1].runs[1].influenceCount = 0;
     ExpectFatal(MakeMeshFileBytes(zero), "a skin run of 3 vertices has 0 bones");
 
-    FixtureMesh overrideIndex = MakeMixedMesh();
+    FixtureMesh overrideIndex = SampleMixedMesh();
     overrideIndex.overrides->push_back({5, "x"});
     ExpectFatal(MakeMeshFileBytes(overrideIndex), "texture override for object 5 of 5");
 
-    FixtureMesh shortList = MakeMixedMesh();
+    FixtureMesh shortList = SampleMixedMesh();
     shortList.nodeNames.resize(3);
     ExpectFatal(MakeMeshFileBytes(shortList), "its node list names 3 nodes for 5 objects");
 }
 
 TEST_F(MeshFileDeathTest, TheFormatsOwnFatalMessages)
 {
-    FixtureMesh bones = MakeMixedMesh();
+    FixtureMesh bones = SampleMixedMesh();
     bones.objects[1] = MakeSkinnedObject("Crew", {{2, 3}, {5, 2}}, 6);
     ExpectFatal(MakeMeshFileBytes(bones), "In mesh bad.msh is used 5 bones/vertex, but limit is only 4");
 
-    std::vector<FixtureChunk> chunks = MeshFixtureChunks(MakeMixedMesh());
+    std::vector<FixtureChunk> chunks = MeshFixtureChunks(SampleMixedMesh());
     MeshSystemRecord unknown{7, 0};
     chunks[0].elements.push_back(ElementBytes(&unknown, sizeof unknown));
     ExpectFatal(MakeChunkFileBytes(chunks), "Unknown type of chunk found in mesh bad.msh");
 
-    FixtureMesh names = MakeMixedMesh();
+    FixtureMesh names = SampleMixedMesh();
     names.nodeNames[1] = "Sailor";
     ExpectFatal(MakeMeshFileBytes(names), "Error in Crew or Sailor object in chunk bad.msh has invalid name");
 
@@ -281,30 +238,30 @@ TEST_F(MeshFileDeathTest, TheFormatsOwnFatalMessages)
 
 TEST_F(MeshFileDeathTest, LevelFilesMustMatchTheBase)
 {
-    FixtureMesh base = MakeMixedMesh();
+    FixtureMesh base = SampleMixedMesh();
     WriteMeshFixture("bad.msh", base);
 
-    FixtureMesh more = MakeLevelOf(base, "lod1");
+    FixtureMesh more = SampleLevelOf(base, "lod1");
     more.objects[0] = MakeRigidObject("Hull", 6);
     WriteMeshFixture("bad_lod1.msh", more);
     EXPECT_EXIT(MeshCache::FindOrLoad("bad.msh", 0, 0), testing::ExitedWithCode(1),
                 HasSubstr("In object Hull lod 1(bad_lod1.msh) is more vertices as base model"));
 
-    FixtureMesh fewer = MakeLevelOf(base, "lod1");
+    FixtureMesh fewer = SampleLevelOf(base, "lod1");
     fewer.objects.pop_back();
     fewer.nodeNames.clear();
     WriteMeshFixture("bad_lod1.msh", fewer);
     EXPECT_EXIT(MeshCache::FindOrLoad("bad.msh", 0, 0), testing::ExitedWithCode(1),
                 HasSubstr("Mesh bad_lod1.msh is damaged: it holds 4 of the 5 objects of bad.msh"));
 
-    FixtureMesh extra = MakeLevelOf(base, "lod1");
+    FixtureMesh extra = SampleLevelOf(base, "lod1");
     extra.objects.push_back(MakeRigidObject("Sail", 3));
     extra.nodeNames.clear();
     WriteMeshFixture("bad_lod1.msh", extra);
     EXPECT_EXIT(MeshCache::FindOrLoad("bad.msh", 0, 0), testing::ExitedWithCode(1),
                 HasSubstr("the file holds more than the 5 objects of bad.msh"));
 
-    FixtureMesh renamed = MakeLevelOf(base, "lod1");
+    FixtureMesh renamed = SampleLevelOf(base, "lod1");
     renamed.objects[4].name = "Boom";
     renamed.nodeNames.clear();
     WriteMeshFixture("bad_lod1.msh", renamed);
@@ -318,9 +275,9 @@ TEST_F(MeshFileDeathTest, LevelFilesMustMatchTheBase)
 
 TEST_F(MeshFileTest, EqualVertexCountsInALevelFileAreAccepted)
 {
-    FixtureMesh base = MakeMixedMesh();
+    FixtureMesh base = SampleMixedMesh();
     WriteMeshFixture("ok.msh", base);
-    WriteMeshFixture("ok_lod1.msh", MakeLevelOf(base, "same"));
+    WriteMeshFixture("ok_lod1.msh", SampleLevelOf(base, "same"));
     Mesh* mesh = MeshCache::FindOrLoad("ok.msh", 0, 0);
     EXPECT_EQ(mesh->Object(1, 1).vertexCount, mesh->Object(0, 1).vertexCount);
     EXPECT_EQ(mesh->GetLevelString(1), "same");
@@ -328,8 +285,8 @@ TEST_F(MeshFileTest, EqualVertexCountsInALevelFileAreAccepted)
 
 TEST_F(MeshFileTest, TypeDifferenceWarningRetryKeepsTheBaseFlags)
 {
-    FixtureMesh base = MakeMixedMesh();
-    FixtureMesh level = MakeLevelOf(base, "lod3");
+    FixtureMesh base = SampleMixedMesh();
+    FixtureMesh level = SampleLevelOf(base, "lod3");
     level.objects[4].flags = kMeshRigid | kMeshDummy; // was rigid and hidden
     WriteMeshFixture("warn.msh", base);
     WriteMeshFixture("warn_lod3.msh", level);
@@ -346,8 +303,8 @@ TEST_F(MeshFileTest, TypeDifferenceWarningRetryKeepsTheBaseFlags)
 
 TEST_F(MeshFileDeathTest, TypeDifferenceWarningCancelEndsTheProgram)
 {
-    FixtureMesh base = MakeMixedMesh();
-    FixtureMesh level = MakeLevelOf(base, "lod1");
+    FixtureMesh base = SampleMixedMesh();
+    FixtureMesh level = SampleLevelOf(base, "lod1");
     level.objects[0].flags &= ~kMeshTextured;
     WriteMeshFixture("warn.msh", base);
     WriteMeshFixture("warn_lod1.msh", level);
@@ -362,8 +319,8 @@ TEST_F(MeshFileDeathTest, TypeDifferenceWarningCancelEndsTheProgram)
 
 TEST_F(MeshFileTest, HiddenFlagAloneRaisesNoWarning)
 {
-    FixtureMesh base = MakeMixedMesh();
-    FixtureMesh level = MakeLevelOf(base, "lod1");
+    FixtureMesh base = SampleMixedMesh();
+    FixtureMesh level = SampleLevelOf(base, "lod1");
     level.objects[4].flags &= ~kMeshHidden;
     WriteMeshFixture("quiet.msh", base);
     WriteMeshFixture("quiet_lod1.msh", level);
@@ -373,7 +330,7 @@ TEST_F(MeshFileTest, HiddenFlagAloneRaisesNoWarning)
 
 TEST_F(MeshFileTest, FailedWriteIsReported)
 {
-    WriteMeshFixture("m.msh", MakeMixedMesh());
+    WriteMeshFixture("m.msh", SampleMixedMesh());
     Mesh* mesh = MeshCache::FindOrLoad("m.msh", kMeshLoadEditorData, 0);
     EXPECT_FALSE(mesh->Save(0, "no_such_folder\\out.msh"));
 }
