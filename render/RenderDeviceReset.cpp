@@ -6,6 +6,7 @@
 #include "platform/d3d8/Surface.h"
 #include "platform/d3d8/VertexBuffer.h"
 #include "platform/d3d8/Texture.h"
+#include "platform/d3d8/VolumeTexture.h"
 #include "platform/win32/Window.h"
 #include "render/RenderDeviceBuffers.h"
 #include "render/RenderDeviceState.h"
@@ -13,36 +14,43 @@
 #include "render/RenderDeviceTransforms.h"
 #include "render/RenderDeviceViewport.h"
 #include "render/RenderDeviceWindow.h"
+#include "render/TextureCreation.h"
 
 namespace {
 bool HasDefaultPoolTexture(const TextureRecord& t)
 {
-    return !t.volume && (t.dynamic || t.IsRenderTarget());
+    return t.dynamic || t.IsRenderTarget();
 }
 
 void ReleaseTextures()
 {
     for (auto& t : g_renderDevice.textures)
         if (t && HasDefaultPoolTexture(*t)) {
+            SafeRelease(t->volumeTexture);
             SafeRelease(t->cubeTexture);
             SafeRelease(t->texture);
         }
 }
 
-bool RestoreTextures()
+HRESULT RestoreTexture(TextureRecord& t)
 {
     IDirect3DDevice8* device = g_renderDevice.device;
+    const DWORD usage = rdiDefaultPoolUsage(t.IsRenderTarget(), t.dynamic);
+    const D3DFORMAT format = t.pixelFormat.format;
+    if (t.volume)
+        return device->CreateVolumeTexture(t.width, t.height, t.depth, t.levelCount, usage, format, D3DPOOL_DEFAULT,
+                                           &t.volumeTexture);
+    if (t.IsCube())
+        return device->CreateCubeTexture(t.height, t.levelCount, usage, format, D3DPOOL_DEFAULT, &t.cubeTexture);
+    return device->CreateTexture(t.width, t.height, t.levelCount, usage, format, D3DPOOL_DEFAULT, &t.texture);
+}
+
+bool RestoreTextures()
+{
     bool ok = true;
-    for (auto& t : g_renderDevice.textures) {
-        if (!t || !HasDefaultPoolTexture(*t))
-            continue;
-        const DWORD usage = t->IsRenderTarget() ? DWORD{D3DUSAGE_RENDERTARGET} : 0;
-        const D3DFORMAT format = t->pixelFormat.format;
-        const HRESULT hr = t->IsCube()
-            ? device->CreateCubeTexture(t->height, t->levelCount, usage, format, D3DPOOL_DEFAULT, &t->cubeTexture)
-            : device->CreateTexture(t->width, t->height, t->levelCount, usage, format, D3DPOOL_DEFAULT, &t->texture);
-        ok = ok && SUCCEEDED(hr);
-    }
+    for (auto& t : g_renderDevice.textures)
+        if (t && HasDefaultPoolTexture(*t))
+            ok = SUCCEEDED(RestoreTexture(*t)) && ok;
     return ok;
 }
 

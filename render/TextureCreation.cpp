@@ -54,6 +54,13 @@ std::uint32_t LevelsMade(IDirect3DBaseTexture8* texture)
 
 } // namespace
 
+DWORD rdiDefaultPoolUsage(bool renderTarget, bool dynamic)
+{
+    if (renderTarget)
+        return D3DUSAGE_RENDERTARGET;
+    return dynamic ? DWORD{D3DUSAGE_DYNAMIC} : 0;
+}
+
 const PixelFormat* rdiChooseTextureFormat(std::uint32_t kind, std::int32_t bitDepth)
 {
     const FormatRun* run = RunForKind(kind);
@@ -99,7 +106,7 @@ TextureHandle rdCreateTexture(std::uint32_t width, std::uint32_t height, std::in
     const std::uint32_t edge = cube ? height / kCubeFaces : height;
     const bool renderTarget = t->IsRenderTarget();
     const std::uint32_t levels = renderTarget || dynamic ? 1 : rdiTextureLevelCount(std::min(width, edge));
-    const DWORD usage = renderTarget ? static_cast<DWORD>(D3DUSAGE_RENDERTARGET) : 0;
+    const DWORD usage = rdiDefaultPoolUsage(renderTarget, dynamic);
     const D3DPOOL pool = renderTarget || dynamic ? D3DPOOL_DEFAULT : D3DPOOL_MANAGED;
     HRESULT result = cube ? device->CreateCubeTexture(edge, levels, usage, format->format, pool, &t->cubeTexture)
                           : device->CreateTexture(width, edge, levels, usage, format->format, pool, &t->texture);
@@ -130,8 +137,9 @@ TextureHandle rdCreateVolumeTexture(std::uint32_t width, std::uint32_t height, s
         return -1;
     auto t = std::make_unique<TextureRecord>();
     const std::uint32_t levels = rdiTextureLevelCount(rdiMin(width, rdiMin(height, depth)));
-    if (FAILED(device->CreateVolumeTexture(width, height, depth, levels, 0, format->format,
-                                           dynamic ? D3DPOOL_DEFAULT : D3DPOOL_MANAGED, &t->volumeTexture)))
+    if (FAILED(device->CreateVolumeTexture(width, height, depth, levels, rdiDefaultPoolUsage(false, dynamic),
+                                           format->format, dynamic ? D3DPOOL_DEFAULT : D3DPOOL_MANAGED,
+                                           &t->volumeTexture)))
         return -1;
     t->pixelFormat = *format;
     t->width = width;

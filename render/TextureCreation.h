@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/d3d8/Types.h"
 #include "render/PixelFormat.h"
 
 #include <cstdint>
@@ -12,3 +13,6 @@ std::uint32_t rdiTextureLevelCount(std::uint32_t smallestSide);
 // Bytes of all levels, each side halved per level and never below 1.
 std::uint32_t rdiTextureByteSize(std::uint32_t bytesPerPixel, std::uint32_t width, std::uint32_t height,
                                  std::uint32_t depth, std::uint32_t levels);
+// Usage of a default-pool texture: render targets RENDERTARGET; dynamic
+// textures DYNAMIC, without which the default pool refuses their locks.
+DWORD rdiDefaultPoolUsage(bool renderTarget, bool dynamic);

@@ -1,5 +1,7 @@
 #include "platform/d3d8/Device.h"
+#include "render/RenderDeviceFrame.h"
 #include "render/RenderDeviceReset.h"
+#include "render/RenderDeviceTexturePixels.h"
 #include "render/TextureSettings.h"
 #include "render/tests/TextureFixture.h"
 
@@ -91,7 +93,7 @@ TEST_F(TextureTableTest, LevelCountsAndPools)
     TextureHandle dynamic = rdCreateTexture(128, 64, 32, 0, 0, true, -1);
     ASSERT_GE(dynamic, 0);
     EXPECT_EQ(Record(dynamic).levelCount, 1u);
-    EXPECT_EQ(Record(dynamic).texture->Desc().usage, 0u);
+    EXPECT_EQ(Record(dynamic).texture->Desc().usage, DWORD{D3DUSAGE_DYNAMIC});
     EXPECT_EQ(Record(dynamic).texture->Desc().pool, D3DPOOL_DEFAULT);
 
     TextureHandle thin = rdCreateTexture(256, 1, 32, 0, 0, false, -1);
@@ -218,6 +220,37 @@ TEST_F(TextureTableTest, RenderTargetComesBackAfterReset)
     EXPECT_EQ(Record(h).texture->Desc().format, D3DFMT_A8R8G8B8);
     EXPECT_EQ(Record(h).texture->Desc().usage, DWORD{D3DUSAGE_RENDERTARGET});
     EXPECT_EQ(Record(managed).texture, before);
+}
+
+// Dynamic textures live in the default pool, where only textures made with
+// D3DUSAGE_DYNAMIC can be locked; they keep that usage across a reset.
+TEST_F(TextureTableTest, DynamicTexturesLockBeforeAndAfterReset)
+{
+    Open();
+    const TextureHandle flat = rdCreateTexture(8, 8, 32, 0, 1, true, -1);
+    const TextureHandle cube = rdCreateTexture(8, 48, 32, 0, 0x101, true, -1);
+    const TextureHandle volume = rdCreateVolumeTexture(8, 8, 4, 32, 0, 8, true, -1);
+    ASSERT_GE(flat, 0);
+    ASSERT_GE(cube, 0);
+    ASSERT_GE(volume, 0);
+    auto lockWriteUnlock = [](TextureHandle h, int face) {
+        if (rdLockTexture(h, face) != 0)
+            return false;
+        const bool written = rdPutPixelRgba(h, 7, 7, 0, 1, 2, 3, 4) == 0;
+        return rdUnlockTexture(h, face) == 0 && written;
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "as created" : "after a reset");
+        EXPECT_TRUE(lockWriteUnlock(flat, 0));
+        EXPECT_TRUE(lockWriteUnlock(cube, 3));
+        EXPECT_TRUE(lockWriteUnlock(volume, 0));
+        EXPECT_EQ(Record(flat).texture->Desc().usage, DWORD{D3DUSAGE_DYNAMIC});
+        EXPECT_EQ(Record(cube).cubeTexture->Desc().usage, DWORD{D3DUSAGE_DYNAMIC});
+        EXPECT_EQ(Record(volume).volumeTexture->Desc().pool, D3DPOOL_DEFAULT);
+        backend.SetCooperativeLevel(D3DERR_DEVICENOTRESET);
+        ASSERT_EQ(rdBeginFrame(-1), kFrameWasReset) << "every default-pool texture was released" << Log().Text();
+        rdEndFrame();
+    }
 }
 
 } // namespace
