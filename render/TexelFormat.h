@@ -7,6 +7,9 @@
 // from its ARGB position by the format's shift and cut by its mask. For the
 // bump formats red goes to L, green to V and blue to U.
 std::uint32_t rdiArgbToTexel(std::uint32_t argb, const PixelFormat& format);
+// The same for a row of `count` ARGB words, written as 1, 2, 3 or 4 bytes per texel.
+void rdiArgbRowToTexels(const std::uint32_t* argb, std::uint32_t count, const PixelFormat& format,
+                        std::uint8_t* texels);
 
 // 8-bit channel values of a texel: (texel AND mask) moved by the channel's shift.
 struct TexelChannels {

@@ -71,13 +71,9 @@ bool rdiConvertTextureLevel(TextureHandle handle, const std::uint32_t* image, st
     D3DSURFACE_DESC desc{};
     if (!t || !image || FAILED(LockLevel(*t, level, face, locked, desc)))
         return false;
-    const PixelFormat& format = t->pixelFormat;
-    for (UINT y = 0; y < desc.Height; ++y) {
-        auto* row = static_cast<std::uint8_t*>(locked.pBits) + static_cast<std::ptrdiff_t>(y) * locked.Pitch;
-        const std::uint32_t* source = image + static_cast<std::size_t>(y) * desc.Width;
-        for (UINT x = 0; x < desc.Width; ++x)
-            rdiWriteTexel(row + x * format.bytesPerPixel, format.bytesPerPixel, rdiArgbToTexel(source[x], format));
-    }
+    for (UINT y = 0; y < desc.Height; ++y)
+        rdiArgbRowToTexels(image + static_cast<std::size_t>(y) * desc.Width, desc.Width, t->pixelFormat,
+                           static_cast<std::uint8_t*>(locked.pBits) + static_cast<std::ptrdiff_t>(y) * locked.Pitch);
     UnlockLevel(*t, level, face);
     return true;
 }

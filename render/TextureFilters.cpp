@@ -10,12 +10,15 @@ std::uint32_t Byte(std::uint32_t pixel, int shift)
     return (pixel >> shift) & 0xFF;
 }
 
+// Each channel the sum of four divided by 4, two channels at a time: the
+// sums of four bytes fit the 16-bit lanes.
 std::uint32_t AverageColours(const std::uint32_t p[4])
 {
-    std::uint32_t result = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-        result |= ((Byte(p[0], shift) + Byte(p[1], shift) + Byte(p[2], shift) + Byte(p[3], shift)) / 4) << shift;
-    return result;
+    constexpr std::uint32_t kLanes = 0x00FF00FF;
+    const std::uint32_t even = (p[0] & kLanes) + (p[1] & kLanes) + (p[2] & kLanes) + (p[3] & kLanes);
+    const std::uint32_t odd =
+        ((p[0] >> 8) & kLanes) + ((p[1] >> 8) & kLanes) + ((p[2] >> 8) & kLanes) + ((p[3] >> 8) & kLanes);
+    return ((even >> 2) & kLanes) | ((odd >> 2) & kLanes) << 8;
 }
 
 std::uint32_t AverageSignedBytes(const std::uint32_t p[4])
@@ -53,21 +56,31 @@ std::uint32_t rdiAverageNormals(const std::uint32_t pixels[4])
     return rdiPackNormal(direction.x, direction.y, direction.z) | alpha << 24;
 }
 
-void rdiHalveImage(const std::uint32_t* source, std::uint32_t width, std::uint32_t height, std::uint32_t* target,
-                   HalvingFilter filter)
+namespace {
+
+template <std::uint32_t (*Average)(const std::uint32_t[4])>
+void Halve(const std::uint32_t* source, std::uint32_t width, std::uint32_t height, std::uint32_t* target)
 {
     const std::uint32_t halfWidth = width / 2, halfHeight = height / 2;
     for (std::uint32_t y = 0; y < halfHeight; ++y) {
         const std::uint32_t* top = source + static_cast<std::size_t>(2 * y) * width;
         const std::uint32_t* bottom = top + width;
+        std::uint32_t* out = target + static_cast<std::size_t>(y) * halfWidth;
         for (std::uint32_t x = 0; x < halfWidth; ++x) {
             const std::uint32_t block[4] = {top[2 * x], top[2 * x + 1], bottom[2 * x], bottom[2 * x + 1]};
-            std::uint32_t& out = target[static_cast<std::size_t>(y) * halfWidth + x];
-            switch (filter) {
-            case HalvingFilter::Colour: out = AverageColours(block); break;
-            case HalvingFilter::SignedBytes: out = AverageSignedBytes(block); break;
-            case HalvingFilter::Vector: out = rdiAverageNormals(block); break;
-            }
+            out[x] = Average(block);
         }
+    }
+}
+
+} // namespace
+
+void rdiHalveImage(const std::uint32_t* source, std::uint32_t width, std::uint32_t height, std::uint32_t* target,
+                   HalvingFilter filter)
+{
+    switch (filter) {
+    case HalvingFilter::Colour: Halve<AverageColours>(source, width, height, target); break;
+    case HalvingFilter::SignedBytes: Halve<AverageSignedBytes>(source, width, height, target); break;
+    case HalvingFilter::Vector: Halve<rdiAverageNormals>(source, width, height, target); break;
     }
 }

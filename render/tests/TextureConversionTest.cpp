@@ -20,6 +20,7 @@ TEST(TextureFilterTest, HalvingFiltersOfOneBlock)
     };
     const Case cases[] = {
         {HalvingFilter::Colour, {0xFF000000, 0xFF000001, 0x01000002, 0x00FF0003}, 0x7F3F0001},
+        {HalvingFilter::Colour, {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFCFDFEFF}, 0xFEFEFEFF}, // full sums
         {HalvingFilter::SignedBytes, {0x000004FC, 0x000004FC, 0x000004FD, 0x00007F00}, 0x000022FD},
         {HalvingFilter::Vector, {0xFF7F7FFF, 0xFF7F7FFF, 0xFF7F7FFF, 0xFF7F7FFF}, 0xFF7F7FFE},
         {HalvingFilter::Vector, {0x007F7FFF, 0x007F7FFF, 0xFF7F7FFF, 0xFF7F7FFF}, 0x7F7F7FFE},
@@ -56,6 +57,7 @@ TEST_F(TextureConversionTest, ArgbToEveryFormatAndBack)
         {kPixelFormatX1R5G5B5, 0xFFFFFFFF, 0x7FFF, {248, 248, 248, 0}},
         {kPixelFormatR8G8B8, 0x80010203, 0x010203, {1, 2, 3, 0}},
         {kPixelFormatA8R8G8B8, 0x80112233, 0x80112233, {0x11, 0x22, 0x33, 0x80}},
+        {kPixelFormatX8R8G8B8, 0x80112233, 0x00112233, {0x11, 0x22, 0x33, 0}},
         {kPixelFormatV16U16, 0x00000C04, 0x0C000400, {0, 12, 4, 0}}, // zeros below V, not U
         {kPixelFormatX8L8V8U8, 0x00280C04, 0x00280C04, {0x28, 0x0C, 0x04, 0}},
         {kPixelFormatL6V5U5, 0x00FFFFFF, 0xFFFF, {252, 248, 248, 0}},
@@ -69,6 +71,27 @@ TEST_F(TextureConversionTest, ArgbToEveryFormatAndBack)
         EXPECT_EQ(back.green, c.back.green);
         EXPECT_EQ(back.blue, c.back.blue);
         EXPECT_EQ(back.alpha, c.back.alpha);
+    }
+}
+
+// Levels are converted a row at a time; every format's row holds exactly
+// the texels that converting one word at a time gives, and nothing past it.
+TEST_F(TextureConversionTest, RowsConvertAsSingleTexelsInEveryFormat)
+{
+    Open();
+    std::vector<std::uint32_t> row(7);
+    std::uint32_t state = 7;
+    for (std::uint32_t& argb : row)
+        argb = state = state * 1664525u + 1013904223u;
+    for (const PixelFormat& format : g_renderDevice.pixelFormats) {
+        SCOPED_TRACE(FormatName(format.format));
+        const std::size_t bytes = row.size() * format.bytesPerPixel;
+        std::vector<std::uint8_t> expected(bytes + 4, 0xEE), actual(bytes + 4, 0xEE);
+        for (std::size_t x = 0; x < row.size(); ++x)
+            rdiWriteTexel(expected.data() + x * format.bytesPerPixel, format.bytesPerPixel,
+                          rdiArgbToTexel(row[x], format));
+        rdiArgbRowToTexels(row.data(), static_cast<std::uint32_t>(row.size()), format, actual.data());
+        EXPECT_EQ(actual, expected);
     }
 }
 
