@@ -47,7 +47,11 @@ int MeshTypeClass(std::uint32_t flags)
     return kMeshClassOther;
 }
 
-Mesh::~Mesh() { MeshCache::Unlink(this); }
+Mesh::~Mesh()
+{
+    MeshCache::Unlink(this);
+    ReleaseBufferBlocks();
+}
 
 const char* Mesh::GetObjectName(int node) const { return ObjectNameTable().GetName(nodes_[node]); }
 

@@ -80,6 +80,13 @@ struct MeshLevel {
     std::vector<MeshObjectLevel> objects;
 };
 
+// Flags of Mesh::SkinObjectVertices and Mesh::TransformObjectVertices.
+enum MeshDeformFlag : std::uint32_t {
+    kDeformPositions = 0x1,
+    kDeformNormals = 0x2,
+    kDeformNormalize = 0x4, // unit normals when skinning; scale-corrected normals when rigid
+};
+
 struct MeshLodSettings {
     int forcedLevel = -1;
     bool lodOff = false;
@@ -106,6 +113,22 @@ public:
     bool Save(int level, const char* path) const;
     void ShareLod(int level, int previous);
     void AssignObjectMaterials(const std::vector<NamedStringList>& excluded);
+
+    // Skin preprocessing of one skinned object, run after its skin is read.
+    void BuildBonePalette(int level, int object);
+    void BuildInfluenceSpans(int level, int object);
+    // Deformed positions and normals of the object's V vertices. nodeMap
+    // gives, per node of the node list, the index of its matrix.
+    void SkinObjectVertices(int level, int object, const std::int32_t* nodeMap, const Matrix4* matrices,
+                            Vector3* outPositions, Vector3* outNormals, std::uint32_t flags) const;
+    // The rigid form: nodeMap is indexed by object number.
+    void TransformObjectVertices(int level, int object, const std::int32_t* nodeMap, const Matrix4* matrices,
+                                 Vector3* outPositions, Vector3* outNormals, std::uint32_t flags) const;
+    void BuildTangentFrames(int level, int object);
+
+    // Upload into the mesh buffer pools, which must exist.
+    void SplitSkinnedFaces(int level, int object);
+    void UploadObject(int object);
 
     NameHandle GetObjectNameIndex(int node) const { return nodes_[node]; }
     const char* GetObjectName(int node) const;
@@ -173,6 +196,10 @@ private:
     void BuildTypeLists();
     void ComputeBounds();
     std::size_t FirstInfluenceEntry(const MeshObjectLevel& lod, int vertex) const;
+    void UploadTexturedObjects();
+    void UploadRigid(MeshObjectLevel& lod);
+    void UploadSkinned(MeshObjectLevel& lod);
+    void ReleaseBufferBlocks();
     void SaveSystemChunk(ChunkFile& file, int level) const;
     void SaveObject(ChunkFile& file, int level, int object) const;
     std::string SavedTextureName(int object) const;

@@ -5,6 +5,7 @@
 #include "platform/win32/StringCompare.h"
 #include "render/MaterialForTexture.h"
 #include "render/Mesh.h"
+#include "render/MeshBufferPools.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -71,6 +72,8 @@ Mesh::Mesh(const char* path, std::uint32_t loadFlags, std::uint32_t secondKey)
     if (loadFlags_ & kMeshLoadMaterials)
         AssignObjectMaterials({});
     ComputeBounds();
+    if (MeshBufferPoolsExist())
+        UploadTexturedObjects();
 }
 
 void Mesh::ReadMatrices(ChunkFile& file)

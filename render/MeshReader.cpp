@@ -195,4 +195,6 @@ void Mesh::LoadSkin(MeshElementReader& reader, int level, int object)
     for (std::uint32_t bone : lod.boneIndices)
         if (bone >= nodes_.size())
             reader.Damaged("bone %u of %zu nodes", bone, nodes_.size());
+    BuildBonePalette(level, object);
+    BuildInfluenceSpans(level, object);
 }
