@@ -8,42 +8,91 @@
 
 namespace {
 
-// p x m with the translation (w = 1) or without it (w = 0), times the weight.
-inline Vector3 WeightedTransform(const Matrix4& m, const Vector3& p, float w, float weight)
+// Four floats in one register; lane 3 is unused.
+using Float4 = float __attribute__((vector_size(16)));
+
+inline Float4 Splat(float f) { return Float4{f, f, f, f}; }
+
+struct MatrixRows {
+    Float4 rows[4];
+    explicit MatrixRows(const Matrix4& m)
+        : rows{{m[0], m[1], m[2], 0}, {m[4], m[5], m[6], 0}, {m[8], m[9], m[10], 0}, {m[12], m[13], m[14], 0}}
+    {
+    }
+};
+
+inline void Store(Vector3& out, Float4 r, bool set)
 {
-    return {(p.x * m[0] + p.y * m[4] + p.z * m[8] + w * m[12]) * weight,
-            (p.x * m[1] + p.y * m[5] + p.z * m[9] + w * m[13]) * weight,
-            (p.x * m[2] + p.y * m[6] + p.z * m[10] + w * m[14]) * weight};
+    if (set)
+        out = {r[0], r[1], r[2]};
+    else
+        out = {out.x + r[0], out.y + r[1], out.z + r[2]};
 }
 
-// One attribute (positions or normals) of every vertex. Single-influence
-// spans write straight into the output; the others accumulate into outputs
-// zeroed first, so the result is the full weighted sum whatever the order of
-// a vertex's bones.
-void SkinAttribute(const MeshObjectLevel& lod, const std::int32_t* nodeMap, const Matrix4* matrices,
-                   const Vector3* source, Vector3* out, bool points)
+// Positions, normals or both of the vertices of one span with k influences,
+// weighted: a span of influence slot 0 sets the outputs, the others add.
+template <bool kPositions, bool kNormals, bool kSet>
+void SkinSpan(const InfluenceSpan& span, const MatrixRows& m, const float* __restrict weights, int k,
+              const Vector3* __restrict positions, const Vector3* __restrict normals, Vector3* __restrict outPositions,
+              Vector3* __restrict outNormals)
+{
+    const int end = span.firstVertex + span.vertexCount;
+    for (int v = span.firstVertex; v < end; ++v, weights += k) {
+        const Float4 w = Splat(*weights);
+        if constexpr (kPositions) {
+            const Vector3 p = positions[v];
+            const Float4 r = Splat(p.x) * m.rows[0] + Splat(p.y) * m.rows[1] + Splat(p.z) * m.rows[2] + m.rows[3];
+            Store(outPositions[v], r * w, kSet);
+        }
+        if constexpr (kNormals) {
+            const Vector3 n = normals[v];
+            const Float4 r = Splat(n.x) * m.rows[0] + Splat(n.y) * m.rows[1] + Splat(n.z) * m.rows[2];
+            Store(outNormals[v], r * w, kSet);
+        }
+    }
+}
+
+// The vertices of several influences, list by list. Within a list the
+// slot-0 spans set their vertices before any other span adds to them, so
+// every vertex gets the full weighted sum whatever the order of its bones;
+// spans keep their bone order within each of the two passes.
+template <bool kPositions, bool kNormals>
+void SkinWeightedLists(const MeshObjectLevel& lod, const std::int32_t* nodeMap, const Matrix4* matrices,
+                       Vector3* outPositions, Vector3* outNormals)
+{
+    const Vector3* positions = lod.positions.data();
+    const Vector3* normals = lod.normals.data();
+    for (int list = 1; list < kMaxBonesPerVertex; ++list) {
+        const int k = list + 1;
+        for (bool firstSlot : {true, false}) {
+            for (const InfluenceSpan& span : lod.influenceSpans[list]) {
+                if ((span.firstSlot != 0) != firstSlot)
+                    continue;
+                const MatrixRows m(matrices[nodeMap[span.bone]]);
+                const float* weights = lod.weights.data() + span.firstEntry;
+                if (firstSlot)
+                    SkinSpan<kPositions, kNormals, true>(span, m, weights, k, positions, normals, outPositions,
+                                                         outNormals);
+                else
+                    SkinSpan<kPositions, kNormals, false>(span, m, weights, k, positions, normals, outPositions,
+                                                          outNormals);
+            }
+        }
+    }
+}
+
+// Single influences weigh 1 and go straight into the outputs.
+void SkinSingleInfluences(const MeshObjectLevel& lod, const std::int32_t* nodeMap, const Matrix4* matrices,
+                          Vector3* outPositions, Vector3* outNormals, std::uint32_t flags)
 {
     for (const InfluenceSpan& span : lod.influenceSpans[0]) {
         const Matrix4& m = matrices[nodeMap[span.bone]];
-        if (points)
-            TransformPointsFast(m, source + span.firstVertex, out + span.firstVertex, span.vertexCount);
-        else
-            TransformVectorsFast(m, source + span.firstVertex, out + span.firstVertex, span.vertexCount);
-    }
-    for (int list = 1; list < kMaxBonesPerVertex; ++list)
-        for (const InfluenceSpan& span : lod.influenceSpans[list])
-            if (span.firstSlot)
-                std::fill_n(out + span.firstVertex, span.vertexCount, Vector3{0, 0, 0});
-    const float w = points ? 1.0f : 0.0f;
-    for (int list = 1; list < kMaxBonesPerVertex; ++list) {
-        const int k = list + 1;
-        for (const InfluenceSpan& span : lod.influenceSpans[list]) {
-            const Matrix4& m = matrices[nodeMap[span.bone]];
-            const float* weights = lod.weights.data() + span.firstEntry;
-            const int end = span.firstVertex + span.vertexCount;
-            for (int v = span.firstVertex; v < end; ++v, weights += k)
-                out[v] = out[v] + WeightedTransform(m, source[v], w, *weights);
-        }
+        if (flags & kDeformPositions)
+            TransformPointsFast(m, lod.positions.data() + span.firstVertex, outPositions + span.firstVertex,
+                                span.vertexCount);
+        if (flags & kDeformNormals)
+            TransformVectorsFast(m, lod.normals.data() + span.firstVertex, outNormals + span.firstVertex,
+                                 span.vertexCount);
     }
 }
 
@@ -114,12 +163,16 @@ void Mesh::SkinObjectVertices(int level, int object, const std::int32_t* nodeMap
     const MeshObjectLevel& lod = Object(level, object);
     if (lod.vertexCount == 0)
         return;
-    if (flags & kDeformPositions)
-        SkinAttribute(lod, nodeMap, matrices, lod.positions.data(), outPositions, true);
-    if (!(flags & kDeformNormals))
-        return;
-    SkinAttribute(lod, nodeMap, matrices, lod.normals.data(), outNormals, false);
-    if (flags & kDeformNormalize)
+    SkinSingleInfluences(lod, nodeMap, matrices, outPositions, outNormals, flags);
+    const bool positions = flags & kDeformPositions;
+    const bool normals = flags & kDeformNormals;
+    if (positions && normals)
+        SkinWeightedLists<true, true>(lod, nodeMap, matrices, outPositions, outNormals);
+    else if (positions)
+        SkinWeightedLists<true, false>(lod, nodeMap, matrices, outPositions, outNormals);
+    else if (normals)
+        SkinWeightedLists<false, true>(lod, nodeMap, matrices, outPositions, outNormals);
+    if (normals && (flags & kDeformNormalize))
         for (int v = 0; v < lod.vertexCount; ++v)
             FastNormalize(outNormals[v]);
 }
