@@ -28,6 +28,7 @@ Mesh::Mesh(const char* path, std::uint32_t loadFlags, std::uint32_t secondKey)
     : pathHash_(HashName(path)), loadFlags_(loadFlags), id_(++g_meshSerial), secondKey_(secondKey)
 {
     typeHeads_.fill(-1);
+    path_ = path;
     auto source = std::make_unique<ChunkFile>(path, kChunkFileRead);
     if (source->GetMode() != kChunkFileRead)
         FatalError("Can't open mesh file %s", path);
@@ -54,7 +55,6 @@ Mesh::Mesh(const char* path, std::uint32_t loadFlags, std::uint32_t secondKey)
                    objectCount_);
 
     LoadLod(*source, 0);
-    path_ = path;
     source.reset();
     for (int n = 1; n < GetMeshLodBias(); ++n)
         ShareLod(n, n - 1);

@@ -240,6 +240,32 @@ TEST_F(MeshModelTest, LevelsWithoutAFileShareThePreviousLevel)
     }
 }
 
+TEST_F(MeshModelTest, LevelBiasTakesLevelZeroFromTheNearestLevelFile)
+{
+    FixtureMesh base;
+    base.objects.push_back(MakeRigidObject("body", 8));
+    FixtureMesh level1 = base;
+    level1.objects[0] = MakeRigidObject("body", 5, 3.0f);
+    level1.objects[0].matrix.m[12] = 99; // matrices come from the base file
+    FixtureMesh level3 = base;
+    level3.objects[0] = MakeRigidObject("body", 4, 3.0f);
+    WriteMeshFixture("ogre.msh", base);
+    WriteMeshFixture("ogre_lod1.msh", level1);
+    WriteMeshFixture("ogre_lod3.msh", level3);
+    GetMeshLodSettings().levelBias = 2;
+
+    Mesh* mesh = MeshCache::FindOrLoad("ogre.msh", 0, 0);
+    const bool shared[] = {false, true, true, false, true};
+    const int vertices[] = {5, 5, 5, 4, 4};
+    for (int level = 0; level < kMeshLevelCount; ++level) {
+        EXPECT_EQ(mesh->IsLevelShared(level), shared[level]) << level;
+        EXPECT_EQ(mesh->Object(level, 0).vertexCount, vertices[level]) << level;
+    }
+    EXPECT_EQ(mesh->Level(0).fileName, "ogre_lod1.msh");
+    EXPECT_EQ(mesh->GetPath(), "ogre.msh");
+    EXPECT_FLOAT_EQ(mesh->GetObjectMatrix(0).m[12], base.objects[0].matrix.m[12]);
+}
+
 TEST_F(MeshModelTest, AddLodStringSkipsARepeatOfTheLastEntry)
 {
     FixtureMesh fixture;
