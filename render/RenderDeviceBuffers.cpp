@@ -134,14 +134,22 @@ void rdLockVertexBuffer(int slot, std::uint32_t firstVertex, std::uint32_t verte
         bytes = nullptr;
     rdVertexWritePointer = bytes;
     r->lockPointer = bytes;
-    s.vertexEnd = bytes ? bytes + size : nullptr;
+    r->lockEnd = bytes ? bytes + size : nullptr;
+    s.vertexEnd = r->lockEnd;
     s.vertexBuffer = slot;
 }
 
+// After the unlock nothing may write into the buffer's memory.
 void rdUnlockVertexBuffer()
 {
-    if (VertexBufferRecord* r = VertexRecord(g_renderDevice.stream.vertexBuffer); r && r->buffer)
-        r->buffer->Unlock();
+    VertexBufferRecord* r = VertexRecord(g_renderDevice.stream.vertexBuffer);
+    if (!r || !r->buffer)
+        return;
+    r->buffer->Unlock();
+    r->lockPointer = nullptr;
+    r->lockEnd = nullptr;
+    rdVertexWritePointer = nullptr;
+    g_renderDevice.stream.vertexEnd = nullptr;
 }
 
 void rdLockIndexBuffer(int slot, std::uint32_t firstIndex, std::uint32_t indexCount)
@@ -155,20 +163,27 @@ void rdLockIndexBuffer(int slot, std::uint32_t firstIndex, std::uint32_t indexCo
         bytes = nullptr;
     s.indexWrite = bytes;
     r->lockPointer = bytes;
-    s.indexEnd = bytes ? bytes + 2 * indexCount : nullptr;
+    r->lockEnd = bytes ? bytes + 2 * indexCount : nullptr;
+    s.indexEnd = r->lockEnd;
     s.indexBuffer = slot;
 }
 
 void rdUnlockIndexBuffer()
 {
-    if (IndexBufferRecord* r = IndexRecord(g_renderDevice.stream.indexBuffer); r && r->buffer)
-        r->buffer->Unlock();
+    IndexBufferRecord* r = IndexRecord(g_renderDevice.stream.indexBuffer);
+    if (!r || !r->buffer)
+        return;
+    r->buffer->Unlock();
+    r->lockPointer = nullptr;
+    r->lockEnd = nullptr;
+    g_renderDevice.stream.indexWrite = nullptr;
+    g_renderDevice.stream.indexEnd = nullptr;
 }
 
 void rdWriteVertexBufferBytes(const void* source, std::uint32_t byteCount, int slot)
 {
     VertexBufferRecord* r = VertexRecord(slot);
-    if (!r || !r->lockPointer)
+    if (!r || !r->lockPointer || byteCount > static_cast<std::size_t>(r->lockEnd - r->lockPointer))
         return;
     std::memcpy(r->lockPointer, source, byteCount / 2 * 2);
     r->lockPointer += byteCount;

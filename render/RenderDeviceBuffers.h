@@ -19,11 +19,13 @@ void rdReleaseAllVertexBuffers();
 void rdReleaseAllIndexBuffers();
 
 // Explicit locks of static buffers: the write pointer and the record's lock
-// pointer point at the locked range, and the slot becomes current.
+// pointer point at the locked range, and the slot becomes current. The
+// unlock clears both pointers.
 void rdLockVertexBuffer(int slot, std::uint32_t firstVertex, std::uint32_t vertexCount);
 void rdUnlockVertexBuffer();
 void rdLockIndexBuffer(int slot, std::uint32_t firstIndex, std::uint32_t indexCount);
 void rdUnlockIndexBuffer();
-// Copies byteCount bytes to the slot's lock pointer and advances it.
+// Copies byteCount bytes to the slot's lock pointer and advances it; a write
+// past the end of the locked range, or without a lock, is dropped.
 void rdWriteVertexBufferBytes(const void* source, std::uint32_t byteCount, int slot);
 std::uint32_t rdGetCurrentVertexCount();

@@ -31,6 +31,7 @@ struct VertexBufferRecord {
     std::uint8_t dynamic = 0;
     std::uint32_t stride = 0;
     std::uint8_t* lockPointer = nullptr; // write position of an explicit lock
+    std::uint8_t* lockEnd = nullptr;     // end of the explicitly locked bytes
 };
 
 // A 16-bit index buffer of the table.
@@ -41,6 +42,7 @@ struct IndexBufferRecord {
     std::uint32_t used = 0;     // indices
     std::uint8_t dynamic = 0;
     std::uint8_t* lockPointer = nullptr;
+    std::uint8_t* lockEnd = nullptr;
 };
 
 struct DepthSurfaceRecord {

@@ -233,17 +233,28 @@ TEST_F(RenderDeviceStreamsTest, ExplicitLocksOfStaticBuffers)
 
     rdLockVertexBuffer(2, 1, 2);
     EXPECT_EQ(Calls({"Lock"}).back(), "Lock(vb3, 16, 32, 0x800)");
-    const std::uint16_t words[4] = {1, 2, 3, 4};
+    const std::uint16_t words[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     rdWriteVertexBufferBytes(words, 8, 2);
     EXPECT_EQ(rdGetCurrentVertexCount(), 4u);
+    rdWriteVertexBufferBytes(words + 4, 16, 2);
+    rdWriteVertexBufferBytes(words, 16, 2); // would pass the end of the 32 locked bytes
+    rdWriteVertexBufferBytes(words + 8, 8, 2);
     rdUnlockVertexBuffer();
-    std::uint16_t stored[4];
-    std::memcpy(stored, g_renderDevice.vertexBuffers[2]->buffer->Store().Bytes().data() + 16, 8);
-    EXPECT_EQ(stored[3], 4);
+    EXPECT_EQ(g_renderDevice.vertexBuffers[2]->lockPointer, nullptr);
+    EXPECT_EQ(rdVertexWritePointer, nullptr);
+    rdWriteVertexBufferBytes(words, 8, 2); // after the unlock
+    rdEmitDword(0xDEADBEEF);
+    std::vector<std::uint16_t> stored(32);
+    std::memcpy(stored.data(), g_renderDevice.vertexBuffers[2]->buffer->Store().Bytes().data(), 64);
+    const std::vector<std::uint16_t> expected{0, 0, 0, 0, 0, 0, 0, 0, 1, 2,  3,  4,  5, 6, 7, 8,
+                                              9, 10, 11, 12, 9, 10, 11, 12, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(stored, expected);
 
     rdLockIndexBuffer(0, 4, 8);
     EXPECT_EQ(Calls({"Lock"}).back(), "Lock(ib1, 8, 16, 0x800)");
     rdUnlockIndexBuffer();
+    EXPECT_EQ(g_renderDevice.indexBuffers[0]->lockPointer, nullptr);
+    EXPECT_EQ(g_renderDevice.stream.indexWrite, nullptr);
     rdReleaseVertexBuffer(1);
     EXPECT_EQ(g_renderDevice.vertexBuffers[1], nullptr);
     EXPECT_EQ(rdCreateVertexBuffer(0x42, 4, false, 0), 1) << "the lowest free slot";
