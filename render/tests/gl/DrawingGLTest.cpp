@@ -2,9 +2,11 @@
 #include "render/RenderDeviceBuffers.h"
 #include "render/RenderDeviceDepthSurfaces.h"
 #include "render/RenderDeviceFrame.h"
+#include "render/RenderDeviceReset.h"
 #include "render/RenderDeviceStates.h"
 #include "render/RenderDeviceStreams.h"
 #include "render/RenderDeviceTargets.h"
+#include "render/RenderDeviceTexturePixels.h"
 #include "render/RenderDeviceTransforms.h"
 #include "render/RenderDeviceViewport.h"
 #include "render/TextureTable.h"
@@ -79,55 +81,62 @@ protected:
         }
         rdEndPrimitive(false);
     }
+
+    // The texture on stage 0, sampled over the whole back buffer.
+    static void DrawTextureOverBackBuffer(TextureHandle texture)
+    {
+        rdSetTexture(texture, 0);
+        rdSetColorOp(D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0);
+        rdSetAlphaOp(D3DTOP_SELECTARG1, D3DTA_DIFFUSE, D3DTA_DIFFUSE, 0);
+        ASSERT_TRUE(rdSetVertexFormat(kScreenTexturedFvf, -1));
+        EmitScreenQuad(0, 0, kSide, kSide, 0xFFFFFFFF, true);
+    }
 };
 
-// A triangle and an indexed quad streamed into one dynamic buffer behind
-// each other, seen by cameras turned and zoomed into a corner: every corner
-// lands where the camera's matrices put it, and the quad's indices count
-// from its own first vertex.
-TEST_F(DrawingGLTest, BatchesLandWhereTheCameraProjectsThem)
-{
-    struct Case {
-        const char* name;
-        Vector3 angles;
-        float window[4];
-        float left, up, scale; // where the shapes sit in front of the camera, and their size
-    } cases[] = {
-        {"straight, whole view", {0, 0, 0}, {-1, 1, 2, 2}, 0, 0, 1},
-        {"turned, whole view", {0.15f, 0.4f, 0}, {-1, 1, 2, 2}, 0, 0, 1},
-        {"turned, top-left quarter", {-0.1f, -0.3f, 0}, {-1, 1, 1, 1}, 11.5f, 11.5f, 0.5f},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Camera camera;
+// A red triangle and a green quad in front of a camera, at its centre or
+// moved towards a corner of its view, and scaled.
+struct Shapes {
+    Camera camera;
+    Vector3 triangle[3]; // clockwise as seen: top-left, top-right, bottom-left
+    Vector3 quad[4];
+
+    Shapes(const Vector3& angles, const float window[4], float left, float up, float scale)
+    {
         camera.position = {10, 5, -50};
         camera.fieldOfView = 3.14159265f / 3;
-        camera.SetAngles(c.angles);
-        camera.SetViewWindow(c.window[0], c.window[1], c.window[2], c.window[3], 0.01f, 8192);
+        camera.SetAngles(angles);
+        camera.SetViewWindow(window[0], window[1], window[2], window[3], 0.01f, 8192);
         camera.UpdateAxes();
-        const Vector3 centre = camera.position + camera.forward * 40.0f - camera.right * c.left + camera.up * c.up;
-        auto at = [&](float r, float u) { return centre + camera.right * (r * c.scale) + camera.up * (u * c.scale); };
-        // Clockwise as seen: top-left, top-right, bottom-left.
-        const Vector3 triangle[3] = {at(-14, 10), at(-2, 10), at(-14, -6)};
-        const Vector3 quad[4] = {at(2, 8), at(12, 8), at(12, -8), at(2, -8)};
+        const Vector3 centre = camera.position + camera.forward * 40.0f - camera.right * left + camera.up * up;
+        auto at = [&](float r, float u) { return centre + camera.right * (r * scale) + camera.up * (u * scale); };
+        triangle[0] = at(-14, 10), triangle[1] = at(-2, 10), triangle[2] = at(-14, -6);
+        quad[0] = at(2, 8), quad[1] = at(12, 8), quad[2] = at(12, -8), quad[3] = at(2, -8);
+    }
+};
 
+class ShapesGLTest : public DrawingGLTest {
+protected:
+    // The triangle as a plain batch, then the quad as an indexed batch behind
+    // it in the same buffer, in one frame.
+    void Draw(Shapes& shapes)
+    {
         Matrix4 identity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         rdSetTransform(kTransformWorld, identity);
-        rdSetTransform(kTransformView, camera.GetViewMatrix());
-        rdSetTransform(kTransformProjection, camera.GetProjectionMatrix());
+        rdSetTransform(kTransformView, shapes.camera.GetViewMatrix());
+        rdSetTransform(kTransformProjection, shapes.camera.GetProjectionMatrix());
         rdSetColorOp(D3DTOP_SELECTARG1, D3DTA_DIFFUSE, D3DTA_DIFFUSE, 0);
         rdSetAlphaOp(D3DTOP_SELECTARG1, D3DTA_DIFFUSE, D3DTA_DIFFUSE, 0);
 
         ASSERT_EQ(rdBeginFrame(-1), kFrameReady);
         ASSERT_TRUE(rdSetVertexFormat(kColouredFvf, 6));
         rdBeginPrimitive(D3DPT_TRIANGLELIST, 3);
-        for (const Vector3& v : triangle) {
+        for (const Vector3& v : shapes.triangle) {
             rdEmitFloat3(v.x, v.y, v.z);
             rdEmitDword(0xFFFF0000);
         }
         rdEndPrimitive(false);
         rdBeginIndexedPrimitive(D3DPT_TRIANGLELIST, 4, 6);
-        for (const Vector3& v : quad) {
+        for (const Vector3& v : shapes.quad) {
             rdEmitFloat3(v.x, v.y, v.z);
             rdEmitDword(0xFF00FF00);
         }
@@ -135,26 +144,76 @@ TEST_F(DrawingGLTest, BatchesLandWhereTheCameraProjectsThem)
         rdEmitTriangle(1, 2, 3);
         rdEndPrimitive(false);
         rdEndFrame();
-
-        auto expectShape = [&](const Vector3* corners, int count, D3DCOLOR colour) {
-            ScreenPoint centroid{0, 0};
-            std::vector<ScreenPoint> projected;
-            for (int i = 0; i < count; ++i) {
-                projected.push_back(Project(camera, corners[i]));
-                centroid.x += projected.back().x / static_cast<float>(count);
-                centroid.y += projected.back().y / static_cast<float>(count);
-            }
-            EXPECT_TRUE(NearColour(PixelAt(centroid), colour)) << "centre " << centroid.x << ", " << centroid.y;
-            for (const ScreenPoint& corner : projected) {
-                EXPECT_TRUE(NearColour(PixelAt(Lerp(centroid, corner, 0.75f)), colour))
-                    << "inside near " << corner.x << ", " << corner.y;
-                EXPECT_TRUE(NearColour(PixelAt(Lerp(centroid, corner, 1.3f)), 0))
-                    << "outside beyond " << corner.x << ", " << corner.y;
-            }
-        };
-        expectShape(triangle, 3, 0xFF0000);
-        expectShape(quad, 4, 0x00FF00);
     }
+
+    // The centre of each shape and the points a quarter of the way in from
+    // its corners have its colour; the points beyond its corners are black.
+    void ExpectShape(Camera& camera, const Vector3* corners, int count, D3DCOLOR colour)
+    {
+        ScreenPoint centroid{0, 0};
+        std::vector<ScreenPoint> projected;
+        for (int i = 0; i < count; ++i) {
+            projected.push_back(Project(camera, corners[i]));
+            centroid.x += projected.back().x / static_cast<float>(count);
+            centroid.y += projected.back().y / static_cast<float>(count);
+        }
+        EXPECT_TRUE(NearColour(PixelAt(centroid), colour)) << "centre " << centroid.x << ", " << centroid.y;
+        for (const ScreenPoint& corner : projected) {
+            EXPECT_TRUE(NearColour(PixelAt(Lerp(centroid, corner, 0.75f)), colour))
+                << "inside near " << corner.x << ", " << corner.y;
+            EXPECT_TRUE(NearColour(PixelAt(Lerp(centroid, corner, 1.3f)), 0))
+                << "outside beyond " << corner.x << ", " << corner.y;
+        }
+    }
+
+    void ExpectShapes(Shapes& shapes)
+    {
+        ExpectShape(shapes.camera, shapes.triangle, 3, 0xFF0000);
+        ExpectShape(shapes.camera, shapes.quad, 4, 0x00FF00);
+    }
+};
+
+constexpr float kWholeView[4] = {-1, 1, 2, 2};
+
+// Seen by cameras turned and zoomed into a corner, every corner lands where
+// the camera's matrices put it, and the quad's indices count from its own
+// first vertex.
+TEST_F(ShapesGLTest, BatchesLandWhereTheCameraProjectsThem)
+{
+    constexpr float kTopLeftQuarter[4] = {-1, 1, 1, 1};
+    struct Case {
+        const char* name;
+        Vector3 angles;
+        const float* window;
+        float left, up, scale;
+    } cases[] = {
+        {"straight, whole view", {0, 0, 0}, kWholeView, 0, 0, 1},
+        {"turned, whole view", {0.15f, 0.4f, 0}, kWholeView, 0, 0, 1},
+        {"turned, top-left quarter", {-0.1f, -0.3f, 0}, kTopLeftQuarter, 11.5f, 11.5f, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shapes shapes(c.angles, c.window, c.left, c.up, c.scale);
+        Draw(shapes);
+        ExpectShapes(shapes);
+    }
+}
+
+// A reset gives the device Direct3D's default states; the layer replays its
+// caches and recreates its streams, so the same frame looks the same
+// afterwards. The view is mirrored, so that the shapes are counter-clockwise
+// as seen and only the cached cull mode keeps them from being culled.
+TEST_F(ShapesGLTest, FrameAfterAResetLooksTheSame)
+{
+    constexpr float kMirroredView[4] = {1, 1, -2, 2};
+    Shapes shapes({0.1f, -0.2f, 0}, kMirroredView, 0, 0, 1);
+    rdSetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+    Draw(shapes);
+    ExpectShapes(shapes);
+    ASSERT_TRUE(rdResetDevice());
+    EXPECT_EQ(g_renderDevice.vertexBuffers[0]->used, 0u);
+    Draw(shapes);
+    ExpectShapes(shapes);
 }
 
 // The top-left quarter of a render-target texture is drawn green over blue,
@@ -178,10 +237,7 @@ TEST_F(DrawingGLTest, RenderTargetTextureIsDrawnIntoAndSampled)
     rdRestoreRenderTarget(true);
     rdRestoreViewport();
 
-    rdSetTexture(target, 0);
-    rdSetColorOp(D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0);
-    ASSERT_TRUE(rdSetVertexFormat(kScreenTexturedFvf, -1));
-    EmitScreenQuad(0, 0, kSide, kSide, 0xFFFFFFFF, true);
+    DrawTextureOverBackBuffer(target);
     rdEndFrame();
 
     EXPECT_TRUE(NearColour(Pixel(2, 2), 0x00FF00));
@@ -191,6 +247,28 @@ TEST_F(DrawingGLTest, RenderTargetTextureIsDrawnIntoAndSampled)
     EXPECT_TRUE(NearColour(Pixel(61, 61), 0x0000FF));
     EXPECT_TRUE(NearColour(Pixel(61, 2), 0x0000FF));
     EXPECT_TRUE(NearColour(Pixel(2, 61), 0x0000FF));
+}
+
+// A dynamic texture written through its lock is what the stage samples.
+TEST_F(DrawingGLTest, DynamicTexturePixelsAreSampled)
+{
+    const TextureHandle h = rdCreateTexture(2, 2, 32, 0, kTextureColor, true, -1);
+    ASSERT_GE(h, 0);
+    ASSERT_EQ(rdLockTexture(h, 0), 0);
+    EXPECT_EQ(rdPutPixelRgb(h, 0, 0, 255, 0, 0), 0);
+    EXPECT_EQ(rdPutPixelRgb(h, 1, 0, 0, 255, 0), 0);
+    EXPECT_EQ(rdPutPixelRgb(h, 0, 1, 0, 0, 255), 0);
+    EXPECT_EQ(rdPutPixelRgb(h, 1, 1, 255, 255, 255), 0);
+    ASSERT_EQ(rdUnlockTexture(h, 0), 0);
+
+    ASSERT_EQ(rdBeginFrame(-1), kFrameReady);
+    DrawTextureOverBackBuffer(h);
+    rdEndFrame();
+
+    EXPECT_TRUE(NearColour(Pixel(10, 10), 0xFF0000));
+    EXPECT_TRUE(NearColour(Pixel(50, 10), 0x00FF00));
+    EXPECT_TRUE(NearColour(Pixel(10, 50), 0x0000FF));
+    EXPECT_TRUE(NearColour(Pixel(50, 50), 0xFFFFFF));
 }
 
 } // namespace
