@@ -87,6 +87,9 @@ struct ViewBasis {
 
 using DeviceCallback = void (*)();
 
+// Fourteen identity matrices: what a new device holds in every transform.
+std::array<Matrix4, kTransformSlots> rdiIdentityTransforms();
+
 // The one global state of the device layer. Every Direct3D resource the
 // system creates (shaders apart) lives in one of the fixed tables, so that
 // the default-pool ones can be released before a reset and recreated after it.
@@ -136,7 +139,7 @@ struct RenderDeviceState {
     std::array<DWORD, kCachedRenderStates / 32> renderStateValid{};
     std::array<DWORD, kTextureStageCount * kStageStateTypes> stageStates{};
     std::array<DWORD, kTextureStageCount * kStageStateTypes / 32> stageStateValid{};
-    std::array<Matrix4, kTransformSlots> transforms{};
+    std::array<Matrix4, kTransformSlots> transforms = rdiIdentityTransforms();
 
     std::array<PixelFormat, kPixelFormatCount> pixelFormats;
 

@@ -102,6 +102,8 @@ TEST_F(RenderDeviceFrameTest, NotResetDeviceIsResetWithStatesReplayedInOrder)
     EXPECT_EQ(transforms[1]->args[0], "D3DTS_VIEW");
     EXPECT_EQ(transforms[2]->args[0], "D3DTS_PROJECTION");
     EXPECT_EQ(Device().State().transforms[D3DTS_VIEW].m[3][2], 64.0f);
+    for (int i = 0; i < 16; ++i) // never set: the shadow holds what a new device has
+        EXPECT_EQ(Device().State().transforms[D3DTS_WORLD].m[i / 4][i % 4], i % 5 == 0 ? 1.0f : 0.0f) << i;
     EXPECT_EQ(Buffer().used, 0u) << "the stream starts over";
     ASSERT_NE(Buffer().buffer, nullptr);
     EXPECT_TRUE(Device().InScene());
