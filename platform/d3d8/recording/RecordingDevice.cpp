@@ -863,6 +863,18 @@ HRESULT RecordingDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer8* bu
     return Log("SetStreamSource", args, D3D_OK);
 }
 
+HRESULT RecordingDevice::GetStreamSource(UINT stream, IDirect3DVertexBuffer8** buffer, UINT* stride)
+{
+    std::vector<std::string> args{Dec(stream)};
+    if (!buffer || !stride || stream >= streams_.size())
+        return Log("GetStreamSource", args, D3DERR_INVALIDCALL);
+    *buffer = streams_[stream].buffer;
+    *stride = streams_[stream].stride;
+    if (*buffer)
+        (*buffer)->AddRef();
+    return Log("GetStreamSource", args, D3D_OK);
+}
+
 HRESULT RecordingDevice::SetIndices(IDirect3DIndexBuffer8* buffer, UINT baseVertexIndex)
 {
     std::vector<std::string> args{ResourceArg(buffer), Dec(baseVertexIndex)};
@@ -967,7 +979,8 @@ HRESULT RecordingDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minInd
 HRESULT RecordingDevice::CreateVertexShader(const DWORD* declaration, const DWORD* function, DWORD* handle,
                                             DWORD usage)
 {
-    std::vector<std::string> args{declaration ? "declaration" : "null", function ? "function" : "null", Hex(usage)};
+    std::vector<std::string> args{declaration ? "declaration" : "null", function ? Hex(function[0]) : "null",
+                                  Hex(usage)};
     if (auto scripted = Scripted("CreateVertexShader"))
         return Log("CreateVertexShader", args, *scripted);
     if (!declaration || !handle)
@@ -989,7 +1002,7 @@ HRESULT RecordingDevice::DeleteVertexShader(DWORD handle)
 
 HRESULT RecordingDevice::CreatePixelShader(const DWORD* function, DWORD* handle)
 {
-    std::vector<std::string> args{function ? "function" : "null"};
+    std::vector<std::string> args{function ? Hex(function[0]) : "null"};
     if (auto scripted = Scripted("CreatePixelShader"))
         return Log("CreatePixelShader", args, *scripted);
     if (!function || !handle)

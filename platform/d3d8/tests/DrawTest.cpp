@@ -279,3 +279,19 @@ TEST_F(RecordingTest, StateCallsAreCheckedAndLoggedByName)
     EXPECT_EQ(device->DeleteVertexShader(handle), D3D_OK);
     EXPECT_EQ(device->SetVertexShader(handle), D3DERR_INVALIDCALL);
 }
+
+TEST_F(RecordingDrawTest, GetStreamSourceHandsOutTheBoundBufferWithAReference)
+{
+    IDirect3DVertexBuffer8* bound = nullptr;
+    UINT stride = 0;
+    const ULONG before = ReferenceCount(vb);
+    ASSERT_EQ(device->GetStreamSource(0, &bound, &stride), D3D_OK);
+    EXPECT_EQ(bound, vb);
+    EXPECT_EQ(stride, 24u);
+    EXPECT_EQ(ReferenceCount(vb), before + 1);
+    bound->Release();
+    EXPECT_EQ(device->GetStreamSource(99, &bound, &stride), D3DERR_INVALIDCALL);
+    device->SetStreamSource(0, nullptr, 0);
+    ASSERT_EQ(device->GetStreamSource(0, &bound, &stride), D3D_OK);
+    EXPECT_EQ(bound, nullptr);
+}
