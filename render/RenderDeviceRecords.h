@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/d3d8/Types.h"
+#include "platform/win32/Gdi.h"
 
 #include <cstdint>
 #include <vector>
@@ -8,7 +9,6 @@ class IDirect3DSurface8;
 class IDirect3DVertexBuffer8;
 class IDirect3DIndexBuffer8;
 class ID3DXFont;
-using HFONT = struct HFONT__*;
 
 // One display adapter as the device layer found it.
 struct AdapterRecord {

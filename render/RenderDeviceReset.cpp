@@ -9,6 +9,7 @@
 #include "platform/d3d8/VolumeTexture.h"
 #include "platform/win32/Window.h"
 #include "render/RenderDeviceBuffers.h"
+#include "render/RenderDeviceFonts.h"
 #include "render/RenderDeviceState.h"
 #include "render/RenderDeviceStates.h"
 #include "render/RenderDeviceTransforms.h"
@@ -133,6 +134,7 @@ void rdiReleaseDefaultPool()
     ReleaseTextures();
     ReleaseDepthSurfaces();
     ReleaseBuffers();
+    rdiReleaseFontObjects();
 }
 
 bool rdiRestoreResources()
@@ -145,6 +147,7 @@ bool rdiRestoreResources()
     bool ok = RestoreTextures();
     ok = RestoreDepthSurfaces() && ok;
     ok = RestoreBuffers() && ok;
+    ok = rdiRestoreFonts() && ok;
     if (rd.backBufferHeight != 0)
         rdiReplayStateCaches();
     for (int slot : {kTransformWorld, kTransformView, kTransformProjection})

@@ -6,6 +6,7 @@
 #include "platform/win32/Window.h"
 #include "render/RenderDeviceBuffers.h"
 #include "render/RenderDeviceDepthSurfaces.h"
+#include "render/RenderDeviceFonts.h"
 #include "render/RenderDevicePixelFormats.h"
 #include "render/RenderDeviceReset.h"
 #include "render/RenderDeviceStates.h"
@@ -282,6 +283,7 @@ void rdShutdown()
     rdReleaseAllDepthSurfaces();
     rdReleaseAllVertexBuffers();
     rdReleaseAllIndexBuffers();
+    rdReleaseAllFonts();
     for (AdapterRecord& a : rd.adapters)
         a.modes.clear();
     rd.adapter.modes.clear();

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,23 +61,40 @@ size_t TextLength(const char* text, int count)
 {
     return count < 0 ? std::strlen(text) : strnlen(text, static_cast<size_t>(count));
 }
+
+class TextFont : public ID3DXFont {
+public:
+    TextFont(IDirect3DDevice8& device, std::unique_ptr<FontRasterizer> rasterizer);
+    ~TextFont() override;
+
+    int DrawTextA(const char* text, int count, RECT* rect, DWORD format, D3DCOLOR colour) override;
+
+private:
+    bool ReserveVertices(UINT count);
+
+    IDirect3DDevice8& device_;
+    std::unique_ptr<FontRasterizer> rasterizer_;
+    std::unique_ptr<GlyphAtlas> atlas_;
+    IDirect3DVertexBuffer8* vertices_ = nullptr;
+    UINT vertexCapacity_ = 0;
+};
 }
 
-ID3DXFont::ID3DXFont(IDirect3DDevice8& device, std::unique_ptr<FontRasterizer> rasterizer)
+TextFont::TextFont(IDirect3DDevice8& device, std::unique_ptr<FontRasterizer> rasterizer)
     : device_(device), rasterizer_(std::move(rasterizer)),
       atlas_(std::make_unique<GlyphAtlas>(device, *rasterizer_))
 {
     device_.AddRef();
 }
 
-ID3DXFont::~ID3DXFont()
+TextFont::~TextFont()
 {
     SafeRelease(vertices_);
     atlas_.reset();
     device_.Release();
 }
 
-int ID3DXFont::DrawTextA(const char* text, int count, RECT* rect, DWORD format, D3DCOLOR colour)
+int TextFont::DrawTextA(const char* text, int count, RECT* rect, DWORD format, D3DCOLOR colour)
 {
     if (!text || !rect)
         return 0;
@@ -140,7 +158,7 @@ int ID3DXFont::DrawTextA(const char* text, int count, RECT* rect, DWORD format, 
     return ok ? height : 0;
 }
 
-bool ID3DXFont::ReserveVertices(UINT count)
+bool TextFont::ReserveVertices(UINT count)
 {
     if (vertices_ && count <= vertexCapacity_)
         return true;
@@ -169,6 +187,6 @@ HRESULT D3DXCreateFont(IDirect3DDevice8* device, HFONT font, ID3DXFont** result)
         OutputDebugStringA(("D3DXCreateFont: " + error + "\n").c_str());
         return E_FAIL;
     }
-    *result = new ID3DXFont(*device, std::move(rasterizer));
+    *result = new TextFont(*device, std::move(rasterizer));
     return D3D_OK;
 }

@@ -3,12 +3,7 @@
 #include "platform/d3d8/Unknown.h"
 #include "platform/win32/Gdi.h"
 
-#include <memory>
-
 class IDirect3DDevice8;
-class IDirect3DVertexBuffer8;
-class FontRasterizer;
-class GlyphAtlas;
 
 // DrawText formats: the text starts at the rectangle's top-left corner and
 // is clipped to the rectangle unless DT_NOCLIP is given.
@@ -18,29 +13,17 @@ enum : DWORD {
     DT_NOCLIP = 0x00000100,
 };
 
-// A text font made from a GDI font. It draws through the device's own
-// interface: glyphs rasterised on first use into managed textures, drawn as
-// alpha-blended XYZRHW quads in the given colour, with every state it
-// changes put back afterwards. Its resources are managed, so it outlives a
-// device reset. Holds a reference on the device.
+// A text font made from a GDI font (D3DXCreateFont makes them). It draws
+// through the device's own interface: glyphs rasterised on first use into
+// managed textures, drawn as alpha-blended XYZRHW quads in the given colour,
+// with every state it changes put back afterwards. Its resources are
+// managed, so it outlives a device reset. Holds a reference on the device.
 class ID3DXFont : public IUnknown {
 public:
-    ID3DXFont(IDirect3DDevice8& device, std::unique_ptr<FontRasterizer> rasterizer);
-    ~ID3DXFont() override;
-
     // Draws `count` characters (-1: up to the NUL) of ANSI text, lines broken
     // at "\n", into the rectangle; returns the height of the text in pixels
     // (lines x line height), 0 when drawing failed. Must be called inside a scene.
-    int DrawTextA(const char* text, int count, RECT* rect, DWORD format, D3DCOLOR colour);
-
-private:
-    bool ReserveVertices(UINT count);
-
-    IDirect3DDevice8& device_;
-    std::unique_ptr<FontRasterizer> rasterizer_;
-    std::unique_ptr<GlyphAtlas> atlas_;
-    IDirect3DVertexBuffer8* vertices_ = nullptr;
-    UINT vertexCapacity_ = 0;
+    virtual int DrawTextA(const char* text, int count, RECT* rect, DWORD format, D3DCOLOR colour) = 0;
 };
 
 // A font for the device from the GDI font's description (GetObjectA):

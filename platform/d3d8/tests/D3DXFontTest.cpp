@@ -82,9 +82,9 @@ protected:
 
 TEST_F(RecordingTest, D3DXCreateFontRefusesWhatIsNotADeviceAndAFont)
 {
+    HFONT gdi = Arial();
     HFONT deleted = Arial();
     DeleteObject(deleted);
-    HFONT gdi = Arial();
     int notAFont = 0;
     struct Case {
         IDirect3DDevice8* device;
