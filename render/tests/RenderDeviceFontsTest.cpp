@@ -172,4 +172,19 @@ TEST_F(RenderDeviceFontsTest, ResetRemakesTheFontsInTheirSlots)
     rdEndFrame();
     EXPECT_EQ(rdCreateFont(Arial()), 0) << "the freed slot is still the lowest";
 }
+
+TEST_F(RenderDeviceFontsTest, ANewDeviceGetsTheFontsAgain)
+{
+    const int slot = rdCreateFont(Arial());
+    Log().Clear();
+    ASSERT_TRUE(rdSetMode(&window, 800, 600, 32, 75, 24, 8, true, 0x40)) << Log().Text();
+    ASSERT_EQ(Log().Count("CreateDevice"), 1u);
+    ASSERT_NE(g_renderDevice.fonts[slot].font, nullptr);
+    ASSERT_GE(rdBeginFrame(-1), 0);
+    Log().Clear();
+    rdDrawText(0, 0, "New", 0xFFFFFFFF, slot);
+    EXPECT_EQ(Log().Count("DrawPrimitive"), 1u) << Log().Text();
+    EXPECT_EQ(Log().Count("CreateTexture"), 1u) << "glyphs are rendered again for the new device";
+    rdEndFrame();
+}
 }
