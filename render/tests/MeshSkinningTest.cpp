@@ -112,6 +112,20 @@ TEST_F(MeshSkinningTest, SpansFollowRunsSlotsAndBones)
     }
 }
 
+TEST_F(MeshSkinningTest, EveryLevelFileGetsItsOwnPaletteAndSpans)
+{
+    FixtureMesh level;
+    level.objects = {MakeFixtureObject("Skin", {{0, 0, 0}, {1, 0, 0}}, {}, {{{6, 1}}, {{2, .5f}, {6, .5f}}})};
+    WriteMeshFixture("skin_lod1.msh", level);
+    auto mesh = LoadSkin({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, {{{7, 1}}, {{4, 1}}, {{4, 1}}});
+    EXPECT_EQ(mesh->Object(0, 0).palette, (std::vector<std::int32_t>{4, 7}));
+    const MeshObjectLevel& lod1 = mesh->Object(1, 0);
+    EXPECT_EQ(lod1.palette, (std::vector<std::int32_t>{2, 6}));
+    EXPECT_EQ(Spans(lod1.influenceSpans[0]), (std::vector<SpanValues>{{6, 0, 0, 1, true}}));
+    EXPECT_EQ(Spans(lod1.influenceSpans[1]), (std::vector<SpanValues>{{2, 1, 1, 1, true}, {6, 2, 1, 1, false}}));
+    EXPECT_EQ(&mesh->Object(4, 0), &lod1); // later levels share level 1
+}
+
 TEST_F(MeshSkinningTest, WeightedSumOfTheInfluences)
 {
     std::vector<Matrix4> matrices(9, Translation(0, 0, 0));
