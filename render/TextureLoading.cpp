@@ -4,6 +4,7 @@
 #include "render/RenderDeviceQueries.h"
 #include "render/RenderDeviceUtilities.h"
 #include "render/TextureConversion.h"
+#include "render/TextureDdsLoading.h"
 #include "render/TextureImages.h"
 #include "render/TextureRecord.h"
 #include "render/TextureSettings.h"
@@ -108,6 +109,9 @@ TextureHandle FindLoaded(const char* name, std::uint32_t kind)
 
 TextureHandle rdiLoadTexture2D(const char* fileName, std::uint32_t, std::uint32_t ownerTag, std::int32_t wantedSlot)
 {
+    if (TexturePreferDds)
+        if (TextureHandle handle = rdiLoadDdsTexture(fileName, ownerTag); handle >= 0)
+            return handle;
     TgaImage image;
     TgaImageInfo info;
     std::uint32_t kind = 0;
@@ -125,6 +129,9 @@ TextureHandle rdiLoadTexture2D(const char* fileName, std::uint32_t, std::uint32_
 
 TextureHandle rdiLoadCubeTexture(const char* fileName, std::uint32_t ownerTag, std::int32_t wantedSlot)
 {
+    if (TexturePreferDds)
+        if (TextureHandle handle = rdiLoadDdsCubeTexture(fileName, ownerTag); handle >= 0)
+            return handle;
     TgaImage image;
     TgaImageInfo info;
     std::uint32_t kind = 0;

@@ -5,6 +5,8 @@
 
 // The loaders behind rdLoadTexture. Each takes a file name ending in ".tga",
 // returns a handle or -1, and leaves naming the record to rdLoadTexture.
+// With TexturePreferDds on, the colour and cube loaders try the .dds file of
+// the same name first and read the .tga file when that fails.
 
 // A 16-, 24- or 32-bit image; the image decides between kind 0 (no alpha) and 1.
 TextureHandle rdiLoadTexture2D(const char* fileName, std::uint32_t kind, std::uint32_t ownerTag,

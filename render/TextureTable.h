@@ -27,7 +27,8 @@ TextureHandle rdCreateVolumeTexture(std::uint32_t width, std::uint32_t height, s
                                     std::int32_t wantedSlot);
 
 // Loads "<name>.tga" (a path without extension, relative to the current
-// directory) unless a texture of that name and kind is loaded already.
+// directory; colour and cube maps from "<name>.dds" first when
+// TexturePreferDds is on) unless a texture of that name and kind is loaded already.
 // Kinds 0 and 1 (colour; the image decides), 2 and 3 (du/dv bump map),
 // 4 (normal map) and any kind with 0x100 (cube map).
 TextureHandle rdLoadTexture(const char* name, std::uint32_t ownerTag, std::uint32_t kind, std::int32_t wantedSlot);
