@@ -65,57 +65,64 @@ std::uint32_t LevelBytes(Texture* texture)
     return bytes;
 }
 
-template <typename Texture>
-std::unique_ptr<TextureRecord> Record(Texture* texture, std::uint32_t kind, std::uint32_t ownerTag)
+void Keep(TextureRecord& t, IDirect3DTexture8* texture)
 {
+    t.texture = texture;
+}
+
+void Keep(TextureRecord& t, IDirect3DCubeTexture8* cube)
+{
+    t.cubeTexture = cube;
+    t.byteSize *= kCubeFaces;
+}
+
+// Reads the file, lets `create` make the texture from it and records the
+// texture in the first empty slot: level-0 size, the kind from the file's
+// format, no pixel format.
+template <typename Texture, typename Create>
+TextureHandle Load(const char* fileName, std::uint32_t ownerTag, std::uint32_t kindBits, Create create)
+{
+    IDirect3DDevice8* device = g_renderDevice.device;
+    const TextureHandle slot = rdiChooseTextureSlot(-1);
+    DdsFile file;
+    if (!device || slot < 0 || !file.Read(fileName))
+        return -1;
+    Texture* texture = nullptr;
+    if (FAILED(create(device, file, &texture)))
+        return -1;
     auto t = std::make_unique<TextureRecord>();
     D3DSURFACE_DESC desc;
     texture->GetLevelDesc(0, &desc);
     t->width = desc.Width;
     t->height = desc.Height;
-    t->kind = kind;
+    t->kind = file.Kind() | kindBits;
     t->ownerTag = ownerTag;
     t->levelCount = texture->GetLevelCount();
     t->byteSize = LevelBytes(texture);
-    return t;
+    Keep(*t, texture);
+    return rdiStoreTexture(slot, std::move(t));
 }
 
 } // namespace
 
 TextureHandle rdiLoadDdsTexture(const char* fileName, std::uint32_t ownerTag)
 {
-    IDirect3DDevice8* device = g_renderDevice.device;
-    const TextureHandle slot = rdiChooseTextureSlot(-1);
-    DdsFile file;
-    if (!device || slot < 0 || !file.Read(fileName))
-        return -1;
-    IDirect3DTexture8* texture = nullptr;
-    if (FAILED(D3DXCreateTextureFromFileInMemoryEx(device, file.data.data(), file.Size(), Shifted(file.info.Width),
+    return Load<IDirect3DTexture8>(fileName, ownerTag, 0, [](IDirect3DDevice8* device, const DdsFile& file, auto out) {
+        return D3DXCreateTextureFromFileInMemoryEx(device, file.data.data(), file.Size(), Shifted(file.info.Width),
                                                    Shifted(file.info.Height), D3DX_DEFAULT, 0, D3DFMT_UNKNOWN,
                                                    D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr,
-                                                   &texture)))
-        return -1;
-    std::unique_ptr<TextureRecord> t = Record(texture, file.Kind(), ownerTag);
-    t->texture = texture;
-    return rdiStoreTexture(slot, std::move(t));
+                                                   out);
+    });
 }
 
 TextureHandle rdiLoadDdsCubeTexture(const char* fileName, std::uint32_t ownerTag)
 {
-    IDirect3DDevice8* device = g_renderDevice.device;
-    const TextureHandle slot = rdiChooseTextureSlot(-1);
-    DdsFile file;
-    if (!device || slot < 0 || !file.Read(fileName))
-        return -1;
     const bool mipmaps = g_renderDevice.adapter.caps.CubeTextureFilterCaps & D3DPTFILTERCAPS_MIPFLINEAR;
-    IDirect3DCubeTexture8* cube = nullptr;
-    if (FAILED(D3DXCreateCubeTextureFromFileInMemoryEx(device, file.data.data(), file.Size(),
-                                                       Shifted(file.info.Width), mipmaps ? D3DX_DEFAULT : 1, 0,
-                                                       D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0,
-                                                       nullptr, nullptr, &cube)))
-        return -1;
-    std::unique_ptr<TextureRecord> t = Record(cube, file.Kind() | kTextureCubeBit, ownerTag);
-    t->byteSize *= kCubeFaces;
-    t->cubeTexture = cube;
-    return rdiStoreTexture(slot, std::move(t));
+    return Load<IDirect3DCubeTexture8>(
+        fileName, ownerTag, kTextureCubeBit, [mipmaps](IDirect3DDevice8* device, const DdsFile& file, auto out) {
+            return D3DXCreateCubeTextureFromFileInMemoryEx(device, file.data.data(), file.Size(),
+                                                           Shifted(file.info.Width), mipmaps ? D3DX_DEFAULT : 1, 0,
+                                                           D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT,
+                                                           D3DX_DEFAULT, 0, nullptr, nullptr, out);
+        });
 }

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <functional>
+#include <type_traits>
 
 namespace {
 std::span<const std::byte> Bytes(const void* data, UINT size)
@@ -112,23 +113,77 @@ HRESULT FillFace(const DdsImage& image, UINT face, const Target& target, const L
     return D3D_OK;
 }
 
-HRESULT ReadImage(IDirect3DDevice8* device, const void* data, UINT dataSize, const void* out, bool cube,
-                  DdsImage& image)
+// What the caller asks for; sizes and levels may be D3DX_DEFAULT (or 0).
+struct Request {
+    UINT width;
+    UINT height;
+    UINT mipLevels;
+    DWORD usage;
+    D3DFORMAT format;
+    D3DPOOL pool;
+    D3DCOLOR colorKey;
+};
+
+Target TargetOf(const DdsImage& image, const Request& r)
 {
-    if (!device || !data || !out)
-        return D3DERR_INVALIDCALL;
-    if (!ReadDdsImage(Bytes(data, dataSize), image) || image.cube != cube)
-        return D3DXERR_INVALIDDATA;
-    return D3D_OK;
+    Target t{r.format == D3DFMT_UNKNOWN ? image.format : r.format, OrFile(r.width, image.width),
+             OrFile(r.height, image.height), 0, r.colorKey};
+    const UINT full = FullMipLevelCount(t.width, t.height);
+    t.levels = r.mipLevels == D3DX_DEFAULT || r.mipLevels == 0 ? full : std::min(r.mipLevels, full);
+    return t;
 }
 
-Target TargetOf(const DdsImage& image, UINT width, UINT height, UINT mipLevels, D3DFORMAT format, D3DCOLOR colorKey)
+HRESULT Make(IDirect3DDevice8* device, const Target& t, const Request& r, IDirect3DTexture8** made)
 {
-    Target t{format == D3DFMT_UNKNOWN ? image.format : format, OrFile(width, image.width),
-             OrFile(height, image.height), 0, colorKey};
-    const UINT full = FullMipLevelCount(t.width, t.height);
-    t.levels = mipLevels == D3DX_DEFAULT || mipLevels == 0 ? full : std::min(mipLevels, full);
-    return t;
+    return device->CreateTexture(t.width, t.height, t.levels, r.usage, t.format, r.pool, made);
+}
+
+HRESULT Make(IDirect3DDevice8* device, const Target& t, const Request& r, IDirect3DCubeTexture8** made)
+{
+    return device->CreateCubeTexture(t.width, t.levels, r.usage, t.format, r.pool, made);
+}
+
+LevelAccess Access(IDirect3DTexture8* texture, UINT)
+{
+    return {[texture](UINT level, D3DLOCKED_RECT& locked) { return texture->LockRect(level, &locked, nullptr, 0); },
+            [texture](UINT level) { return texture->UnlockRect(level); }};
+}
+
+LevelAccess Access(IDirect3DCubeTexture8* texture, UINT face)
+{
+    const auto f = static_cast<D3DCUBEMAP_FACES>(face);
+    return {[texture, f](UINT level, D3DLOCKED_RECT& locked) { return texture->LockRect(f, level, &locked, nullptr, 0); },
+            [texture, f](UINT level) { return texture->UnlockRect(f, level); }};
+}
+
+// Reads the image, makes the texture and fills every face; on failure
+// nothing is left behind.
+template <typename Texture>
+HRESULT Load(IDirect3DDevice8* device, const void* data, UINT dataSize, const Request& request, D3DXIMAGE_INFO* info,
+             Texture** texture)
+{
+    if (texture)
+        *texture = nullptr;
+    if (!device || !data || !texture)
+        return D3DERR_INVALIDCALL;
+    DdsImage image;
+    if (!ReadDdsImage(Bytes(data, dataSize), image) || image.cube != std::is_same_v<Texture, IDirect3DCubeTexture8>)
+        return D3DXERR_INVALIDDATA;
+    Target target = TargetOf(image, request);
+    Texture* made = nullptr;
+    HRESULT hr = Make(device, target, request, &made);
+    if (FAILED(hr))
+        return hr;
+    target.levels = made->GetLevelCount();
+    for (UINT face = 0; face < image.Faces() && SUCCEEDED(hr); ++face)
+        hr = FillFace(image, face, target, Access(made, face));
+    if (FAILED(hr)) {
+        made->Release();
+        return hr;
+    }
+    Describe(image, info);
+    *texture = made;
+    return D3D_OK;
 }
 }
 
@@ -148,29 +203,7 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void
                                             D3DPOOL pool, DWORD, DWORD, D3DCOLOR colorKey, D3DXIMAGE_INFO* info,
                                             PALETTEENTRY*, IDirect3DTexture8** texture)
 {
-    if (texture)
-        *texture = nullptr;
-    DdsImage image;
-    if (HRESULT hr = ReadImage(device, data, dataSize, texture, false, image); FAILED(hr))
-        return hr;
-    const Target target = TargetOf(image, width, height, mipLevels, format, colorKey);
-    IDirect3DTexture8* made = nullptr;
-    if (HRESULT hr = device->CreateTexture(target.width, target.height, target.levels, usage, target.format, pool, &made);
-        FAILED(hr))
-        return hr;
-    const LevelAccess access{
-        [made](UINT level, D3DLOCKED_RECT& locked) { return made->LockRect(level, &locked, nullptr, 0); },
-        [made](UINT level) { return made->UnlockRect(level); }};
-    if (HRESULT hr = FillFace(image, 0, {target.format, target.width, target.height, made->GetLevelCount(),
-                                         target.colorKey},
-                              access);
-        FAILED(hr)) {
-        made->Release();
-        return hr;
-    }
-    Describe(image, info);
-    *texture = made;
-    return D3D_OK;
+    return Load(device, data, dataSize, {width, height, mipLevels, usage, format, pool, colorKey}, info, texture);
 }
 
 HRESULT D3DXCreateCubeTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void* data, UINT dataSize, UINT size,
@@ -178,30 +211,5 @@ HRESULT D3DXCreateCubeTextureFromFileInMemoryEx(IDirect3DDevice8* device, const 
                                                 DWORD, D3DCOLOR colorKey, D3DXIMAGE_INFO* info, PALETTEENTRY*,
                                                 IDirect3DCubeTexture8** texture)
 {
-    if (texture)
-        *texture = nullptr;
-    DdsImage image;
-    if (HRESULT hr = ReadImage(device, data, dataSize, texture, true, image); FAILED(hr))
-        return hr;
-    const Target target = TargetOf(image, size, size, mipLevels, format, colorKey);
-    IDirect3DCubeTexture8* made = nullptr;
-    if (HRESULT hr = device->CreateCubeTexture(target.width, target.levels, usage, target.format, pool, &made);
-        FAILED(hr))
-        return hr;
-    for (UINT face = 0; face < 6; ++face) {
-        const auto f = static_cast<D3DCUBEMAP_FACES>(face);
-        const LevelAccess access{
-            [made, f](UINT level, D3DLOCKED_RECT& locked) { return made->LockRect(f, level, &locked, nullptr, 0); },
-            [made, f](UINT level) { return made->UnlockRect(f, level); }};
-        if (HRESULT hr = FillFace(image, face, {target.format, target.width, target.height, made->GetLevelCount(),
-                                                target.colorKey},
-                                  access);
-            FAILED(hr)) {
-            made->Release();
-            return hr;
-        }
-    }
-    Describe(image, info);
-    *texture = made;
-    return D3D_OK;
+    return Load(device, data, dataSize, {size, size, mipLevels, usage, format, pool, colorKey}, info, texture);
 }

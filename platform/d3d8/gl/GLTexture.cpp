@@ -1,6 +1,7 @@
 #include "platform/d3d8/gl/GLTexture.h"
 
 #include "platform/d3d8/CubeTexture.h"
+#include "platform/d3d8/DxtBlocks.h"
 #include "platform/d3d8/Formats.h"
 #include "platform/d3d8/Texture.h"
 #include "platform/d3d8/VolumeTexture.h"
@@ -13,21 +14,8 @@ struct Upload {
     GLint internal = GL_RGBA8;
     GLenum format = GL_BGRA;
     GLenum type = GL_UNSIGNED_BYTE;
-    bool compressed = false;
     std::vector<std::byte> bytes; // tight rows
 };
-
-GLenum CompressedFormat(D3DFORMAT format)
-{
-    switch (format) {
-    case D3DFMT_DXT1: return GL_COMPRESSED_RGBA_S3TC_DXT1_EXT;
-    case D3DFMT_DXT2:
-    case D3DFMT_DXT3: return GL_COMPRESSED_RGBA_S3TC_DXT3_EXT;
-    case D3DFMT_DXT4:
-    case D3DFMT_DXT5: return GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
-    default: return 0;
-    }
-}
 
 // Converts one image of a CPU copy into what GL takes.
 Upload Convert(const PixelStore& p, UINT slice)
@@ -43,10 +31,12 @@ Upload Convert(const PixelStore& p, UINT slice)
             std::memcpy(u.bytes.data() + static_cast<size_t>(y) * rowBytes, image + static_cast<size_t>(y) * p.RowPitch(),
                         rowBytes);
     };
-    if (GLenum c = CompressedFormat(format)) {
-        u.internal = static_cast<GLint>(c);
-        u.compressed = true;
-        tight();
+    if (IsDxtFormat(format)) {
+        // Decoded here rather than by the driver: the same texels everywhere.
+        std::vector<std::uint32_t> argb(static_cast<size_t>(p.Width()) * p.Height());
+        DecodeDxt(format, image, static_cast<size_t>(p.RowPitch()), p.Width(), p.Height(), argb.data());
+        u.bytes.resize(argb.size() * 4);
+        std::memcpy(u.bytes.data(), argb.data(), u.bytes.size());
         return u;
     }
     switch (format) {
@@ -87,11 +77,7 @@ void Image2D(GLenum target, GLint level, const PixelStore& p)
 {
     Upload u = Convert(p, 0);
     auto w = static_cast<GLsizei>(p.Width()), h = static_cast<GLsizei>(p.Height());
-    if (u.compressed)
-        glCompressedTexImage2D(target, level, static_cast<GLenum>(u.internal), w, h, 0,
-                               static_cast<GLsizei>(u.bytes.size()), u.bytes.data());
-    else
-        glTexImage2D(target, level, u.internal, w, h, 0, u.format, u.type, u.bytes.data());
+    glTexImage2D(target, level, u.internal, w, h, 0, u.format, u.type, u.bytes.data());
 }
 
 void Image3D(GLint level, const PixelStore& p)
@@ -104,11 +90,7 @@ void Image3D(GLint level, const PixelStore& p)
     }
     auto w = static_cast<GLsizei>(p.Width()), h = static_cast<GLsizei>(p.Height()),
          d = static_cast<GLsizei>(p.Depth());
-    if (u.compressed)
-        glCompressedTexImage3D(GL_TEXTURE_3D, level, static_cast<GLenum>(u.internal), w, h, d, 0,
-                               static_cast<GLsizei>(all.size()), all.data());
-    else
-        glTexImage3D(GL_TEXTURE_3D, level, u.internal, w, h, d, 0, u.format, u.type, all.data());
+    glTexImage3D(GL_TEXTURE_3D, level, u.internal, w, h, d, 0, u.format, u.type, all.data());
 }
 
 bool Opaque(D3DFORMAT format)
