@@ -429,16 +429,19 @@ TEST_F(MeshModelTest, BufferReleaseClearsTheFirstSlotPerLevel)
 
 // ---- materials
 
+// Object names live in one process-wide table that keeps the spelling first
+// seen, so these are used by no other test: saving writes that spelling.
 FixtureMesh MakeShip()
 {
     FixtureMesh fixture;
-    fixture.objects.push_back(MakeRigidObject("hull", 3));
+    fixture.objects.push_back(MakeRigidObject("ship_hull", 3));
     fixture.objects[0].textureName = "hull";
-    fixture.objects.push_back(MakeUntexturedObject("mast", 3));
-    fixture.objects.push_back(MakeSkinnedObject("crew", {{2, 3}}, 1));
-    fixture.objects.push_back(MakeCdmObject("CDM_hull", 3));
+    fixture.objects.push_back(MakeUntexturedObject("ship_mast", 3));
+    fixture.objects.push_back(MakeSkinnedObject("ship_crew", {{2, 3}}, 1));
+    fixture.objects[2].textureName = "crew_skin";
+    fixture.objects.push_back(MakeCdmObject("CDM_ship_hull", 3));
     fixture.objects[3].flags |= kMeshTextured;
-    fixture.objects.push_back(MakeRigidObject("deck", 3));
+    fixture.objects.push_back(MakeRigidObject("ship_deck", 3));
     fixture.objects[4].textureName = "hull";
     return fixture;
 }
@@ -475,8 +478,8 @@ TEST_F(MeshModelTest, NamedObjectsGetNoMaterial)
 {
     WriteMeshFixture("ship.msh", MakeShip());
     Mesh* mesh = MeshCache::FindOrLoad("ship.msh", 0x1, 2);
-    NamedStringList first{"weapons", {"DECK", "nothing"}};
-    NamedStringList second{"crew", {"crew"}};
+    NamedStringList first{"weapons", {"SHIP_DECK", "nothing"}};
+    NamedStringList second{"crew", {"ship_crew"}};
     mesh->AssignObjectMaterials({first, second});
     ASSERT_TRUE(mesh->HasMaterials());
     EXPECT_NE(mesh->GetObjectMaterial(0), nullptr);
