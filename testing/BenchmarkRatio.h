@@ -7,8 +7,10 @@
 #include <string>
 
 // Console output plus the real time per iteration of every benchmark run.
+// No colours, so that the RATIO line is the plain last line.
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
+    RecordingReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
