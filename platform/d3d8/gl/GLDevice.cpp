@@ -142,6 +142,7 @@ GLDevice::GLDevice(RecordingDirect3D8& direct3d, UINT adapter, HWND focusWindow,
     glGenSamplers(kTextureStages, samplers_);
     glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
     glEnable(GL_PROGRAM_POINT_SIZE);
+    glPointSize(1.0f);
 }
 
 GLDevice::~GLDevice()
@@ -156,25 +157,29 @@ GLDevice::~GLDevice()
 
 void GLDevice::BindTarget()
 {
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    gl_.BindFramebuffer(framebuffer_);
     if (attachedColour_ != RenderTarget()) {
         AttachColour(RenderTarget());
         attachedColour_ = RenderTarget();
+        gl_.ForgetActiveUnit();
     }
     if (attachedDepth_ != DepthStencil()) {
         AttachDepthStencil(DepthStencil());
         attachedDepth_ = DepthStencil();
     }
     const D3DVIEWPORT8& v = State().viewport;
-    glViewport(static_cast<GLint>(v.X), static_cast<GLint>(v.Y), static_cast<GLsizei>(v.Width),
-               static_cast<GLsizei>(v.Height));
-    glDepthRange(v.MinZ, v.MaxZ);
+    gl_.Viewport(static_cast<GLint>(v.X), static_cast<GLint>(v.Y), static_cast<GLsizei>(v.Width),
+                 static_cast<GLsizei>(v.Height));
+    gl_.DepthRange(v.MinZ, v.MaxZ);
 }
 
 HRESULT GLDevice::Reset(D3DPRESENT_PARAMETERS* parameters)
 {
     HRESULT hr = RecordingDevice::Reset(parameters);
     attachedColour_ = attachedDepth_ = nullptr;
+    gl_.ForgetAll();
+    samplerStates_ = {};
+    vertexLayout_.reset();
     return hr;
 }
 
@@ -199,20 +204,20 @@ HRESULT GLDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
         mask |= GL_DEPTH_BUFFER_BIT;
     if (flags & D3DCLEAR_STENCIL)
         mask |= GL_STENCIL_BUFFER_BIT;
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_TRUE);
-    glStencilMask(0xFF);
+    gl_.ColorMask(true, true, true, true);
+    gl_.DepthMask(true);
+    gl_.StencilMask(0xFF);
     glClearColor(((colour >> 16) & 0xFF) / 255.0f, ((colour >> 8) & 0xFF) / 255.0f, (colour & 0xFF) / 255.0f,
                  OpaqueTarget(RenderTarget()->Desc().format) ? 1.0f : (colour >> 24) / 255.0f);
     glClearDepth(z);
     glClearStencil(static_cast<GLint>(stencil));
-    glEnable(GL_SCISSOR_TEST);
+    gl_.Enable(GL_SCISSOR_TEST, true);
     for (const D3DRECT& r : areas)
         if (r.x2 > r.x1 && r.y2 > r.y1) {
-            glScissor(r.x1, r.y1, r.x2 - r.x1, r.y2 - r.y1);
+            gl_.Scissor(r.x1, r.y1, r.x2 - r.x1, r.y2 - r.y1);
             glClear(mask);
         }
-    glDisable(GL_SCISSOR_TEST);
+    gl_.Enable(GL_SCISSOR_TEST, false);
     return hr;
 }
 
@@ -221,8 +226,9 @@ void GLDevice::ReadBack(IDirect3DSurface8& surface)
     PixelStore& p = surface.Pixels();
     if (!SurfaceOnGpu(surface) || IsDepthFormat(p.Format()))
         return;
-    glBindFramebuffer(GL_FRAMEBUFFER, readFramebuffer_);
+    gl_.BindFramebuffer(readFramebuffer_);
     AttachColour(&surface);
+    gl_.ForgetActiveUnit();
     std::vector<std::byte> bgra(static_cast<size_t>(p.Width()) * p.Height() * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, static_cast<GLsizei>(p.Width()), static_cast<GLsizei>(p.Height()), GL_BGRA,
@@ -252,8 +258,9 @@ void GLDevice::WriteUp(IDirect3DSurface8& surface)
             UnpackColour(p.Format(), p.Bytes().data() + static_cast<size_t>(y) * p.RowPitch() + x * bpp, argb);
             std::memcpy(bgra.data() + (static_cast<size_t>(y) * p.Width() + x) * 4, &argb, 4);
         }
-    glBindFramebuffer(GL_FRAMEBUFFER, readFramebuffer_);
+    gl_.BindFramebuffer(readFramebuffer_);
     AttachColour(&surface);
+    gl_.ForgetActiveUnit();
     GLint texture = 0;
     glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
                                           GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &texture);
@@ -298,119 +305,167 @@ void GLDevice::ResourceUnlocked(IDirect3DResource8& resource, UINT, const D3DBOX
 
 void GLDevice::ResourceDestroyed(IDirect3DResource8& resource)
 {
+    // The GL names of what goes may come back for new objects.
     attachedColour_ = attachedDepth_ = nullptr;
+    gl_.ForgetTextures();
+    vertexLayout_.reset();
     RecordingDevice::ResourceDestroyed(resource);
 }
 
-const GLDevice::Program& GLDevice::ProgramFor(const FixedFunctionKey& key)
+GLDevice::Program& GLDevice::ProgramFor(const FixedFunctionKey& key)
 {
+    if (lastProgram_ && key == lastKey_)
+        return *lastProgram_;
     auto it = programs_.find(key);
-    if (it != programs_.end())
-        return it->second;
-    Program p;
-    p.name = glCreateProgram();
-    GLuint vs = Compile(GL_VERTEX_SHADER, FixedFunctionVertexShader(key));
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, FixedFunctionFragmentShader(key));
-    glAttachShader(p.name, vs);
-    glAttachShader(p.name, fs);
-    glLinkProgram(p.name);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    p.worldView = glGetUniformLocation(p.name, "uWorldView");
-    p.projection = glGetUniformLocation(p.name, "uProjection");
-    p.viewport = glGetUniformLocation(p.name, "uViewport");
-    p.texMatrix = glGetUniformLocation(p.name, "uTexMatrix");
-    p.textureFactor = glGetUniformLocation(p.name, "uTextureFactor");
-    p.alphaRef = glGetUniformLocation(p.name, "uAlphaRef");
-    glUseProgram(p.name);
-    for (DWORD s = 0; s < kTextureStages; ++s)
-        glUniform1i(glGetUniformLocation(p.name, ("uTexture" + std::to_string(s)).c_str()), static_cast<GLint>(s));
-    return programs_.emplace(key, p).first->second;
+    if (it == programs_.end()) {
+        Program p;
+        p.name = glCreateProgram();
+        GLuint vs = Compile(GL_VERTEX_SHADER, FixedFunctionVertexShader(key));
+        GLuint fs = Compile(GL_FRAGMENT_SHADER, FixedFunctionFragmentShader(key));
+        glAttachShader(p.name, vs);
+        glAttachShader(p.name, fs);
+        glLinkProgram(p.name);
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        p.worldView = glGetUniformLocation(p.name, "uWorldView");
+        p.projection = glGetUniformLocation(p.name, "uProjection");
+        p.viewport = glGetUniformLocation(p.name, "uViewport");
+        p.texMatrix = glGetUniformLocation(p.name, "uTexMatrix");
+        p.textureFactor = glGetUniformLocation(p.name, "uTextureFactor");
+        p.alphaRef = glGetUniformLocation(p.name, "uAlphaRef");
+        gl_.UseProgram(p.name);
+        for (DWORD s = 0; s < kTextureStages; ++s)
+            glUniform1i(glGetUniformLocation(p.name, ("uTexture" + std::to_string(s)).c_str()),
+                        static_cast<GLint>(s));
+        it = programs_.emplace(key, p).first;
+    }
+    lastKey_ = key;
+    lastProgram_ = &it->second;
+    return it->second;
 }
 
 void GLDevice::ApplyRenderStates()
 {
     const auto& rs = State().renderStates;
-    if (rs[D3DRS_ZENABLE] && DepthStencil()) {
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(Compare(rs[D3DRS_ZFUNC]));
-        glDepthMask(rs[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
-    } else {
-        glDisable(GL_DEPTH_TEST);
+    bool depth = rs[D3DRS_ZENABLE] && DepthStencil();
+    gl_.Enable(GL_DEPTH_TEST, depth);
+    if (depth) {
+        gl_.DepthFunc(Compare(rs[D3DRS_ZFUNC]));
+        gl_.DepthMask(rs[D3DRS_ZWRITEENABLE] != 0);
     }
     // Rendered upside down, Direct3D's clockwise front faces are GL's counter-clockwise ones.
-    if (rs[D3DRS_CULLMODE] == D3DCULL_NONE) {
-        glDisable(GL_CULL_FACE);
-    } else {
-        glEnable(GL_CULL_FACE);
-        glCullFace(rs[D3DRS_CULLMODE] == D3DCULL_CW ? GL_FRONT : GL_BACK);
-    }
-    glPolygonMode(GL_FRONT_AND_BACK, rs[D3DRS_FILLMODE] == D3DFILL_POINT       ? GL_POINT
-                      : rs[D3DRS_FILLMODE] == D3DFILL_WIREFRAME ? GL_LINE
-                                                                : GL_FILL);
-    if (rs[D3DRS_ALPHABLENDENABLE]) {
-        glEnable(GL_BLEND);
+    bool cull = rs[D3DRS_CULLMODE] != D3DCULL_NONE;
+    gl_.Enable(GL_CULL_FACE, cull);
+    if (cull)
+        gl_.CullFace(rs[D3DRS_CULLMODE] == D3DCULL_CW ? GL_FRONT : GL_BACK);
+    gl_.PolygonMode(rs[D3DRS_FILLMODE] == D3DFILL_POINT         ? GL_POINT
+                        : rs[D3DRS_FILLMODE] == D3DFILL_WIREFRAME ? GL_LINE
+                                                                  : GL_FILL);
+    bool blend = rs[D3DRS_ALPHABLENDENABLE] != 0;
+    gl_.Enable(GL_BLEND, blend);
+    if (blend) {
         DWORD src = rs[D3DRS_SRCBLEND], dst = rs[D3DRS_DESTBLEND];
         if (src == D3DBLEND_BOTHSRCALPHA)
             src = D3DBLEND_SRCALPHA, dst = D3DBLEND_INVSRCALPHA;
         else if (src == D3DBLEND_BOTHINVSRCALPHA)
             src = D3DBLEND_INVSRCALPHA, dst = D3DBLEND_SRCALPHA;
-        glBlendFunc(BlendFactor(src), BlendFactor(dst));
-        glBlendEquation(BlendEquation(rs[D3DRS_BLENDOP]));
-    } else {
-        glDisable(GL_BLEND);
+        gl_.BlendFunc(BlendFactor(src), BlendFactor(dst));
+        gl_.BlendEquation(BlendEquation(rs[D3DRS_BLENDOP]));
     }
     DWORD mask = rs[D3DRS_COLORWRITEENABLE];
-    bool alpha = (mask & 8) && !OpaqueTarget(RenderTarget()->Desc().format);
-    glColorMask(mask & 4 ? GL_TRUE : GL_FALSE, mask & 2 ? GL_TRUE : GL_FALSE, mask & 1 ? GL_TRUE : GL_FALSE,
-                alpha ? GL_TRUE : GL_FALSE);
-    if (rs[D3DRS_STENCILENABLE] && DepthStencil()) {
-        glEnable(GL_STENCIL_TEST);
-        glStencilFunc(Compare(rs[D3DRS_STENCILFUNC]), static_cast<GLint>(rs[D3DRS_STENCILREF]), rs[D3DRS_STENCILMASK]);
-        glStencilMask(rs[D3DRS_STENCILWRITEMASK]);
-        static constexpr GLenum kOps[] = {GL_KEEP, GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
+    gl_.ColorMask(mask & 4, mask & 2, mask & 1, (mask & 8) && !OpaqueTarget(RenderTarget()->Desc().format));
+    bool stencil = rs[D3DRS_STENCILENABLE] && DepthStencil();
+    gl_.Enable(GL_STENCIL_TEST, stencil);
+    if (stencil) {
+        gl_.StencilFunc(Compare(rs[D3DRS_STENCILFUNC]), static_cast<GLint>(rs[D3DRS_STENCILREF]),
+                        rs[D3DRS_STENCILMASK]);
+        gl_.StencilMask(rs[D3DRS_STENCILWRITEMASK]);
+        static constexpr GLenum kOps[] = {GL_KEEP, GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT,
+                                          GL_INCR_WRAP, GL_DECR_WRAP};
         auto op = [](DWORD v) { return v < 9 ? kOps[v] : GL_KEEP; };
-        glStencilOp(op(rs[D3DRS_STENCILFAIL]), op(rs[D3DRS_STENCILZFAIL]), op(rs[D3DRS_STENCILPASS]));
-    } else {
-        glDisable(GL_STENCIL_TEST);
+        gl_.StencilOp(op(rs[D3DRS_STENCILFAIL]), op(rs[D3DRS_STENCILZFAIL]), op(rs[D3DRS_STENCILPASS]));
     }
-    glPointSize(1.0f);
+}
+
+void GLDevice::SetUniforms(Program& p)
+{
+    const auto& t = State().transforms;
+    const D3DVIEWPORT8& v = State().viewport;
+    UniformValues now;
+    now.worldView = Multiply(t[D3DTS_WORLD], t[D3DTS_VIEW]);
+    now.projection = t[D3DTS_PROJECTION];
+    for (DWORD s = 0; s < kTextureStages; ++s)
+        now.texMatrices[s] = t[D3DTS_TEXTURE0 + s];
+    now.viewport = {static_cast<float>(v.X), static_cast<float>(v.Y), static_cast<float>(v.Width),
+                    static_cast<float>(v.Height)};
+    now.textureFactor = State().renderStates[D3DRS_TEXTUREFACTOR];
+    now.alphaRef = State().renderStates[D3DRS_ALPHAREF] & 0xFF;
+    bool first = !p.uploaded;
+    const UniformValues& old = first ? now : *p.uploaded;
+    auto changed = [&](const auto& value, const auto& before) {
+        return first || std::memcmp(&value, &before, sizeof value) != 0;
+    };
+    if (changed(now.worldView, old.worldView))
+        glUniformMatrix4fv(p.worldView, 1, GL_FALSE, &now.worldView.m[0][0]);
+    if (changed(now.projection, old.projection))
+        glUniformMatrix4fv(p.projection, 1, GL_FALSE, &now.projection.m[0][0]);
+    if (changed(now.texMatrices, old.texMatrices))
+        glUniformMatrix4fv(p.texMatrix, kTextureStages, GL_FALSE, &now.texMatrices[0].m[0][0]);
+    if (changed(now.viewport, old.viewport))
+        glUniform4fv(p.viewport, 1, now.viewport.data());
+    if (changed(now.textureFactor, old.textureFactor))
+        SetColour(p.textureFactor, now.textureFactor);
+    if (changed(now.alphaRef, old.alphaRef))
+        glUniform1f(p.alphaRef, static_cast<float>(now.alphaRef));
+    p.uploaded = now;
+}
+
+void GLDevice::SetSamplerStates(DWORD s)
+{
+    const auto& ss = State().stageStates[s];
+    SamplerStates now{ss[D3DTSS_ADDRESSU],  ss[D3DTSS_ADDRESSV],  ss[D3DTSS_ADDRESSW],    ss[D3DTSS_MAGFILTER],
+                      ss[D3DTSS_MINFILTER], ss[D3DTSS_MIPFILTER], ss[D3DTSS_MAXMIPLEVEL], ss[D3DTSS_BORDERCOLOR]};
+    if (samplerStates_[s] == now)
+        return;
+    samplerStates_[s] = now;
+    GLuint sampler = samplers_[s];
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, static_cast<GLint>(Address(now[0])));
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, static_cast<GLint>(Address(now[1])));
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, static_cast<GLint>(Address(now[2])));
+    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, now[3] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(MinFilter(now[4], now[5])));
+    glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, static_cast<float>(now[6]));
+    D3DCOLOR b = now[7];
+    float border[4] = {((b >> 16) & 0xFF) / 255.0f, ((b >> 8) & 0xFF) / 255.0f, (b & 0xFF) / 255.0f,
+                       (b >> 24) / 255.0f};
+    glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border);
 }
 
 void GLDevice::BindTextures(DWORD stages)
 {
     for (DWORD s = 0; s < stages; ++s) {
         IDirect3DBaseTexture8* texture = BoundTexture(s);
-        glActiveTexture(GL_TEXTURE0 + s);
         if (!texture)
             continue;
+        // An upload binds the texture on the active unit: make that this stage's.
+        gl_.ActiveTexture(s);
         GLTextureObject& object = GLTextureOf(*texture);
-        glBindTexture(object.target, object.name);
-        const auto& ss = State().stageStates[s];
-        GLuint sampler = samplers_[s];
-        glBindSampler(s, sampler);
-        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, static_cast<GLint>(Address(ss[D3DTSS_ADDRESSU])));
-        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, static_cast<GLint>(Address(ss[D3DTSS_ADDRESSV])));
-        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, static_cast<GLint>(Address(ss[D3DTSS_ADDRESSW])));
-        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER,
-                            ss[D3DTSS_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
-        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER,
-                            static_cast<GLint>(MinFilter(ss[D3DTSS_MINFILTER], ss[D3DTSS_MIPFILTER])));
-        glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, static_cast<float>(ss[D3DTSS_MAXMIPLEVEL]));
-        D3DCOLOR b = ss[D3DTSS_BORDERCOLOR];
-        float border[4] = {((b >> 16) & 0xFF) / 255.0f, ((b >> 8) & 0xFF) / 255.0f, (b & 0xFF) / 255.0f,
-                           (b >> 24) / 255.0f};
-        glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border);
+        gl_.BindTexture(s, object.target, object.name);
+        gl_.BindSampler(s, samplers_[s]);
+        SetSamplerStates(s);
     }
-    glActiveTexture(GL_TEXTURE0);
 }
 
-void GLDevice::BindVertices(DWORD fvf, UINT stride)
+void GLDevice::BindVertices(DWORD fvf)
 {
     glBindVertexArray(vertexArray_);
-    UINT streamStride = 0;
-    BindGLBuffer(*StreamSource(0, &streamStride), GL_ARRAY_BUFFER);
-    stride = streamStride ? streamStride : stride;
+    UINT stride = 0;
+    BufferResource& stream = *StreamSource(0, &stride);
+    BindGLBuffer(stream, GL_ARRAY_BUFFER);
+    VertexLayout layout{static_cast<GLBufferObject*>(stream.backend.get())->name, fvf, stride};
+    if (vertexLayout_ == layout)
+        return;
+    vertexLayout_ = layout;
     for (GLuint a = 0; a < kFirstTexCoordAttribute + 8; ++a)
         glDisableVertexAttribArray(a);
     auto attribute = [&](GLuint index, GLint size, GLenum type, GLboolean normalised, size_t offset) {
@@ -461,24 +516,11 @@ bool GLDevice::PrepareDraw()
     for (DWORD s = 0; s < kTextureStages; ++s)
         kinds[s] = KindOf(BoundTexture(s));
     DWORD stages = ProcessedStageCount();
-    FixedFunctionKey key = MakeFixedFunctionKey(State(), fvf, kinds, stages);
-    const Program& p = ProgramFor(key);
-    glUseProgram(p.name);
-    const auto& t = State().transforms;
-    D3DMATRIX worldView = Multiply(t[D3DTS_WORLD], t[D3DTS_VIEW]);
-    glUniformMatrix4fv(p.worldView, 1, GL_FALSE, &worldView.m[0][0]);
-    glUniformMatrix4fv(p.projection, 1, GL_FALSE, &t[D3DTS_PROJECTION].m[0][0]);
-    const D3DVIEWPORT8& v = State().viewport;
-    glUniform4f(p.viewport, static_cast<float>(v.X), static_cast<float>(v.Y), static_cast<float>(v.Width),
-                static_cast<float>(v.Height));
-    float texMatrices[kTextureStages][16];
-    for (DWORD s = 0; s < kTextureStages; ++s)
-        std::memcpy(texMatrices[s], &t[D3DTS_TEXTURE0 + s].m[0][0], sizeof texMatrices[s]);
-    glUniformMatrix4fv(p.texMatrix, kTextureStages, GL_FALSE, &texMatrices[0][0]);
-    SetColour(p.textureFactor, State().renderStates[D3DRS_TEXTUREFACTOR]);
-    glUniform1f(p.alphaRef, static_cast<float>(State().renderStates[D3DRS_ALPHAREF] & 0xFF));
+    Program& p = ProgramFor(MakeFixedFunctionKey(State(), fvf, kinds, stages));
+    gl_.UseProgram(p.name);
+    SetUniforms(p);
     BindTextures(stages);
-    BindVertices(fvf, FvfVertexSize(fvf));
+    BindVertices(fvf);
     return true;
 }
 

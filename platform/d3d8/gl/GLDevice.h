@@ -1,9 +1,12 @@
 #pragma once
 #include "platform/d3d8/FixedFunction.h"
+#include "platform/d3d8/gl/GLStateCache.h"
 #include "platform/d3d8/recording/RecordingDevice.h"
 
 #include <epoxy/gl.h>
 
+#include <array>
+#include <optional>
 #include <unordered_map>
 
 // The OpenGL device. The recording device underneath checks every call, keeps
@@ -34,23 +37,47 @@ public:
     size_t ProgramCount() const { return programs_.size(); }
 
 private:
+    // What a program's uniforms were last set to.
+    struct UniformValues {
+        D3DMATRIX worldView, projection;
+        std::array<D3DMATRIX, kTextureStages> texMatrices;
+        std::array<float, 4> viewport;
+        D3DCOLOR textureFactor;
+        DWORD alphaRef;
+    };
     struct Program {
         GLuint name = 0;
         GLint worldView = -1, projection = -1, viewport = -1, texMatrix = -1, textureFactor = -1, alphaRef = -1;
+        std::optional<UniformValues> uploaded;
+    };
+    // The sampler states of a stage, in the order BindTextures applies them.
+    using SamplerStates = std::array<DWORD, 8>;
+    struct VertexLayout {
+        GLuint buffer;
+        DWORD fvf;
+        UINT stride;
+        bool operator==(const VertexLayout&) const = default;
     };
 
     void BindTarget();
     bool PrepareDraw(); // false: nothing to draw with
     void ApplyRenderStates();
+    void SetUniforms(Program& program);
     void BindTextures(DWORD stages);
-    void BindVertices(DWORD fvf, UINT stride);
-    const Program& ProgramFor(const FixedFunctionKey& key);
+    void SetSamplerStates(DWORD stage);
+    void BindVertices(DWORD fvf);
+    Program& ProgramFor(const FixedFunctionKey& key);
     void ReadBack(IDirect3DSurface8& surface);
     void WriteUp(IDirect3DSurface8& surface);
 
+    GLStateCache gl_;
     GLuint framebuffer_ = 0, readFramebuffer_ = 0, vertexArray_ = 0;
     GLuint samplers_[kTextureStages] = {};
+    std::array<std::optional<SamplerStates>, kTextureStages> samplerStates_;
+    std::optional<VertexLayout> vertexLayout_;
     IDirect3DSurface8* attachedColour_ = nullptr;
     IDirect3DSurface8* attachedDepth_ = nullptr;
     std::unordered_map<FixedFunctionKey, Program, FixedFunctionKeyHash> programs_;
+    FixedFunctionKey lastKey_;
+    Program* lastProgram_ = nullptr;
 };

@@ -29,6 +29,7 @@ public:
     }
     // A disabled log keeps nothing (a long-running program's device).
     void SetEnabled(bool enabled) { enabled_ = enabled; }
+    bool Enabled() const { return enabled_; }
     void Clear() { records_.clear(); }
 
     const std::vector<CallRecord>& Records() const { return records_; }

@@ -4,6 +4,8 @@
 
 std::optional<HRESULT> RecordingShared::TakeScripted(std::string_view call)
 {
+    if (scripted.empty())
+        return std::nullopt;
     auto it = scripted.find(call);
     if (it == scripted.end() || it->second.empty())
         return std::nullopt;

@@ -123,7 +123,9 @@ void RecordingDevice::LastReferenceReleased()
 HRESULT RecordingDevice::Log(const char* call, std::vector<std::string> args, HRESULT result, std::string note,
                              std::string created)
 {
-    shared_.log.Add({call, std::move(args), result, result < 0 ? std::string() : std::move(created), std::move(note)});
+    if (shared_.log.Enabled())
+        shared_.log.Add(
+            {call, std::move(args), result, result < 0 ? std::string() : std::move(created), std::move(note)});
     return result;
 }
 
@@ -554,9 +556,12 @@ HRESULT RecordingDevice::GetFrontBuffer(IDirect3DSurface8* dest)
 
 HRESULT RecordingDevice::SetViewport(const D3DVIEWPORT8* v)
 {
-    std::vector<std::string> args;
-    if (v)
-        args = {Dec(v->X), Dec(v->Y), Dec(v->Width), Dec(v->Height), Float(v->MinZ), Float(v->MaxZ)};
+    auto args = [&] {
+        if (!v)
+            return std::vector<std::string>{};
+        return std::vector<std::string>{Dec(v->X), Dec(v->Y), Dec(v->Width), Dec(v->Height), Float(v->MinZ),
+                                        Float(v->MaxZ)};
+    };
     if (auto scripted = Scripted("SetViewport"))
         return Log("SetViewport", args, *scripted);
     if (!v)
@@ -581,7 +586,7 @@ HRESULT RecordingDevice::GetViewport(D3DVIEWPORT8* viewport)
 
 HRESULT RecordingDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix)
 {
-    std::vector<std::string> args{TransformName(state), MatrixArg(matrix)};
+    auto args = [&] { return std::vector<std::string>{TransformName(state), MatrixArg(matrix)}; };
     if (auto scripted = Scripted("SetTransform"))
         return Log("SetTransform", args, *scripted);
     if (!matrix || !IsTransformState(state))
@@ -592,7 +597,7 @@ HRESULT RecordingDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATR
 
 HRESULT RecordingDevice::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix)
 {
-    std::vector<std::string> args{TransformName(state)};
+    auto args = [&] { return std::vector<std::string>{TransformName(state)}; };
     if (!matrix || !IsTransformState(state))
         return Log("GetTransform", args, D3DERR_INVALIDCALL);
     *matrix = state_.transforms[state];
@@ -601,7 +606,7 @@ HRESULT RecordingDevice::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* ma
 
 HRESULT RecordingDevice::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
 {
-    std::vector<std::string> args{RenderStateName(state), Value(value)};
+    auto args = [&] { return std::vector<std::string>{RenderStateName(state), Value(value)}; };
     if (auto scripted = Scripted("SetRenderState"))
         return Log("SetRenderState", args, *scripted);
     if (!IsRenderState(state))
@@ -621,7 +626,7 @@ HRESULT RecordingDevice::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value)
 
 HRESULT RecordingDevice::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value)
 {
-    std::vector<std::string> args{Dec(stage), TextureStageStateName(type), Value(value)};
+    auto args = [&] { return std::vector<std::string>{Dec(stage), TextureStageStateName(type), Value(value)}; };
     if (auto scripted = Scripted("SetTextureStageState"))
         return Log("SetTextureStageState", args, *scripted);
     if (stage >= kTextureStages || !IsTextureStageState(type))
@@ -641,7 +646,7 @@ HRESULT RecordingDevice::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATET
 
 HRESULT RecordingDevice::SetTexture(DWORD stage, IDirect3DBaseTexture8* texture)
 {
-    std::vector<std::string> args{Dec(stage), ResourceArg(texture)};
+    auto args = [&] { return std::vector<std::string>{Dec(stage), ResourceArg(texture)}; };
     if (auto scripted = Scripted("SetTexture"))
         return Log("SetTexture", args, *scripted);
     if (stage >= kTextureStages)
@@ -851,7 +856,7 @@ HRESULT RecordingDevice::CreateImageSurface(UINT width, UINT height, D3DFORMAT f
 
 HRESULT RecordingDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, UINT stride)
 {
-    std::vector<std::string> args{Dec(stream), ResourceArg(buffer), Dec(stride)};
+    auto args = [&] { return std::vector<std::string>{Dec(stream), ResourceArg(buffer), Dec(stride)}; };
     if (auto scripted = Scripted("SetStreamSource"))
         return Log("SetStreamSource", args, *scripted);
     if (stream >= streams_.size())
@@ -877,7 +882,7 @@ HRESULT RecordingDevice::GetStreamSource(UINT stream, IDirect3DVertexBuffer8** b
 
 HRESULT RecordingDevice::SetIndices(IDirect3DIndexBuffer8* buffer, UINT baseVertexIndex)
 {
-    std::vector<std::string> args{ResourceArg(buffer), Dec(baseVertexIndex)};
+    auto args = [&] { return std::vector<std::string>{ResourceArg(buffer), Dec(baseVertexIndex)}; };
     if (auto scripted = Scripted("SetIndices"))
         return Log("SetIndices", args, *scripted);
     Rebind(indices_, buffer);
@@ -887,7 +892,7 @@ HRESULT RecordingDevice::SetIndices(IDirect3DIndexBuffer8* buffer, UINT baseVert
 
 HRESULT RecordingDevice::SetVertexShader(DWORD handle)
 {
-    std::vector<std::string> args{Hex(handle)};
+    auto args = [&] { return std::vector<std::string>{Hex(handle)}; };
     if (auto scripted = Scripted("SetVertexShader"))
         return Log("SetVertexShader", args, *scripted);
     bool created = (handle & 1) != 0;
@@ -932,7 +937,9 @@ HRESULT RecordingDevice::CheckDraw(UINT firstVertex, UINT vertexCount, std::stri
 
 HRESULT RecordingDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount)
 {
-    std::vector<std::string> args{PrimitiveTypeName(type), Dec(startVertex), Dec(primitiveCount)};
+    auto args = [&] {
+        return std::vector<std::string>{PrimitiveTypeName(type), Dec(startVertex), Dec(primitiveCount)};
+    };
     if (auto scripted = Scripted("DrawPrimitive"))
         return Log("DrawPrimitive", args, *scripted);
     if (type < D3DPT_POINTLIST || type > D3DPT_TRIANGLEFAN)
@@ -945,8 +952,10 @@ HRESULT RecordingDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, 
 HRESULT RecordingDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount,
                                               UINT startIndex, UINT primitiveCount)
 {
-    std::vector<std::string> args{PrimitiveTypeName(type), Dec(minIndex), Dec(vertexCount), Dec(startIndex),
-                                  Dec(primitiveCount)};
+    auto args = [&] {
+        return std::vector<std::string>{PrimitiveTypeName(type), Dec(minIndex), Dec(vertexCount), Dec(startIndex),
+                                        Dec(primitiveCount)};
+    };
     if (auto scripted = Scripted("DrawIndexedPrimitive"))
         return Log("DrawIndexedPrimitive", args, *scripted);
     if (type < D3DPT_POINTLIST || type > D3DPT_TRIANGLEFAN)

@@ -7,8 +7,10 @@
 #include "platform/d3d8/Texture.h"
 #include "platform/d3d8/VertexBuffer.h"
 #include "platform/d3d8/VolumeTexture.h"
+#include "platform/d3d8/recording/RecordingBackend.h"
 
 #include <array>
+#include <concepts>
 #include <map>
 #include <memory>
 #include <set>
@@ -138,6 +140,13 @@ private:
     void LastReferenceReleased() override;
     HRESULT Log(const char* call, std::vector<std::string> args, HRESULT result, std::string note = {},
                 std::string created = {});
+    // For the calls made around every draw: `format` makes the arguments only
+    // when the log keeps calls.
+    template <std::invocable Format>
+    HRESULT Log(const char* call, const Format& format, HRESULT result, std::string note = {})
+    {
+        return Log(call, shared_.log.Enabled() ? format() : std::vector<std::string>{}, result, std::move(note));
+    }
     std::optional<HRESULT> Scripted(const char* call) const;
     std::string NewName(const char* kind);
     PixelStore::Rules TextureRules(DWORD usage, D3DPOOL pool) const;
