@@ -15,6 +15,11 @@
 // row 0) so that render targets sample as Direct3D samples them, and the back
 // buffer is read into its CPU copy on Present, whose copy into the window's
 // front image the recording device makes.
+//
+// The device has no lights or materials (nothing in the system sets them):
+// D3DRS_LIGHTING is kept as state only, and vertices are drawn with their own
+// diffuse and specular colours (white and black when the format has none)
+// whether it is on or off.
 class GLDevice : public RecordingDevice {
 public:
     GLDevice(RecordingDirect3D8& direct3d, UINT adapter, HWND focusWindow, DWORD behaviorFlags,

@@ -1,25 +1,6 @@
 #include "platform/d3d8/tests/gl/GLFixture.h"
 
-#include <cmath>
-
 namespace {
-struct XyzVertex {
-    float x, y, z;
-    D3DCOLOR colour;
-};
-
-D3DMATRIX Perspective(float fovY, float aspect, float zn, float zf)
-{
-    D3DMATRIX m{};
-    float ys = 1.0f / std::tan(fovY / 2), xs = ys / aspect;
-    m.m[0][0] = xs;
-    m.m[1][1] = ys;
-    m.m[2][2] = zf / (zf - zn);
-    m.m[2][3] = 1;
-    m.m[3][2] = -zn * zf / (zf - zn);
-    return m;
-}
-
 class Conventions : public ::testing::TestWithParam<Backend> {};
 
 TEST_P(Conventions, ClearIsLimitedToTheViewport)
@@ -156,6 +137,43 @@ TEST_P(Conventions, ResetGivesTheSameImage)
     s.device->SetRenderState(D3DRS_ZFUNC, D3DCMP_NEVER);
     ASSERT_EQ(s.device->Reset(&s.params), D3D_OK);
     EXPECT_EQ(frame(), before);
+}
+
+// The device has no lights or materials; with LIGHTING on (Direct3D's
+// default, and what a device made after the first keeps, since the device
+// layer's state cache skips a repeated LIGHTING off) vertices keep their own
+// colours, white without a diffuse component, instead of the black that lit
+// vertices without a light would be.
+TEST_P(Conventions, LightingOnDrawsVertexColoursUnlit)
+{
+    Scene s(GetParam());
+    ASSERT_TRUE(s.Ready());
+    struct XyzOnly {
+        float x, y, z;
+    };
+    D3DMATRIX projection = Perspective(3.14159265f / 2, 1.0f, 1.0f, 100.0f);
+    s.device->SetTransform(D3DTS_PROJECTION, &projection);
+    s.device->SetRenderState(D3DRS_LIGHTING, TRUE);
+    s.device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    s.device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    s.device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    // Left half: coloured vertices; right half: positions only.
+    s.Draw(D3DFVF_XYZ | D3DFVF_DIFFUSE, D3DPT_TRIANGLESTRIP,
+           std::vector<XyzVertex>{{-10, 10, 10, 0xFF3060C0}, {0, 10, 10, 0xFF3060C0}, {-10, -10, 10, 0xFF3060C0},
+                                  {0, -10, 10, 0xFF3060C0}},
+           2);
+    s.Draw(D3DFVF_XYZ, D3DPT_TRIANGLESTRIP, std::vector<XyzOnly>{{0, 10, 10}, {10, 10, 10}, {0, -10, 10}, {10, -10, 10}},
+           2);
+    s.Present();
+    DWORD lighting = FALSE;
+    s.device->GetRenderState(D3DRS_LIGHTING, &lighting);
+    EXPECT_EQ(lighting, static_cast<DWORD>(TRUE));
+    if (CallLog* log = s.Log()) {
+        EXPECT_EQ(log->Count("DrawPrimitive"), 2u);
+        return;
+    }
+    EXPECT_TRUE(NearColour(s.Pixel(16, 32), 0x3060C0));
+    EXPECT_TRUE(NearColour(s.Pixel(48, 32), 0xFFFFFF));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Conventions, ::testing::Values(Backend::OpenGL, Backend::Recording),

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -82,11 +83,12 @@ public:
         vb->Release();
     }
 
-    // A single-level managed A8R8G8B8 texture filled with one colour per pixel.
-    IDirect3DTexture8* SolidTexture(UINT width, UINT height, const std::vector<D3DCOLOR>& pixels)
+    // A single-level managed texture of a 32-bit format filled with one colour per pixel.
+    IDirect3DTexture8* SolidTexture(UINT width, UINT height, const std::vector<D3DCOLOR>& pixels,
+                                    D3DFORMAT format = D3DFMT_A8R8G8B8)
     {
         IDirect3DTexture8* texture = nullptr;
-        EXPECT_EQ(device->CreateTexture(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture), D3D_OK);
+        EXPECT_EQ(device->CreateTexture(width, height, 1, 0, format, D3DPOOL_MANAGED, &texture), D3D_OK);
         D3DLOCKED_RECT locked;
         EXPECT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
         for (UINT y = 0; y < height; ++y)
@@ -139,4 +141,22 @@ inline std::vector<RhwVertex> RhwQuad(float x0, float y0, float x1, float y1, D3
     x0 -= 0.5f, y0 -= 0.5f, x1 -= 0.5f, y1 -= 0.5f;
     return {{x0, y0, z, 1, colour, 0, 0}, {x1, y0, z, 1, colour, 1, 0}, {x0, y1, z, 1, colour, 0, 1},
             {x1, y0, z, 1, colour, 1, 0}, {x1, y1, z, 1, colour, 1, 1}, {x0, y1, z, 1, colour, 0, 1}};
+}
+
+struct XyzVertex {
+    float x, y, z;
+    D3DCOLOR colour;
+};
+
+// A left-handed perspective projection as Direct3D builds it (depth 0..1).
+inline D3DMATRIX Perspective(float fovY, float aspect, float zn, float zf)
+{
+    D3DMATRIX m{};
+    float ys = 1.0f / std::tan(fovY / 2), xs = ys / aspect;
+    m.m[0][0] = xs;
+    m.m[1][1] = ys;
+    m.m[2][2] = zf / (zf - zn);
+    m.m[2][3] = 1;
+    m.m[3][2] = -zn * zf / (zf - zn);
+    return m;
 }
