@@ -87,6 +87,7 @@ TEST_P(FixedFunction, ArgumentsAndTwoStageCascade)
     s.device->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_TFACTOR);
     s.device->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_CURRENT);
     s.device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    EXPECT_EQ(s.ProcessedStages(), 2u);
     s.Draw(kRhwFvf, D3DPT_TRIANGLELIST, RhwQuad(0, 0, 64, 64, diffuse), 2);
     s.Present();
     if (!s.Log()) {
@@ -98,6 +99,7 @@ TEST_P(FixedFunction, ArgumentsAndTwoStageCascade)
     }
     // A stage reading TEXTURE without one ends the cascade: stage 1 is not processed.
     s.device->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    EXPECT_EQ(s.ProcessedStages(), 1u);
     s.device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
     s.Draw(kRhwFvf, D3DPT_TRIANGLELIST, RhwQuad(0, 0, 64, 64, diffuse), 2);
     s.Present();
@@ -115,6 +117,7 @@ TEST_P(FixedFunction, TextureFactorOnAStageWithoutTexture)
     s.device->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFF336699);
     s.device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
     s.device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
+    EXPECT_EQ(s.ProcessedStages(), 1u) << "a stage reading no texture works without one";
     s.device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
     s.Draw(kRhwFvf, D3DPT_TRIANGLELIST, RhwQuad(0, 0, 64, 64, 0xFFFFFFFF), 2);
     s.Present();

@@ -5,6 +5,7 @@
 #include "platform/d3d8/VertexBuffer.h"
 #include "platform/d3d8/gl/GLDirect3D8.h"
 #include "platform/d3d8/recording/RecordingBackend.h"
+#include "platform/d3d8/recording/RecordingDevice.h"
 #include "platform/win32/Window.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,8 @@ public:
     }
 
     bool Ready() const { return device != nullptr; }
+    // Texture stages a draw now would process; both backends answer it.
+    DWORD ProcessedStages() const { return dynamic_cast<RecordingDevice&>(*device).ProcessedStageCount(); }
     CallLog* Log() { return recording_ ? &recording_->Log() : nullptr; }
 
     // Draws a list of vertices of this FVF from a vertex buffer.
