@@ -1,7 +1,9 @@
-// The particle pattern on the OpenGL backend: 8,192 small textured quads, each
-// its own draw call, with a texture and a blend change before every draw,
-// through the Direct3D 8 interface against a raw OpenGL loop that makes the
-// same draws and state changes.
+// The particle pattern on the OpenGL backend, as the particle pass draws it:
+// 8,192 textured, vertex-coloured quads, each written into a dynamic stream of
+// 8,192 vertices (the whole buffer locked with NOOVERWRITE, DISCARD when it is
+// full) and drawn as its own triangle fan after a texture and a blend change.
+// The baseline is a raw OpenGL loop making the same writes, state changes and
+// draws.
 #include "platform/d3d8/Device.h"
 #include "platform/d3d8/Texture.h"
 #include "platform/d3d8/VertexBuffer.h"
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -24,27 +27,34 @@ namespace {
 constexpr int kQuads = 8192;
 constexpr int kTextures = 8;
 constexpr UINT kTarget = 256;
-constexpr DWORD kFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+constexpr UINT kStreamVertices = 8192;
+constexpr DWORD kFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
 struct Vertex {
-    float x, y, z, rhw;
+    float x, y, z;
     D3DCOLOR colour;
     float u, v;
 };
+constexpr UINT kQuadBytes = 4 * sizeof(Vertex);
 
-// Four vertices per quad (a strip), 6 x 6 pixels, spread over the target.
-std::vector<Vertex> QuadVertices()
+// Quads of about 6 x 6 pixels on the plane z = 10, which a 90 degree view
+// shows from x, y = -10 to 10.
+std::array<Vertex, 4> Quad(int i)
 {
-    std::vector<Vertex> vertices;
-    for (int i = 0; i < kQuads; ++i) {
-        float x = static_cast<float>((i * 37) % (kTarget - 6)), y = static_cast<float>((i * 101) % (kTarget - 6));
-        D3DCOLOR colour = 0x80000000u | static_cast<D3DCOLOR>(i * 0x010305);
-        vertices.push_back({x, y, 0.5f, 1, colour, 0, 0});
-        vertices.push_back({x + 6, y, 0.5f, 1, colour, 1, 0});
-        vertices.push_back({x, y + 6, 0.5f, 1, colour, 0, 1});
-        vertices.push_back({x + 6, y + 6, 0.5f, 1, colour, 1, 1});
-    }
-    return vertices;
+    float x = static_cast<float>((i * 37) % 250) / 12.5f - 10, y = static_cast<float>((i * 101) % 250) / 12.5f - 10;
+    D3DCOLOR colour = 0x80000000u | static_cast<D3DCOLOR>(i * 0x010305);
+    return {Vertex{x, y, 10, colour, 0, 0}, Vertex{x + 0.47f, y, 10, colour, 1, 0},
+            Vertex{x + 0.47f, y - 0.47f, 10, colour, 1, 1}, Vertex{x, y - 0.47f, 10, colour, 0, 1}};
+}
+
+D3DMATRIX Projection()
+{
+    D3DMATRIX m{};
+    m.m[0][0] = m.m[1][1] = 1;
+    m.m[2][2] = 100.0f / 99;
+    m.m[2][3] = 1;
+    m.m[3][2] = -100.0f / 99;
+    return m;
 }
 
 std::vector<D3DCOLOR> TexturePixels(int index)
@@ -56,10 +66,9 @@ std::vector<D3DCOLOR> TexturePixels(int index)
 }
 
 // Alternates alpha blending and additive blending, as mixed particle systems do.
-std::array<DWORD, 2> BlendOf(int quad)
+bool Additive(int quad)
 {
-    return quad % 2 ? std::array<DWORD, 2>{D3DBLEND_ONE, D3DBLEND_ONE}
-                    : std::array<DWORD, 2>{D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA};
+    return quad % 2 != 0;
 }
 
 class D3D8Quads {
@@ -81,7 +90,10 @@ public:
         if (d3d_->CreateDevice(0, D3DDEVTYPE_HAL, &window_, D3DCREATE_HARDWARE_VERTEXPROCESSING, &p, &device_) != D3D_OK)
             return;
         device_->SetRenderState(D3DRS_LIGHTING, FALSE);
+        device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
         device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+        D3DMATRIX projection = Projection();
+        device_->SetTransform(D3DTS_PROJECTION, &projection);
         for (int t = 0; t < kTextures; ++t) {
             device_->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &textures_[t]);
             D3DLOCKED_RECT locked;
@@ -91,14 +103,9 @@ public:
                 std::memcpy(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch, &pixels[y * 8], 32);
             textures_[t]->UnlockRect(0);
         }
-        std::vector<Vertex> vertices = QuadVertices();
-        UINT bytes = static_cast<UINT>(vertices.size() * sizeof(Vertex));
-        device_->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, kFvf, D3DPOOL_MANAGED, &buffer_);
-        BYTE* data = nullptr;
-        buffer_->Lock(0, 0, &data, 0);
-        std::memcpy(data, vertices.data(), bytes);
-        buffer_->Unlock();
-        device_->SetStreamSource(0, buffer_, sizeof(Vertex));
+        device_->CreateVertexBuffer(kStreamVertices * sizeof(Vertex), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, kFvf,
+                                    D3DPOOL_DEFAULT, &stream_);
+        device_->SetStreamSource(0, stream_, sizeof(Vertex));
         device_->SetVertexShader(kFvf);
     }
 
@@ -108,8 +115,8 @@ public:
             device_->SetStreamSource(0, nullptr, 0);
             device_->SetTexture(0, nullptr);
         }
-        if (buffer_)
-            buffer_->Release();
+        if (stream_)
+            stream_->Release();
         for (IDirect3DTexture8* t : textures_)
             if (t)
                 t->Release();
@@ -119,7 +126,7 @@ public:
             d3d_->Release();
     }
 
-    bool Ready() const { return buffer_ != nullptr; }
+    bool Ready() const { return stream_ != nullptr; }
 
     void Frame()
     {
@@ -127,10 +134,18 @@ public:
         device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
         for (int i = 0; i < kQuads; ++i) {
             device_->SetTexture(0, textures_[i % kTextures]);
-            auto [src, dest] = BlendOf(i);
-            device_->SetRenderState(D3DRS_SRCBLEND, src);
-            device_->SetRenderState(D3DRS_DESTBLEND, dest);
-            device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, static_cast<UINT>(i * 4), 2);
+            device_->SetRenderState(D3DRS_SRCBLEND, Additive(i) ? D3DBLEND_ONE : D3DBLEND_SRCALPHA);
+            device_->SetRenderState(D3DRS_DESTBLEND, Additive(i) ? D3DBLEND_ONE : D3DBLEND_INVSRCALPHA);
+            bool full = used_ + kQuadBytes > kStreamVertices * sizeof(Vertex);
+            if (full)
+                used_ = 0;
+            BYTE* data = nullptr;
+            stream_->Lock(0, 0, &data, full ? D3DLOCK_DISCARD : D3DLOCK_NOOVERWRITE);
+            std::array<Vertex, 4> quad = Quad(i);
+            std::memcpy(data + used_, quad.data(), kQuadBytes);
+            stream_->Unlock();
+            device_->DrawPrimitive(D3DPT_TRIANGLEFAN, used_ / sizeof(Vertex), 2);
+            used_ += kQuadBytes;
         }
         device_->EndScene();
         glFinish();
@@ -141,7 +156,8 @@ private:
     IDirect3D8* d3d_ = nullptr;
     IDirect3DDevice8* device_ = nullptr;
     std::array<IDirect3DTexture8*, kTextures> textures_{};
-    IDirect3DVertexBuffer8* buffer_ = nullptr;
+    IDirect3DVertexBuffer8* stream_ = nullptr;
+    UINT used_ = 0;
 };
 
 GLuint Shader(GLenum kind, const char* source)
@@ -152,8 +168,9 @@ GLuint Shader(GLenum kind, const char* source)
     return shader;
 }
 
-// What a hand-written GL renderer of the same particles does: one program, one
-// vertex array, a texture bind and a blend function before each draw.
+// What a hand-written GL renderer of the same particles does: one program,
+// one vertex array, each quad written unsynchronised into a streaming buffer
+// (orphaned when full), a texture bind and a blend function before each draw.
 class RawQuads {
 public:
     RawQuads()
@@ -175,15 +192,13 @@ public:
             std::vector<D3DCOLOR> pixels = TexturePixels(t);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 8, 8, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
         }
-        std::vector<Vertex> vertices = QuadVertices();
         glGenVertexArrays(1, &vertexArray_);
         glBindVertexArray(vertexArray_);
         glGenBuffers(1, &buffer_);
         glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
-                     GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, kStreamVertices * sizeof(Vertex), nullptr, GL_STREAM_DRAW);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
                               reinterpret_cast<const void*>(offsetof(Vertex, colour)));
@@ -191,12 +206,14 @@ public:
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, u)));
         program_ = glCreateProgram();
         GLuint vs = Shader(GL_VERTEX_SHADER, "#version 330 core\n"
-                                             "layout(location = 0) in vec4 p;\n"
+                                             "layout(location = 0) in vec3 p;\n"
                                              "layout(location = 1) in vec4 c;\n"
                                              "layout(location = 2) in vec2 t;\n"
+                                             "uniform mat4 projection;\n"
                                              "out vec4 vc; out vec2 vt;\n"
                                              "void main() { vc = c; vt = t;\n"
-                                             "  gl_Position = vec4((p.xy + 0.5) / 128.0 - 1.0, p.z, 1.0); }\n");
+                                             "  vec4 clip = projection * vec4(p, 1.0);\n"
+                                             "  gl_Position = vec4(clip.x, -clip.y, 2.0 * clip.z - clip.w, clip.w); }\n");
         GLuint fs = Shader(GL_FRAGMENT_SHADER, "#version 330 core\n"
                                                "in vec4 vc; in vec2 vt; uniform sampler2D s; out vec4 o;\n"
                                                "void main() { vec4 t = texture(s, vt);\n"
@@ -206,6 +223,9 @@ public:
         glLinkProgram(program_);
         glDeleteShader(vs);
         glDeleteShader(fs);
+        glUseProgram(program_);
+        D3DMATRIX projection = Projection();
+        glUniformMatrix4fv(glGetUniformLocation(program_, "projection"), 1, GL_FALSE, &projection.m[0][0]);
         ready_ = true;
     }
 
@@ -233,13 +253,23 @@ public:
         glClear(GL_COLOR_BUFFER_BIT);
         glUseProgram(program_);
         glBindVertexArray(vertexArray_);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer_);
         glActiveTexture(GL_TEXTURE0);
         glEnable(GL_BLEND);
         for (int i = 0; i < kQuads; ++i) {
             glBindTexture(GL_TEXTURE_2D, textures_[i % kTextures]);
-            bool additive = i % 2;
-            glBlendFunc(additive ? GL_ONE : GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-            glDrawArrays(GL_TRIANGLE_STRIP, i * 4, 4);
+            glBlendFunc(Additive(i) ? GL_ONE : GL_SRC_ALPHA, Additive(i) ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+            if (used_ + kQuadBytes > kStreamVertices * sizeof(Vertex)) {
+                glBufferData(GL_ARRAY_BUFFER, kStreamVertices * sizeof(Vertex), nullptr, GL_STREAM_DRAW);
+                used_ = 0;
+            }
+            void* data = glMapBufferRange(GL_ARRAY_BUFFER, used_, kQuadBytes,
+                                          GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+            std::array<Vertex, 4> quad = Quad(i);
+            std::memcpy(data, quad.data(), kQuadBytes);
+            glUnmapBuffer(GL_ARRAY_BUFFER);
+            glDrawArrays(GL_TRIANGLE_FAN, static_cast<GLint>(used_ / sizeof(Vertex)), 4);
+            used_ += kQuadBytes;
         }
         glFinish();
     }
@@ -248,8 +278,8 @@ private:
     bool ready_ = false;
     GLuint framebuffer_ = 0, target_ = 0, vertexArray_ = 0, buffer_ = 0, program_ = 0;
     std::array<GLuint, kTextures> textures_{};
+    UINT used_ = 0;
 };
-
 template <class Quads>
 void RunFrames(benchmark::State& state)
 {

@@ -5,7 +5,7 @@
 HRESULT BufferResource::Lock(UINT offset, UINT size, BYTE** data, DWORD flags)
 {
     HRESULT hr = store_.Lock(offset, size, flags, data);
-    return Record("Lock", {Name(), Dec(offset), Dec(size), Hex(flags)}, hr);
+    return Record("Lock", [&] { return std::vector<std::string>{Name(), Dec(offset), Dec(size), Hex(flags)}; }, hr);
 }
 
 HRESULT BufferResource::Unlock()
@@ -14,5 +14,5 @@ HRESULT BufferResource::Unlock()
     HRESULT hr = store_.Unlock(dirty);
     if (dirty)
         Owner().ResourceUnlocked(*this, 0, *dirty);
-    return Record("Unlock", {Name()}, hr);
+    return Record("Unlock", [&] { return std::vector<std::string>{Name()}; }, hr);
 }

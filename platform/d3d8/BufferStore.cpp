@@ -26,7 +26,7 @@ HRESULT BufferStore::Lock(UINT offset, UINT size, DWORD flags, BYTE** data)
 
     if (flags & D3DLOCK_DISCARD)
         std::fill(bytes_.begin(), bytes_.end(), std::byte{0xCD});
-    Lock_ lock{offset, size, readOnly, {}};
+    Lock_ lock{offset, size, flags, readOnly, {}};
     std::byte* base = bytes_.data();
     if (readOnly) {
         lock.copy.assign(bytes_.begin() + offset, bytes_.begin() + offset + size);
@@ -46,6 +46,7 @@ HRESULT BufferStore::Unlock(std::optional<D3DBOX>& dirty)
     Lock_ lock = std::move(locks_.back());
     locks_.pop_back();
     --lockCount_;
+    unlockedFlags_ = lock.flags;
     if (!lock.readOnly)
         dirty = D3DBOX{lock.offset, 0, lock.offset + lock.size, 1, 0, 1};
     return D3D_OK;

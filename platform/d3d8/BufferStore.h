@@ -17,6 +17,8 @@ public:
     HRESULT Lock(UINT offset, UINT size, DWORD flags, BYTE** data);
     // The byte range that may have changed since the matching lock (none after READONLY).
     HRESULT Unlock(std::optional<D3DBOX>& dirty);
+    // The flags of the lock that the last successful Unlock ended.
+    DWORD UnlockedFlags() const { return unlockedFlags_; }
 
     UINT Length() const { return static_cast<UINT>(bytes_.size()); }
     int LockCount() const { return lockCount_; }
@@ -27,6 +29,7 @@ public:
 private:
     struct Lock_ {
         UINT offset, size;
+        DWORD flags;
         bool readOnly;
         std::vector<std::byte> copy;
     };
@@ -34,4 +37,5 @@ private:
     std::vector<std::byte> bytes_;
     std::vector<Lock_> locks_;
     int lockCount_ = 0;
+    DWORD unlockedFlags_ = 0;
 };

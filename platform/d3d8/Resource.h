@@ -2,6 +2,7 @@
 #include "platform/d3d8/Types.h"
 #include "platform/d3d8/Unknown.h"
 
+#include <concepts>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@ public:
 class ResourceOwner {
 public:
     virtual IDirect3DDevice8* Device() = 0;
+    // Whether ResourceCall keeps what it is given.
+    virtual bool Logging() const = 0;
     // A resource call finished with this result; args are already formatted.
     virtual void ResourceCall(const IDirect3DResource8& resource, const char* call,
                               std::vector<std::string> args, HRESULT result) = 0;
@@ -80,6 +83,13 @@ protected:
     void LastReferenceReleased() override;
     // Formats a call for the owner's log and passes the result through.
     HRESULT Record(const char* call, std::vector<std::string> args, HRESULT result) const;
+    // The same for calls made around every batch: `format` makes the arguments
+    // only when the owner logs calls.
+    template <std::invocable Format>
+    HRESULT Record(const char* call, const Format& format, HRESULT result) const
+    {
+        return Record(call, owner_->Logging() ? format() : std::vector<std::string>{}, result);
+    }
 
 private:
     ResourceOwner* owner_;

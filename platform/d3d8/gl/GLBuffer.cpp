@@ -1,6 +1,7 @@
 #include "platform/d3d8/gl/GLBuffer.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 GLBufferObject& ObjectOf(BufferResource& buffer)
@@ -14,6 +15,27 @@ GLBufferObject& ObjectOf(BufferResource& buffer)
     }
     return *object;
 }
+
+GLenum Usage(const BufferResource& buffer)
+{
+    return (buffer.Desc().usage & D3DUSAGE_DYNAMIC) ? GL_STREAM_DRAW : GL_STATIC_DRAW;
+}
+
+void Upload(GLenum target, const GLBufferObject& object, const std::byte* bytes, UINT begin, UINT end)
+{
+    if (!object.unsynchronized) {
+        glBufferSubData(target, begin, end - begin, bytes + begin);
+        return;
+    }
+    void* mapped = glMapBufferRange(target, begin, end - begin,
+                                    GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+    if (!mapped) {
+        glBufferSubData(target, begin, end - begin, bytes + begin);
+        return;
+    }
+    std::memcpy(mapped, bytes + begin, end - begin);
+    glUnmapBuffer(target);
+}
 }
 
 GLBufferObject::~GLBufferObject()
@@ -21,35 +43,53 @@ GLBufferObject::~GLBufferObject()
     glDeleteBuffers(1, &name);
 }
 
-void BindGLBuffer(BufferResource& buffer, GLenum target)
+void BindGLBuffer(BufferResource& buffer, GLenum target, UINT readBegin, UINT readEnd)
 {
     GLBufferObject& object = ObjectOf(buffer);
     glBindBuffer(target, object.name);
     const auto& bytes = buffer.Store().Bytes();
-    bool dynamic = buffer.Desc().usage & D3DUSAGE_DYNAMIC;
+    auto size = static_cast<UINT>(bytes.size());
     if (!object.allocated) {
-        glBufferData(target, static_cast<GLsizeiptr>(bytes.size()), bytes.data(),
-                     dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+        glBufferData(target, size, bytes.data(), Usage(buffer));
         object.allocated = true;
-    } else if (object.dirtyEnd > object.dirtyBegin) {
-        if (object.dirtyBegin == 0 && object.dirtyEnd >= bytes.size())
-            glBufferData(target, static_cast<GLsizeiptr>(bytes.size()), bytes.data(),
-                         dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW); // orphans the old storage
-        else
-            glBufferSubData(target, object.dirtyBegin, object.dirtyEnd - object.dirtyBegin,
-                            bytes.data() + object.dirtyBegin);
+        object.discarded = false;
+        object.dirtyBegin = object.dirtyEnd = 0;
+        return;
     }
-    object.dirtyBegin = object.dirtyEnd = 0;
+    if (object.discarded) {
+        // Fresh storage that no draw uses; everything in it is still to be written.
+        glBufferData(target, size, nullptr, Usage(buffer));
+        object.discarded = false;
+        object.unsynchronized = true;
+        object.dirtyBegin = 0;
+        object.dirtyEnd = size;
+    }
+    UINT begin = std::max(object.dirtyBegin, readBegin), end = std::min({object.dirtyEnd, readEnd, size});
+    if (begin >= end)
+        return;
+    Upload(target, object, bytes.data(), begin, end);
+    // What is left to upload: one range, so an upload from the middle keeps it whole.
+    if (begin <= object.dirtyBegin)
+        object.dirtyBegin = end;
+    else if (end >= object.dirtyEnd)
+        object.dirtyEnd = begin;
+    if (object.dirtyEnd <= object.dirtyBegin)
+        object.dirtyBegin = object.dirtyEnd = 0;
 }
 
-void MarkBufferDirty(BufferResource& buffer, UINT begin, UINT end)
+void MarkBufferDirty(BufferResource& buffer, UINT begin, UINT end, DWORD lockFlags)
 {
     GLBufferObject& object = ObjectOf(buffer);
+    if (lockFlags & D3DLOCK_DISCARD)
+        object.discarded = true;
+    bool noOverwrite = (lockFlags & D3DLOCK_NOOVERWRITE) != 0;
     if (object.dirtyEnd <= object.dirtyBegin) {
         object.dirtyBegin = begin;
         object.dirtyEnd = end;
+        object.unsynchronized = noOverwrite;
     } else {
         object.dirtyBegin = std::min(object.dirtyBegin, begin);
         object.dirtyEnd = std::max(object.dirtyEnd, end);
+        object.unsynchronized = object.unsynchronized && noOverwrite;
     }
 }

@@ -296,7 +296,7 @@ HRESULT GLDevice::CopyRects(IDirect3DSurface8* source, const RECT* sourceRects, 
 void GLDevice::ResourceUnlocked(IDirect3DResource8& resource, UINT, const D3DBOX& dirty)
 {
     if (auto* buffer = dynamic_cast<BufferResource*>(&resource))
-        MarkBufferDirty(*buffer, dirty.Left, dirty.Right);
+        MarkBufferDirty(*buffer, dirty.Left, dirty.Right, buffer->Store().UnlockedFlags());
     else if (auto* surface = dynamic_cast<IDirect3DSurface8*>(&resource); surface && SurfaceOnGpu(*surface))
         WriteUp(*surface);
     else
@@ -456,12 +456,12 @@ void GLDevice::BindTextures(DWORD stages)
     }
 }
 
-void GLDevice::BindVertices(DWORD fvf)
+void GLDevice::BindVertices(DWORD fvf, UINT firstVertex, UINT vertexCount)
 {
     glBindVertexArray(vertexArray_);
     UINT stride = 0;
     BufferResource& stream = *StreamSource(0, &stride);
-    BindGLBuffer(stream, GL_ARRAY_BUFFER);
+    BindGLBuffer(stream, GL_ARRAY_BUFFER, firstVertex * stride, (firstVertex + vertexCount) * stride);
     VertexLayout layout{static_cast<GLBufferObject*>(stream.backend.get())->name, fvf, stride};
     if (vertexLayout_ == layout)
         return;
@@ -505,7 +505,7 @@ void GLDevice::BindVertices(DWORD fvf)
     }
 }
 
-bool GLDevice::PrepareDraw()
+bool GLDevice::PrepareDraw(UINT firstVertex, UINT vertexCount)
 {
     DWORD fvf = State().vertexShader;
     if (fvf & 1)
@@ -520,14 +520,14 @@ bool GLDevice::PrepareDraw()
     gl_.UseProgram(p.name);
     SetUniforms(p);
     BindTextures(stages);
-    BindVertices(fvf);
+    BindVertices(fvf, firstVertex, vertexCount);
     return true;
 }
 
 HRESULT GLDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount)
 {
     HRESULT hr = RecordingDevice::DrawPrimitive(type, startVertex, primitiveCount);
-    if (hr == D3D_OK && PrepareDraw())
+    if (hr == D3D_OK && PrepareDraw(startVertex, PrimitiveVertexCount(type, primitiveCount)))
         glDrawArrays(PrimitiveMode(type), static_cast<GLint>(startVertex),
                      static_cast<GLsizei>(PrimitiveVertexCount(type, primitiveCount)));
     return hr;
@@ -537,12 +537,14 @@ HRESULT GLDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UIN
                                        UINT primitiveCount)
 {
     HRESULT hr = RecordingDevice::DrawIndexedPrimitive(type, minIndex, vertexCount, startIndex, primitiveCount);
-    if (hr != D3D_OK || !PrepareDraw())
-        return hr;
     UINT baseVertex = 0;
     IDirect3DIndexBuffer8* indices = Indices(&baseVertex);
-    BindGLBuffer(*indices, GL_ELEMENT_ARRAY_BUFFER);
+    if (hr != D3D_OK || !PrepareDraw(baseVertex + minIndex, vertexCount))
+        return hr;
     bool wide = indices->Desc().format == D3DFMT_INDEX32;
+    UINT indexBytes = wide ? 4 : 2;
+    BindGLBuffer(*indices, GL_ELEMENT_ARRAY_BUFFER, startIndex * indexBytes,
+                 (startIndex + PrimitiveVertexCount(type, primitiveCount)) * indexBytes);
     glDrawElementsBaseVertex(PrimitiveMode(type), static_cast<GLsizei>(PrimitiveVertexCount(type, primitiveCount)),
                              wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                              reinterpret_cast<const void*>(static_cast<size_t>(startIndex) * (wide ? 4 : 2)),

@@ -65,12 +65,12 @@ private:
     };
 
     void BindTarget();
-    bool PrepareDraw(); // false: nothing to draw with
+    bool PrepareDraw(UINT firstVertex, UINT vertexCount); // false: nothing to draw with
     void ApplyRenderStates();
     void SetUniforms(Program& program);
     void BindTextures(DWORD stages);
     void SetSamplerStates(DWORD stage);
-    void BindVertices(DWORD fvf);
+    void BindVertices(DWORD fvf, UINT firstVertex, UINT vertexCount);
     Program& ProgramFor(const FixedFunctionKey& key);
     void ReadBack(IDirect3DSurface8& surface);
     void WriteUp(IDirect3DSurface8& surface);

@@ -110,6 +110,7 @@ public:
 
     // ResourceOwner.
     IDirect3DDevice8* Device() override { return this; }
+    bool Logging() const override { return shared_.log.Enabled(); }
     void ResourceCall(const IDirect3DResource8& resource, const char* call, std::vector<std::string> args,
                       HRESULT result) override;
     void ResourceUnlocked(IDirect3DResource8&, UINT, const D3DBOX&) override {}

@@ -45,8 +45,7 @@ TEST_P(Conventions, TransformedTriangleLandsAtItsProjectedPlace)
     Scene s(GetParam());
     ASSERT_TRUE(s.Ready());
     s.device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-    D3DMATRIX projection = Perspective(3.14159265f / 2, 1.0f, 1.0f, 100.0f);
-    s.device->SetTransform(D3DTS_PROJECTION, &projection);
+    s.NinetyDegreeView();
     s.device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
     // At z = 10 with a 90 degree view, x = 10 is the right edge; y up is the top.
     // Clockwise as seen: top-left, top-right, bottom-right of the upper right quarter.
@@ -139,6 +138,68 @@ TEST_P(Conventions, ResetGivesTheSameImage)
     EXPECT_EQ(frame(), before);
 }
 
+// Projected depth is Direct3D's 0..1: a plane at view z = 2 with near 1 and
+// far 100 lies at depth 100/99 x (1 - 1/2) = 0.505, between pretransformed
+// quads at 0.50 (in front) and 0.51 (behind).
+TEST_P(Conventions, ProjectedDepthIsZeroToOne)
+{
+    Scene s(GetParam());
+    ASSERT_TRUE(s.Ready());
+    s.device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    s.NinetyDegreeView();
+    s.device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    s.Draw(D3DFVF_XYZ | D3DFVF_DIFFUSE, D3DPT_TRIANGLESTRIP,
+           std::vector<XyzVertex>{{-2, 2, 2, 0xFFFF0000}, {2, 2, 2, 0xFFFF0000}, {-2, -2, 2, 0xFFFF0000},
+                                  {2, -2, 2, 0xFFFF0000}},
+           2);
+    s.Draw(kRhwFvf, D3DPT_TRIANGLELIST, RhwQuad(0, 0, 32, 64, 0xFF00FF00, 0.50f), 2);
+    s.Draw(kRhwFvf, D3DPT_TRIANGLELIST, RhwQuad(32, 0, 64, 64, 0xFF0000FF, 0.51f), 2);
+    s.Present();
+    if (CallLog* log = s.Log()) {
+        EXPECT_EQ(log->Count("DrawPrimitive"), 3u);
+        return;
+    }
+    EXPECT_TRUE(NearColour(s.Pixel(16, 32), 0x00FF00));
+    EXPECT_TRUE(NearColour(s.Pixel(48, 32), 0xFF0000));
+}
+
+// The mip range follows the level count: a one-level texture with a mip
+// filter samples its texels (not the black of an incomplete texture), and a
+// two-level texture drawn at half size samples level 1.
+TEST_P(Conventions, MipFilterUsesTheTexturesLevels)
+{
+    Scene s(GetParam());
+    ASSERT_TRUE(s.Ready());
+    s.device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    s.device->SetTextureStageState(0, D3DTSS_MIPFILTER, D3DTEXF_POINT);
+    IDirect3DTexture8* single = s.SolidTexture(4, 4, std::vector<D3DCOLOR>(16, 0xFF3366CC));
+    IDirect3DTexture8* chain = nullptr;
+    ASSERT_EQ(s.device->CreateTexture(4, 4, 2, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &chain), D3D_OK);
+    for (UINT level = 0; level < 2; ++level) {
+        D3DLOCKED_RECT locked;
+        ASSERT_EQ(chain->LockRect(level, &locked, nullptr, 0), D3D_OK);
+        D3DCOLOR colour = level ? 0xFF00FF00 : 0xFFFF0000;
+        for (UINT y = 0; y < (4u >> level); ++y)
+            for (UINT x = 0; x < (4u >> level); ++x)
+                std::memcpy(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch + x * 4, &colour, 4);
+        chain->UnlockRect(level);
+    }
+    s.device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    s.device->SetTexture(0, single);
+    s.Draw(kRhwFvf, D3DPT_TRIANGLELIST, RhwQuad(0, 0, 32, 32, 0xFFFFFFFF), 2);
+    s.device->SetTexture(0, chain);
+    s.Draw(kRhwFvf, D3DPT_TRIANGLELIST, RhwQuad(40, 40, 42, 42, 0xFFFFFFFF), 2);
+    s.device->SetTexture(0, nullptr);
+    s.Present();
+    if (!s.Log()) {
+        EXPECT_TRUE(NearColour(s.Pixel(16, 16), 0x3366CC));
+        EXPECT_TRUE(NearColour(s.Pixel(40, 40), 0x00FF00));
+        EXPECT_TRUE(NearColour(s.Pixel(41, 41), 0x00FF00));
+    }
+    chain->Release();
+    single->Release();
+}
+
 // The device has no lights or materials; with LIGHTING on (Direct3D's
 // default, and what a device made after the first keeps, since the device
 // layer's state cache skips a repeated LIGHTING off) vertices keep their own
@@ -151,8 +212,7 @@ TEST_P(Conventions, LightingOnDrawsVertexColoursUnlit)
     struct XyzOnly {
         float x, y, z;
     };
-    D3DMATRIX projection = Perspective(3.14159265f / 2, 1.0f, 1.0f, 100.0f);
-    s.device->SetTransform(D3DTS_PROJECTION, &projection);
+    s.NinetyDegreeView();
     s.device->SetRenderState(D3DRS_LIGHTING, TRUE);
     s.device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     s.device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);

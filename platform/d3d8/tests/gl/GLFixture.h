@@ -15,6 +15,24 @@
 #include <string>
 #include <vector>
 
+struct XyzVertex {
+    float x, y, z;
+    D3DCOLOR colour;
+};
+
+// A left-handed perspective projection as Direct3D builds it (depth 0..1).
+inline D3DMATRIX Perspective(float fovY, float aspect, float zn, float zf)
+{
+    D3DMATRIX m{};
+    float ys = 1.0f / std::tan(fovY / 2), xs = ys / aspect;
+    m.m[0][0] = xs;
+    m.m[1][1] = ys;
+    m.m[2][2] = zf / (zf - zn);
+    m.m[2][3] = 1;
+    m.m[3][2] = -zn * zf / (zf - zn);
+    return m;
+}
+
 // A 64 x 64 X8R8G8B8 device with a D24S8 depth buffer on one of the two
 // backends, and the means to draw small scenes and probe pixel centres.
 enum class Backend { OpenGL, Recording };
@@ -100,6 +118,13 @@ public:
         return texture;
     }
 
+    // A 90 degree view, near 1 and far 100: at view depth z, x and y from -z to z fill the target.
+    void NinetyDegreeView()
+    {
+        D3DMATRIX projection = Perspective(3.14159265f / 2, 1.0f, 1.0f, 100.0f);
+        device->SetTransform(D3DTS_PROJECTION, &projection);
+    }
+
     void Present() { ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK); }
 
     // The presented pixel at (x, y) as 0x00RRGGBB.
@@ -144,22 +169,4 @@ inline std::vector<RhwVertex> RhwQuad(float x0, float y0, float x1, float y1, D3
     x0 -= 0.5f, y0 -= 0.5f, x1 -= 0.5f, y1 -= 0.5f;
     return {{x0, y0, z, 1, colour, 0, 0}, {x1, y0, z, 1, colour, 1, 0}, {x0, y1, z, 1, colour, 0, 1},
             {x1, y0, z, 1, colour, 1, 0}, {x1, y1, z, 1, colour, 1, 1}, {x0, y1, z, 1, colour, 0, 1}};
-}
-
-struct XyzVertex {
-    float x, y, z;
-    D3DCOLOR colour;
-};
-
-// A left-handed perspective projection as Direct3D builds it (depth 0..1).
-inline D3DMATRIX Perspective(float fovY, float aspect, float zn, float zf)
-{
-    D3DMATRIX m{};
-    float ys = 1.0f / std::tan(fovY / 2), xs = ys / aspect;
-    m.m[0][0] = xs;
-    m.m[1][1] = ys;
-    m.m[2][2] = zf / (zf - zn);
-    m.m[2][3] = 1;
-    m.m[3][2] = -zn * zf / (zf - zn);
-    return m;
 }

@@ -84,8 +84,7 @@ TEST_P(Surfaces, CameraSpacePositionProjectsARenderTargetUnflipped)
     // A 90 degree view of the plane z = 10, x and y from -10 to 10. The texture
     // transform takes (x, y, z, 1) to (x / 2 + z / 2, -y / 2 + z / 2, z), then
     // PROJECTED divides by z: u = x / 2z + 1/2 and v = -y / 2z + 1/2.
-    D3DMATRIX projection = Perspective(3.14159265f / 2, 1.0f, 1.0f, 100.0f);
-    s.device->SetTransform(D3DTS_PROJECTION, &projection);
+    s.NinetyDegreeView();
     D3DMATRIX toTexture{};
     toTexture.m[0][0] = 0.5f;
     toTexture.m[1][1] = -0.5f;
