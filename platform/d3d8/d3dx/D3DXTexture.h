@@ -11,7 +11,7 @@ class IDirect3DCubeTexture8;
 // Any other data is refused with D3DXERR_INVALIDDATA and nothing is made.
 
 constexpr UINT D3DX_DEFAULT = 0xFFFFFFFF;
-constexpr HRESULT D3DXERR_INVALIDDATA = MakeD3DError(2904);
+constexpr HRESULT D3DXERR_INVALIDDATA = MakeD3DError(2905);
 
 enum D3DXIMAGE_FILEFORMAT : DWORD {
     D3DXIFF_DDS = 4,

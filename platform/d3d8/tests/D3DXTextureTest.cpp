@@ -246,7 +246,7 @@ TEST_F(D3DXTextureTest, BadDataIsRefusedAndNothingIsCreated)
     }
     EXPECT_EQ(backend.Log().Count("CreateTexture"), 0u);
     EXPECT_EQ(backend.Log().Count("CreateCubeTexture"), 0u);
-    EXPECT_EQ(static_cast<HRESULT>(0x88760B58u), D3DXERR_INVALIDDATA);
+    EXPECT_EQ(static_cast<HRESULT>(0x88760B59u), D3DXERR_INVALIDDATA);
 }
 
 TEST_F(D3DXTextureTest, TwoDAndCubeFunctionsRefuseTheOtherShape)
