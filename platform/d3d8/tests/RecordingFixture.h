@@ -2,6 +2,7 @@
 #include "platform/d3d8/Direct3D8.h"
 #include "platform/d3d8/recording/RecordingBackend.h"
 #include "platform/d3d8/recording/RecordingDevice.h"
+#include "platform/d3d8/tests/PresentParameters.h"
 #include "platform/win32/Window.h"
 
 #include <gtest/gtest.h>
@@ -29,20 +30,7 @@ protected:
         EXPECT_EQ(d3d->Release(), 0u);
     }
 
-    D3DPRESENT_PARAMETERS WindowedParameters()
-    {
-        D3DPRESENT_PARAMETERS p;
-        p.BackBufferWidth = 640;
-        p.BackBufferHeight = 640;
-        p.BackBufferFormat = D3DFMT_X8R8G8B8;
-        p.BackBufferCount = 1;
-        p.SwapEffect = D3DSWAPEFFECT_FLIP;
-        p.hDeviceWindow = &window;
-        p.Windowed = TRUE;
-        p.EnableAutoDepthStencil = TRUE;
-        p.AutoDepthStencilFormat = D3DFMT_D24S8;
-        return p;
-    }
+    D3DPRESENT_PARAMETERS WindowedParameters() { return WindowedPresentParameters(&window, 640, 640, D3DSWAPEFFECT_FLIP); }
 
     RecordingDevice& Recording() { return *backend.Device(); }
 

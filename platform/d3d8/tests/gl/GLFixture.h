@@ -6,6 +6,7 @@
 #include "platform/d3d8/gl/GLDirect3D8.h"
 #include "platform/d3d8/recording/RecordingBackend.h"
 #include "platform/d3d8/recording/RecordingDevice.h"
+#include "platform/d3d8/tests/PresentParameters.h"
 #include "platform/win32/Window.h"
 
 #include <gtest/gtest.h>
@@ -64,20 +65,7 @@ public:
         SafeRelease(d3d);
     }
 
-    D3DPRESENT_PARAMETERS Parameters()
-    {
-        D3DPRESENT_PARAMETERS p;
-        p.BackBufferWidth = 64;
-        p.BackBufferHeight = 64;
-        p.BackBufferFormat = D3DFMT_X8R8G8B8;
-        p.BackBufferCount = 1;
-        p.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        p.hDeviceWindow = &window;
-        p.Windowed = TRUE;
-        p.EnableAutoDepthStencil = TRUE;
-        p.AutoDepthStencilFormat = D3DFMT_D24S8;
-        return p;
-    }
+    D3DPRESENT_PARAMETERS Parameters() { return WindowedPresentParameters(&window, 64, 64, D3DSWAPEFFECT_DISCARD); }
 
     bool Ready() const { return device != nullptr; }
     // Texture stages a draw now would process; both backends answer it.
