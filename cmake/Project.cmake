@@ -29,18 +29,22 @@ function(project_library name)
   set_property(GLOBAL APPEND PROPERTY PROJECT_LIBRARIES ${name})
 endfunction()
 
-# project_tests(<name> [LIBS <targets>...])
-# One test program per test folder below the current folder:
+# project_tests(<name> [DIR <subfolder>] [LIBS <targets>...])
+# One test program per test folder below the current folder (or its DIR):
 #   tests/      label unit        tests/gl/   label gl
 #   tests/gui/  label gui         tests/slow/ label slow
 function(project_tests name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
+  set(base ${CMAKE_CURRENT_SOURCE_DIR})
+  if(ARG_DIR)
+    set(base ${base}/${ARG_DIR})
+  endif()
   foreach(kind unit gl gui slow)
     if(kind STREQUAL "unit")
-      set(dir ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+      set(dir ${base}/tests)
       set(exe ${name}_tests)
     else()
-      set(dir ${CMAKE_CURRENT_SOURCE_DIR}/tests/${kind})
+      set(dir ${base}/tests/${kind})
       set(exe ${name}_${kind}_tests)
     endif()
     file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)

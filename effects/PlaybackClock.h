@@ -1,0 +1,2 @@
+#pragma once
+// The playback clock of the live preview (built with the sound layer).
