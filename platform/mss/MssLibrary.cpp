@@ -1,5 +1,6 @@
 #include "platform/mss/AudioOutput.h"
 #include "platform/mss/Mss.h"
+#include "platform/mss/MssCallFormat.h"
 #include "platform/mss/MssState.h"
 
 #include <algorithm>
@@ -31,6 +32,7 @@ bool IsStereoPcm16(const WAVEFORMATEX* format)
 
 const char* AIL_set_redist_directory(const char* directory)
 {
+    LogMssCall("AIL_set_redist_directory", directory);
     std::lock_guard guard(Mss().lock);
     Mss().redistDirectory = directory ? directory : "";
     return Mss().redistDirectory.c_str();
@@ -40,13 +42,16 @@ S32 AIL_startup()
 {
     static const bool registered = std::atexit(&AIL_shutdown) == 0;
     (void)registered;
-    std::lock_guard guard(Mss().lock);
-    Mss().started = true;
-    return 1;
+    {
+        std::lock_guard guard(Mss().lock);
+        Mss().started = true;
+    }
+    return LogMssResult(S32{1}, "AIL_startup");
 }
 
 void AIL_shutdown()
 {
+    LogMssCall("AIL_shutdown");
     std::unique_ptr<Driver> driver;
     {
         std::lock_guard guard(Mss().lock);
@@ -56,23 +61,32 @@ void AIL_shutdown()
     }
     if (driver)
         CloseAudioDevice(*driver);
+    MssCalls().ForgetHandles();
 }
 
 S32 AIL_set_preference(U32 number, S32 value)
 {
-    std::lock_guard guard(Mss().lock);
-    if (number != DIG_MIXER_CHANNELS)
-        return Refuse(0, "unknown preference " + std::to_string(number));
-    return std::exchange(Mss().mixerChannels, value);
+    S32 previous = 0;
+    {
+        std::lock_guard guard(Mss().lock);
+        if (number != DIG_MIXER_CHANNELS)
+            Refuse(0, "unknown preference " + std::to_string(number));
+        else
+            previous = std::exchange(Mss().mixerChannels, value);
+    }
+    return LogMssResult(previous, "AIL_set_preference", number, value);
 }
 
 const char* AIL_last_error()
 {
+    LogMssCall("AIL_last_error");
     std::lock_guard guard(Mss().lock);
     return Mss().lastError.c_str();
 }
 
-S32 AIL_waveOutOpen(HDIGDRIVER* driverOut, void** waveOut, S32 deviceId, const WAVEFORMATEX* format)
+namespace {
+
+S32 WaveOutOpen(HDIGDRIVER* driverOut, void** waveOut, S32 deviceId, const WAVEFORMATEX* format)
 {
     std::lock_guard guard(Mss().lock);
     if (driverOut)
@@ -103,8 +117,17 @@ S32 AIL_waveOutOpen(HDIGDRIVER* driverOut, void** waveOut, S32 deviceId, const W
     return MMSYSERR_NOERROR;
 }
 
+} // namespace
+
+S32 AIL_waveOutOpen(HDIGDRIVER* driverOut, void** waveOut, S32 deviceId, const WAVEFORMATEX* format)
+{
+    const S32 result = WaveOutOpen(driverOut, waveOut, deviceId, format);
+    return LogMssResult(result, "AIL_waveOutOpen", driverOut, waveOut, deviceId, format);
+}
+
 void AIL_set_digital_master_room_type(HDIGDRIVER handle, S32 roomType)
 {
+    LogMssCall("AIL_set_digital_master_room_type", handle, roomType);
     std::lock_guard guard(Mss().lock);
     if (Driver* driver = FindDriver(handle))
         driver->masterRoomType = roomType;
@@ -114,5 +137,5 @@ S32 AIL_digital_master_room_type(HDIGDRIVER handle)
 {
     std::lock_guard guard(Mss().lock);
     Driver* driver = FindDriver(handle);
-    return driver ? driver->masterRoomType : 0;
+    return LogMssResult(driver ? driver->masterRoomType : 0, "AIL_digital_master_room_type", handle);
 }

@@ -1,4 +1,5 @@
 #include "platform/mss/Mss.h"
+#include "platform/mss/MssCallFormat.h"
 #include "platform/mss/MssState.h"
 #include "platform/mss/WavDecoder.h"
 
@@ -35,7 +36,9 @@ template <typename Action> void WithSample(HSAMPLE handle, Action action)
 
 } // namespace
 
-HSAMPLE AIL_allocate_sample_handle(HDIGDRIVER handle)
+namespace {
+
+HSAMPLE AllocateSampleHandle(HDIGDRIVER handle)
 {
     std::lock_guard guard(Mss().lock);
     Driver* driver = FindDriver(handle);
@@ -47,17 +50,7 @@ HSAMPLE AIL_allocate_sample_handle(HDIGDRIVER handle)
     return channel ? MakeHandle<HSAMPLE>(channel->id) : nullptr;
 }
 
-void AIL_release_sample_handle(HSAMPLE handle)
-{
-    WithSample(handle, [](Channel& channel) { channel.Clear(); });
-}
-
-void AIL_init_sample(HSAMPLE handle)
-{
-    WithSample(handle, [](Channel& channel) { channel.Init(); });
-}
-
-S32 AIL_set_sample_file(HSAMPLE handle, const void* fileImage, S32)
+S32 SetSampleFile(HSAMPLE handle, const void* fileImage)
 {
     std::lock_guard guard(Mss().lock);
     Channel* channel = Sample(handle);
@@ -80,40 +73,71 @@ S32 AIL_set_sample_file(HSAMPLE handle, const void* fileImage, S32)
     return LoadImage(*channel, {bytes, std::size_t{riffSize} + 8});
 }
 
+} // namespace
+
+HSAMPLE AIL_allocate_sample_handle(HDIGDRIVER handle)
+{
+    return LogMssResult(AllocateSampleHandle(handle), "AIL_allocate_sample_handle", handle);
+}
+
+void AIL_release_sample_handle(HSAMPLE handle)
+{
+    LogMssCall("AIL_release_sample_handle", handle);
+    WithSample(handle, [](Channel& channel) { channel.Clear(); });
+}
+
+void AIL_init_sample(HSAMPLE handle)
+{
+    LogMssCall("AIL_init_sample", handle);
+    WithSample(handle, [](Channel& channel) { channel.Init(); });
+}
+
+S32 AIL_set_sample_file(HSAMPLE handle, const void* fileImage, S32 block)
+{
+    return LogMssResult(SetSampleFile(handle, fileImage), "AIL_set_sample_file", handle, fileImage, block);
+}
+
 S32 SetSampleFileImage(HSAMPLE handle, std::span<const std::uint8_t> image)
 {
     std::lock_guard guard(Mss().lock);
     Channel* channel = Sample(handle);
-    return channel ? LoadImage(*channel, image) : 0;
+    const S32 result = channel ? LoadImage(*channel, image) : 0;
+    return LogMssResult(result, "SetSampleFileImage", handle, image);
 }
 
 void AIL_set_sample_volume_pan(HSAMPLE handle, F32 volume, F32 pan)
 {
+    LogMssCall("AIL_set_sample_volume_pan", handle, volume, pan);
     WithSample(handle, [&](Channel& channel) { channel.SetVolumePan(volume, pan); });
 }
 
 void AIL_set_sample_playback_rate(HSAMPLE handle, S32 rate)
 {
+    LogMssCall("AIL_set_sample_playback_rate", handle, rate);
     WithSample(handle, [&](Channel& channel) { channel.SetPlaybackRate(rate); });
 }
 
 void AIL_set_sample_loop_count(HSAMPLE handle, S32 count)
 {
+    LogMssCall("AIL_set_sample_loop_count", handle, count);
     WithSample(handle, [&](Channel& channel) { channel.SetLoopCount(count); });
 }
 
 void AIL_set_sample_loop_block(HSAMPLE handle, S32 loopStartOffset, S32 loopEndOffset)
 {
+    LogMssCall("AIL_set_sample_loop_block", handle, loopStartOffset, loopEndOffset);
     WithSample(handle, [&](Channel& channel) { channel.SetLoopBlock(loopStartOffset, loopEndOffset); });
 }
 
 void AIL_set_sample_ms_position(HSAMPLE handle, S32 milliseconds)
 {
+    LogMssCall("AIL_set_sample_ms_position", handle, milliseconds);
     WithSample(handle, [&](Channel& channel) { channel.SetMsPosition(milliseconds); });
 }
 
 void AIL_sample_ms_position(HSAMPLE handle, S32* totalMilliseconds, S32* currentMilliseconds)
 {
+    LogMssCall("AIL_sample_ms_position", handle, totalMilliseconds, currentMilliseconds);
     if (totalMilliseconds)
         *totalMilliseconds = 0;
     if (currentMilliseconds)
@@ -123,16 +147,19 @@ void AIL_sample_ms_position(HSAMPLE handle, S32* totalMilliseconds, S32* current
 
 void AIL_start_sample(HSAMPLE handle)
 {
+    LogMssCall("AIL_start_sample", handle);
     WithSample(handle, [](Channel& channel) { channel.Start(); });
 }
 
 void AIL_stop_sample(HSAMPLE handle)
 {
+    LogMssCall("AIL_stop_sample", handle);
     WithSample(handle, [](Channel& channel) { channel.Stop(); });
 }
 
 void AIL_resume_sample(HSAMPLE handle)
 {
+    LogMssCall("AIL_resume_sample", handle);
     WithSample(handle, [](Channel& channel) { channel.Resume(); });
 }
 
@@ -140,11 +167,12 @@ U32 AIL_sample_status(HSAMPLE handle)
 {
     U32 status = SMP_FREE;
     WithSample(handle, [&](Channel& channel) { status = channel.Status(); });
-    return status;
+    return LogMssResult(status, "AIL_sample_status", handle);
 }
 
 void AIL_set_sample_reverb_levels(HSAMPLE handle, F32 dryLevel, F32 wetLevel)
 {
+    LogMssCall("AIL_set_sample_reverb_levels", handle, dryLevel, wetLevel);
     WithSample(handle, [&](Channel& channel) {
         channel.dryLevel = dryLevel;
         channel.wetLevel = wetLevel;
@@ -153,6 +181,7 @@ void AIL_set_sample_reverb_levels(HSAMPLE handle, F32 dryLevel, F32 wetLevel)
 
 void AIL_sample_reverb_levels(HSAMPLE handle, F32* dryLevel, F32* wetLevel)
 {
+    LogMssCall("AIL_sample_reverb_levels", handle, dryLevel, wetLevel);
     WithSample(handle, [&](Channel& channel) {
         if (dryLevel)
             *dryLevel = channel.dryLevel;
@@ -163,6 +192,7 @@ void AIL_sample_reverb_levels(HSAMPLE handle, F32* dryLevel, F32* wetLevel)
 
 void AIL_set_sample_low_pass_cut_off(HSAMPLE handle, F32 cutOff)
 {
+    LogMssCall("AIL_set_sample_low_pass_cut_off", handle, cutOff);
     WithSample(handle, [&](Channel& channel) { channel.lowPassCutOff = cutOff; });
 }
 
@@ -170,10 +200,11 @@ F32 AIL_sample_low_pass_cut_off(HSAMPLE handle)
 {
     F32 cutOff = 0.0f;
     WithSample(handle, [&](Channel& channel) { cutOff = channel.lowPassCutOff; });
-    return cutOff;
+    return LogMssResult(cutOff, "AIL_sample_low_pass_cut_off", handle);
 }
 
-HPROVIDER AIL_set_sample_processor(HSAMPLE, S32, HPROVIDER)
+HPROVIDER AIL_set_sample_processor(HSAMPLE handle, S32 stage, HPROVIDER provider)
 {
-    return 0; // no filters exist, so none was installed
+    // No filters exist, so none was installed.
+    return LogMssResult(HPROVIDER{0}, "AIL_set_sample_processor", handle, stage, provider);
 }

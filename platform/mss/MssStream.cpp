@@ -1,4 +1,5 @@
 #include "platform/mss/Mss.h"
+#include "platform/mss/MssCallFormat.h"
 #include "platform/mss/MssState.h"
 #include "platform/mss/WavDecoder.h"
 
@@ -60,9 +61,7 @@ template <typename Action> void WithStream(HSTREAM handle, Action action)
     WithChannel(handle, ChannelKind::Stream, action);
 }
 
-} // namespace
-
-HSTREAM AIL_open_stream(HDIGDRIVER handle, const char* name, S32)
+HSTREAM OpenStream(HDIGDRIVER handle, const char* name)
 {
     std::lock_guard guard(Mss().lock);
     Driver* driver = FindDriver(handle);
@@ -86,18 +85,28 @@ HSTREAM AIL_open_stream(HDIGDRIVER handle, const char* name, S32)
     return MakeHandle<HSTREAM>(channel->id);
 }
 
+} // namespace
+
+HSTREAM AIL_open_stream(HDIGDRIVER handle, const char* name, S32 streamMemory)
+{
+    return LogMssResult(OpenStream(handle, name), "AIL_open_stream", handle, name, streamMemory);
+}
+
 void AIL_close_stream(HSTREAM handle)
 {
+    LogMssCall("AIL_close_stream", handle);
     WithStream(handle, [](Channel& channel) { channel.Clear(); });
 }
 
 void AIL_start_stream(HSTREAM handle)
 {
+    LogMssCall("AIL_start_stream", handle);
     WithStream(handle, [](Channel& channel) { channel.Start(); });
 }
 
 void AIL_pause_stream(HSTREAM handle, S32 onOff)
 {
+    LogMssCall("AIL_pause_stream", handle, onOff);
     WithStream(handle, [&](Channel& channel) {
         if (onOff)
             channel.Stop();
@@ -110,36 +119,42 @@ U32 AIL_stream_status(HSTREAM handle)
 {
     U32 status = SMP_FREE;
     WithStream(handle, [&](Channel& channel) { status = channel.Status(); });
-    return status;
+    return LogMssResult(status, "AIL_stream_status", handle);
 }
 
 void AIL_set_stream_volume_pan(HSTREAM handle, F32 volume, F32 pan)
 {
+    LogMssCall("AIL_set_stream_volume_pan", handle, volume, pan);
     WithStream(handle, [&](Channel& channel) { channel.SetVolumePan(volume, pan); });
 }
 
 void AIL_set_stream_playback_rate(HSTREAM handle, S32 rate)
 {
+    LogMssCall("AIL_set_stream_playback_rate", handle, rate);
     WithStream(handle, [&](Channel& channel) { channel.SetPlaybackRate(rate); });
 }
 
 void AIL_set_stream_loop_count(HSTREAM handle, S32 count)
 {
+    LogMssCall("AIL_set_stream_loop_count", handle, count);
     WithStream(handle, [&](Channel& channel) { channel.SetLoopCount(count); });
 }
 
 void AIL_set_stream_loop_block(HSTREAM handle, S32 loopStartOffset, S32 loopEndOffset)
 {
+    LogMssCall("AIL_set_stream_loop_block", handle, loopStartOffset, loopEndOffset);
     WithStream(handle, [&](Channel& channel) { channel.SetLoopBlock(loopStartOffset, loopEndOffset); });
 }
 
 void AIL_set_stream_ms_position(HSTREAM handle, S32 milliseconds)
 {
+    LogMssCall("AIL_set_stream_ms_position", handle, milliseconds);
     WithStream(handle, [&](Channel& channel) { channel.SetMsPosition(milliseconds); });
 }
 
 void AIL_stream_ms_position(HSTREAM handle, S32* totalMilliseconds, S32* currentMilliseconds)
 {
+    LogMssCall("AIL_stream_ms_position", handle, totalMilliseconds, currentMilliseconds);
     if (totalMilliseconds)
         *totalMilliseconds = 0;
     if (currentMilliseconds)
@@ -149,6 +164,7 @@ void AIL_stream_ms_position(HSTREAM handle, S32* totalMilliseconds, S32* current
 
 void AIL_stream_info(HSTREAM handle, S32* dataRate, S32* soundType, S32* length, S32* memory)
 {
+    LogMssCall("AIL_stream_info", handle, dataRate, soundType, length, memory);
     S32 values[4] = {0, 0, 0, 0};
     WithStream(handle, [&](Channel& channel) {
         values[0] = channel.format.rate;
@@ -164,6 +180,7 @@ void AIL_stream_info(HSTREAM handle, S32* dataRate, S32* soundType, S32* length,
 
 void AIL_set_stream_reverb_levels(HSTREAM handle, F32 dryLevel, F32 wetLevel)
 {
+    LogMssCall("AIL_set_stream_reverb_levels", handle, dryLevel, wetLevel);
     WithStream(handle, [&](Channel& channel) {
         channel.dryLevel = dryLevel;
         channel.wetLevel = wetLevel;
@@ -172,10 +189,12 @@ void AIL_set_stream_reverb_levels(HSTREAM handle, F32 dryLevel, F32 wetLevel)
 
 void AIL_set_stream_low_pass_cut_off(HSTREAM handle, F32 cutOff)
 {
+    LogMssCall("AIL_set_stream_low_pass_cut_off", handle, cutOff);
     WithStream(handle, [&](Channel& channel) { channel.lowPassCutOff = cutOff; });
 }
 
-HPROVIDER AIL_set_stream_processor(HSTREAM, S32, HPROVIDER)
+HPROVIDER AIL_set_stream_processor(HSTREAM handle, S32 stage, HPROVIDER provider)
 {
-    return 0; // no filters exist, so none was installed
+    // No filters exist, so none was installed.
+    return LogMssResult(HPROVIDER{0}, "AIL_set_stream_processor", handle, stage, provider);
 }
