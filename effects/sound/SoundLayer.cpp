@@ -1,5 +1,7 @@
 #include "effects/sound/SoundLayer.h"
 
+#include "effects/sound/SoundManager.h"
+
 #include <memory>
 #include <vector>
 
@@ -49,6 +51,18 @@ int VoiceKindFor(const SoundSource& source)
 
 } // namespace
 
+WAVEFORMATEX StereoOutputFormat(int rate)
+{
+    WAVEFORMATEX format;
+    format.wFormatTag = WAVE_FORMAT_PCM;
+    format.nChannels = 2;
+    format.nSamplesPerSec = static_cast<DWORD>(rate);
+    format.nBlockAlign = 4;
+    format.nAvgBytesPerSec = format.nSamplesPerSec * 4;
+    format.wBitsPerSample = 16;
+    return format;
+}
+
 bool StartMiles(HWND, std::uint32_t tag, const MilesConfig& config)
 {
     SoundLayer& layer = Layer();
@@ -94,6 +108,7 @@ void SetUse3D(bool on)
             layer.listener = AIL_open_3D_listener(layer.provider);
         return;
     }
+    StopAllVoices();
     AIL_close_3D_provider(layer.provider);
     AIL_close_3D_listener(layer.listener);
     layer.listener = nullptr;

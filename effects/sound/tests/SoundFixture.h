@@ -14,19 +14,6 @@
 #include <string>
 #include <vector>
 
-// 16-bit stereo PCM at the given rate, as the sound manager opens the output.
-inline WAVEFORMATEX StereoOutputFormat(int rate = 22050)
-{
-    WAVEFORMATEX format;
-    format.wFormatTag = WAVE_FORMAT_PCM;
-    format.nChannels = 2;
-    format.nSamplesPerSec = static_cast<DWORD>(rate);
-    format.nBlockAlign = 4;
-    format.nAvgBytesPerSec = format.nSamplesPerSec * 4;
-    format.wBitsPerSample = 16;
-    return format;
-}
-
 // A WAV image of `seconds` of a constant 16-bit level.
 inline std::vector<std::uint8_t> MakeToneWav(float seconds, int channels = 1, int rate = 22050, int level = 8000)
 {
@@ -60,7 +47,7 @@ protected:
         MssUseAudioDevice(true);
     }
 
-    bool StartLayer(int voices = 4, int rate = 22050)
+    static bool StartLayer(int voices = 4, int rate = 22050)
     {
         const WAVEFORMATEX format = StereoOutputFormat(rate);
         return StartMiles(nullptr, 0, {3, &format, voices});

@@ -319,7 +319,7 @@ TEST(MilesStreamNameTest, EndsWithTheLastFourCharactersOfTheName)
 TEST_F(SoundTest, ARefusedOutputFormatLeavesTheLayerStopped)
 {
     WriteWav("a.wav", MakeToneWav(1.0f));
-    WAVEFORMATEX mono = StereoOutputFormat();
+    WAVEFORMATEX mono = StereoOutputFormat(22050);
     mono.nChannels = 1;
     EXPECT_FALSE(StartMiles(nullptr, 0, {3, &mono, 4}));
     EXPECT_FALSE(IsSoundLayerStarted());
