@@ -25,6 +25,8 @@ public:
     void GetViewWindow(float* x, float* y, float* width, float* height, float* nearPlane, float* farPlane) const;
     // Derives the axes again when the angles changed.
     void UpdateAxes();
+    // The forward axis as UpdateAxes last derived it.
+    Vector3 GetForward() const { return forward; }
     Matrix4 GetViewMatrix();
     // For the device's current back-buffer size.
     Matrix4 GetProjectionMatrix() const;

@@ -48,6 +48,7 @@ TEST_F(CameraTest, YawQuarterTurnLooksAlongMinusX)
     EXPECT_TRUE(Vec3Near(camera.forward, {0, 0, 1})) << "stale until UpdateAxes";
     camera.UpdateAxes();
     EXPECT_TRUE(Vec3Near(camera.forward, {-1, 0, 0}));
+    EXPECT_TRUE(Vec3Near(camera.GetForward(), {-1, 0, 0}));
     EXPECT_TRUE(Vec3Near(camera.right, {0, 0, 1}));
     EXPECT_TRUE(Vec3Near(camera.up, {0, 1, 0}));
     EXPECT_EQ(camera.changed, 0);
