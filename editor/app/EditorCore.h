@@ -1,0 +1,98 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class AnimationManager;
+class CSettingsDlg;
+class KeyframeAnimation;
+class Material;
+class Mesh;
+struct MaterialRecord;
+struct SceneObject;
+
+// Work modes.
+enum : std::int32_t {
+    kWorkModeMeshes = 1,
+    kWorkModeParticles = 2,
+    kWorkModeAnimations = 3,
+};
+
+// The editor's one central object: folder settings and start-up flags, the
+// loaded mesh and its animated object, the work mode, the undo counters and
+// the animation preview state. Fields in their documented order.
+class EditorCore {
+public:
+    EditorCore();
+    virtual ~EditorCore();
+    EditorCore(const EditorCore&) = delete;
+    EditorCore& operator=(const EditorCore&) = delete;
+
+    // Settings and paths.
+    void ReadSettings(CSettingsDlg* dialog);
+    std::string MakeRelativePath(std::string_view path, std::string_view folder) const;
+    std::string MakeTextureRelative(std::string_view path) const;
+    std::string MakeParticleRelative(std::string_view path) const;
+    std::string MakeSoundRelative(std::string_view path) const;
+    std::string GetTextureFilePath(std::string_view name) const;
+    std::string GetParticleFilePath(std::string_view name) const;
+    static bool IsFileReadOnly(const char* path);
+    static void SetFileReadOnly(const char* path, bool on);
+
+    // Scene records.
+    void SelectCurrentObject();
+    void ReplaceMaterial(Material* oldMaterial, Material* newMaterial);
+    void SetMeshObjectFlags(int meshObjectIndex, std::uint32_t flags);
+    void SortObjectsByName();
+    // <0, 0 or >0: a strict weak order, ties broken by mesh object index.
+    static int CompareObjectsByKey(const SceneObject& a, const SceneObject& b);
+    void MarkMappedProjections();
+    void AddMaterialHeaderRow(int object, int row);
+    static int ScaleToInteger(float value, int n);
+
+    // Work modes.
+    void SetWorkMode(std::int32_t mode);
+
+    std::string lastMeshFolder;
+    char meshPath[260] = {};
+    char templateFolder[260] = {};
+    std::uint32_t autoFocus = 1;
+    std::uint32_t autoClipboard = 1;
+    Mesh* mesh = nullptr;
+    AnimationManager* animationManager = nullptr;
+    std::uint8_t texturesChanged = 0;
+    std::uint8_t materialsChanged = 0;
+    std::int32_t shaderFunctionCount = 0;
+    std::int32_t shaderEnumCount = 0;
+    std::uint32_t flipMaxDir = 0;
+    float pixelsPerMetreU = 1.0f;
+    float pixelsPerMetreV = 1.0f;
+    std::uint8_t meshChanged = 0;
+    std::int32_t undoCounter = 0;
+    std::int32_t undoTop = 0;
+    std::int32_t workMode = kWorkModeMeshes;
+    std::string soundsFolder;
+    std::string textureFolder;
+    std::string particleTextureFolder;
+    std::string particleFolder;
+    std::string materialFolder;
+    std::string gameFolder;
+    std::string brushesFolder;
+    std::string brushThumbnailText;
+    std::uint32_t animationLoaded = 0;
+    std::uint32_t noSaveMesh = 0;
+    std::uint32_t autoOpenFile = 0;
+    std::uint32_t oneDirectory = 0;
+    std::string meshFolder;
+    float animationTime = 0;
+    float animationLength = 0;
+    float animationStart = 0;
+    std::uint32_t meshReady = 0;
+    std::uint32_t proceduralMaterialPresent = 0;
+    std::uint32_t testTextureShown = 0;
+    KeyframeAnimation* animationClip = nullptr;
+    std::int32_t currentLevelOfDetail = 0;
+};
+
+// The one editor core of the program.
+extern EditorCore g_editorCore;

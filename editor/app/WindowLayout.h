@@ -1,0 +1,37 @@
+#pragma once
+#include <cstdint>
+#include <span>
+
+// A tool window's stored placement: its top-left corner in screen
+// coordinates, its size, and whether it is shown at start-up.
+struct WindowLayout {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t visible = 0;
+};
+
+// What a window writes as "visible" when it is destroyed.
+enum class VisibleWritten {
+    kOne,           // always 1
+    kReadAtStartup, // the value read at start-up
+};
+
+// One tool window's key below the editor's registry root.
+struct WindowLayoutKey {
+    const char* key;
+    WindowLayout defaults;
+    VisibleWritten visibleWritten;
+};
+
+// The keys of every tool window, in start-up order.
+std::span<const WindowLayoutKey> WindowLayoutKeys();
+// The entry of a key (compared exactly); null when there is none.
+const WindowLayoutKey* FindWindowLayoutKey(const char* key);
+// The "visible" value the window of that key writes, given what was read at start-up.
+std::int32_t VisibleToWrite(const WindowLayoutKey& entry, std::int32_t readAtStartup);
+
+// Keys of the Functions window: one place in the Meshes mode, one in the others.
+inline constexpr const char* kFunctionWindowKey = "FunctionWindow";
+inline constexpr const char* kFunctionWindow2Key = "FunctionWindow2";

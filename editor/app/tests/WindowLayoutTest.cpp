@@ -1,0 +1,91 @@
+#include "editor/app/EditorApp.h"
+#include "editor/app/EditorRegistry.h"
+#include "foundation/RegistryKey.h"
+#include "platform/win32/Registry.h"
+#include "testing/TempRegistry.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+std::string KeyPath(const char* key)
+{
+    return std::string(kEditorRegistryRoot) + "\\" + key;
+}
+
+bool operator==(const WindowLayout& a, const WindowLayout& b)
+{
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height && a.visible == b.visible;
+}
+
+} // namespace
+
+TEST(WindowLayout, KeysWithTheirDefaultsAndVisibleRule)
+{
+    struct Case {
+        const char* key;
+        WindowLayout defaults;
+        std::int32_t visibleWrittenWhenReadZero;
+    };
+    const Case cases[] = {
+        {"ObjectWindow", {3, 71, 185, 267, 1}, 1},
+        {"MaterialWindow", {3, 339, 255, 261, 1}, 1},
+        {"ShaderWindow", {3, 601, 255, 372, 1}, 1},
+        {"ProjectionWindow", {259, 72, 185, 901, 1}, 0},
+        {"TextureWindow", {445, 71, 690, 600, 1}, 0},
+        {"BrowseImagesWindow", {445, 71, 0, 0, 1}, 1},
+        {"FunctionWindow", {1135, 71, 141, 406, 1}, 1},
+        {"FunctionWindow2", {1135, 71, 141, 406, 1}, 1},
+        {"AdvancedEmitDlg", {189, 71, 0, 0, 1}, 1},
+        {"EmitterWindow", {2, 71, 185, 400, 1}, 0},
+        {"3DViewWindow", {970, 671, 308, 328, 1}, 0},
+    };
+    ASSERT_EQ(WindowLayoutKeys().size(), std::size(cases));
+    for (const Case& c : cases) {
+        const WindowLayoutKey* entry = FindWindowLayoutKey(c.key);
+        ASSERT_NE(entry, nullptr) << c.key;
+        EXPECT_TRUE(entry->defaults == c.defaults) << c.key;
+        EXPECT_EQ(VisibleToWrite(*entry, 0), c.visibleWrittenWhenReadZero) << c.key;
+        EXPECT_EQ(VisibleToWrite(*entry, 1), 1) << c.key;
+    }
+    EXPECT_EQ(FindWindowLayoutKey("objectwindow"), nullptr);
+}
+
+TEST(WindowLayout, SavedRectangleReadsBack)
+{
+    TempRegistry registry;
+    CEditorApp::SaveWindowLayout(RECT{-5, 20, 135, 426}, 0, "FunctionWindow");
+    WindowLayout layout = FindWindowLayoutKey("FunctionWindow")->defaults;
+    CEditorApp::LoadWindowLayout("FunctionWindow", layout);
+    EXPECT_TRUE(layout == (WindowLayout{-5, 20, 140, 406, 0}));
+
+    RegistryKey key;
+    ASSERT_TRUE(key.Create(HKEY_CURRENT_USER, KeyPath("FunctionWindow").c_str()));
+    DWORD type = 0;
+    std::int32_t width = 0;
+    EXPECT_EQ(key.QueryValue("width", &width, sizeof width, &type), 4u);
+    EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
+    EXPECT_EQ(width, 140);
+}
+
+TEST(WindowLayout, DeletedValuesGiveTheDefaults)
+{
+    TempRegistry registry;
+    CEditorApp::SaveWindowLayout(RECT{1, 2, 11, 22}, 0, "TextureWindow");
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, KeyPath("TextureWindow").c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegDeleteValueA(key, "x");
+    RegDeleteValueA(key, "height");
+    RegCloseKey(key);
+
+    WindowLayout layout = FindWindowLayoutKey("TextureWindow")->defaults;
+    CEditorApp::LoadWindowLayout("TextureWindow", layout);
+    EXPECT_TRUE(layout == (WindowLayout{445, 2, 10, 600, 0}));
+
+    WindowLayout fresh = FindWindowLayoutKey("ObjectWindow")->defaults;
+    CEditorApp::LoadWindowLayout("ObjectWindow", fresh);
+    EXPECT_TRUE(fresh == (WindowLayout{3, 71, 185, 267, 1})) << "a key never written";
+}

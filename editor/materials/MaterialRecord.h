@@ -1,0 +1,91 @@
+#pragma once
+#include "platform/mfc/DC.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+// Limits of a material record.
+constexpr int kMaxShaderStages = 8;
+constexpr int kMaxShaderOperations = 50;
+constexpr int kMaxStageTextures = 13;
+constexpr int kMaxOperationParameters = 8;
+
+// TextureEntry flags.
+constexpr std::uint16_t kTextureNeedsRefresh = 0x80;
+constexpr std::uint16_t kTextureChanged = 0x10;
+
+// MaterialRecord flags: clipboard pictures are pasted into its texture.
+constexpr std::uint16_t kMaterialAutoClipboard = 4;
+
+// Map slots of a record.
+enum : int {
+    kMapDiffuse = 0,
+    kMapBump = 1,
+    kMapGloss = 2,
+    kMapReflection = 3,
+    kMapCount = 4,
+    kSlotStageTexture = 4,
+};
+
+// A reference to one texture: a map of a record or a texture of a stage.
+struct TextureEntry {
+    std::string name; // relative to the texture folder, no extension, lower case
+    std::int32_t textureHandle = -1; // -2 while its image is refreshed
+    CBitmap* image = nullptr;        // shared, not owned
+    std::uint16_t flags = 0;
+    std::uint32_t bitsPerPixel = 0;
+};
+
+struct ShaderOperation {
+    std::int32_t function = 0; // row of the ShaderFunctionTable
+    std::int32_t choice = -1;  // index into the row's enum table, -1 none
+    float parameters[kMaxOperationParameters] = {};
+    std::int32_t parameterCount = 0;
+};
+
+struct ShaderStage {
+    std::array<ShaderOperation, kMaxShaderOperations> operations{};
+    std::array<TextureEntry, kMaxStageTextures> textures{};
+    std::int32_t operationCount = 0;
+    // 0: LightTexture; 1: SelectTexture; more: AnimTexture.
+    std::int32_t textureCount = 0;
+    float animationInterval = 0;
+};
+
+// The editable record of one material of the loaded mesh, shared by the
+// scene objects of that material. Entry images are not owned.
+struct MaterialRecord {
+    CBitmap* currentImage = nullptr;
+    std::string currentTextureName;
+    std::int32_t currentTextureHandle = -1;
+    // 0 to 3: the map of that number; 4: stage texture.
+    std::int32_t currentTextureSlot = 0;
+    // The current texture's entry by place (not by pointer, as stages and
+    // textures are reordered): the map of the slot, or this stage's texture.
+    std::int32_t currentStage = 0;
+    std::int32_t currentStageTexture = 0;
+    std::array<TextureEntry, kMapCount> maps{};
+    CBitmap workingBitmap;
+    std::uint8_t selfIllumination[4] = {}; // red, green, blue, 0
+    float ambientIntensity = 0;
+    std::int32_t lightIllumination = 0;
+    float bumpScale = 0;
+    float specularIntensity = 0;
+    float specularPower = 0;
+    float reflectionIntensity = 0;
+    std::int32_t lightReflection = 0;
+    std::int32_t clampDiffuseMap = 0;
+    std::int32_t noMipmaps = 0;
+    std::int32_t procedural = 0;
+    float forcedTextureDetail = 0;
+    std::string materialType;
+    std::string materialName;
+    std::int32_t stageCount = 0;
+    std::array<ShaderStage, kMaxShaderStages> stages{};
+    std::uint16_t flags = 0;
+};
+
+// The entry the current-texture fields name; null when the place is outside
+// the maps or the stages and textures in use.
+TextureEntry* CurrentTextureEntry(MaterialRecord& record);

@@ -1,0 +1,4 @@
+#pragma once
+
+// One emitter of a particle attachment point.
+struct EmitterRecord {};
