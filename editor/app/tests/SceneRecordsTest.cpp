@@ -134,8 +134,9 @@ TEST_F(SceneTest, CompareIsAStrictWeakOrder)
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(EditorCore::CompareObjectsByKey(r[i], r[i]), 0);
         for (int j = 0; j < 3; ++j)
-            if (i != j)
+            if (i != j) {
                 EXPECT_EQ(EditorCore::CompareObjectsByKey(r[i], r[j]) < 0, EditorCore::CompareObjectsByKey(r[j], r[i]) > 0);
+            }
     }
     EXPECT_LT(EditorCore::CompareObjectsByKey(r[0], r[1]), 0);
     EXPECT_LT(EditorCore::CompareObjectsByKey(r[1], r[2]), 0);
