@@ -59,6 +59,15 @@ public:
     void Clear();
     void LoadSample(const char* fileName);
 
+    // Gives voice slots to the nearest sources up to the budget (base +
+    // extra, at most the maximum), silences those that lost theirs and
+    // deletes finished ones. Returns the base voices left free.
+    // Kept voices mark their entries of the voice-slot table taken.
+    int AllocateVoices(const SoundListener& listener, float time, int extraVoices, std::span<std::uint8_t> voiceSlots);
+    // Volume, pan, rate and effects of the active sources; starts or updates
+    // their voices, taking free entries of the voice-slot table.
+    void UpdateSources(const SoundListener& listener, float time, bool music, std::span<std::uint8_t> voiceSlots);
+
     SoundSource* Find(int serialId);
     std::span<const std::unique_ptr<SoundSource>> Sources() const { return sources_; }
     std::span<SoundSource* const> Active() const { return active_; }
@@ -71,6 +80,9 @@ private:
     static bool UseCachedImage(SoundSource& source, const SampleCache::Record* record);
     bool FindSoundFile(SoundSource& source, const SoundParams& request);
     void Remove(SoundSource* source);
+    // False for a source that is skipped this frame; sets `finished` for one that is over.
+    bool IsCandidate(SoundSource& source, const SoundListener& listener, float time, bool& finished) const;
+    void UpdatePlace(SoundSource& source, const SoundListener& listener, const Vector3& forward) const;
 
     int baseBudget_;
     int maximumBudget_;
@@ -78,4 +90,24 @@ private:
     std::vector<std::unique_ptr<SoundSource>> sources_; // in request order
     std::vector<SoundSource*> active_;                  // holding or about to get a voice
     SampleCache cache_;
+
+    struct Candidate {
+        SoundSource* source;
+        float squaredDistance;
+        std::uint32_t serialId;
+    };
+    std::vector<Candidate> candidates_; // scratch of AllocateVoices, kept to reuse its memory
+    std::vector<SoundSource*> nextActive_;
+    std::vector<SoundSource*> finished_;
 };
+
+// The switch that removes positioned sources without kKeep3D, the global
+// occlusion and the swap-stereo switch: off, and nothing sets them.
+constexpr bool kRemovePositionedSounds = false;
+constexpr float kGlobalOcclusion = 0.0f;
+constexpr bool kSwapStereo = false;
+
+// Always false: the rate step asks whether every sound should be held.
+bool AlwaysFalse();
+// The pan of a lateral value s: 64 - s x 60 to the left (s >= 0), 64 - s x 59 to the right.
+int PanFromLateral(float s);

@@ -4,7 +4,7 @@
 #include "effects/sound/SoundLayer.h"
 #include "foundation/FileFinder.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -31,11 +31,8 @@ void SoundManager::Shutdown()
     voiceSlots_.clear();
     effectsBank_.reset();
     musicBank_.reset();
-    for (MusicChannel& channel : channels_) {
-        channel.source = -1;
-        channel.name.clear();
-        channel.state = MusicChannel::kSteady;
-    }
+    channels_ = {}; // idle, as after construction
+    currentChannel_ = 0;
     started_ = false;
 }
 
@@ -68,6 +65,19 @@ void SoundManager::StopEffectVoices()
 {
     if (effectsBank_)
         effectsBank_->StopAllVoices();
+}
+
+void SoundManager::Update(float time, const SoundListener& listener)
+{
+    if (!started_)
+        return;
+    const float musicTime = clock_.Now();
+    std::fill(voiceSlots_.begin(), voiceSlots_.end(), std::uint8_t{0});
+    UpdateMusicChannels();
+    effectsBank_->AllocateVoices(listener, time, 0, voiceSlots_);
+    musicBank_->AllocateVoices(listener, musicTime, 0, voiceSlots_);
+    effectsBank_->UpdateSources(listener, time, false, voiceSlots_);
+    musicBank_->UpdateSources(listener, musicTime, true, voiceSlots_);
 }
 
 SoundManager& GetSoundManager()
@@ -130,6 +140,11 @@ void LoadSoundFolder(int bank, const char* folder)
         const std::string path = std::string(folder) + "\\" + name;
         LoadSample(bank, path.c_str());
     }
+}
+
+void UpdateSound()
+{
+    GetSoundManager().Update(GetGlobalTime(), SoundListener{});
 }
 
 void StopAllVoices()

@@ -50,6 +50,27 @@ public:
     void ClearBanks(bool alsoMusic);
     void StopEffectVoices();
 
+    // Once per preview frame: music fades, then voices for the nearest
+    // sources of each bank and their values.
+    void Update(float time, const SoundListener& listener);
+
+    // Music and ambience on the channels of the music bank, timed on the
+    // manager's own clock. A null name only fades the current music out.
+    void PlayMusic(const char* fileName, float fadeIn, float loopStart, std::uint16_t volume);
+    // A second track beside the music, which ducks to `duck` percent.
+    void PlayOverlay(const char* fileName, float fade, std::int16_t duck, float loopStart, std::uint16_t volume);
+    // Nothing while the channel has no sound.
+    void FadeChannel(int channel, int state, float duration, std::int16_t value);
+    void FadeOutOtherChannels(float duration);
+    void SetMusicVolume(std::uint16_t volume, float duration);
+    // A duration of 0 stops at once.
+    void StopChannel(int channel, float duration);
+    void StopAllMusic(float duration);
+    // The first channel other than the current without a sound; when none,
+    // with `steal` the first other one, stopped at once; else -1.
+    int FindFreeChannel(bool steal);
+    void UpdateMusicChannels();
+
     // The effects bank of that index, null while stopped or for another index.
     SoundBank* EffectsBank(int bank = 0);
     SoundBank* MusicBank() { return musicBank_.get(); }
@@ -70,6 +91,9 @@ private:
 
 SoundManager& GetSoundManager();
 
+// The music volume, a fixed 100 percent that scales every channel's target.
+int GetMusicVolume();
+
 bool StartSound(HWND mainWindow);
 void ShutdownSound();
 // Serial ids, -1 when sound is not started or the request fails.
@@ -82,3 +106,5 @@ void LoadSample(int bank, const char* fileName);
 void LoadSoundFolder(int bank, const char* folder);
 // Silences the effects bank's active sources.
 void StopAllVoices();
+// The preview frame's sound step: the listener at the origin looking along +Z.
+void UpdateSound();

@@ -1,5 +1,6 @@
 #pragma once
 #include "effects/sound/ReverbZones.h"
+#include "effects/sound/SoundManager.h"
 #include "effects/sound/SoundLayer.h"
 #include "foundation/LogChannels.h"
 #include "platform/mss/MssCallLog.h"
@@ -62,4 +63,33 @@ protected:
 
     FakeClock timer{1000};
     TempDir folder;
+};
+
+// A started sound manager with "short.wav", 4 s of mono sound, in the current folder.
+class SoundManagerTest : public SoundTest {
+protected:
+    void SetUp() override
+    {
+        SoundTest::SetUp();
+        g_soundConfig = {};
+        ASSERT_TRUE(StartSound(nullptr));
+        GetGlobalClock().SetSpeed(1.0f);
+        GetGlobalClock().Reset(0.0f);
+        WriteWav("short.wav", MakeToneWav(4.0f));
+    }
+
+    void TearDown() override
+    {
+        ShutdownSound();
+        g_soundConfig = {};
+        SoundTest::TearDown();
+    }
+
+    static SoundBank& Effects() { return *GetSoundManager().EffectsBank(0); }
+    static SoundSource& Source(int id)
+    {
+        SoundSource* source = Effects().Find(id);
+        EXPECT_NE(source, nullptr);
+        return *source;
+    }
 };

@@ -1,4 +1,3 @@
-#include "effects/sound/SoundManager.h"
 #include "effects/sound/tests/SoundFixture.h"
 
 #include <gmock/gmock.h>
@@ -8,33 +7,6 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 namespace {
-
-class SoundManagerTest : public SoundTest {
-protected:
-    void SetUp() override
-    {
-        SoundTest::SetUp();
-        g_soundConfig = {};
-        ASSERT_TRUE(StartSound(nullptr));
-        GetGlobalClock().Reset(0.0f);
-        WriteWav("short.wav", MakeToneWav(4.0f));
-    }
-
-    void TearDown() override
-    {
-        ShutdownSound();
-        g_soundConfig = {};
-        SoundTest::TearDown();
-    }
-
-    static SoundBank& Effects() { return *GetSoundManager().EffectsBank(0); }
-    static SoundSource& Source(int id)
-    {
-        SoundSource* source = Effects().Find(id);
-        EXPECT_NE(source, nullptr);
-        return *source;
-    }
-};
 
 TEST_F(SoundManagerTest, StartOpensVoicesForTheEffectsAndTheMusicChannels)
 {
