@@ -227,6 +227,33 @@ TEST_F(SoundUpdateTest, AllocationReportsTheBaseVoicesLeftFree)
     EXPECT_EQ(std::count(slots.begin(), slots.end(), 1), 3); // kept voices mark their slots
 }
 
+TEST_F(SoundUpdateTest, StopAllVoicesSilencesTheEffectsAndKeepsTheirSources)
+{
+    for (int i = 0; i < 3; ++i)
+        Ahead(100.0f + static_cast<float>(i));
+    UpdateSound();
+    StopAllVoices();
+    EXPECT_TRUE(Effects().Active().empty());
+    EXPECT_EQ(Effects().Sources().size(), 3u);
+    EXPECT_EQ(MssCalls().Count("AIL_stop_sample"), 3u);
+    UpdateSound();
+    EXPECT_EQ(Effects().Active().size(), 3u);
+    EXPECT_EQ(MssCalls().Count("AIL_start_sample"), 6u);
+}
+
+TEST_F(SoundUpdateTest, PositionsAreReadAndSetThroughTheVoice)
+{
+    LoadSample(0, "short.wav");
+    const int id = PlaySound2D(0, "short.wav", -1, -1, -1, 1, 0, 0);
+    EXPECT_EQ(Effects().GetPosition(id), -1);
+    Effects().SetPosition(id, 500); // no voice yet: nothing
+    EXPECT_EQ(MssCalls().Count("AIL_set_sample_ms_position"), 0u);
+    UpdateSound();
+    Effects().SetPosition(id, 500);
+    EXPECT_EQ(Effects().GetPosition(id), 500);
+    EXPECT_EQ(Effects().GetPosition(id + 1), -1);
+}
+
 TEST(PanFromLateralTest, RunsFromFourToOneHundredAndTwentyThree)
 {
     struct Case {

@@ -255,6 +255,22 @@ TEST_F(VoiceTest, TheSlotGetsTheKindOfVoiceItsSourceNeeds)
     EXPECT_EQ(MssCalls().Count("AIL_close_stream"), 1u);
 }
 
+TEST_F(VoiceTest, AStreamResumesWhereItWouldBe)
+{
+    WriteWav("long.wav", MakeToneWav(4.0f));
+    SoundSource streamed;
+    streamed.fileName = "long.wav";
+    streamed.voiceSlot = 0;
+    streamed.loopCount = 1;
+    streamed.duration = streamed.playLength = 4.0f;
+    streamed.rate = streamed.baseRate = 22050;
+    streamed.startTime = 10.0f;
+    StartVoice(streamed, 12.5f);
+    EXPECT_THAT(MssCalls().Lines({"AIL_set_stream_ms_position", "AIL_start_stream"}),
+        ElementsAre("AIL_set_stream_ms_position(stream1, 2500)", "AIL_start_stream(stream1)"));
+    EXPECT_EQ(GetVoicePosition(streamed), 2500);
+}
+
 TEST_F(VoiceTest, AStreamWhoseFileIsMissingDoesNotPlay)
 {
     SoundSource streamed;
