@@ -77,8 +77,9 @@ std::string Arg(DWORD arg, DWORD stage)
     return v;
 }
 
-// One operation on (vec4) arguments a0, a1, a2 giving a vec4.
-std::string Op(DWORD op, DWORD stage)
+// One operation on (vec4) arguments a0, a1, a2 giving a vec4, or empty for
+// an operation the emulation does not draw.
+std::string Formula(DWORD op, DWORD stage)
 {
     std::string current = stage == 0 ? "vDiffuse" : "current";
     switch (op) {
@@ -104,8 +105,14 @@ std::string Op(DWORD op, DWORD stage)
     case D3DTOP_DOTPRODUCT3: return "vec4(dot((a1.rgb - 0.5) * 2.0, (a2.rgb - 0.5) * 2.0))";
     case D3DTOP_MULTIPLYADD: return "a0 + a1 * a2";
     case D3DTOP_LERP: return "mix(a2, a1, a0)";
-    default: return "a1 * a2"; // bump mapping and premodulation: modulate
+    default: return {};
     }
+}
+
+std::string Op(DWORD op, DWORD stage)
+{
+    std::string formula = Formula(op, stage);
+    return formula.empty() ? "a1 * a2" : formula; // bump mapping and premodulation: modulate
 }
 
 std::string Sampler(StageTexture texture)
@@ -142,6 +149,15 @@ std::string AlphaTest(DWORD func)
     }
     return "    float a = floor(current.a * 255.0 + 0.5);\n    if (!(" + std::string(pass) + ")) discard;\n";
 }
+}
+
+DWORD FixedFunctionTextureOpCaps()
+{
+    DWORD caps = D3DTEXOPCAPS_DISABLE; // ends the cascade
+    for (DWORD op = D3DTOP_SELECTARG1; op <= D3DTOP_LERP; ++op)
+        if (!Formula(op, 0).empty())
+            caps |= 1u << (op - 1);
+    return caps;
 }
 
 size_t FixedFunctionKeyHash::operator()(const FixedFunctionKey& key) const
@@ -209,10 +225,11 @@ std::string FixedFunctionVertexShader(const FixedFunctionKey& key)
         src += std::string("    vec3 eyeNormal = ") +
             ((key.fvf & D3DFVF_NORMAL) ? "normalize(mat3(uWorldView) * aNormal);\n" : "vec3(0.0, 0.0, 1.0);\n");
         src += "    vec4 clip = uProjection * eye;\n";
-        // Half a pixel towards the bottom right (D3D's pixel centres), y
-        // negated (upside down), depth 0..w mapped onto GL's -w..w.
+        // y negated (upside down), then half a pixel towards the bottom
+        // right (D3D's pixel centres), depth 0..w mapped onto GL's -w..w.
+        src += "    clip.y = -clip.y;\n";
         src += "    clip.xy += clip.w / uViewport.zw;\n";
-        src += "    gl_Position = vec4(clip.x, -clip.y, 2.0 * clip.z - clip.w, clip.w);\n";
+        src += "    gl_Position = vec4(clip.xy, 2.0 * clip.z - clip.w, clip.w);\n";
     }
     src += std::string("    vDiffuse = ") + ((key.fvf & D3DFVF_DIFFUSE) ? "aDiffuse" : "vec4(1.0)") + ";\n";
     src += std::string("    vSpecular = ") + ((key.fvf & D3DFVF_SPECULAR) ? "aSpecular" : "vec4(0.0)") + ";\n";

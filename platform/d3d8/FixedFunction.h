@@ -48,6 +48,10 @@ enum : unsigned {
     kFirstTexCoordAttribute = 4, // sets 0 to 7
 };
 
+// The D3DTEXOPCAPS_ bits of the texture operations the generated shaders
+// draw (bump mapping and premodulation are not among them).
+DWORD FixedFunctionTextureOpCaps();
+
 // GLSL 3.30 sources. Uniforms: uWorldView, uProjection, uViewport (x, y, width,
 // height), uTexMatrix[8], uTextureFactor, uAlphaRef (0 to 255), uTexture0..7.
 std::string FixedFunctionVertexShader(const FixedFunctionKey& key);

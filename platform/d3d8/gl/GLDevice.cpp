@@ -158,15 +158,16 @@ GLDevice::~GLDevice()
 void GLDevice::BindTarget()
 {
     gl_.BindFramebuffer(framebuffer_);
-    if (attachedColour_ != RenderTarget()) {
+    if (!attachmentsKnown_ || attachedColour_ != RenderTarget()) {
         AttachColour(RenderTarget());
         attachedColour_ = RenderTarget();
         gl_.ForgetActiveUnit();
     }
-    if (attachedDepth_ != DepthStencil()) {
+    if (!attachmentsKnown_ || attachedDepth_ != DepthStencil()) {
         AttachDepthStencil(DepthStencil());
         attachedDepth_ = DepthStencil();
     }
+    attachmentsKnown_ = true;
     const D3DVIEWPORT8& v = State().viewport;
     gl_.Viewport(static_cast<GLint>(v.X), static_cast<GLint>(v.Y), static_cast<GLsizei>(v.Width),
                  static_cast<GLsizei>(v.Height));
@@ -176,7 +177,7 @@ void GLDevice::BindTarget()
 HRESULT GLDevice::Reset(D3DPRESENT_PARAMETERS* parameters)
 {
     HRESULT hr = RecordingDevice::Reset(parameters);
-    attachedColour_ = attachedDepth_ = nullptr;
+    attachmentsKnown_ = false;
     gl_.ForgetAll();
     samplerStates_ = {};
     vertexLayout_.reset();
@@ -190,8 +191,9 @@ HRESULT GLDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
         return hr;
     BindTarget();
     const D3DVIEWPORT8& v = State().viewport;
+    // A null array clears the viewport; an empty one clears nothing.
     std::vector<D3DRECT> areas;
-    if (count == 0 || !rects)
+    if (!rects)
         areas.push_back({static_cast<LONG>(v.X), static_cast<LONG>(v.Y), static_cast<LONG>(v.X + v.Width),
                          static_cast<LONG>(v.Y + v.Height)});
     for (DWORD i = 0; rects && i < count; ++i)
@@ -305,8 +307,8 @@ void GLDevice::ResourceUnlocked(IDirect3DResource8& resource, UINT, const D3DBOX
 
 void GLDevice::ResourceDestroyed(IDirect3DResource8& resource)
 {
-    // The GL names of what goes may come back for new objects.
-    attachedColour_ = attachedDepth_ = nullptr;
+    // The GL names (and addresses) of what goes may come back for new objects.
+    attachmentsKnown_ = false;
     gl_.ForgetTextures();
     vertexLayout_.reset();
     RecordingDevice::ResourceDestroyed(resource);

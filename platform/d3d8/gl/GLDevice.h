@@ -80,6 +80,9 @@ private:
     GLuint samplers_[kTextureStages] = {};
     std::array<std::optional<SamplerStates>, kTextureStages> samplerStates_;
     std::optional<VertexLayout> vertexLayout_;
+    // What the framebuffer has attached; unknown after a reset or a destroyed
+    // resource (a null depth buffer must be detached then as well).
+    bool attachmentsKnown_ = false;
     IDirect3DSurface8* attachedColour_ = nullptr;
     IDirect3DSurface8* attachedDepth_ = nullptr;
     std::unordered_map<FixedFunctionKey, Program, FixedFunctionKeyHash> programs_;

@@ -1,5 +1,7 @@
 #include "platform/d3d8/recording/RecordingConfig.h"
 
+#include "platform/d3d8/FixedFunction.h"
+
 #include <cstring>
 
 namespace {
@@ -9,6 +11,15 @@ D3DCAPS8 DefaultCaps()
     caps.DeviceType = D3DDEVTYPE_HAL;
     caps.PresentationIntervals = D3DPRESENT_INTERVAL_IMMEDIATE | D3DPRESENT_INTERVAL_ONE;
     caps.DevCaps = D3DDEVCAPS_HWTRANSFORMANDLIGHT;
+    // What the OpenGL backend draws. No fog caps: fog is kept as state, not drawn.
+    caps.PrimitiveMiscCaps = D3DPMISCCAPS_MASKZ | D3DPMISCCAPS_CULLNONE | D3DPMISCCAPS_CULLCW |
+        D3DPMISCCAPS_CULLCCW | D3DPMISCCAPS_COLORWRITEENABLE | D3DPMISCCAPS_BLENDOP;
+    caps.ZCmpCaps = 0xFF;       // NEVER to ALWAYS
+    caps.AlphaCmpCaps = 0xFF;   // NEVER to ALWAYS
+    caps.SrcBlendCaps = 0x1FFF; // ZERO to BOTHINVSRCALPHA
+    caps.DestBlendCaps = 0x3FF; // ZERO to INVDESTCOLOR
+    caps.StencilCaps = 0xFF;    // KEEP to DECR
+    caps.TextureOpCaps = FixedFunctionTextureOpCaps();
     caps.TextureCaps = D3DPTEXTURECAPS_PERSPECTIVE | D3DPTEXTURECAPS_ALPHA | D3DPTEXTURECAPS_PROJECTED |
         D3DPTEXTURECAPS_CUBEMAP | D3DPTEXTURECAPS_VOLUMEMAP | D3DPTEXTURECAPS_MIPMAP |
         D3DPTEXTURECAPS_MIPVOLUMEMAP | D3DPTEXTURECAPS_MIPCUBEMAP;

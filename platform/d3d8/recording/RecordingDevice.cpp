@@ -40,6 +40,8 @@ std::string RectsArg(DWORD count, const D3DRECT* rects)
 {
     if (!rects)
         return "null";
+    if (count == 0)
+        return "empty";
     std::string text;
     for (DWORD i = 0; i < count; ++i) {
         RECT r{rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2};
@@ -364,8 +366,9 @@ HRESULT RecordingDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D
         return Log("Clear", args, D3DERR_INVALIDCALL, "depth buffer without stencil");
     if (z < 0.0f || z > 1.0f)
         return Log("Clear", args, D3DERR_INVALIDCALL, "z outside 0 to 1");
+    // A null array clears the viewport; an empty one clears nothing.
     std::vector<RECT> areas;
-    if (count == 0 || !rects)
+    if (!rects)
         areas.push_back(ViewportRect());
     for (DWORD i = 0; i < count && rects; ++i) {
         RECT clipped;

@@ -1,5 +1,7 @@
 #include "platform/d3d8/tests/gl/GLFixture.h"
 
+#include <algorithm>
+
 namespace {
 class Conventions : public ::testing::TestWithParam<Backend> {};
 
@@ -18,6 +20,132 @@ TEST_P(Conventions, ClearIsLimitedToTheViewport)
     EXPECT_TRUE(NearColour(s.Pixel(48, 23), 0x102030, 0));
     EXPECT_TRUE(NearColour(s.Pixel(47, 24), 0x102030, 0));
     EXPECT_TRUE(NearColour(s.Pixel(15, 8), 0x102030, 0));
+}
+
+// Where each pixel of an image is set: `inside` within one of the rectangles, else `outside`.
+::testing::AssertionResult CoversExactly(const std::vector<D3DCOLOR>& pixels, int width,
+                                         const std::vector<RECT>& areas, D3DCOLOR inside, D3DCOLOR outside)
+{
+    int wrong = 0;
+    ::testing::AssertionResult result = ::testing::AssertionSuccess();
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        int x = static_cast<int>(i) % width, y = static_cast<int>(i) / width;
+        bool in = std::any_of(areas.begin(), areas.end(), [&](const RECT& r) {
+            return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+        });
+        D3DCOLOR expected = in ? inside : outside;
+        if ((pixels[i] & 0xFFFFFF) != (expected & 0xFFFFFF) && wrong++ == 0)
+            result = ::testing::AssertionFailure() << "first wrong pixel (" << x << ", " << y << ")";
+    }
+    if (wrong)
+        result << ", " << wrong << " wrong in all";
+    return result;
+}
+
+// A null rectangle array clears the viewport, an empty one nothing, and each
+// rectangle its part inside the viewport.
+struct ClearCase {
+    const char* name;
+    DWORD count;
+    bool array;
+    std::vector<RECT> cleared;
+};
+
+TEST_P(Conventions, ClearRectanglesWithinTheViewport)
+{
+    Scene s(GetParam());
+    ASSERT_TRUE(s.Ready());
+    const D3DRECT rects[2] = {{4, 4, 12, 10}, {50, 40, 70, 70}};
+    const ClearCase cases[] = {
+        {"null array", 0, false, {{2, 2, 58, 58}}},
+        {"empty array", 0, true, {}},
+        {"one rectangle", 1, true, {{4, 4, 12, 10}}},
+        {"two rectangles, one clipped", 2, true, {{4, 4, 12, 10}, {50, 40, 58, 58}}},
+    };
+    IDirect3DSurface8* back = nullptr;
+    ASSERT_EQ(s.device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    const D3DVIEWPORT8 whole{0, 0, 64, 64, 0, 1}, inner{2, 2, 56, 56, 0, 1};
+    for (const ClearCase& c : cases) {
+        s.device->SetViewport(&whole);
+        s.device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030, 1.0f, 0);
+        s.device->SetViewport(&inner);
+        EXPECT_EQ(s.device->Clear(c.count, c.array ? rects : nullptr, D3DCLEAR_TARGET, 0xFFC08040, 1.0f, 0), D3D_OK)
+            << c.name;
+        EXPECT_TRUE(CoversExactly(s.ReadPixels(back), 64, c.cleared, 0xC08040, 0x102030)) << c.name;
+    }
+    back->Release();
+    if (CallLog* log = s.Log()) {
+        EXPECT_EQ(log->Lines({"Clear"}).at(3), "Clear(0, empty, 0x1, 0xFFC08040, 1, 0)");
+    }
+}
+
+// Transformed geometry through identity matrices: normalised x and y from -1
+// to 1 span the viewport with pixel centres on whole numbers, so a rectangle
+// whose edges fall on pixel centres covers the pixels from its top and left
+// edges up to, not including, its bottom and right edges, in the back buffer
+// and in a target of another shape.
+struct CoverCase {
+    const char* name;
+    UINT width, height;             // of a render target; 0: the 64 x 64 back buffer
+    D3DVIEWPORT8 viewport;          // Width 0: the whole target
+    float left, top, right, bottom; // normalised, y up
+    RECT covered;
+};
+
+const CoverCase kCoverCases[] = {
+    {"top left quarter", 0, 0, {}, -1, 1, 0, 0, {0, 0, 32, 32}},
+    {"bottom right quarter", 0, 0, {}, 0, 0, 1, -1, {32, 32, 64, 64}},
+    {"top left quarter of 640 x 480", 640, 480, {}, -1, 1, 0, 0, {0, 0, 320, 240}},
+    {"bottom right quarter of 640 x 480", 640, 480, {}, 0, 0, 1, -1, {320, 240, 640, 480}},
+    {"top left of an inner viewport", 0, 0, {16, 8, 32, 24, 0, 1}, -1, 1, 0, 0, {16, 8, 32, 20}},
+    {"bottom right of an inner viewport", 0, 0, {16, 8, 32, 24, 0, 1}, 0, 0, 1, -1, {32, 20, 48, 32}},
+    {"inner viewport of 640 x 480", 640, 480, {100, 60, 400, 300, 0, 1}, -1, 1, 1, -1, {100, 60, 500, 360}},
+};
+
+TEST_P(Conventions, TransformedRectangleCoversExactRowsAndColumns)
+{
+    Scene s(GetParam());
+    ASSERT_TRUE(s.Ready());
+    IDirect3DSurface8* back = nullptr;
+    IDirect3DSurface8* depth = nullptr;
+    ASSERT_EQ(s.device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    ASSERT_EQ(s.device->GetDepthStencilSurface(&depth), D3D_OK);
+    s.device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    for (const CoverCase& c : kCoverCases) {
+        IDirect3DTexture8* texture = nullptr;
+        IDirect3DSurface8* target = back;
+        if (c.width) {
+            texture = s.TargetTexture(c.width, c.height, D3DFMT_X8R8G8B8, target);
+        } else {
+            EXPECT_EQ(s.device->SetRenderTarget(back, depth), D3D_OK);
+        }
+        ASSERT_NE(target, nullptr);
+        s.device->Clear(0, nullptr, c.width ? D3DCLEAR_TARGET : D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f,
+                        0);
+        if (c.viewport.Width) {
+            ASSERT_EQ(s.device->SetViewport(&c.viewport), D3D_OK);
+        }
+        const D3DCOLOR green = 0xFF00FF00;
+        s.Draw(D3DFVF_XYZ | D3DFVF_DIFFUSE, D3DPT_TRIANGLESTRIP,
+               std::vector<XyzVertex>{{c.left, c.top, 0.5f, green},
+                                      {c.right, c.top, 0.5f, green},
+                                      {c.left, c.bottom, 0.5f, green},
+                                      {c.right, c.bottom, 0.5f, green}},
+               2);
+        if (!s.Log()) {
+            EXPECT_TRUE(CoversExactly(s.ReadPixels(target), c.width ? static_cast<int>(c.width) : 64, {c.covered},
+                                      green, 0))
+                << c.name;
+        }
+        if (texture)
+            texture->Release();
+    }
+    ASSERT_EQ(s.device->SetRenderTarget(back, depth), D3D_OK);
+    back->Release();
+    depth->Release();
+    if (CallLog* log = s.Log()) {
+        EXPECT_EQ(log->Count("DrawPrimitive"), std::size(kCoverCases));
+    }
 }
 
 TEST_P(Conventions, RhwQuadCoversExactPixelsFromTheTop)

@@ -115,6 +115,43 @@ public:
 
     void Present() { ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK); }
 
+    // A one-level render-target texture, set as the render target without a
+    // depth buffer; `level` is its surface, held by the texture.
+    IDirect3DTexture8* TargetTexture(UINT width, UINT height, D3DFORMAT format, IDirect3DSurface8*& level)
+    {
+        IDirect3DTexture8* texture = nullptr;
+        level = nullptr;
+        EXPECT_EQ(device->CreateTexture(width, height, 1, D3DUSAGE_RENDERTARGET, format, D3DPOOL_DEFAULT, &texture),
+                  D3D_OK);
+        if (!texture || texture->GetSurfaceLevel(0, &level) != D3D_OK)
+            return texture;
+        level->Release();
+        EXPECT_EQ(device->SetRenderTarget(level, nullptr), D3D_OK);
+        return texture;
+    }
+
+    // Every pixel of a 32-bit render-target surface as 0xAARRGGBB, rows from the top.
+    std::vector<D3DCOLOR> ReadPixels(IDirect3DSurface8* target)
+    {
+        D3DSURFACE_DESC desc;
+        EXPECT_EQ(target->GetDesc(&desc), D3D_OK);
+        std::vector<D3DCOLOR> pixels(static_cast<size_t>(desc.Width) * desc.Height);
+        IDirect3DSurface8* image = nullptr;
+        EXPECT_EQ(device->CreateImageSurface(desc.Width, desc.Height, desc.Format, &image), D3D_OK);
+        if (!image)
+            return pixels;
+        EXPECT_EQ(device->CopyRects(target, nullptr, 0, image, nullptr), D3D_OK);
+        D3DLOCKED_RECT locked;
+        EXPECT_EQ(image->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+        for (UINT y = 0; y < desc.Height; ++y)
+            std::memcpy(&pixels[static_cast<size_t>(y) * desc.Width],
+                        static_cast<const BYTE*>(locked.pBits) + static_cast<size_t>(y) * locked.Pitch,
+                        desc.Width * 4);
+        image->UnlockRect();
+        image->Release();
+        return pixels;
+    }
+
     // The presented pixel at (x, y) as 0x00RRGGBB.
     D3DCOLOR Pixel(int x, int y) const
     {
@@ -130,18 +167,31 @@ private:
     std::unique_ptr<RecordingBackend> recording_;
 };
 
-// Channels within `tolerance` of each other.
-inline ::testing::AssertionResult NearColour(D3DCOLOR actual, D3DCOLOR expected, int tolerance = 2)
+// The lowest `channels` bytes within `tolerance` of each other.
+inline ::testing::AssertionResult NearChannels(D3DCOLOR actual, D3DCOLOR expected, int tolerance, int channels)
 {
-    for (int shift : {0, 8, 16}) {
+    for (int shift = 0; shift < 8 * channels; shift += 8) {
         int a = static_cast<int>((actual >> shift) & 0xFF), e = static_cast<int>((expected >> shift) & 0xFF);
         if (std::abs(a - e) > tolerance) {
             char text[64];
-            std::snprintf(text, sizeof text, "0x%06X, expected 0x%06X", actual, expected);
+            std::snprintf(text, sizeof text, "0x%0*X, expected 0x%0*X", 2 * channels, actual, 2 * channels,
+                          expected);
             return ::testing::AssertionFailure() << text;
         }
     }
     return ::testing::AssertionSuccess();
+}
+
+// Red, green and blue within `tolerance` of each other.
+inline ::testing::AssertionResult NearColour(D3DCOLOR actual, D3DCOLOR expected, int tolerance = 2)
+{
+    return NearChannels(actual, expected, tolerance, 3);
+}
+
+// Alpha, red, green and blue within `tolerance` of each other.
+inline ::testing::AssertionResult NearArgb(D3DCOLOR actual, D3DCOLOR expected, int tolerance)
+{
+    return NearChannels(actual, expected, tolerance, 4);
 }
 
 struct RhwVertex {

@@ -186,6 +186,26 @@ TEST_P(Surfaces, VolumeTextureSlicesAreLockedAndSampled)
     volume->Release();
 }
 
+// A target larger than the back buffer, set without a depth buffer after a
+// resource has gone: the back buffer's depth buffer is no longer attached to
+// limit the drawing to its size.
+TEST_P(Surfaces, LargerTargetWithoutDepthAfterAReleaseIsClearedWhole)
+{
+    ASSERT_TRUE(s.Ready());
+    Clear(kBlue);
+    IDirect3DTexture8* gone = s.SolidTexture(1, 1, {kRed});
+    gone->Release();
+    IDirect3DSurface8* level = nullptr;
+    IDirect3DTexture8* target = s.TargetTexture(128, 96, D3DFMT_X8R8G8B8, level);
+    ASSERT_NE(level, nullptr);
+    Clear(kGreen);
+    std::vector<D3DCOLOR> pixels = s.ReadPixels(level);
+    EXPECT_EQ(pixels[95 * 128 + 127] & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(pixels[70 * 128 + 100] & 0xFFFFFF, 0x00FF00u);
+    UseBackBuffer();
+    target->Release();
+}
+
 // Copies from the rendered back buffer into memory, from memory into a
 // render-target texture and into a part of a managed texture; the CPU copies
 // agree on both backends, the drawn textures show the copies on OpenGL.
