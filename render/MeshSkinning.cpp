@@ -5,94 +5,155 @@
 #include "render/TransformFast.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
-// Four floats in one register; lane 3 is unused.
+// Four floats in one register; lane 3 carries nothing of use.
 using Float4 = float __attribute__((vector_size(16)));
 
 inline Float4 Splat(float f) { return Float4{f, f, f, f}; }
 
+// Rows 0 to 3 of a matrix, each with its unused fourth column.
 struct MatrixRows {
-    Float4 rows[4];
-    explicit MatrixRows(const Matrix4& m)
-        : rows{{m[0], m[1], m[2], 0}, {m[4], m[5], m[6], 0}, {m[8], m[9], m[10], 0}, {m[12], m[13], m[14], 0}}
+    Float4 r0, r1, r2, r3;
+};
+
+inline Float4 LoadRow(const Matrix4& m, int row)
+{
+    Float4 r;
+    std::memcpy(&r, &m.m[4 * row], sizeof r);
+    return r;
+}
+
+inline MatrixRows LoadRows(const Matrix4& m)
+{
+    return {LoadRow(m, 0), LoadRow(m, 1), LoadRow(m, 2), LoadRow(m, 3)};
+}
+
+inline void AddWeighted(MatrixRows& sum, const Matrix4& m, float weight)
+{
+    const Float4 w = Splat(weight);
+    sum.r0 += LoadRow(m, 0) * w;
+    sum.r1 += LoadRow(m, 1) * w;
+    sum.r2 += LoadRow(m, 2) * w;
+    sum.r3 += LoadRow(m, 3) * w;
+}
+
+// x, y and z of a vector, each in all lanes. A wide load reads 16 bytes, the
+// vector and the x of the next one, which is ignored.
+template <bool kWide> struct SplatVector {
+    Float4 x, y, z;
+    explicit SplatVector(const Vector3& v)
     {
+        if constexpr (kWide) {
+            Float4 all;
+            std::memcpy(&all, &v, sizeof all);
+            x = __builtin_shufflevector(all, all, 0, 0, 0, 0);
+            y = __builtin_shufflevector(all, all, 1, 1, 1, 1);
+            z = __builtin_shufflevector(all, all, 2, 2, 2, 2);
+        } else {
+            x = Splat(v.x);
+            y = Splat(v.y);
+            z = Splat(v.z);
+        }
     }
 };
 
-inline void Store(Vector3& out, Float4 r, bool set)
+template <bool kWide> inline Float4 TransformPoint(const SplatVector<kWide>& p, const MatrixRows& m)
 {
-    if (set)
-        out = {r[0], r[1], r[2]};
+    return p.x * m.r0 + p.y * m.r1 + p.z * m.r2 + m.r3;
+}
+
+template <bool kWide> inline Float4 TransformVector(const SplatVector<kWide>& n, const MatrixRows& m)
+{
+    return n.x * m.r0 + n.y * m.r1 + n.z * m.r2;
+}
+
+// A wide store writes 16 bytes: the vector and, in lane 3, a value that the
+// next vector's store replaces.
+template <bool kWide> inline void Store(Vector3& out, Float4 r)
+{
+    if constexpr (kWide)
+        std::memcpy(&out, &r, sizeof r);
     else
-        out = {out.x + r[0], out.y + r[1], out.z + r[2]};
+        out = {r[0], r[1], r[2]};
 }
 
-// Positions, normals or both of the vertices of one span with k influences,
-// weighted: a span of influence slot 0 sets the outputs, the others add.
-template <bool kPositions, bool kNormals, bool kSet>
-void SkinSpan(const InfluenceSpan& span, const MatrixRows& m, const float* __restrict weights, int k,
-              const Vector3* __restrict positions, const Vector3* __restrict normals, Vector3* __restrict outPositions,
-              Vector3* __restrict outNormals)
+struct SkinTarget {
+    const std::int32_t* nodeMap;
+    const Matrix4* matrices;
+    Vector3* __restrict positions;
+    Vector3* __restrict normals;
+};
+
+// The weighted sum of a vertex's k bone matrices. A single influence weighs
+// 1 and its weight is not read.
+template <int k>
+inline MatrixRows BlendMatrices(const std::uint32_t* bones, const float* weights, const SkinTarget& out)
 {
-    const int end = span.firstVertex + span.vertexCount;
-    for (int v = span.firstVertex; v < end; ++v, weights += k) {
-        const Float4 w = Splat(*weights);
-        if constexpr (kPositions) {
-            const Vector3 p = positions[v];
-            const Float4 r = Splat(p.x) * m.rows[0] + Splat(p.y) * m.rows[1] + Splat(p.z) * m.rows[2] + m.rows[3];
-            Store(outPositions[v], r * w, kSet);
-        }
-        if constexpr (kNormals) {
-            const Vector3 n = normals[v];
-            const Float4 r = Splat(n.x) * m.rows[0] + Splat(n.y) * m.rows[1] + Splat(n.z) * m.rows[2];
-            Store(outNormals[v], r * w, kSet);
-        }
+    auto matrix = [&](int j) -> const Matrix4& { return out.matrices[out.nodeMap[bones[j]]]; };
+    if constexpr (k == 1) {
+        return LoadRows(matrix(0));
+    } else {
+        const MatrixRows first = LoadRows(matrix(0));
+        const Float4 w = Splat(weights[0]);
+        MatrixRows sum{first.r0 * w, first.r1 * w, first.r2 * w, first.r3 * w};
+        AddWeighted(sum, matrix(1), weights[1]);
+        if constexpr (k > 2)
+            AddWeighted(sum, matrix(2), weights[2]);
+        if constexpr (k > 3)
+            AddWeighted(sum, matrix(3), weights[3]);
+        return sum;
     }
 }
 
-// The vertices of several influences, list by list. Within a list the
-// slot-0 spans set their vertices before any other span adds to them, so
-// every vertex gets the full weighted sum whatever the order of its bones;
-// spans keep their bone order within each of the two passes.
-template <bool kPositions, bool kNormals>
-void SkinWeightedLists(const MeshObjectLevel& lod, const std::int32_t* nodeMap, const Matrix4* matrices,
-                       Vector3* outPositions, Vector3* outNormals)
+template <int k, bool kPositions, bool kNormals, bool kWide>
+inline void SkinVertex(const MeshObjectLevel& lod, int v, const std::uint32_t* bones, const float* weights,
+                       const SkinTarget& out)
 {
-    const Vector3* positions = lod.positions.data();
-    const Vector3* normals = lod.normals.data();
-    for (int list = 1; list < kMaxBonesPerVertex; ++list) {
-        const int k = list + 1;
-        for (bool firstSlot : {true, false}) {
-            for (const InfluenceSpan& span : lod.influenceSpans[list]) {
-                if ((span.firstSlot != 0) != firstSlot)
-                    continue;
-                const MatrixRows m(matrices[nodeMap[span.bone]]);
-                const float* weights = lod.weights.data() + span.firstEntry;
-                if (firstSlot)
-                    SkinSpan<kPositions, kNormals, true>(span, m, weights, k, positions, normals, outPositions,
-                                                         outNormals);
-                else
-                    SkinSpan<kPositions, kNormals, false>(span, m, weights, k, positions, normals, outPositions,
-                                                          outNormals);
-            }
-        }
-    }
+    const MatrixRows m = BlendMatrices<k>(bones, weights, out);
+    if constexpr (kPositions)
+        Store<kWide>(out.positions[v], TransformPoint(SplatVector<kWide>(lod.positions[v]), m));
+    if constexpr (kNormals)
+        Store<kWide>(out.normals[v], TransformVector(SplatVector<kWide>(lod.normals[v]), m));
 }
 
-// Single influences weigh 1 and go straight into the outputs.
-void SkinSingleInfluences(const MeshObjectLevel& lod, const std::int32_t* nodeMap, const Matrix4* matrices,
-                          Vector3* outPositions, Vector3* outNormals, std::uint32_t flags)
+// The vertices of one run of k influences: each vertex is moved once by the
+// blend of its bone matrices. Vertices are written in rising order, so every
+// vertex but the object's last can be read and written 16 bytes wide.
+template <int k, bool kPositions, bool kNormals>
+void SkinRunVertices(const MeshObjectLevel& lod, int firstVertex, int vertexCount, int firstEntry,
+                     const SkinTarget& out)
 {
-    for (const InfluenceSpan& span : lod.influenceSpans[0]) {
-        const Matrix4& m = matrices[nodeMap[span.bone]];
-        if (flags & kDeformPositions)
-            TransformPointsFast(m, lod.positions.data() + span.firstVertex, outPositions + span.firstVertex,
-                                span.vertexCount);
-        if (flags & kDeformNormals)
-            TransformVectorsFast(m, lod.normals.data() + span.firstVertex, outNormals + span.firstVertex,
-                                 span.vertexCount);
+    const std::uint32_t* bones = lod.boneIndices.data() + firstEntry;
+    const float* weights = lod.weights.data() + firstEntry;
+    const int end = firstVertex + vertexCount;
+    const int wideEnd = std::min(end, lod.vertexCount - 1);
+    int v = firstVertex;
+    for (; v < wideEnd; ++v, bones += k, weights += k)
+        SkinVertex<k, kPositions, kNormals, true>(lod, v, bones, weights, out);
+    for (; v < end; ++v, bones += k, weights += k)
+        SkinVertex<k, kPositions, kNormals, false>(lod, v, bones, weights, out);
+}
+
+// Vertex by vertex, run by run, each output written once.
+template <bool kPositions, bool kNormals> void SkinRuns(const MeshObjectLevel& lod, const SkinTarget& out)
+{
+    int firstVertex = 0;
+    int firstEntry = 0;
+    for (const SkinRun& run : lod.runs) {
+        if (firstVertex >= lod.vertexCount)
+            break;
+        const int count = run.vertexCount;
+        switch (run.influenceCount) {
+        case 1: SkinRunVertices<1, kPositions, kNormals>(lod, firstVertex, count, firstEntry, out); break;
+        case 2: SkinRunVertices<2, kPositions, kNormals>(lod, firstVertex, count, firstEntry, out); break;
+        case 3: SkinRunVertices<3, kPositions, kNormals>(lod, firstVertex, count, firstEntry, out); break;
+        default: SkinRunVertices<4, kPositions, kNormals>(lod, firstVertex, count, firstEntry, out); break;
+        }
+        firstVertex += count;
+        firstEntry += run.influenceCount * count;
     }
 }
 
@@ -163,15 +224,15 @@ void Mesh::SkinObjectVertices(int level, int object, const std::int32_t* nodeMap
     const MeshObjectLevel& lod = Object(level, object);
     if (lod.vertexCount == 0)
         return;
-    SkinSingleInfluences(lod, nodeMap, matrices, outPositions, outNormals, flags);
     const bool positions = flags & kDeformPositions;
     const bool normals = flags & kDeformNormals;
+    const SkinTarget out{nodeMap, matrices, outPositions, outNormals};
     if (positions && normals)
-        SkinWeightedLists<true, true>(lod, nodeMap, matrices, outPositions, outNormals);
+        SkinRuns<true, true>(lod, out);
     else if (positions)
-        SkinWeightedLists<true, false>(lod, nodeMap, matrices, outPositions, outNormals);
+        SkinRuns<true, false>(lod, out);
     else if (normals)
-        SkinWeightedLists<false, true>(lod, nodeMap, matrices, outPositions, outNormals);
+        SkinRuns<false, true>(lod, out);
     if (normals && (flags & kDeformNormalize))
         for (int v = 0; v < lod.vertexCount; ++v)
             FastNormalize(outNormals[v]);

@@ -143,6 +143,7 @@ TEST_F(MeshSkinningTest, WeightedSumOfTheInfluences)
         {"first bone is not the lowest", {0, 0, 0}, {{2, .25f}, {1, .75f}}, {3, 1, 0}},
         {"three bones, descending", {0, 0, 0}, {{3, .5f}, {2, .25f}, {1, .25f}}, {1, 1, 4}},
         {"four bones, lowest last", {1, 1, 1}, {{4, .25f}, {3, .25f}, {2, .25f}, {1, .25f}}, {2.25f, 2.25f, 3.25f}},
+        {"a bone twice", {0, 0, 0}, {{2, .25f}, {1, .25f}, {2, .25f}, {1, .25f}}, {2, 2, 0}},
         {"one bone, weight not read", {1, 2, 3}, {{4, 0.0f}}, {2, 4, 6}},
     };
     const std::vector<std::int32_t> nodeMap = IdentityNodeMap(9);
