@@ -14,6 +14,8 @@ constexpr std::uint32_t kMaxOffset = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint32_t kMaxSeek = std::numeric_limits<std::int32_t>::max();
 constexpr std::uint32_t kMaxElements = std::numeric_limits<std::int32_t>::max();
 constexpr std::uint32_t kReadAheadSize = 256 << 10;
+// Elements of this size or more are read straight into the caller's buffer.
+constexpr std::uint32_t kReadInPlaceSize = 64 << 10;
 // Header, name-table head, chunk-table head and trailing offset.
 constexpr std::uint32_t kMinFileSize = kChunkFileHeaderSize + 12 + 8 + 4;
 
@@ -208,6 +210,7 @@ bool ChunkFile::ReadDirectory()
     }
     records_ = std::move(records);
     directoryOffset_ = directory;
+    streamPosition_ = kUnknownPosition;
     current_ = -1;
     return true;
 }
@@ -346,20 +349,42 @@ std::uint64_t ChunkFile::ElementOffset(const ChunkRecord& record, int i) const
 
 // Element reads
 
+std::uint32_t ChunkFile::ReadFrom(std::uint32_t offset, void* buffer, std::uint32_t n)
+{
+    if (offset != streamPosition_ && !Seek(offset)) {
+        streamPosition_ = kUnknownPosition;
+        return 0;
+    }
+    std::uint32_t got = stream_->Read(buffer, n);
+    streamPosition_ = offset + got;
+    return got;
+}
+
+// Small elements are copied from the read-ahead window. A refill keeps the
+// part of the element that the window holds and reads on from where the
+// stream stands, so a walk over a chunk costs one read per window and no
+// seeks. A short read keeps what arrived: only elements past it fail.
 bool ChunkFile::ReadAt(std::uint32_t offset, void* buffer, std::uint32_t n)
 {
-    if (n >= kReadAheadSize)
-        return Seek(offset) && ReadExact(buffer, n);
-    if (offset < readAheadStart_ || n > readAheadSize_ || offset - readAheadStart_ > readAheadSize_ - n) {
-        readAhead_.resize(kReadAheadSize);
-        readAheadSize_ = std::max(n, std::min(kReadAheadSize, directoryOffset_ - offset));
-        readAheadStart_ = offset;
-        if (!Seek(offset) || !ReadExact(readAhead_.data(), readAheadSize_)) {
-            readAheadSize_ = 0;
-            return false;
-        }
+    const std::uint64_t windowEnd = std::uint64_t{readAheadStart_} + readAheadSize_;
+    if (offset >= readAheadStart_ && offset + std::uint64_t{n} <= windowEnd) {
+        std::memcpy(buffer, readAhead_.data() + (offset - readAheadStart_), n);
+        return true;
     }
-    std::memcpy(buffer, readAhead_.data() + (offset - readAheadStart_), n);
+    if (n >= kReadInPlaceSize)
+        return ReadFrom(offset, buffer, n) == n;
+    readAhead_.resize(kReadAheadSize);
+    std::uint32_t kept = 0;
+    if (offset >= readAheadStart_ && offset < windowEnd) {
+        kept = static_cast<std::uint32_t>(windowEnd - offset);
+        std::memmove(readAhead_.data(), readAhead_.data() + (offset - readAheadStart_), kept);
+    }
+    const std::uint32_t want = std::max(n, std::min(kReadAheadSize, directoryOffset_ - offset));
+    readAheadStart_ = offset;
+    readAheadSize_ = kept + ReadFrom(offset + kept, readAhead_.data() + kept, want - kept);
+    if (readAheadSize_ < n)
+        return false;
+    std::memcpy(buffer, readAhead_.data(), n);
     return true;
 }
 

@@ -111,6 +111,8 @@ private:
     bool ReadDirectory();
     bool ReadExact(void* buffer, std::uint32_t n);
     bool ReadAt(std::uint32_t offset, void* buffer, std::uint32_t n);
+    // Bytes read at an offset, seeking only when the stream stands elsewhere.
+    std::uint32_t ReadFrom(std::uint32_t offset, void* buffer, std::uint32_t n);
     bool Seek(std::uint32_t offset);
     void WriteHeader();
     bool Write(const void* data, std::uint32_t n);
@@ -131,6 +133,9 @@ private:
     std::vector<std::uint8_t> readAhead_;
     std::uint32_t readAheadStart_ = 0;
     std::uint32_t readAheadSize_ = 0;
+    // Where the stream stands after the last element read.
+    static constexpr std::uint32_t kUnknownPosition = 0xFFFFFFFF;
+    std::uint32_t streamPosition_ = kUnknownPosition;
 
     int current_ = -1;
     int cursor_ = 0;

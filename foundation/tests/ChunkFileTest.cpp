@@ -1,9 +1,12 @@
 #include "foundation/ChunkFile.h"
 
 #include "foundation/NameTable.h"
+#include "foundation/PackArchive.h"
+#include "foundation/PackFileSystem.h"
 #include "platform/win32/StringCompare.h"
 #include "testing/ChunkFileFixture.h"
 #include "testing/FileSizeLimit.h"
+#include "testing/PackArchiveWriter.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -271,6 +274,111 @@ TEST_F(ChunkFileTest, ShortReadFailsAndZeroesTheBuffer)
     std::uint32_t size = 99;
     EXPECT_EQ(in.ReadElementAlloc(0, &size), nullptr);
     EXPECT_EQ(size, 99u);
+}
+
+// Where a chunk file is read from: the disk, or the single entry of a pack
+// archive, whose data then starts at offset 0 of the archive.
+struct ChunkFileSource {
+    const char* name;
+    bool inPack;
+    std::uint16_t packFlags;
+};
+const ChunkFileSource kSources[] = {
+    {"disk", false, 0},
+    {"stored pack entry", true, 0},
+    {"compressed pack entry", true, kPackEntryCompressed},
+};
+
+// Writes the bytes as "w.chk"; in the pack case as the entry of a mounted "w.pak".
+void PlaceChunkFile(const ChunkFileSource& source, const std::string& bytes)
+{
+    if (!source.inPack) {
+        WriteFileBytes("w.chk", bytes);
+        return;
+    }
+    std::filesystem::remove("w.chk"); // a disk file would be read first
+    WriteFileBytes("w.pak", MakePackArchive({{"w.chk", bytes, source.packFlags}}));
+    ASSERT_EQ(MountPack("w.pak", 0), kMountOk);
+}
+
+class ChunkFileSourceTest : public ::testing::Test {
+protected:
+    void TearDown() override { UnmountAllPacks(); }
+    TempDir dir;
+};
+
+// Element i of chunk c filled from its own number, so that a byte read from
+// the wrong place shows.
+std::string PatternElement(int number, std::size_t size)
+{
+    std::string element(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        element[i] = static_cast<char>(number * 31 + static_cast<int>(i % 251));
+    return element;
+}
+
+TEST_F(ChunkFileSourceTest, ElementsAcrossReadAheadWindowsReadBack)
+{
+    // About 1.4 MB of elements of many sizes, so that elements straddle the
+    // end of every read-ahead window, on both sides of the in-place size.
+    const std::size_t sizes[] = {1, 4093, 13, 65535, 65536, 7, 100003, 257, 0, 31};
+    std::vector<FixtureChunk> chunks;
+    int number = 0;
+    for (int c = 0; c < 6; ++c) {
+        FixtureChunk& chunk = chunks.emplace_back(FixtureChunk{"c" + std::to_string(c), c, {}});
+        for (std::size_t size : sizes)
+            chunk.elements.push_back(PatternElement(number++, size));
+    }
+    for (const ChunkFileSource& source : kSources) {
+        PlaceChunkFile(source, MakeChunkFileBytes(chunks));
+        ChunkFile in("w.chk", kChunkFileRead);
+        ASSERT_EQ(in.GetMode(), kChunkFileRead) << source.name;
+        int c = 0;
+        for (bool found = in.FindChunk(nullptr, -1, kIterateAll); found; found = in.FindNextChunk(), ++c) {
+            for (const std::string& expected : chunks[c].elements) {
+                std::string element(in.GetNextElementSize(), '\0');
+                ASSERT_TRUE(in.ReadNextElement(element.data(), element.size())) << source.name;
+                EXPECT_TRUE(element == expected) << source.name << ", chunk " << c << ", " << expected.size() << " bytes";
+            }
+        }
+        EXPECT_EQ(c, 6) << source.name;
+        ASSERT_TRUE(in.FindChunk("c3", -1, kIterateSameName));
+        for (int i = static_cast<int>(std::size(sizes)) - 1; i >= 0; --i)
+            EXPECT_TRUE(ReadElementText(in, i) == chunks[3].elements[i]) << source.name << ", backwards " << i;
+        UnmountAllPacks();
+    }
+}
+
+TEST_F(ChunkFileSourceTest, TruncatedLastElementFailsAlone)
+{
+    std::vector<FixtureChunk> chunks(2);
+    chunks[0].name = "big";
+    chunks[1].name = "small";
+    for (int i = 0; i < 50; ++i)
+        chunks[0].elements.push_back(PatternElement(i, 3000));
+    for (int i = 0; i < 100; ++i)
+        chunks[1].elements.push_back(PatternElement(50 + i, 37));
+    const std::uint32_t dataEnd = kChunkFileHeaderSize + 50 * 3000 + 100 * 37;
+    // Stored entries only: a compressed block cut short loses every element in it.
+    for (const ChunkFileSource& source : {kSources[0], kSources[1]}) {
+        PlaceChunkFile(source, MakeChunkFileBytes(chunks));
+        ChunkFile in("w.chk", kChunkFileRead);
+        ASSERT_EQ(in.GetMode(), kChunkFileRead) << source.name;
+        // Cuts 5 bytes off the last element, after the directory was read.
+        std::filesystem::resize_file(source.inPack ? "w.pak" : "w.chk", dataEnd - 5);
+
+        ASSERT_TRUE(in.FindChunk("big", -1, kIterateSameName));
+        for (int i = 0; i < 50; ++i)
+            EXPECT_TRUE(ReadElementText(in, i) == chunks[0].elements[i]) << source.name << ", big " << i;
+        ASSERT_TRUE(in.FindChunk("small", -1, kIterateSameName));
+        for (int i = 0; i < 99; ++i)
+            EXPECT_TRUE(ReadElementText(in, i) == chunks[1].elements[i]) << source.name << ", small " << i;
+        std::string last(37, 'x');
+        EXPECT_FALSE(in.ReadElement(99, last.data(), last.size())) << source.name;
+        EXPECT_EQ(last, std::string(37, '\0')) << source.name;
+        EXPECT_TRUE(ReadElementText(in, 98) == chunks[1].elements[98]) << source.name << ", after the failure";
+        UnmountAllPacks();
+    }
 }
 
 TEST_F(ChunkFileTest, VersionIsNotChecked)
