@@ -94,5 +94,5 @@ int main(int argc, char** argv)
     ReadPlain(); // into the page cache
     // Read time of the plain file over that of the elements: their throughput ratio.
     return RunBenchmarksWithRatio(argc, argv, "chunk_file_read_vs_plain_read", "BM_PlainRead/real_time",
-                                  "BM_ChunkFileReadEveryElement/real_time", ">= 0.7");
+                                  "BM_ChunkFileReadEveryElement/real_time", ">= 0.85");
 }

@@ -85,5 +85,5 @@ int main(int argc, char** argv)
     delete MeshCache::LoadNew(kFileName, 0x1, 0); // warms the page cache
     return RunBenchmarksWithRatio(argc, argv, "mesh_load", "BM_MeshLoad/min_time:3.000/real_time",
                                   "BM_ReadFileIntoMemory/min_time:3.000/real_time",
-                                  "<= 2");
+                                  "<= 1.3");
 }
