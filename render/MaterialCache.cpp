@@ -29,14 +29,21 @@ Material* GetOrLoad(const char* fileName)
 
 void Remove(Material* material)
 {
+    Detach(material);
+}
+
+std::unique_ptr<Material> Detach(Material* material)
+{
     std::vector<std::unique_ptr<Material>>& materials = Materials();
     for (std::unique_ptr<Material>& entry : materials) {
         if (entry.get() == material) {
             std::swap(entry, materials.back());
+            std::unique_ptr<Material> detached = std::move(materials.back());
             materials.pop_back();
-            return;
+            return detached;
         }
     }
+    return nullptr;
 }
 
 void Clear()

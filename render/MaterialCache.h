@@ -1,6 +1,8 @@
 #pragma once
 #include "render/Material.h"
 
+#include <memory>
+
 // One material per file name for the whole run; names compare byte for byte,
 // letter case included.
 namespace MaterialCache {
@@ -10,6 +12,9 @@ namespace MaterialCache {
 Material* GetOrLoad(const char* fileName);
 // Deletes a cached material, the last entry taking its place; nothing for one not cached.
 void Remove(Material* material);
+// Takes a material out of the cache without deleting it, so that its
+// references can be replaced before it goes; null for one not cached.
+std::unique_ptr<Material> Detach(Material* material);
 // Deletes every cached material.
 void Clear();
 int GetCount();

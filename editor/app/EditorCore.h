@@ -50,6 +50,20 @@ public:
     void AddMaterialHeaderRow(int object, int row);
     static int ScaleToInteger(float value, int n);
 
+    // Materials.
+    // Reads the shader function definitions from the start folder; false
+    // when the file yields no section.
+    bool LoadShaderFunctions();
+    // Fills the record from the runtime material just loaded for its file.
+    void LoadMaterialRecord(MaterialRecord& record, Material* material);
+    // The texture's name as a TextureEntry holds it; empty for -1 or a nameless slot.
+    std::string GetTextureName(std::int32_t textureHandle) const;
+    // Writes the record (null: the current material) to the file (null: its
+    // own runtime material's file, which is then compared and reloaded).
+    void WriteMaterialFile(MaterialRecord* record, const char* fileName);
+    // The default material for a texture; a null diffuse name gives "common\default_bump".
+    static void WriteDefaultMaterial(const char* fileName, const char* diffuseName);
+
     // Work modes.
     void SetWorkMode(std::int32_t mode);
 

@@ -1,6 +1,7 @@
 #include "editor/app/EditorCore.h"
 
 #include "editor/app/SceneRecords.h"
+#include "editor/materials/MaterialText.h"
 #include "editor/materials/MaterialWindow.h"
 #include "editor/materials/ShaderWindow.h"
 #include "editor/uv/ObjectWindow.h"
@@ -49,21 +50,6 @@ bool ProjectionIsMapped(const SceneObject& object, const ProjectionRecord& proje
         }
     }
     return true;
-}
-
-// The folder and name of a material file without extension: walls\brick
-// for ...\walls\brick.mtl.
-std::string MaterialKey(const std::string& fileName)
-{
-    std::size_t start = 0;
-    const std::size_t last = fileName.rfind('\\');
-    if (last != std::string::npos && last > 0) {
-        const std::size_t second = fileName.rfind('\\', last - 1);
-        if (second != std::string::npos)
-            start = second + 1;
-    }
-    const std::string tail = fileName.substr(start);
-    return tail.substr(0, tail.size() < 4 ? 0 : tail.size() - 4);
 }
 
 } // namespace
@@ -157,7 +143,7 @@ void EditorCore::AddMaterialHeaderRow(int object, int row)
         header.flags |= kSceneWithoutMaterial;
         return;
     }
-    const std::string key = MaterialKey(source.runtimeMaterial->name);
+    const std::string key = ShortMaterialName(source.runtimeMaterial->name);
     header.sortKey = key;
     header.name = "  " + key;
     source.sortKey = key + " ";

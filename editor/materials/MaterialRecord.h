@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Limits of a material record.
 constexpr int kMaxShaderStages = 8;
@@ -42,6 +43,8 @@ struct ShaderOperation {
     std::int32_t choice = -1;  // index into the row's enum table, -1 none
     float parameters[kMaxOperationParameters] = {};
     std::int32_t parameterCount = 0;
+    // The file's value token when it names no value of the enum table.
+    std::string choiceText;
 };
 
 struct ShaderStage {
@@ -51,6 +54,41 @@ struct ShaderStage {
     // 0: LightTexture; 1: SelectTexture; more: AnimTexture.
     std::int32_t textureCount = 0;
     float animationInterval = 0;
+};
+
+// A line of a material file that the record does not model, written back
+// where it stood: `anchor` counts the modelled operations of its stage
+// before it; `outside` lines stood after their section's "}".
+struct KeptLine {
+    std::string text;
+    int anchor = 0;
+    bool outside = false;
+    bool isTextureLine = false; // the place of the stage's modelled texture line
+};
+
+struct KeptSection {
+    std::string name;
+    std::vector<KeptLine> lines;
+};
+
+// What a stage keeps besides its operations and textures.
+struct KeptStage {
+    std::vector<KeptLine> lines;
+    bool noTextureLine = false;
+    std::string textureExtra; // names past the record's room, with their separators
+};
+
+// Everything of a material file the record does not model.
+struct MaterialTextKeep {
+    std::vector<KeptLine> prelude;         // before the first section
+    std::vector<KeptSection> before;       // sections before the basic one
+    bool hasBasic = false;
+    std::vector<KeptLine> basic;           // other keywords and comments
+    std::vector<KeptSection> after;        // sections between the basic and the procedural one
+    bool hasProcedural = false;
+    std::vector<KeptLine> procedural;      // lines of the procedural section itself
+    std::array<KeptStage, kMaxShaderStages> stages;
+    std::vector<KeptSection> extraStages;  // stages past the record's room
 };
 
 // The editable record of one material of the loaded mesh, shared by the
@@ -84,6 +122,7 @@ struct MaterialRecord {
     std::int32_t stageCount = 0;
     std::array<ShaderStage, kMaxShaderStages> stages{};
     std::uint16_t flags = 0;
+    MaterialTextKeep keep;
 };
 
 // The entry the current-texture fields name; null when the place is outside

@@ -308,6 +308,23 @@ TEST_F(MaterialTest, CacheComparesNamesExactly)
     EXPECT_EQ(MaterialCache::GetCount(), 0) << "removing the only material";
 }
 
+TEST_F(MaterialTest, DetachHandsTheMaterialOverAndTheNameLoadsAfresh)
+{
+    WriteMaterial("wood.mtl", {"AMBIENT_INTENSITY = 0.5;"});
+    Material* wood = MaterialCache::GetOrLoad("wood.mtl");
+    Material stranger;
+    EXPECT_EQ(MaterialCache::Detach(&stranger), nullptr);
+    std::unique_ptr<Material> detached = MaterialCache::Detach(wood);
+    ASSERT_EQ(detached.get(), wood);
+    EXPECT_EQ(MaterialCache::GetCount(), 0);
+    WriteMaterial("wood.mtl", {"AMBIENT_INTENSITY = 0.25;"});
+    Material* fresh = MaterialCache::GetOrLoad("wood.mtl");
+    EXPECT_NE(fresh, wood);
+    EXPECT_EQ(fresh->properties.ambientIntensity, 0.25f);
+    EXPECT_EQ(detached->properties.ambientIntensity, 0.5f) << "still alive for the replacements";
+    MaterialCache::Clear();
+}
+
 TEST_F(MaterialTest, MipmapAndDetailSettingsHoldForEveryMap)
 {
     WriteMap("m", "diffuse", 64, 64);

@@ -1,0 +1,143 @@
+#include "editor/app/EditorCore.h"
+
+#include "editor/app/SceneRecords.h"
+#include "editor/materials/MaterialRecord.h"
+#include "editor/materials/MaterialText.h"
+#include "editor/materials/ShaderWindow.h"
+#include "editor/uv/ObjectWindow.h"
+#include "editor/view3d/View3DWindow.h"
+#include "foundation/LogChannels.h"
+#include "platform/win32/AtomicFile.h"
+#include "platform/win32/MessageBox.h"
+#include "platform/win32/StringCompare.h"
+#include "render/MaterialCache.h"
+#include "render/MeshCache.h"
+#include "render/TextureTable.h"
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace {
+
+// Whole file, or none when it cannot be read.
+std::optional<std::string> ReadBytes(const std::string& path)
+{
+    WinFile file = WinFile::OpenForReading(path);
+    if (!file.IsOpen())
+        return std::nullopt;
+    std::string bytes;
+    char buffer[65536];
+    std::size_t n;
+    while ((n = file.Read(buffer, sizeof buffer)) > 0)
+        bytes.append(buffer, n);
+    return bytes;
+}
+
+bool WriteAtomically(const std::string& path, const std::string& text)
+{
+    AtomicFile file;
+    if (!file.Open(path))
+        return false;
+    file.Write(text.data(), text.size());
+    return file.Commit();
+}
+
+// Targets whose last write failed: each is reported once until a write succeeds.
+std::set<std::string>& FailedTargets()
+{
+    static std::set<std::string> targets;
+    return targets;
+}
+
+void NoteWrite(const std::string& target, bool written)
+{
+    if (written) {
+        FailedTargets().erase(FoldCase(target));
+    } else if (FailedTargets().insert(FoldCase(target)).second) {
+        LogError("Material file \"%s\" could not be written\n", target.c_str());
+    }
+}
+
+std::string BackupName(const std::string& fileName)
+{
+    return fileName.substr(0, fileName.size() < 4 ? 0 : fileName.size() - 4) + "_bak.mtl";
+}
+
+// The runtime material of the current object, null when there is none.
+Material* CurrentRuntimeMaterial()
+{
+    const int index = g_objectWindow.currentRow;
+    if (!SceneObjectTable.records || index < 0 || index >= SceneObjectTable.count)
+        return nullptr;
+    return SceneObjectTable.records[index].runtimeMaterial;
+}
+
+} // namespace
+
+void EditorCore::LoadMaterialRecord(MaterialRecord& record, Material* material)
+{
+    if (!material)
+        return;
+    const std::string text = ReadBytes(material->name).value_or(std::string());
+    ReadMaterialText(text, material->properties, material->proceduralShader, record);
+    if (material->proceduralShader)
+        proceduralMaterialPresent = 1;
+    record.materialName = ShortMaterialName(material->name);
+}
+
+std::string EditorCore::GetTextureName(std::int32_t textureHandle) const
+{
+    if (textureHandle == -1)
+        return {};
+    const char* name = rdGetTextureName(textureHandle);
+    if (!name || !*name)
+        return {};
+    return FoldCase(MakeTextureRelative(std::string(name) + ".tga"));
+}
+
+void EditorCore::WriteMaterialFile(MaterialRecord* record, const char* fileName)
+{
+    if (!record)
+        record = g_currentMaterial;
+    Material* runtime = CurrentRuntimeMaterial();
+    if (!record || !runtime)
+        return;
+    const std::string target = fileName ? fileName : runtime->name;
+
+    if (record->procedural)
+        g_shaderWindow.SetWindowText(IsShaderValid(*record) ? "Shaders" : "!!! WRONG PARAMETERS FOR SHADER !!!");
+    const std::optional<std::string> text = WriteMaterialText(*record);
+    if (!text)
+        return;
+    const std::optional<std::string> old = ReadBytes(target);
+    if (old != text) {
+        if (old && IsFileReadOnly(target.c_str())) {
+            const std::string message = "Material file \"" + target + "\" is read-only. You should check-out it";
+            MessageBoxA(nullptr, message.c_str(), "Dravolinth2000", MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
+            return;
+        }
+        NoteWrite(target, WriteAtomically(target, *text));
+    }
+    if (record->procedural)
+        proceduralMaterialPresent = 1;
+    if (fileName)
+        return;
+
+    const std::optional<std::string> written = ReadBytes(target);
+    const std::optional<std::string> backup = ReadBytes(BackupName(target));
+    if (written && backup && *written != *backup)
+        materialsChanged = 1;
+    std::unique_ptr<Material> dropped = MaterialCache::Detach(runtime);
+    Material* fresh = MaterialCache::GetOrLoad(target.c_str());
+    MeshCache::ReplaceMaterial(runtime, fresh);
+    ReplaceMaterial(runtime, fresh);
+    g_3dViewWindow.RenderFrame();
+}
+
+void EditorCore::WriteDefaultMaterial(const char* fileName, const char* diffuseName)
+{
+    if (fileName)
+        WriteAtomically(fileName, DefaultMaterialText(diffuseName));
+}
