@@ -4,9 +4,9 @@
 #include "platform/win32/StringCompare.h"
 #include "testing/TempDir.h"
 
-RuntimeMaterialParse ParseMaterialAsRuntime(std::string_view text)
+RuntimeMaterialParse ParseMaterialAsRuntime(std::string_view text, const std::string& scratchFile)
 {
-    const char* file = "runtime_parse.mtl";
+    const char* file = scratchFile.c_str();
     WriteFileBytes(file, text);
     RuntimeMaterialParse parse;
     MaterialParseContext context;

@@ -17,6 +17,6 @@ struct RuntimeMaterialParse {
     std::vector<std::string> mapNames; // handle i is mapNames[i]
 };
 
-// Parses the text through a scratch file in the current directory; stages
-// and layers only when their section exists.
-RuntimeMaterialParse ParseMaterialAsRuntime(std::string_view text);
+// Parses the text through a scratch file (by default in the current
+// directory); stages and layers only when their section exists.
+RuntimeMaterialParse ParseMaterialAsRuntime(std::string_view text, const std::string& scratchFile = "runtime_parse.mtl");

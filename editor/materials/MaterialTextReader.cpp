@@ -121,6 +121,10 @@ std::string JoinedFrom(const std::vector<std::string>& tokens, std::size_t from)
     return text;
 }
 
+// Longer lines might not fit the reader's line length once written in the
+// record's format, so they are kept as they stand.
+constexpr std::size_t kMaxModelledLine = kMaxTextScriptLine - 256;
+
 bool IsTextureKeyword(const std::string& keyword)
 {
     return keyword == "SelectTexture" || keyword == "AnimTexture" || keyword == "LightTexture";
@@ -133,7 +137,7 @@ int ModelledTextureLine(const std::vector<KeptLine>& lines)
     int found[3] = {-1, -1, -1};
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const KeptLine& line = lines[i];
-        if (line.outside || IsCommentLine(line.text))
+        if (line.outside || IsCommentLine(line.text) || line.text.size() > kMaxModelledLine)
             continue;
         const std::vector<std::string> tokens = SplitTextScriptLine(line.text);
         if (tokens.empty() || !IsTextureKeyword(tokens[0]) || !AllPlain(tokens, 1))
@@ -222,7 +226,7 @@ void ReadStage(const TextLinesSection& section, int functionCount, ShaderStage& 
             keep.lines.push_back(line);
             continue;
         }
-        if (!line.outside && !IsCommentLine(line.text)) {
+        if (!line.outside && !IsCommentLine(line.text) && line.text.size() <= kMaxModelledLine) {
             const std::vector<std::string> tokens = SplitTextScriptLine(line.text);
             ShaderOperation op;
             if (!tokens.empty() && ReadOperation(tokens, functionCount, op)) {

@@ -401,15 +401,16 @@ struct RoundTripCase {
     std::vector<std::string> keptLines; // lines that must stand in the written text
 };
 
+const std::string kBlends = "\t\tTextureBlend = MODULATE;\r\n\t\tSrcBlend = ONE;\r\n\t\tDestBlend = ZERO;\r\n";
+
+// A stage of the lines, made valid by the three blend operations at its end.
 std::string Stage(std::initializer_list<std::string_view> lines)
 {
     std::string text = "\t#Stage\r\n\t{\r\n";
     for (std::string_view line : lines)
         text += "\t\t" + std::string(line) + "\r\n";
-    return text + "\t}\r\n";
+    return text + kBlends + "\t}\r\n";
 }
-
-const std::string kBlends = "\t\tTextureBlend = MODULATE;\r\n\t\tSrcBlend = ONE;\r\n\t\tDestBlend = ZERO;\r\n";
 
 std::string Shader(const std::string& stages)
 {
@@ -456,6 +457,8 @@ std::vector<RoundTripCase> RoundTripCases()
     for (int i = 0; i < 15; ++i)
         thirteen += ", f" + std::to_string(i);
     thirteen += ";";
+    // 4086 characters, which the record's format would widen past the reader's 4095.
+    const std::string longLine = "AnimTexture=0.5," + std::string(4045, 'n') + ",a,b,c,d,e,f,g,h,i,j,k,l;";
 
     return {
         {"textured sample", SampleTexturedMaterial(), {}},
@@ -488,6 +491,7 @@ std::vector<RoundTripCase> RoundTripCases()
          {"SrcBlend = ONE, ZERO;", "ScrollUV = 1, 2, 3;", "ScaleUV = 1;"}},
         {"nine stages", Shader(nine), {"SelectTexture = t8;"}},
         {"thirteen frames", Shader(Stage({thirteen.c_str()}) ), {"f14"}},
+        {"a line near the reader's length", Shader(Stage({longLine.c_str(), "TextureBlend = ADD;"})), {longLine}},
         {"no texture line", Shader(Stage({"TextureBlend = ADD;", "SrcBlend = ONE;", "DestBlend = ONE;"})), {}},
         {"no basic section", MaterialFileText({"#Procedural Shader", "{", "\t#Stage01", "\t{", "\t\tSelectTexture = a;", "\t}", "}"}), {}},
         {"stray lines", MaterialFileText({"loose", "#Basic Material Properties", "{", "}", "after;", "#Other", "{", "x;", "}", "y;"}),
@@ -500,8 +504,7 @@ void ExpectRoundTrip(const RoundTripCase& c)
 {
     const auto first = Read(c.text);
     const std::optional<std::string> written = WriteMaterialText(*first);
-    if (!written)
-        return; // a refused record leaves the input
+    ASSERT_TRUE(written) << c.label;
     const auto second = Read(*written);
     const std::optional<std::string> again = WriteMaterialText(*second);
     ASSERT_TRUE(again) << c.label;

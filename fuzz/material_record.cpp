@@ -1,0 +1,56 @@
+// Reads any text into a material record and writes it: reading the written
+// text again and writing it gives the same bytes.
+#include "editor/app/EditorCore.h"
+#include "editor/materials/MaterialRecord.h"
+#include "editor/materials/MaterialText.h"
+#include "editor/materials/ShaderFunctions.h"
+#include "foundation/LogChannels.h"
+#include "foundation/TextScript.h"
+#include "platform/win32/Debugger.h"
+#include "testing/FuzzScratchFile.h"
+#include "testing/MaterialRoundTrip.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace {
+
+std::optional<std::string> ReadAndWrite(std::string_view text, const std::string& scratch)
+{
+    const RuntimeMaterialParse runtime = ParseMaterialAsRuntime(text, scratch);
+    auto record = std::make_unique<MaterialRecord>();
+    ReadMaterialText(text, runtime.properties, runtime.procedural, *record);
+    return WriteMaterialText(*record);
+}
+
+bool LoadDefinitions()
+{
+    TextScript script(EDITOR_RESOURCE_DIR "/dravolinth.dfo");
+    ReadShaderFunctions(script, g_editorCore.shaderFunctionCount, g_editorCore.shaderEnumCount);
+    return script.IsLoaded();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const std::string scratch = FuzzScratchFile("record.mtl");
+    static const bool quiet = (SetDebugOutputCapture([](std::string_view) {}), true);
+    static const bool loaded = LoadDefinitions();
+    (void)quiet;
+    if (!loaded)
+        std::abort();
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    if (const std::optional<std::string> written = ReadAndWrite(text, scratch)) {
+        const std::optional<std::string> again = ReadAndWrite(*written, scratch);
+        if (!again || *again != *written)
+            std::abort();
+    }
+    CloseLogFiles();
+    std::remove(GetMissingFilesLogName());
+    return 0;
+}
