@@ -47,8 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     if (const std::optional<std::string> written = ReadAndWrite(text, scratch)) {
         const std::optional<std::string> again = ReadAndWrite(*written, scratch);
-        if (!again || *again != *written)
+        if (!again || *again != *written) {
+            std::fprintf(stderr, "written:\n%s\nagain:\n%s\n", written->c_str(), again ? again->c_str() : "(refused)");
             std::abort();
+        }
     }
     CloseLogFiles();
     std::remove(GetMissingFilesLogName());

@@ -40,10 +40,11 @@ std::string Token(const std::string& text)
     return text;
 }
 
-// A line as the reader gives it back: a trailing blank is kept by a NUL after it.
+// A line as the reader gives it back: white space at its end, which the
+// reader would cut, is kept by a NUL after it.
 std::string Kept(const std::string& text)
 {
-    if (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+    if (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
         return text + '\0';
     return text;
 }

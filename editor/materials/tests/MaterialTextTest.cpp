@@ -492,6 +492,8 @@ std::vector<RoundTripCase> RoundTripCases()
         {"nine stages", Shader(nine), {"SelectTexture = t8;"}},
         {"thirteen frames", Shader(Stage({thirteen.c_str()}) ), {"f14"}},
         {"a line near the reader's length", Shader(Stage({longLine.c_str(), "TextureBlend = ADD;"})), {longLine}},
+        {"white space before a NUL", Shader(Stage({std::string_view("WaveD\r\0x", 8), std::string_view("Odd \0y;", 7)})),
+         {"WaveD\r", "Odd "}},
         {"no texture line", Shader(Stage({"TextureBlend = ADD;", "SrcBlend = ONE;", "DestBlend = ONE;"})), {}},
         {"no basic section", MaterialFileText({"#Procedural Shader", "{", "\t#Stage01", "\t{", "\t\tSelectTexture = a;", "\t}", "}"}), {}},
         {"stray lines", MaterialFileText({"loose", "#Basic Material Properties", "{", "}", "after;", "#Other", "{", "x;", "}", "y;"}),
