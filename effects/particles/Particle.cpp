@@ -1,0 +1,442 @@
+#include "effects/particles/Particle.h"
+
+#include "effects/particles/PEmitter.h"
+#include "effects/particles/ParticleHooks.h"
+#include "effects/particles/ParticleListState.h"
+#include "effects/particles/ParticleMath.h"
+#include "effects/particles/ParticleSound.h"
+#include "effects/particles/ParticleSystems.h"
+#include "foundation/Random.h"
+#include "render/ViewFrustum.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+std::string SoundPath(const char* name) { return std::string("Sounds\\") + name + ".wav"; }
+
+std::string SystemPath(const char* name) { return std::string("Models\\Particles\\") + name + ".psf"; }
+
+std::uint32_t WithTopByte(std::uint32_t colour, std::uint32_t topByte)
+{
+    return (colour & 0x00FFFFFFu) | (topByte << 24);
+}
+
+// Moves value toward target by step without passing it.
+float Approach(float value, float target, float step)
+{
+    if (value < target)
+        return value + step < target ? value + step : target;
+    return value - step > target ? value - step : target;
+}
+
+} // namespace
+
+// The light values as the properties set them in one update.
+struct Particle::LightWork {
+    std::uint32_t colour;
+    float radius;
+    float falloff;
+    bool on;
+};
+
+Particle::Particle(float time, const ParticleSpawn* spawn, PEmitter* owner) : emitter(owner)
+{
+    ParticleListState& list = GetParticleListState();
+    next = list.head;
+    list.head = this;
+    if (spawn) {
+        position = drawPosition = spawn->position;
+        direction = spawn->direction;
+        rotation = spawn->rotation;
+    }
+    records = emitter->records.data();
+    recordCount = static_cast<std::uint32_t>(emitter->records.size());
+    drawMethod = emitter->params.drawMethod;
+    sourceBlend = emitter->params.sourceBlend;
+    destinationBlend = emitter->params.destinationBlend;
+
+    keys = emitter->keys;
+    RandomizePropertyKeys(emitter->records, keys);
+    emitter->Hold();
+
+    life = emitter->params.particleLife + RandomVariance(emitter->params.particleLifeVariance);
+    const int frames = emitter->FrameCount();
+    texture = frames > 0 ? emitter->textures[0] : -1;
+    if (frames > 1)
+        frameTime = emitter->params.frameLength > 0.0f ? emitter->params.frameLength : life / static_cast<float>(frames);
+
+    birthTime = lastUpdateTime = time;
+    spawnValue = emitter->spawnValue;
+    Update(time);
+    killSystemStarted = 0;
+    ++list.liveCount;
+}
+
+Particle::~Particle()
+{
+    if (lightOn)
+        ParticleLightOff(*this);
+    --GetParticleListState().liveCount;
+    if (emitter->boundParticle == this)
+        emitter->boundParticle = nullptr;
+    emitter->Release();
+}
+
+bool Particle::IsLit() const { return (emitter->params.flags & kEmitterLit) != 0; }
+bool Particle::IsAlignedToEmitter() const { return (emitter->params.flags & kEmitterAlignParticles) != 0; }
+const Vector3* Particle::GetEmitterPosition() const { return &emitter->position; }
+const Vector3* Particle::GetEmitterTarget() const { return &emitter->targetPoint; }
+const char* Particle::GetEmitterSpecialText() const { return emitter->GetSpecialText(); }
+bool Particle::GetEmitterNoFovChange() const { return emitter->noFovChange != 0; }
+const void* Particle::GetEmitterSystemData() const { return emitter->systemData; }
+
+void Particle::Update(float t)
+{
+    if (t < lastUpdateTime)
+        t = lastUpdateTime;
+    float age = t - birthTime;
+    const float dt = t - lastUpdateTime;
+    lastUpdateTime = t;
+    float a = life > 0.0f ? age / life : 0.0f;
+    const bool bound = emitter->params.type == kBoundParticleEmitter;
+    if (bound && a > 1.0f) {
+        if ((emitter->params.flags & kEmitterRepeatBound) && life > 0.0f) {
+            age = std::fmod(age, life);
+            birthTime = t - age;
+            a = age / life;
+        } else {
+            a = 1.0f;
+            age = 0.0f;
+        }
+    }
+    if (IsDead())
+        return;
+    lightChanged = 0;
+    if (age > life && !bound) {
+        stateFlags |= kParticleDead;
+        return;
+    }
+
+    LightWork light = {lightColour, lightRadius, lightFalloff, lightOn != 0};
+    beamFlag = 0;
+    ApplyProperties(a, dt, light);
+    if (lightOn && (lightChanged || !light.on)) {
+        ParticleLightOff(*this);
+        lightOn = 0;
+    }
+    lightColour = light.colour;
+    lightRadius = light.radius;
+    lightFalloff = light.falloff;
+
+    const std::uint32_t flags = emitter->params.flags;
+    if (flags & kEmitterApplyWind)
+        ApplyWind();
+    const Vector3 previous = position;
+    Move(t, dt);
+    if ((flags & kEmitterRotateToMotion) && dt > 0.0f) {
+        Vector3 up, right, forward;
+        rdGetViewAxes(&up, &right, &forward);
+        const Vector3 d = drawPosition - previous;
+        rotation = std::atan2(Vec3Dot(d, right), Vec3Dot(d, up));
+    }
+    if (!targetHitStarted && targetHitName) {
+        targetHitStarted = 1;
+        SetParticleSystemOwner(CreateParticleSystem(t, SystemPath(targetHitName).c_str(), emitter->targetPoint),
+                               emitter->ownerId);
+    }
+    UpdateFrame(age);
+    if (!lightOn && light.on && lightChanged) {
+        lightOn = 1;
+        ParticleLightOn(*this);
+    }
+    if (lightOn)
+        ParticleLightUpdate(*this);
+    visible = emitter->killed ? 0 : emitter->visible;
+    tag = emitter->tag;
+    UpdateSounds();
+    if (damageAccumulator != 0.0f) {
+        const std::int32_t units = RoundToInt32(damageAccumulator);
+        ParticleDamageHook(*this, units, damageRadius);
+        damageAccumulator -= static_cast<float>(units);
+    }
+    spawnValue = emitter->spawnValue;
+    if (entityName)
+        UpdateBoundEntityHook(entityHandle, emitter->position, emitter->params.forward, emitter->ownerId);
+}
+
+void Particle::ApplyProperties(float a, float dt, LightWork& light)
+{
+    for (std::uint32_t r = 0; r < recordCount; ++r) {
+        const PropertyRecord& record = records[r];
+        switch (record.code) {
+        case kPropColor:
+            colour = (colour & 0xFF000000u) | (EvalColorCurve(record, a) & 0x00FFFFFFu);
+            break;
+        case kPropOpacity: {
+            const auto o = static_cast<std::uint32_t>(RoundToInt32(EvalFloatCurve(record, a) * 255.0f));
+            colour = WithTopByte(colour, o);
+            beamStartColour = WithTopByte(beamStartColour, o);
+            beamEndColour = WithTopByte(beamEndColour, o);
+            break;
+        }
+        case kPropRotation:
+            rotation = EvalFloatCurve(record, a);
+            break;
+        case kPropRotationSpeed: {
+            const float v = EvalFloatCurve(record, a) * dt + rotation;
+            rotation = v < 0.0f ? std::fmod(v + kParticleTwoPi, kParticleTwoPi) : std::fmod(v, kParticleTwoPi);
+            break;
+        }
+        case kPropSizeWidth:
+            width = EvalFloatCurve(record, a);
+            break;
+        case kPropSizeHeight:
+            height = EvalFloatCurve(record, a);
+            break;
+        case kPropSpeed:
+            speed = EvalFloatCurve(record, a);
+            break;
+        case kPropUpDownSpeed:
+            upDownSpeed = EvalFloatCurve(record, a);
+            break;
+        case kPropLightColor:
+            light.colour = (light.colour & 0xFF000000u) | (EvalColorCurve(record, a) & 0x00FFFFFFu);
+            lightChanged |= light.colour != lightColour;
+            break;
+        case kPropLightRadius:
+            light.radius = EvalFloatCurve(record, a);
+            lightChanged |= light.radius != lightRadius;
+            break;
+        case kPropLightFalloff:
+            light.falloff = EvalFloatCurve(record, a);
+            lightChanged |= light.falloff != lightFalloff;
+            break;
+        case kPropLightState:
+            light.on = EvalBoolCurve(record, a);
+            lightChanged |= light.on != (lightOn != 0);
+            break;
+        case kPropWindWeight:
+            windWeight = EvalFloatCurve(record, a);
+            break;
+        case kPropSizeSquare:
+            width = height = EvalFloatCurve(record, a);
+            break;
+        case kPropCameraShake:
+            if (!(effectSuppression & 1))
+                CameraShakeHook(RoundToInt32(EvalFloatCurve(record, a)));
+            break;
+        case kPropCameraFlash:
+            if (!(effectSuppression & 2))
+                CameraFlashHook(RoundToInt32(EvalFloatCurve(record, a)));
+            break;
+        case kPropPlay3DSound:
+            if (const char* n = EvalNameCurve(record, a); n != sound3DName) {
+                sound3DName = n;
+                sound3DChanged = 1;
+            }
+            break;
+        case kPropPlay2DSound:
+            if (const char* n = EvalNameCurve(record, a); n != sound2DName) {
+                sound2DName = n;
+                sound2DChanged = 1;
+            }
+            break;
+        case kPropDampening:
+            dampening = EvalFloatCurve(record, a);
+            break;
+        case kPropGravityWeight:
+            gravitySpeed += EvalFloatCurve(record, a) * dt;
+            break;
+        case kPropWaterImpactWeight:
+            waterImpactWeight = EvalFloatCurve(record, a);
+            break;
+        case kProp3DSoundRange:
+            sound3DRange = TruncateToU16(EvalFloatCurve(record, a));
+            break;
+        case kProp3DSoundFalloff:
+            sound3DFalloff = TruncateToU16(EvalFloatCurve(record, a));
+            break;
+        case kProp3DSoundLoopCount:
+            sound3DLoopCount = TruncateToU16(EvalFloatCurve(record, a));
+            break;
+        case kProp2DSoundVolume:
+            sound2DVolume = static_cast<std::int16_t>(TruncateToU16(EvalFloatCurve(record, a)));
+            break;
+        case kProp2DSoundPanning:
+            sound2DPan = static_cast<std::int16_t>(TruncateToU16(EvalFloatCurve(record, a)));
+            break;
+        case kProp2DSoundLoopCount:
+            sound2DLoopCount = TruncateToU16(EvalFloatCurve(record, a));
+            break;
+        case kPropBeamNodeBits:
+            beamFlag = 1;
+            beam.nodeBits = RoundToInt32(EvalFloatCurve(record, a));
+            break;
+        case kPropBeamTimeScale:
+        case kPropBeamTimeExponent:
+        case kPropBeamWaveAmplitude:
+        case kPropBeamThickness:
+        case kPropBeamMinThicknessCoef:
+        case kPropBeamAmplitudeExponent:
+        case kPropBeamFlickeringExponent:
+        case kPropBeamJumpPeriod:
+        case kPropBeamMaxJumpPeriodCoef: {
+            beamFlag = 1;
+            float* fields[] = {&beam.timeScale,         &beam.timeExponent,       &beam.waveAmplitude,
+                               &beam.thickness,         &beam.minThicknessCoef,   &beam.amplitudeExponent,
+                               &beam.flickeringExponent, &beam.jumpPeriod,        &beam.maxJumpPeriodCoef};
+            *fields[record.code - kPropBeamTimeScale] = EvalFloatCurve(record, a);
+            break;
+        }
+        case kPropBeamStartColor:
+            beamFlag = 1;
+            beamStartColour = (beamStartColour & 0xFF000000u) | (EvalColorCurve(record, a) & 0x00FFFFFFu);
+            break;
+        case kPropBeamEndColor:
+            beamFlag = 1;
+            beamEndColour = (beamEndColour & 0xFF000000u) | (EvalColorCurve(record, a) & 0x00FFFFFFu);
+            break;
+        case kPropDamagePerSecond:
+            damageAccumulator += EvalFloatCurve(record, a) * dt;
+            break;
+        case kPropDamageRadius:
+            damageRadius = EvalFloatCurve(record, a);
+            break;
+        case kPropBeamTargetHitParticle:
+            if (!targetHitStarted)
+                targetHitName = EvalNameCurve(record, a);
+            break;
+        case kPropBindedEntityName:
+            if (!entityName) {
+                entityName = EvalNameCurve(record, a);
+                if (entityName)
+                    entityHandle = BindEntityHook(entityName);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void Particle::ApplyWind()
+{
+    const ParticleWind& wind = GetParticleWind();
+    float step = 1.0f;
+    float target = speed;
+    if (windWeight > 0.0f) {
+        step = std::min(1.0f, wind.speed / (wind.constant * windWeight) + 0.01f);
+        target = windWeight > 1.0f ? speed + wind.speed / windWeight : speed + wind.speed;
+    }
+    direction.x = Approach(direction.x, wind.direction.x, step);
+    direction.y = Approach(direction.y, wind.direction.y, step);
+    direction.z = Approach(direction.z, wind.direction.z, step);
+    speed = Approach(speed, target, step);
+}
+
+void Particle::Move(float t, float dt)
+{
+    const std::uint32_t flags = emitter->params.flags;
+    const Vector3 halfHeight = direction * (height * 0.5f);
+    if (emitter->params.type == kBoundParticleEmitter) {
+        if (!Vec3Equal(position, emitter->position)) {
+            lightChanged = 1;
+            position = drawPosition = emitter->position;
+            if (flags & kEmitterDrawFromBottom)
+                drawPosition = drawPosition + halfHeight;
+        }
+        return;
+    }
+    const Vector3 previous = position;
+    const Vector3 drawBefore = drawPosition;
+    if (speed != 0.0f) {
+        position = position + direction * (speedFactor * speed * dt);
+        lightChanged = 1;
+    }
+    if (upDownSpeed != 0.0f) {
+        position.y -= dt * upDownSpeed;
+        lightChanged = 1;
+    }
+    if (gravitySpeed > 0.0f) {
+        position.y -= dt * gravitySpeed;
+        lightChanged = 1;
+    }
+    Vector3 hitPoint{}, hitNormal{};
+    if ((flags & kEmitterCollide) &&
+        ParticleCollisionTest(*this, previous, position, waterImpactWeight, &hitPoint, &hitNormal)) {
+        const Vector3 toHit = hitPoint - previous;
+        position = Vec3Dot(toHit, toHit) <= 1.0f ? previous : hitPoint;
+        gravitySpeed = 0.0f;
+        if (flags & kEmitterKillOnCollision) {
+            stateFlags |= kParticleDead;
+        } else {
+            direction = hitNormal;
+            stateFlags |= kParticleBounced;
+            speedFactor *= dampening;
+        }
+        if ((flags & kEmitterKillSystemAtHit) && !killSystemStarted)
+            StartKillSystemAtHit(t, drawBefore);
+    }
+    drawPosition = position;
+    if (flags & kEmitterDrawFromBottom)
+        drawPosition = drawPosition + direction * (height * 0.5f);
+}
+
+void Particle::StartKillSystemAtHit(float t, const Vector3& drawPositionBefore)
+{
+    killSystemStarted = 1;
+    const std::string name = emitter->KillSystemName();
+    SetParticleSystemOwner(CreateParticleSystem(t, SystemPath(name.c_str()).c_str(), drawPositionBefore),
+                           emitter->ownerId);
+}
+
+void Particle::UpdateFrame(float age)
+{
+    const int count = emitter->FrameCount();
+    if (count <= 1)
+        return;
+    int index = 0;
+    if (frameTime > 0.0f && std::isfinite(frameTime)) {
+        const double q = std::nearbyint(static_cast<double>(age) / frameTime);
+        if (emitter->params.frameLength == 0.0f && q >= count)
+            index = count - 1;
+        else if (std::isfinite(q))
+            index = static_cast<int>(std::fmod(q, count));
+        if (index < 0)
+            index += count;
+    }
+    frameIndex = index;
+    if (!(emitter->params.flags & kEmitterRandomFrame)) {
+        texture = emitter->textures[index];
+    } else if (index != lastRandomFrame) {
+        texture = emitter->textures[RandomIntRange(0, count)];
+        lastRandomFrame = index;
+    }
+}
+
+void Particle::UpdateSounds()
+{
+    const std::int32_t owner = emitter->ownerId;
+    if (sound3DChanged) {
+        sound3DChanged = 0;
+        if (sound3DHandle != -1)
+            StopParticleSound(sound3DHandle);
+        sound3DHandle = sound3DName ? PlayParticleSound3D(SoundPath(sound3DName).c_str(), drawPosition, owner,
+                                                          sound3DLoopCount, sound3DRange, sound3DFalloff)
+                                    : -1;
+    } else if (sound3DHandle != -1) {
+        UpdateParticleSound3D(sound3DHandle, owner, sound3DRange, sound3DFalloff, drawPosition);
+    }
+    if (sound2DChanged) {
+        sound2DChanged = 0;
+        if (sound2DHandle != -1)
+            StopParticleSound(sound2DHandle);
+        sound2DHandle = sound2DName ? PlayParticleSound2D(SoundPath(sound2DName).c_str(), owner, sound2DLoopCount,
+                                                          sound2DVolume, sound2DPan)
+                                    : -1;
+    } else if (sound2DHandle != -1) {
+        UpdateParticleSound2D(sound2DHandle, owner, sound2DVolume, sound2DPan);
+    }
+}

@@ -1,0 +1,169 @@
+#pragma once
+#include "effects/particles/ParticleProperties.h"
+#include "foundation/Vector3.h"
+#include "render/TextureTable.h"
+
+#include <cstdint>
+#include <vector>
+
+class PEmitter;
+
+// Where an emitter places a new particle.
+struct ParticleSpawn {
+    Vector3 position{};
+    Vector3 direction{};
+    float rotation = 0.0f;
+};
+
+enum ParticleStateFlags : std::uint32_t {
+    kParticleDead = 0x1,
+    kParticleBounced = 0x2,
+};
+
+// Beam shape values a particle hands to its beam.
+struct ParticleBeamParams {
+    std::int32_t nodeBits = 8;
+    float timeScale = 1.0f;
+    float timeExponent = 1.0f;
+    float waveAmplitude = 64.0f;
+    float thickness = 8.0f;
+    float minThicknessCoef = 0.25f;
+    float amplitudeExponent = 1.0f;
+    float flickeringExponent = 0.2f;
+    float jumpPeriod = 1.7f;
+    float maxJumpPeriodCoef = 1.5f;
+};
+
+// One live element of an effect. Every particle sits in one global list,
+// newest first; its emitter outlives it through the hold it takes.
+class Particle {
+public:
+    // Born at `time` from the spawn data (null: at the origin), holding the
+    // emitter. Updated once at its birth time.
+    Particle(float time, const ParticleSpawn* spawn, PEmitter* emitter);
+    virtual ~Particle();
+    Particle(const Particle&) = delete;
+    Particle& operator=(const Particle&) = delete;
+
+    void Update(float time);
+    void ApplyWind();
+
+    float EvalFloatCurve(const PropertyRecord& record, float t) const;
+    // The name in the emitter's structured block, or null for none.
+    const char* EvalNameCurve(const PropertyRecord& record, float t) const;
+    bool EvalBoolCurve(const PropertyRecord& record, float t) const;
+    std::uint32_t EvalColorCurve(const PropertyRecord& record, float t) const;
+
+    Vector3 GetDirection() const { return direction; }
+    bool IsLit() const;
+    bool IsAlignedToEmitter() const;
+    const Vector3* GetEmitterPosition() const;
+    const Vector3* GetEmitterTarget() const;
+    const char* GetEmitterSpecialText() const;
+    bool GetEmitterNoFovChange() const;
+    const void* GetEmitterSystemData() const;
+    Particle* GetNext() const { return next; }
+    PEmitter* GetEmitter() const { return emitter; }
+    void SetSortDepth(float value) { sortDepth = value; }
+    float GetSortDepth() const { return sortDepth; }
+    bool IsDead() const { return (stateFlags & kParticleDead) != 0; }
+
+    // Fields, in the order of the particle record.
+    Vector3 drawPosition{};
+    std::uint32_t colour = 0xFFFFFFFFu;
+    float rotation = 0.0f;
+    float height = 0.0f;
+    float width = 0.0f;
+    TextureHandle texture = -1;
+    std::int32_t drawMethod = 0;
+    std::int32_t sourceBlend = 0;
+    std::int32_t destinationBlend = 0;
+    float lightRadius = 0.0f;
+    float lightFalloff = 0.0f;
+    std::uint32_t lightColour = 0;
+    std::uint8_t visible = 1;
+    std::uint32_t tag = 0;
+    float spawnValue = 0.0f;
+    std::uint8_t beamFlag = 0;
+    std::int32_t beamId = -1;
+    ParticleBeamParams beam;
+    std::uint32_t beamStartColour = 0x00FFFFFFu;
+    std::uint32_t beamEndColour = 0x00FFFFFFu;
+    float life = 0.0f;
+    Vector3 direction{};
+    std::uint32_t stateFlags = 0;
+    Vector3 position{};
+    float speed = 0.0f;
+    float upDownSpeed = 0.0f;
+    float gravitySpeed = 0.0f;
+    float waterImpactWeight = 0.0f;
+    float windWeight = 1.0f;
+    float dampening = 1.0f;
+    float speedFactor = 1.0f;
+    std::uint8_t lightChanged = 0;
+    std::uint8_t lightOn = 0;
+    std::uint8_t specialCollision = 0;
+    std::int32_t frameIndex = 0;
+    float frameTime = 0.0f;
+    std::int32_t lastRandomFrame = -1;
+    std::uint8_t sound3DChanged = 0;
+    std::uint8_t sound2DChanged = 0;
+    const char* sound3DName = nullptr;
+    const char* sound2DName = nullptr;
+    std::uint16_t sound3DRange = 0;
+    std::uint16_t sound3DFalloff = 0;
+    std::uint16_t sound3DLoopCount = 1;
+    std::int32_t sound3DHandle = -1;
+    std::uint16_t sound2DLoopCount = 1;
+    std::int16_t sound2DVolume = 100;
+    std::int16_t sound2DPan = 64;
+    std::int32_t sound2DHandle = -1;
+    std::uint8_t killSystemStarted = 0;
+    const char* entityName = nullptr;
+    std::int32_t entityHandle = -1;
+    const char* targetHitName = nullptr;
+    std::uint8_t targetHitStarted = 0;
+    std::uint8_t effectSuppression = 0; // bit 0 no camera shake, bit 1 no camera flash
+    Particle* next = nullptr;
+    PEmitter* emitter = nullptr;
+    const PropertyRecord* records = nullptr; // the emitter's, shared
+    std::uint32_t recordCount = 0;
+    std::vector<PropertyKey> keys; // own copy
+    float birthTime = 0.0f;
+    float lastUpdateTime = 0.0f;
+    float damageAccumulator = 0.0f;
+    float damageRadius = 0.0f;
+    float sortDepth = 0.0f;
+
+private:
+    struct LightWork;
+    void ApplyProperties(float a, float dt, LightWork& light);
+    void Move(float t, float dt);
+    void StartKillSystemAtHit(float t, const Vector3& drawPositionBefore);
+    void UpdateFrame(float age);
+    void UpdateSounds();
+};
+
+// The global list, newest first.
+Particle* GetParticleListHead();
+int LiveParticleCount();
+// Births beyond this many live particles are skipped.
+constexpr int kMaxLiveParticles = 65536;
+
+// Once per frame: the removal pass, then every particle updated in steps of at most 0.1 s.
+void UpdateAllParticles(float time);
+// Deletes every particle (its beam first) and empties the list.
+void DeleteAllParticles();
+
+// The wind; nothing changes it.
+struct ParticleWind {
+    Vector3 direction{1.0f, 0.0f, 0.0f};
+    float speed = 0.0f;
+    float constant = 50.0f;
+};
+ParticleWind& GetParticleWind();
+
+// No caller: adds each moved emitter's offset to its particles; copies every
+// emitter's visible flag and tag into its particles.
+void MoveMovedEmitterParticles();
+void CopyEmitterVisibility();

@@ -1,0 +1,151 @@
+// The global particle list and its per-frame passes.
+#include "effects/particles/BeamList.h"
+#include "effects/particles/PEmitter.h"
+#include "effects/particles/Particle.h"
+#include "effects/particles/ParticleHooks.h"
+#include "effects/particles/ParticleListState.h"
+#include "effects/particles/ParticleSound.h"
+#include "effects/particles/ParticleSystems.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr double kSubStep = 0.1;
+// Sub-steps of one frame: those of the last 4 s, the oldest age emission creates.
+constexpr long kMaxSubSteps = 40;
+
+// A sound that loops for ever stops with its particle; others play on.
+void ReleaseSound(std::int32_t handle, std::uint16_t loopCount)
+{
+    if (handle == -1)
+        return;
+    if (loopCount == 0)
+        StopParticleSound(handle);
+    else
+        ReleaseParticleSound(handle, 1);
+}
+
+void StartKillSystemAtDeath(const Particle& particle, float time)
+{
+    const PEmitter& emitter = *particle.emitter;
+    const std::string name = emitter.KillSystemName();
+    if (name.empty())
+        return;
+    const std::uint32_t flags = emitter.params.flags;
+    const bool start = (flags & kEmitterKillOnSpecialCollision) ? particle.specialCollision != 0 : true;
+    if (!(flags & kEmitterKillSystemAtHit) && start) {
+        const std::string path = "Models\\Particles\\" + name + ".psf";
+        SetParticleSystemOwner(CreateParticleSystem(time, path.c_str(), particle.drawPosition), emitter.ownerId);
+    }
+}
+
+// Deletes a particle that is no longer in the list.
+void DiscardParticle(Particle* particle)
+{
+    if (particle->beamId != -1)
+        DestroyBeam(particle->beamId);
+    ReleaseSound(particle->sound3DHandle, particle->sound3DLoopCount);
+    ReleaseSound(particle->sound2DHandle, particle->sound2DLoopCount);
+    delete particle;
+}
+
+void RemoveFinishedParticles(float time)
+{
+    Particle** link = &GetParticleListState().head;
+    while (Particle* particle = *link) {
+        if (!particle->IsDead() && !particle->emitter->killed) {
+            link = &particle->next;
+            continue;
+        }
+        StartKillSystemAtDeath(*particle, time);
+        *link = particle->next;
+        DiscardParticle(particle);
+    }
+}
+
+// The 0.1 s steps before `time`: at last + 0.1 k for every k with 0.1 k < time - last.
+void UpdateInSteps(Particle& particle, float time)
+{
+    const double last = particle.lastUpdateTime;
+    const double difference = static_cast<double>(time) - last;
+    if (difference > kSubStep) {
+        const long steps = static_cast<long>(std::ceil(std::min(difference, 1e9) / kSubStep)) - 1;
+        for (long k = std::max(1L, steps - kMaxSubSteps + 1); k <= steps; ++k)
+            particle.Update(static_cast<float>(last + kSubStep * static_cast<double>(k)));
+    }
+    particle.Update(time);
+}
+
+void GrowBox(Vector3& min, Vector3& max, const Vector3& low, const Vector3& high)
+{
+    min = {std::min(min.x, low.x), std::min(min.y, low.y), std::min(min.z, low.z)};
+    max = {std::max(max.x, high.x), std::max(max.y, high.y), std::max(max.z, high.z)};
+}
+
+void GrowEmitterBounds(const Particle& particle)
+{
+    PEmitter& emitter = *particle.emitter;
+    if (particle.beamId == -1) {
+        const float r = std::max(particle.width, particle.height);
+        const Vector3 extent = {r, r, r};
+        GrowBox(emitter.boundsMin, emitter.boundsMax, particle.drawPosition - extent, particle.drawPosition + extent);
+        return;
+    }
+    Vector3 low, high;
+    if (GetBeamBounds(particle.beamId, &low, &high))
+        GrowBox(emitter.boundsMin, emitter.boundsMax, low, high);
+}
+
+} // namespace
+
+ParticleListState& GetParticleListState()
+{
+    static ParticleListState state;
+    return state;
+}
+
+Particle* GetParticleListHead() { return GetParticleListState().head; }
+
+int LiveParticleCount() { return GetParticleListState().liveCount; }
+
+ParticleWind& GetParticleWind()
+{
+    static ParticleWind wind;
+    return wind;
+}
+
+void UpdateAllParticles(float time)
+{
+    RemoveFinishedParticles(time);
+    for (Particle* particle = GetParticleListHead(); particle; particle = particle->next) {
+        UpdateInSteps(*particle, time);
+        GrowEmitterBounds(*particle);
+    }
+}
+
+void DeleteAllParticles()
+{
+    ParticleListState& list = GetParticleListState();
+    while (Particle* particle = list.head) {
+        list.head = particle->next;
+        DiscardParticle(particle);
+    }
+}
+
+void MoveMovedEmitterParticles()
+{
+    for (Particle* particle = GetParticleListHead(); particle; particle = particle->next)
+        if (particle->emitter->moved)
+            particle->position = particle->position + particle->emitter->moveOffset;
+}
+
+void CopyEmitterVisibility()
+{
+    for (Particle* particle = GetParticleListHead(); particle; particle = particle->next) {
+        particle->visible = particle->emitter->visible;
+        particle->tag = particle->emitter->tag;
+    }
+}

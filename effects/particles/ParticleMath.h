@@ -1,0 +1,21 @@
+#pragma once
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+// Float to int as the x87 stores it: out of range or not a number gives INT_MIN.
+inline std::int32_t FloatToInt32(float value)
+{
+    if (!(value >= -2147483648.0f && value < 2147483648.0f))
+        return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(value);
+}
+
+// Nearest integer, halves to even.
+inline std::int32_t RoundToInt32(float value) { return FloatToInt32(std::nearbyint(value)); }
+
+// Toward zero, low 16 bits.
+inline std::uint16_t TruncateToU16(float value) { return static_cast<std::uint16_t>(FloatToInt32(value)); }
+
+// 2 pi as the particle code holds it (pi as the float 3.1415927).
+constexpr float kParticleTwoPi = 2.0f * 3.1415927f;

@@ -1,0 +1,118 @@
+#include "effects/particles/ParticleProperties.h"
+
+#include "foundation/Random.h"
+
+#include <array>
+#include <bit>
+#include <cmath>
+
+namespace {
+
+using V = PropertyValueKind;
+using R = PropertyRandomClass;
+
+constexpr std::array<ParticlePropertyInfo, kParticlePropertyKindCount> kProperties = {{
+    {"Color", V::Colour, R::Blend},
+    {"Opacity", V::Float, R::Offset},
+    {"Rotation", V::Float, R::Offset},
+    {"Rotation Speed", V::Float, R::Offset},
+    {"Size - Width", V::Float, R::Offset},
+    {"Size - Height", V::Float, R::Offset},
+    {"Speed", V::Float, R::Offset},
+    {"Up/Down Speed", V::Float, R::Offset},
+    {"Light - color", V::Colour, R::Blend},
+    {"Light - radius", V::Float, R::Offset},
+    {"Light - falloff", V::Float, R::Offset},
+    {"Light - state", V::Bool, R::Blend},
+    {"Wind - weight", V::Float, R::Offset},
+    {"Size - square", V::Float, R::Offset},
+    {"Camera - shake", V::Float, R::Offset},
+    {"Camera - flash", V::Float, R::Offset},
+    {"Play 3D Sound", V::Name, R::None},
+    {"Play 2D Sound", V::Name, R::None},
+    {"Dampening", V::Float, R::Offset},
+    {"Grav - weight", V::Float, R::Offset},
+    {"Water impact weight", V::Float, R::Offset},
+    {"3D Sound - Range", V::Float, R::Offset},
+    {"3D Sound - Falloff", V::Float, R::Offset},
+    {"3D Sound - Loopcount", V::Float, R::Offset},
+    {"2D Sound - Volume", V::Float, R::Offset},
+    {"2D Sound - Panning", V::Float, R::Offset},
+    {"2D Sound - Loopcount", V::Float, R::Offset},
+    {"Beam - Node Bits", V::Float, R::Offset},
+    {"Beam - Time Scale", V::Float, R::Offset},
+    {"Beam - Time Exponent", V::Float, R::Offset},
+    {"Beam - Wave Amplitude", V::Float, R::Offset},
+    {"Beam - Thickness", V::Float, R::Offset},
+    {"Beam - Min. Thickness Coef", V::Float, R::Offset},
+    {"Beam - Amplitude Exponent", V::Float, R::Offset},
+    {"Beam - Flickering Exponent", V::Float, R::Offset},
+    {"Beam - Jump Period", V::Float, R::Offset},
+    {"Beam - Max. Jump Period Coef", V::Float, R::Offset},
+    {"Beam - Start Color", V::Colour, R::Blend},
+    {"Beam - End Color", V::Colour, R::Blend},
+    {"Damage - Per Second", V::Float, R::Offset},
+    {"Damage - Radius", V::Float, R::Offset},
+    {"Beam - Target Hit Particle", V::Name, R::None},
+    {"Binded entity name", V::Name, R::None},
+    {"Binded mesh", V::Name, R::Offset},
+}};
+
+constexpr ParticlePropertyInfo kUnknownProperty = {"", V::Float, R::Offset};
+
+// 2^-32 as the blend draw scales a random word.
+constexpr float kUnitScale = 2.3283064e-10f;
+
+void RandomizeKey(PropertyRandomClass randomClass, PropertyKey& key)
+{
+    switch (randomClass) {
+    case R::Blend:
+        if (key.variance != 0)
+            key.value = BlendColourChannels(key.value, key.variance, static_cast<float>(RandomUInt32()) * kUnitScale);
+        break;
+    case R::Offset:
+        if (float variance = KeyFloat(key.variance); variance != 0.0f)
+            key.value = FloatKeyWord(KeyFloat(key.value) + RandomVariance(variance));
+        break;
+    case R::None:
+        break;
+    }
+}
+
+} // namespace
+
+const ParticlePropertyInfo& GetParticlePropertyInfo(std::uint32_t code)
+{
+    return code < kProperties.size() ? kProperties[code] : kUnknownProperty;
+}
+
+float KeyFloat(std::uint32_t word) { return std::bit_cast<float>(word); }
+
+std::uint32_t FloatKeyWord(float value) { return std::bit_cast<std::uint32_t>(value); }
+
+std::uint32_t BlendColourChannels(std::uint32_t a, std::uint32_t b, float f)
+{
+    std::uint32_t result = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const int from = static_cast<int>((a >> shift) & 0xFFu);
+        const int to = static_cast<int>((b >> shift) & 0xFFu);
+        const float step = static_cast<float>(to - from) * f;
+        const auto channel = static_cast<std::uint32_t>(from + static_cast<int>(std::nearbyint(step)));
+        result |= (channel & 0xFFu) << shift;
+    }
+    return result;
+}
+
+bool PropertyRecordFits(const PropertyRecord& record, std::size_t keyCount)
+{
+    return record.keyCount > 0 && std::size_t{record.firstKey} + record.keyCount <= keyCount;
+}
+
+void RandomizePropertyKeys(std::span<const PropertyRecord> records, std::span<PropertyKey> keys)
+{
+    for (const PropertyRecord& record : records) {
+        const PropertyRandomClass randomClass = GetParticlePropertyInfo(record.code).randomClass;
+        for (int k = 0; k < record.keyCount; ++k)
+            RandomizeKey(randomClass, keys[record.firstKey + k]);
+    }
+}

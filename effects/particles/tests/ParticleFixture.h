@@ -1,0 +1,96 @@
+#pragma once
+#include "effects/particles/EmitterTable.h"
+#include "effects/particles/PEmitter.h"
+#include "effects/particles/Particle.h"
+#include "effects/particles/ParticleProperties.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// An emitter as the tests build it: the editor's defaults, no frames.
+struct EmitterSpec {
+    EmitterSpec()
+    {
+        params.frequency = 2.0f;
+        params.forward = {0, 1, 0};
+        params.right = {1, 0, 0};
+        params.up = {0, 0, 1};
+        params.particleLife = 4.0f;
+        params.sourceBlend = 5;
+        params.destinationBlend = 6;
+    }
+
+    // A record of the given keys (time, value word, variance word).
+    EmitterSpec& Keys(ParticlePropertyKind code, std::vector<PropertyKey> run)
+    {
+        PropertyRecord record;
+        record.code = code;
+        record.firstKey = static_cast<std::uint8_t>(keys.size());
+        record.keyCount = static_cast<std::uint8_t>(run.size());
+        records.push_back(record);
+        keys.insert(keys.end(), run.begin(), run.end());
+        return *this;
+    }
+    // A float record of (time, value) keys without variance.
+    EmitterSpec& Floats(ParticlePropertyKind code, std::vector<std::pair<float, float>> run)
+    {
+        std::vector<PropertyKey> k;
+        for (auto [time, value] : run)
+            k.push_back({time, FloatKeyWord(value), 0});
+        return Keys(code, k);
+    }
+    // A name record holding one name for the whole life.
+    EmitterSpec& Name(ParticlePropertyKind code, const std::string& name)
+    {
+        if (block.empty())
+            block.push_back('\0');
+        const auto offset = static_cast<std::uint32_t>(block.size());
+        block += name;
+        block.push_back('\0');
+        return Keys(code, {{0.0f, offset, 0}});
+    }
+
+    EmitterParams params;
+    std::vector<PropertyRecord> records;
+    std::vector<PropertyKey> keys;
+    std::string block;
+    const char* specialText = nullptr;
+};
+
+// Every test starts and ends with no particles and no emitters.
+class ParticleTest : public ::testing::Test {
+protected:
+    ParticleTest() { DeleteAllEmitters(); }
+    ~ParticleTest() override { DeleteAllEmitters(); }
+
+    // Created at `time`, made active at the spec's position.
+    static PEmitter& Start(const EmitterSpec& spec, float time = 0.0f)
+    {
+        std::vector<PropertyKey> keys = spec.keys;
+        if (keys.empty())
+            keys.push_back({});
+        const PropertyRecord none{};
+        const std::int32_t id =
+            CreateEmitter(time, spec.params, spec.records.empty() ? &none : spec.records.data(), static_cast<std::uint32_t>(spec.records.size()),
+                          keys.data(), static_cast<std::uint32_t>(keys.size()),
+                          reinterpret_cast<const std::uint8_t*>(spec.block.data()),
+                          static_cast<std::uint32_t>(spec.block.size()), spec.specialText);
+        PEmitter* emitter = FindEmitter(id);
+        EXPECT_NE(emitter, nullptr);
+        emitter->SetPosition(spec.params.position);
+        return *emitter;
+    }
+
+    // The particles of an emitter, oldest first.
+    static std::vector<Particle*> ParticlesOf(const PEmitter& emitter)
+    {
+        std::vector<Particle*> list;
+        for (Particle* p = GetParticleListHead(); p; p = p->next)
+            if (p->emitter == &emitter)
+                list.insert(list.begin(), p);
+        return list;
+    }
+    static int CountOf(const PEmitter& emitter) { return static_cast<int>(ParticlesOf(emitter).size()); }
+};
