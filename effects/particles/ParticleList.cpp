@@ -13,7 +13,8 @@
 
 namespace {
 
-constexpr double kSubStep = 0.1;
+// The step as the f32 0.1, so that a frame exactly 0.1 s late is one update.
+constexpr double kSubStep = 0.1f;
 // Sub-steps of one frame: those of the last 4 s, the oldest age emission creates.
 constexpr long kMaxSubSteps = 40;
 

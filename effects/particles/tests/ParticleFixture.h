@@ -4,6 +4,9 @@
 #include "effects/particles/Particle.h"
 #include "effects/particles/ParticleProperties.h"
 
+#include "foundation/LogChannels.h"
+#include "testing/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -63,7 +66,11 @@ struct EmitterSpec {
 class ParticleTest : public ::testing::Test {
 protected:
     ParticleTest() { DeleteAllEmitters(); }
-    ~ParticleTest() override { DeleteAllEmitters(); }
+    ~ParticleTest() override
+    {
+        DeleteAllEmitters();
+        CloseLogFiles();
+    }
 
     // Created at `time`, made active at the spec's position.
     static PEmitter& Start(const EmitterSpec& spec, float time = 0.0f)
@@ -93,4 +100,15 @@ protected:
         return list;
     }
     static int CountOf(const PEmitter& emitter) { return static_cast<int>(ParticlesOf(emitter).size()); }
+    // Those not marked dead.
+    static int LiveOf(const PEmitter& emitter)
+    {
+        int n = 0;
+        for (const Particle* p : ParticlesOf(emitter))
+            n += !p->IsDead();
+        return n;
+    }
+
+    // The current directory, where missing textures are logged.
+    TempDir dir;
 };

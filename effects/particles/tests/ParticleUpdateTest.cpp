@@ -1,0 +1,268 @@
+#include "effects/particles/Particle.h"
+
+#include "effects/particles/tests/ParticleFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// One particle of an emitter that emits only its first.
+class ParticleUpdateTest : public ParticleTest {
+protected:
+    ParticleUpdateTest() { spec.params.frequency = 0.0f; }
+    Particle& BornAt(float time)
+    {
+        emitter = &Start(spec, time);
+        UpdateAllEmitters(time);
+        EXPECT_EQ(CountOf(*emitter), 1);
+        return *ParticlesOf(*emitter)[0];
+    }
+    EmitterSpec spec;
+    PEmitter* emitter = nullptr;
+};
+
+TEST_F(ParticleUpdateTest, LifeZeroDiesAtTheNextUpdateWithAgeZeroMeanwhile)
+{
+    spec.params.particleLife = 0.0f;
+    spec.Floats(kPropSizeWidth, {{0, 3}, {1, 9}});
+    Particle& p = BornAt(1.0f);
+    EXPECT_FALSE(p.IsDead());
+    EXPECT_FLOAT_EQ(p.width, 3.0f);
+    UpdateAllEmitters(1.01f);
+    EXPECT_TRUE(p.IsDead());
+    UpdateAllEmitters(1.02f);
+    EXPECT_EQ(CountOf(*emitter), 0);
+}
+
+TEST_F(ParticleUpdateTest, LateFramesUpdateInTenthsOfASecond)
+{
+    // Gravity 1 per second: each step falls by its dt times the speed gathered so far.
+    spec.params.particleLife = 100.0f;
+    spec.Floats(kPropGravityWeight, {{0, 1}});
+    Particle& p = BornAt(0.0f);
+    UpdateAllEmitters(0.35f);
+    EXPECT_FLOAT_EQ(p.lastUpdateTime, 0.35f);
+    EXPECT_NEAR(p.gravitySpeed, 0.35f, 1e-6f);
+    // Steps at 0.1, 0.2, 0.3 and 0.35 (one step of 0.35 would give 0.1225).
+    EXPECT_NEAR(p.position.y, -(0.1f * 0.1f + 0.1f * 0.2f + 0.1f * 0.3f + 0.05f * 0.35f), 1e-5f);
+}
+
+TEST_F(ParticleUpdateTest, StepsEndAtLongRunTimesAndTimeNeverRunsBack)
+{
+    spec.params.type = kBoundParticleEmitter;
+    Particle& p = BornAt(3000000.0f);
+    UpdateAllEmitters(3000010.0f);
+    EXPECT_EQ(p.lastUpdateTime, 3000010.0f);
+    UpdateAllEmitters(3000000.0f);
+    EXPECT_EQ(p.lastUpdateTime, 3000010.0f);
+    EXPECT_EQ(p.birthTime, 3000000.0f);
+}
+
+TEST_F(ParticleUpdateTest, RotationSpeedWrapsIntoOneTurn)
+{
+    spec.params.rotationStep = 0.2f;
+    spec.Floats(kPropRotationSpeed, {{0, -1}});
+    Particle& p = BornAt(0.0f);
+    EXPECT_FLOAT_EQ(p.rotation, 0.2f);
+    UpdateAllEmitters(0.5f);
+    EXPECT_NEAR(p.rotation, 5.983f, 1e-3f);
+}
+
+TEST_F(ParticleUpdateTest, OpacitySetsTheAlphaOfTheColourAndBothBeamColours)
+{
+    spec.Floats(kPropOpacity, {{0, 0.5f}});
+    spec.Keys(kPropColor, {{0, 0x00123456u, 0}});
+    Particle& p = BornAt(0.0f);
+    EXPECT_EQ(p.colour, 0x80123456u);
+    EXPECT_EQ(p.beamStartColour, 0x80FFFFFFu);
+    EXPECT_EQ(p.beamEndColour, 0x80FFFFFFu);
+    EXPECT_EQ(p.beamFlag, 0);
+}
+
+TEST_F(ParticleUpdateTest, PropertiesDriveTheirFields)
+{
+    struct Case {
+        ParticlePropertyKind code;
+        float value;
+        float Particle::*field;
+        float expected;
+    };
+    const Case cases[] = {
+        {kPropSizeWidth, 2.5f, &Particle::width, 2.5f},
+        {kPropSizeHeight, 3.5f, &Particle::height, 3.5f},
+        {kPropSizeSquare, 4.5f, &Particle::height, 4.5f},
+        {kPropSizeSquare, 4.5f, &Particle::width, 4.5f},
+        {kPropSpeed, 6.0f, &Particle::speed, 6.0f},
+        {kPropDampening, 0.3f, &Particle::dampening, 0.3f},
+        {kPropWindWeight, 0.7f, &Particle::windWeight, 0.7f},
+        {kPropLightRadius, 9.0f, &Particle::lightRadius, 9.0f},
+        {kPropDamageRadius, 2.0f, &Particle::damageRadius, 2.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(GetParticlePropertyInfo(c.code).name);
+        spec = EmitterSpec();
+        spec.params.frequency = 0.0f;
+        spec.Floats(c.code, {{0, c.value}});
+        Particle& p = BornAt(0.0f);
+        EXPECT_FLOAT_EQ(p.*(c.field), c.expected);
+        DeleteAllEmitters();
+    }
+}
+
+TEST_F(ParticleUpdateTest, SoundAndBeamValuesAreTruncatedOrRounded)
+{
+    spec.Floats(kProp3DSoundRange, {{0, 70000.9f}});
+    spec.Floats(kProp2DSoundVolume, {{0, -3.9f}});
+    spec.Floats(kPropBeamNodeBits, {{0, 4.5f}});
+    spec.Floats(kPropBeamMaxJumpPeriodCoef, {{0, 2.25f}});
+    Particle& p = BornAt(0.0f);
+    EXPECT_EQ(p.sound3DRange, static_cast<std::uint16_t>(70000));
+    EXPECT_EQ(p.sound2DVolume, -3);
+    EXPECT_EQ(p.beam.nodeBits, 4);
+    EXPECT_FLOAT_EQ(p.beam.maxJumpPeriodCoef, 2.25f);
+    EXPECT_FLOAT_EQ(p.beam.jumpPeriod, 1.7f);
+    EXPECT_EQ(p.beamFlag, 1);
+}
+
+TEST_F(ParticleUpdateTest, MotionAlongTheDirectionDownwardAndWithWind)
+{
+    spec.params.flags = kEmitterApplyWind;
+    spec.Floats(kPropSpeed, {{0, 2}});
+    spec.Floats(kPropUpDownSpeed, {{0, 1}});
+    Particle& p = BornAt(0.0f);
+    // Wind of speed 0 turns the direction toward (1, 0, 0) by 0.01 per update.
+    EXPECT_FLOAT_EQ(p.direction.x, 0.01f);
+    EXPECT_FLOAT_EQ(p.direction.y, 0.99f);
+    UpdateAllEmitters(0.1f);
+    EXPECT_FLOAT_EQ(p.direction.x, 0.02f);
+    EXPECT_NEAR(p.position.x, 0.02f * 2 * 0.1f, 1e-6f);
+    EXPECT_NEAR(p.position.y, 0.98f * 2 * 0.1f - 0.1f, 1e-6f);
+    EXPECT_FLOAT_EQ(p.speed, 2.0f);
+}
+
+TEST_F(ParticleUpdateTest, FramesFollowTheAgeAndHoldTheLastWithoutAFrameLength)
+{
+    spec.params.frameCount = 4;
+    spec.params.particleLife = 2.0f;
+    Particle& p = BornAt(0.0f);
+    EXPECT_FLOAT_EQ(p.frameTime, 0.5f);
+    emitter->textures = {10, 11, 12, 13};
+    struct Step {
+        float time;
+        int index;
+    };
+    for (Step s : {Step{0.2f, 0}, Step{0.3f, 1}, Step{1.0f, 2}, Step{1.9f, 3}}) {
+        UpdateAllEmitters(s.time);
+        EXPECT_EQ(p.frameIndex, s.index) << s.time;
+        EXPECT_EQ(p.texture, 10 + s.index);
+    }
+}
+
+TEST_F(ParticleUpdateTest, FramesWrapWithAFrameLengthAndABadFrameTimeGivesFrameZero)
+{
+    spec.params.frameCount = 3;
+    spec.params.frameLength = 0.5f;
+    spec.params.particleLife = 10.0f;
+    Particle& p = BornAt(0.0f);
+    UpdateAllEmitters(1.6f); // round(3.2) = 3 -> frame 0
+    EXPECT_EQ(p.frameIndex, 0);
+    UpdateAllEmitters(2.0f);
+    EXPECT_EQ(p.frameIndex, 1);
+    for (float bad : {0.0f, -1.0f, INFINITY, NAN}) {
+        p.frameTime = bad;
+        UpdateAllEmitters(p.lastUpdateTime + 0.05f);
+        EXPECT_EQ(p.frameIndex, 0) << bad;
+    }
+}
+
+TEST_F(ParticleUpdateTest, RandomFramesChangeOnlyWithTheIndex)
+{
+    spec.params.flags = kEmitterRandomFrame;
+    spec.params.frameCount = 4;
+    spec.params.particleLife = 100.0f;
+    spec.params.frameLength = 1.0f;
+    Particle& p = BornAt(0.0f);
+    emitter->textures = {10, 11, 12, 13};
+    for (int second = 1; second < 30; ++second) {
+        UpdateAllEmitters(static_cast<float>(second));
+        EXPECT_EQ(p.lastRandomFrame, second % 4);
+        EXPECT_GE(p.texture, 10);
+        EXPECT_LE(p.texture, 13);
+        p.texture = -5;
+        UpdateAllEmitters(static_cast<float>(second) + 0.2f);
+        EXPECT_EQ(p.texture, -5) << "no new draw while the index holds";
+    }
+}
+
+TEST_F(ParticleUpdateTest, BoundParticleRepeatsItsPropertiesOrHoldsTheEnd)
+{
+    spec.params.type = kBoundParticleEmitter;
+    spec.params.flags = kEmitterRepeatBound;
+    spec.params.particleLife = 2.0f;
+    spec.Floats(kPropSizeWidth, {{0, 0}, {1, 10}});
+    Particle& p = BornAt(0.0f);
+    UpdateAllEmitters(5.0f);
+    EXPECT_FALSE(p.IsDead());
+    EXPECT_FLOAT_EQ(p.width, 5.0f);
+    EXPECT_FLOAT_EQ(p.birthTime, 4.0f);
+    DeleteAllEmitters();
+
+    spec.params.flags = 0;
+    Particle& held = BornAt(0.0f);
+    UpdateAllEmitters(5.0f);
+    EXPECT_FALSE(held.IsDead());
+    EXPECT_FLOAT_EQ(held.width, 10.0f);
+    EXPECT_FLOAT_EQ(held.birthTime, 0.0f);
+}
+
+TEST_F(ParticleUpdateTest, BoundParticleFollowsItsEmitterFromItsBottom)
+{
+    spec.params.type = kBoundParticleEmitter;
+    spec.params.flags = kEmitterDrawFromBottom;
+    spec.Floats(kPropSizeHeight, {{0, 4}});
+    Particle& p = BornAt(0.0f);
+    emitter->SetPosition({5, 0, 0});
+    UpdateAllEmitters(0.1f);
+    EXPECT_TRUE(Vec3Equal(p.position, {5, 0, 0}));
+    EXPECT_TRUE(Vec3Equal(p.drawPosition, {5, 2, 0}));
+    EXPECT_EQ(p.lightChanged, 1);
+    EXPECT_EQ(GetEmitterBoundParticle(emitter->id), &p);
+    StopEmitter(emitter->id);
+    EXPECT_TRUE(p.IsDead());
+    EXPECT_EQ(GetEmitterBoundParticle(emitter->id), nullptr);
+}
+
+TEST_F(ParticleUpdateTest, KilledEmittersLoseTheirParticlesAndStoppedOnesGoWithTheLast)
+{
+    spec.params.particleLife = 1.0f;
+    Particle& p = BornAt(0.0f);
+    EXPECT_EQ(p.visible, 1);
+    const std::int32_t id = emitter->id;
+    SetEmitterVisible(id, false);
+    UpdateAllEmitters(0.1f);
+    EXPECT_EQ(p.visible, 0);
+    SetEmitterKilled(id, true);
+    UpdateAllEmitters(0.2f);
+    EXPECT_EQ(CountOf(*emitter), 0);
+    UpdateAllEmitters(0.3f);
+    EXPECT_EQ(CountOf(*emitter), 0) << "no emission while killed";
+    SetEmitterKilled(id, false);
+    StopEmitter(id);
+    UpdateAllEmitters(0.4f);
+    EXPECT_FALSE(EmitterExists(id));
+}
+
+TEST_F(ParticleUpdateTest, LiveParticlesAreCapped)
+{
+    spec.params.frequency = 40000.0f;
+    spec.params.particleLife = 1000.0f;
+    PEmitter& e = Start(spec);
+    for (int frame = 0; frame <= 170; ++frame)
+        UpdateAllEmitters(static_cast<float>(frame) * 0.01f);
+    EXPECT_EQ(LiveParticleCount(), kMaxLiveParticles);
+    EXPECT_EQ(CountOf(e), kMaxLiveParticles);
+}
+
+} // namespace
