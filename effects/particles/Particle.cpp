@@ -1,6 +1,7 @@
 #include "effects/particles/Particle.h"
 
 #include "effects/particles/PEmitter.h"
+#include "effects/particles/ParticleCurves.h"
 #include "effects/particles/ParticleHooks.h"
 #include "effects/particles/ParticleListState.h"
 #include "effects/particles/ParticleMath.h"
@@ -21,6 +22,14 @@ std::string SystemPath(const char* name) { return std::string("Models\\Particles
 std::uint32_t WithTopByte(std::uint32_t colour, std::uint32_t topByte)
 {
     return (colour & 0x00FFFFFFu) | (topByte << 24);
+}
+
+// v kept in [0, 2 pi): fmod(v, 2 pi), or fmod(v + 2 pi, 2 pi) below 0.
+float WrapRotation(float v)
+{
+    if (v >= 0.0f && v < kParticleTwoPi)
+        return v;
+    return v < 0.0f ? std::fmod(v + kParticleTwoPi, kParticleTwoPi) : std::fmod(v, kParticleTwoPi);
 }
 
 // Moves value toward target by step without passing it.
@@ -168,68 +177,68 @@ void Particle::Update(float t)
 
 void Particle::ApplyProperties(float a, float dt, LightWork& light)
 {
+    const PropertyKey* k = keys.data();
     for (std::uint32_t r = 0; r < recordCount; ++r) {
         const PropertyRecord& record = records[r];
         switch (record.code) {
         case kPropColor:
-            colour = (colour & 0xFF000000u) | (EvalColorCurve(record, a) & 0x00FFFFFFu);
+            colour = (colour & 0xFF000000u) | (EvalColorKeys(k, record, a) & 0x00FFFFFFu);
             break;
         case kPropOpacity: {
-            const auto o = static_cast<std::uint32_t>(RoundToInt32(EvalFloatCurve(record, a) * 255.0f));
+            const auto o = static_cast<std::uint32_t>(RoundToInt32(EvalFloatKeys(k, record, a) * 255.0f));
             colour = WithTopByte(colour, o);
             beamStartColour = WithTopByte(beamStartColour, o);
             beamEndColour = WithTopByte(beamEndColour, o);
             break;
         }
         case kPropRotation:
-            rotation = EvalFloatCurve(record, a);
+            rotation = EvalFloatKeys(k, record, a);
             break;
         case kPropRotationSpeed: {
-            const float v = EvalFloatCurve(record, a) * dt + rotation;
-            rotation = v < 0.0f ? std::fmod(v + kParticleTwoPi, kParticleTwoPi) : std::fmod(v, kParticleTwoPi);
+            rotation = WrapRotation(EvalFloatKeys(k, record, a) * dt + rotation);
             break;
         }
         case kPropSizeWidth:
-            width = EvalFloatCurve(record, a);
+            width = EvalFloatKeys(k, record, a);
             break;
         case kPropSizeHeight:
-            height = EvalFloatCurve(record, a);
+            height = EvalFloatKeys(k, record, a);
             break;
         case kPropSpeed:
-            speed = EvalFloatCurve(record, a);
+            speed = EvalFloatKeys(k, record, a);
             break;
         case kPropUpDownSpeed:
-            upDownSpeed = EvalFloatCurve(record, a);
+            upDownSpeed = EvalFloatKeys(k, record, a);
             break;
         case kPropLightColor:
-            light.colour = (light.colour & 0xFF000000u) | (EvalColorCurve(record, a) & 0x00FFFFFFu);
+            light.colour = (light.colour & 0xFF000000u) | (EvalColorKeys(k, record, a) & 0x00FFFFFFu);
             lightChanged |= light.colour != lightColour;
             break;
         case kPropLightRadius:
-            light.radius = EvalFloatCurve(record, a);
+            light.radius = EvalFloatKeys(k, record, a);
             lightChanged |= light.radius != lightRadius;
             break;
         case kPropLightFalloff:
-            light.falloff = EvalFloatCurve(record, a);
+            light.falloff = EvalFloatKeys(k, record, a);
             lightChanged |= light.falloff != lightFalloff;
             break;
         case kPropLightState:
-            light.on = EvalBoolCurve(record, a);
+            light.on = (StepKeyValue(k, record, a) != 0);
             lightChanged |= light.on != (lightOn != 0);
             break;
         case kPropWindWeight:
-            windWeight = EvalFloatCurve(record, a);
+            windWeight = EvalFloatKeys(k, record, a);
             break;
         case kPropSizeSquare:
-            width = height = EvalFloatCurve(record, a);
+            width = height = EvalFloatKeys(k, record, a);
             break;
         case kPropCameraShake:
             if (!(effectSuppression & 1))
-                CameraShakeHook(RoundToInt32(EvalFloatCurve(record, a)));
+                CameraShakeHook(RoundToInt32(EvalFloatKeys(k, record, a)));
             break;
         case kPropCameraFlash:
             if (!(effectSuppression & 2))
-                CameraFlashHook(RoundToInt32(EvalFloatCurve(record, a)));
+                CameraFlashHook(RoundToInt32(EvalFloatKeys(k, record, a)));
             break;
         case kPropPlay3DSound:
             if (const char* n = EvalNameCurve(record, a); n != sound3DName) {
@@ -244,35 +253,35 @@ void Particle::ApplyProperties(float a, float dt, LightWork& light)
             }
             break;
         case kPropDampening:
-            dampening = EvalFloatCurve(record, a);
+            dampening = EvalFloatKeys(k, record, a);
             break;
         case kPropGravityWeight:
-            gravitySpeed += EvalFloatCurve(record, a) * dt;
+            gravitySpeed += EvalFloatKeys(k, record, a) * dt;
             break;
         case kPropWaterImpactWeight:
-            waterImpactWeight = EvalFloatCurve(record, a);
+            waterImpactWeight = EvalFloatKeys(k, record, a);
             break;
         case kProp3DSoundRange:
-            sound3DRange = TruncateToU16(EvalFloatCurve(record, a));
+            sound3DRange = TruncateToU16(EvalFloatKeys(k, record, a));
             break;
         case kProp3DSoundFalloff:
-            sound3DFalloff = TruncateToU16(EvalFloatCurve(record, a));
+            sound3DFalloff = TruncateToU16(EvalFloatKeys(k, record, a));
             break;
         case kProp3DSoundLoopCount:
-            sound3DLoopCount = TruncateToU16(EvalFloatCurve(record, a));
+            sound3DLoopCount = TruncateToU16(EvalFloatKeys(k, record, a));
             break;
         case kProp2DSoundVolume:
-            sound2DVolume = static_cast<std::int16_t>(TruncateToU16(EvalFloatCurve(record, a)));
+            sound2DVolume = static_cast<std::int16_t>(TruncateToU16(EvalFloatKeys(k, record, a)));
             break;
         case kProp2DSoundPanning:
-            sound2DPan = static_cast<std::int16_t>(TruncateToU16(EvalFloatCurve(record, a)));
+            sound2DPan = static_cast<std::int16_t>(TruncateToU16(EvalFloatKeys(k, record, a)));
             break;
         case kProp2DSoundLoopCount:
-            sound2DLoopCount = TruncateToU16(EvalFloatCurve(record, a));
+            sound2DLoopCount = TruncateToU16(EvalFloatKeys(k, record, a));
             break;
         case kPropBeamNodeBits:
             beamFlag = 1;
-            beam.nodeBits = RoundToInt32(EvalFloatCurve(record, a));
+            beam.nodeBits = RoundToInt32(EvalFloatKeys(k, record, a));
             break;
         case kPropBeamTimeScale:
         case kPropBeamTimeExponent:
@@ -287,22 +296,22 @@ void Particle::ApplyProperties(float a, float dt, LightWork& light)
             float* fields[] = {&beam.timeScale,         &beam.timeExponent,       &beam.waveAmplitude,
                                &beam.thickness,         &beam.minThicknessCoef,   &beam.amplitudeExponent,
                                &beam.flickeringExponent, &beam.jumpPeriod,        &beam.maxJumpPeriodCoef};
-            *fields[record.code - kPropBeamTimeScale] = EvalFloatCurve(record, a);
+            *fields[record.code - kPropBeamTimeScale] = EvalFloatKeys(k, record, a);
             break;
         }
         case kPropBeamStartColor:
             beamFlag = 1;
-            beamStartColour = (beamStartColour & 0xFF000000u) | (EvalColorCurve(record, a) & 0x00FFFFFFu);
+            beamStartColour = (beamStartColour & 0xFF000000u) | (EvalColorKeys(k, record, a) & 0x00FFFFFFu);
             break;
         case kPropBeamEndColor:
             beamFlag = 1;
-            beamEndColour = (beamEndColour & 0xFF000000u) | (EvalColorCurve(record, a) & 0x00FFFFFFu);
+            beamEndColour = (beamEndColour & 0xFF000000u) | (EvalColorKeys(k, record, a) & 0x00FFFFFFu);
             break;
         case kPropDamagePerSecond:
-            damageAccumulator += EvalFloatCurve(record, a) * dt;
+            damageAccumulator += EvalFloatKeys(k, record, a) * dt;
             break;
         case kPropDamageRadius:
-            damageRadius = EvalFloatCurve(record, a);
+            damageRadius = EvalFloatKeys(k, record, a);
             break;
         case kPropBeamTargetHitParticle:
             if (!targetHitStarted)
@@ -399,11 +408,13 @@ void Particle::UpdateFrame(float age)
         return;
     int index = 0;
     if (frameTime > 0.0f && std::isfinite(frameTime)) {
-        const double q = std::nearbyint(static_cast<double>(age) / frameTime);
-        if (emitter->params.frameLength == 0.0f && q >= count)
+        const float q = RoundHalfEven(age / frameTime);
+        if (q >= 0.0f && q < static_cast<float>(count))
+            index = static_cast<int>(q);
+        else if (emitter->params.frameLength == 0.0f && q >= static_cast<float>(count))
             index = count - 1;
         else if (std::isfinite(q))
-            index = static_cast<int>(std::fmod(q, count));
+            index = static_cast<int>(std::fmod(q, static_cast<float>(count)));
         if (index < 0)
             index += count;
     }

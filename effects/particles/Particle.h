@@ -68,7 +68,11 @@ public:
     float GetSortDepth() const { return sortDepth; }
     bool IsDead() const { return (stateFlags & kParticleDead) != 0; }
 
-    // Fields, in the order of the particle record.
+    // The fields every pass reads first share one cache line.
+    Particle* next = nullptr;
+    PEmitter* emitter = nullptr; // the emitter that made it
+    std::uint32_t stateFlags = 0;
+
     Vector3 drawPosition{};
     std::uint32_t colour = 0xFFFFFFFFu;
     float rotation = 0.0f;
@@ -91,7 +95,6 @@ public:
     std::uint32_t beamEndColour = 0x00FFFFFFu;
     float life = 0.0f;
     Vector3 direction{};
-    std::uint32_t stateFlags = 0;
     Vector3 position{};
     float speed = 0.0f;
     float upDownSpeed = 0.0f;
@@ -124,8 +127,6 @@ public:
     const char* targetHitName = nullptr;
     std::uint8_t targetHitStarted = 0;
     std::uint8_t effectSuppression = 0; // bit 0 no camera shake, bit 1 no camera flash
-    Particle* next = nullptr;
-    PEmitter* emitter = nullptr;
     const PropertyRecord* records = nullptr; // the emitter's, shared
     std::uint32_t recordCount = 0;
     std::vector<PropertyKey> keys; // own copy

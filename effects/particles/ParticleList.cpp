@@ -70,6 +70,10 @@ void RemoveFinishedParticles(float time)
 // The 0.1 s steps before `time`: at last + 0.1 k for every k with 0.1 k < time - last.
 void UpdateInSteps(Particle& particle, float time)
 {
+    if (time - particle.lastUpdateTime <= 0.1f) {
+        particle.Update(time);
+        return;
+    }
     const double last = particle.lastUpdateTime;
     const double difference = static_cast<double>(time) - last;
     if (difference > kSubStep) {

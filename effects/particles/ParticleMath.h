@@ -11,8 +11,19 @@ inline std::int32_t FloatToInt32(float value)
     return static_cast<std::int32_t>(value);
 }
 
-// Nearest integer, halves to even.
-inline std::int32_t RoundToInt32(float value) { return FloatToInt32(std::nearbyint(value)); }
+// Nearest integer, halves to even, in the default rounding mode. Below 2^23
+// adding and taking away 2^23 rounds without a library call.
+inline float RoundHalfEven(float value)
+{
+    constexpr float kTwo23 = 8388608.0f;
+    if (value >= 0.0f && value < kTwo23)
+        return (value + kTwo23) - kTwo23;
+    if (value < 0.0f && value > -kTwo23)
+        return (value - kTwo23) + kTwo23;
+    return std::nearbyint(value);
+}
+
+inline std::int32_t RoundToInt32(float value) { return FloatToInt32(RoundHalfEven(value)); }
 
 // Toward zero, low 16 bits.
 inline std::uint16_t TruncateToU16(float value) { return static_cast<std::uint16_t>(FloatToInt32(value)); }

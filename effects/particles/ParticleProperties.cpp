@@ -3,7 +3,6 @@
 #include "foundation/Random.h"
 
 #include <array>
-#include <bit>
 #include <cmath>
 
 namespace {
@@ -85,10 +84,6 @@ const ParticlePropertyInfo& GetParticlePropertyInfo(std::uint32_t code)
 {
     return code < kProperties.size() ? kProperties[code] : kUnknownProperty;
 }
-
-float KeyFloat(std::uint32_t word) { return std::bit_cast<float>(word); }
-
-std::uint32_t FloatKeyWord(float value) { return std::bit_cast<std::uint32_t>(value); }
 
 std::uint32_t BlendColourChannels(std::uint32_t a, std::uint32_t b, float f)
 {

@@ -1,4 +1,5 @@
 #pragma once
+#include <bit>
 #include <cstdint>
 #include <span>
 
@@ -83,8 +84,8 @@ struct PropertyKey {
 };
 static_assert(sizeof(PropertyKey) == 12);
 
-float KeyFloat(std::uint32_t word);
-std::uint32_t FloatKeyWord(float value);
+inline float KeyFloat(std::uint32_t word) { return std::bit_cast<float>(word); }
+inline std::uint32_t FloatKeyWord(float value) { return std::bit_cast<std::uint32_t>(value); }
 
 // a + round((b - a) x f) per channel of red, green and blue, halves to even;
 // the top byte of the result is 0.
