@@ -2,6 +2,7 @@
 // without and with editor data; a mesh that loads is saved, loaded again and
 // must save to the same bytes.
 #include "foundation/LogChannels.h"
+#include "foundation/NameTable.h"
 #include "platform/win32/Debugger.h"
 #include "platform/win32/MessageBox.h"
 #include "render/Material.h"
@@ -63,6 +64,17 @@ void RemoveLogs()
     std::remove("cdm.log");
 }
 
+// Names interned by earlier inputs would decide the letter case of this
+// input's names; with no mesh left alive the table can start empty, so every
+// input behaves as it does alone.
+void ForgetNames() { ObjectNameTable().RemoveAll(); }
+
+[[noreturn]] void RoundTripFailed(const char* what)
+{
+    std::fprintf(stderr, "mesh round trip: %s\n", what);
+    std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -85,11 +97,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Without materials, so the texture names are saved as they were read.
     if (std::unique_ptr<Mesh> mesh = TryLoad(base, kMeshLoadEditorData)) {
         if (!mesh->Save(0, saved.c_str()))
-            std::abort();
+            RoundTripFailed("the loaded mesh can't be saved");
         std::unique_ptr<Mesh> reloaded = TryLoad(saved, kMeshLoadEditorData);
-        if (!reloaded || !reloaded->Save(0, again.c_str()) || ReadFileBytes(saved) != ReadFileBytes(again))
-            std::abort();
+        if (!reloaded)
+            RoundTripFailed("the saved file is refused");
+        if (!reloaded->Save(0, again.c_str()))
+            RoundTripFailed("the reloaded mesh can't be saved");
+        if (ReadFileBytes(saved) != ReadFileBytes(again))
+            RoundTripFailed("the reloaded mesh saves to other bytes");
     }
     RemoveLogs();
+    ForgetNames();
     return 0;
 }

@@ -17,11 +17,15 @@ int main(int argc, char** argv)
     plain.objects.push_back(MakeCdmObject("CDM_body", 3));
     FixtureMesh changed = SampleLevelOf(mixed, "lod1");
     changed.objects[4].flags |= kMeshDummy;
+    // A face index past the vertex count: refused, never crashed on.
+    FixtureMesh badFace = mixed;
+    badFace.objects[0].faces[1].index[2] = 5;
     const std::string seeds[] = {
         MakeMeshFileBytes(mixed),
         MakeMeshFileBytes(plain),
         MakeMeshFileBytes(mixed) + kLevelFileSeparator + MakeMeshFileBytes(SampleLevelOf(mixed, "lod1")),
         MakeMeshFileBytes(mixed) + kLevelFileSeparator + MakeMeshFileBytes(changed),
+        MakeMeshFileBytes(badFace),
     };
     int n = 0;
     for (const std::string& seed : seeds)

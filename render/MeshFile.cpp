@@ -95,11 +95,14 @@ std::uint32_t MeshElementReader::ReadU32()
 
 std::string MeshElementReader::ReadString()
 {
-    std::uint32_t size = NextSize();
-    if (size > kMeshStringBufferSize)
-        Damaged("element %d is a text of more than %zu characters", next_ + 1, kMeshStringBufferSize - 1);
+    const int element = Position();
+    const std::uint32_t size = NextSize();
     char buffer[kMeshStringBufferSize + 1] = {};
-    Read(buffer, size);
+    if (size <= kMeshStringBufferSize)
+        Read(buffer, size);
+    // 256 characters without a NUL would be written back as 257 bytes.
+    if (size > kMeshStringBufferSize || std::strlen(buffer) >= kMeshStringBufferSize)
+        Damaged("element %d is a text of more than %zu characters", element, kMeshStringBufferSize - 1);
     return buffer;
 }
 

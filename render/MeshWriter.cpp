@@ -16,11 +16,15 @@ void AddRecordHeader(ChunkFile& file, std::uint32_t type, std::uint32_t count)
 
 // The material's file name decides, so a material the editor gave the object
 // is saved; a mesh loaded without materials keeps the name it was read with.
+// Readers take the name only from a textured object, so an object without the
+// flag (a CDM_ object loses it on loading) is written with "(none)".
 std::string Mesh::SavedTextureName(int object) const
 {
     if (const Material* material = GetObjectMaterial(object))
         return TextureNameOfMaterial(material->name.c_str());
-    return textureNames_[object] ? *textureNames_[object] : kNoTextureName;
+    if (!(flags_[object] & kMeshTextured) || !textureNames_[object])
+        return kNoTextureName;
+    return *textureNames_[object];
 }
 
 bool Mesh::Save(int level, const char* path) const

@@ -1,3 +1,4 @@
+#include "foundation/LogChannels.h"
 #include "render/Mesh.h"
 #include "render/MeshCache.h"
 #include "render/MeshFile.h"
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -180,6 +183,8 @@ TEST_F(MeshFileDeathTest, ElementsOfTheWrongSizeAreRefused)
         {2, 10, std::string(12, '\0'), "element 11 has 12 bytes, not a multiple of 8"},
         {2, 11, std::string(2, '\0'), "element 12 has 2 bytes instead of 8"},
         {1, 1, std::string(300, 'x'), "element 2 is a text of more than 255 characters"},
+        {1, 1, std::string(256, 'x'), "element 2 is a text of more than 255 characters"},
+        {0, 1, std::string(256, 'x'), "element 2 is a text of more than 255 characters in chunk system"},
         {0, 0, std::string(4, '\0'), "element 1 has 4 bytes instead of 8"},
     };
     (void)crew;
@@ -333,6 +338,84 @@ TEST_F(MeshFileTest, FailedWriteIsReported)
     WriteMeshFixture("m.msh", SampleMixedMesh());
     Mesh* mesh = MeshCache::FindOrLoad("m.msh", kMeshLoadEditorData, 0);
     EXPECT_FALSE(mesh->Save(0, "no_such_folder\\out.msh"));
+}
+
+// A file that loads is saved to bytes that load and save to the same bytes.
+TEST_F(MeshFileTest, SavedFilesSaveAgainToTheSameBytes)
+{
+    FixtureMesh cdmTextured = SampleMixedMesh();
+    cdmTextured.objects[3].flags |= kMeshTextured;
+    cdmTextured.objects[3].textureName = "box_tex";
+    FixtureMesh texturedCdm = SampleMixedMesh();
+    texturedCdm.objects[0].flags |= kMeshCdm;
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"sample", MakeMeshFileBytes(SampleMixedMesh())},
+        {"CDM_ object with the texture flag and a name", MakeMeshFileBytes(cdmTextured)},
+        {"textured object with the CDM_ flag", MakeMeshFileBytes(texturedCdm)},
+        {"texture name of 255 characters without NUL", WithElement(SampleMixedMesh(), 1, 1, std::string(255, 'x'))},
+        {"level string of 255 characters without NUL", WithElement(SampleMixedMesh(), 0, 1, std::string(255, 'y'))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileBytes("in.msh", c.bytes);
+        std::unique_ptr<Mesh> mesh(MeshCache::LoadNew("in.msh", kMeshLoadEditorData, 0));
+        ASSERT_TRUE(mesh->Save(0, "saved.msh"));
+        std::unique_ptr<Mesh> reloaded(MeshCache::LoadNew("saved.msh", kMeshLoadEditorData, 0));
+        ASSERT_TRUE(reloaded->Save(0, "again.msh"));
+        EXPECT_TRUE(ReadFileBytes("saved.msh") == ReadFileBytes("again.msh"));
+    }
+}
+
+TEST_F(MeshFileTest, CdmObjectIsSavedWithoutTextureName)
+{
+    FixtureMesh fixture = SampleMixedMesh();
+    fixture.objects[0].flags |= kMeshCdm;
+    WriteMeshFixture("in.msh", fixture);
+    std::unique_ptr<Mesh> mesh(MeshCache::LoadNew("in.msh", kMeshLoadEditorData, 0));
+    EXPECT_EQ(mesh->GetObjectFlags(0) & kMeshTextured, 0u);
+    ASSERT_TRUE(mesh->Save(0, "saved.msh"));
+    fixture.objects[0].flags &= ~kMeshTextured;
+    fixture.objects[0].textureName = kNoTextureName;
+    EXPECT_TRUE(ReadFileBytes("saved.msh") == MakeMeshFileBytes(fixture));
+}
+
+// A fatal callback that throws, as the fuzz target's does, unwinds the
+// loader; nothing of the refused mesh may stay in the cache.
+TEST_F(MeshFileTest, RefusedLoadLeavesNoMeshBehind)
+{
+    struct Refused {};
+    struct ThrowingFatalErrors {
+        ThrowingFatalErrors() { SetFatalErrorCallback([](const char*) { throw Refused{}; }); }
+        ~ThrowingFatalErrors() { SetFatalErrorCallback(nullptr); }
+    } throwing;
+    FixtureMesh badFace = SampleMixedMesh();
+    badFace.objects[0].faces[1].index[2] = 5;
+    FixtureMesh moreVertices = SampleLevelOf(SampleMixedMesh(), "lod1");
+    moreVertices.objects[0] = MakeRigidObject("Hull", 6);
+    const struct {
+        const char* what;
+        std::string base, level;
+    } cases[] = {
+        {"face index past the vertex count", MakeMeshFileBytes(badFace), ""},
+        {"level file with more vertices", MakeMeshFileBytes(SampleMixedMesh()), MakeMeshFileBytes(moreVertices)},
+        {"level file that is no chunk file", MakeMeshFileBytes(SampleMixedMesh()), "garbage"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileBytes("bad.msh", c.base);
+        std::filesystem::remove("bad_lod1.msh");
+        if (!c.level.empty())
+            WriteFileBytes("bad_lod1.msh", c.level);
+        EXPECT_THROW(MeshCache::FindOrLoad("bad.msh", kMeshLoadEditorData, 0), Refused);
+        EXPECT_EQ(MeshCache::First(), nullptr);
+    }
+    std::filesystem::remove("bad_lod1.msh");
+    Mesh* mesh = MeshCache::FindOrLoad("bad.msh", kMeshLoadEditorData, 0);
+    EXPECT_EQ(MeshCache::First(), mesh);
+    EXPECT_EQ(mesh->GetObjectCount(), 5);
 }
 
 } // namespace
