@@ -104,10 +104,12 @@ bool IsPlainToken(const std::string& token)
     return token.find_first_of(",=;") == std::string::npos && (token.empty() || std::strchr("\"'(", token[0]) == nullptr);
 }
 
+// Empty values before the last one would merge with their neighbours when
+// written back, so such a line is kept as it stands.
 bool AllPlain(const std::vector<std::string>& tokens, std::size_t from)
 {
     for (std::size_t i = from; i < tokens.size(); ++i)
-        if (!IsPlainToken(tokens[i]))
+        if (!IsPlainToken(tokens[i]) || (tokens[i].empty() && i + 1 < tokens.size()))
             return false;
     return true;
 }

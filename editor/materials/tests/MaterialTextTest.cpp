@@ -494,6 +494,7 @@ std::vector<RoundTripCase> RoundTripCases()
         {"a line near the reader's length", Shader(Stage({longLine.c_str(), "TextureBlend = ADD;"})), {longLine}},
         {"white space before a NUL", Shader(Stage({std::string_view("WaveD\r\0x", 8), std::string_view("Odd \0y;", 7)})),
          {"WaveD\r", "Odd "}},
+        {"quoted empty names", Shader(Stage({"SelectTexture = \"\", \"\", a;"})), {"SelectTexture = \"\", \"\", a;"}},
         {"no texture line", Shader(Stage({"TextureBlend = ADD;", "SrcBlend = ONE;", "DestBlend = ONE;"})), {}},
         {"no basic section", MaterialFileText({"#Procedural Shader", "{", "\t#Stage01", "\t{", "\t\tSelectTexture = a;", "\t}", "}"}), {}},
         {"stray lines", MaterialFileText({"loose", "#Basic Material Properties", "{", "}", "after;", "#Other", "{", "x;", "}", "y;"}),
