@@ -21,6 +21,13 @@ public:
     Camera();
 
     void SetAngles(const Vector3& pitchYawRoll);
+    void SetPosition(const Vector3& value) { position = value; }
+    void SetFieldOfView(float angle) { fieldOfView = angle; }
+    Vector3* GetPosition(Vector3* out) const
+    {
+        *out = position;
+        return out;
+    }
     void SetViewWindow(float x, float y, float width, float height, float nearPlane, float farPlane);
     void GetViewWindow(float* x, float* y, float* width, float* height, float* nearPlane, float* farPlane) const;
     // Derives the axes again when the angles changed.

@@ -147,6 +147,9 @@ public:
 
     std::uint16_t* GetFaceValuePtr(int level, int object, int face) { return &Object(level, object).faceValues[face]; }
     Material* GetObjectMaterial(int object) const { return materials_ ? (*materials_)[object] : nullptr; }
+    int GetVertexCount(int level, int object) const { return Object(level, object).vertexCount; }
+    int GetPaletteSize(int level, int object) const { return Object(level, object).paletteSize; }
+    int GetPaletteNode(int level, int object, int slot) const { return Object(level, object).palette[slot]; }
     const Vector3* GetPositions(int level, int object) const { return Data(Object(level, object).positions); }
     const Vector3* GetNormals(int level, int object) const { return Data(Object(level, object).normals); }
     const MeshTexCoord* GetTexCoords(int level, int object) const { return Data(Object(level, object).texCoords); }

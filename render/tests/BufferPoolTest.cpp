@@ -1,6 +1,6 @@
 #include "render/BufferPool.h"
 #include "render/RenderDeviceBuffers.h"
-#include "render/tests/RenderDeviceFixture.h"
+#include "testing/RenderDeviceFixture.h"
 
 #include <string>
 #include <tuple>

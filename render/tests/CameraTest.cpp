@@ -1,7 +1,7 @@
 #include "render/Camera.h"
 #include "render/RenderDeviceTransforms.h"
 #include "render/ViewFrustum.h"
-#include "render/tests/RenderDeviceFixture.h"
+#include "testing/RenderDeviceFixture.h"
 #include "testing/MathExpect.h"
 
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "render/BufferPool.h"
 #include "render/Mesh.h"
 #include "render/MeshBufferPools.h"
-#include "render/tests/RenderDeviceFixture.h"
+#include "testing/RenderDeviceFixture.h"
 
 #include "testing/SkinFixture.h"
 

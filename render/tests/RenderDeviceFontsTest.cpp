@@ -2,7 +2,7 @@
 #include "render/RenderDeviceFonts.h"
 #include "render/RenderDeviceFrame.h"
 #include "render/RenderDeviceViewport.h"
-#include "render/tests/RenderDeviceFixture.h"
+#include "testing/RenderDeviceFixture.h"
 
 #include <string>
 #include <vector>

@@ -5,7 +5,7 @@
 #include "render/RenderDeviceReset.h"
 #include "render/RenderDeviceStates.h"
 #include "render/RenderDeviceTransforms.h"
-#include "render/tests/RenderDeviceFixture.h"
+#include "testing/RenderDeviceFixture.h"
 
 #include <string>
 #include <vector>

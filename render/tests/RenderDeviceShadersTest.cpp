@@ -1,5 +1,5 @@
 #include "render/RenderDeviceShaders.h"
-#include "render/tests/RenderDeviceFixture.h"
+#include "testing/RenderDeviceFixture.h"
 
 #include <filesystem>
 #include <string>

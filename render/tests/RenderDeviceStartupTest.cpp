@@ -4,7 +4,7 @@
 #include "render/RenderDeviceStates.h"
 #include "render/RenderDeviceUtilities.h"
 #include "render/TextureSettings.h"
-#include "render/tests/RenderDeviceFixture.h"
+#include "testing/RenderDeviceFixture.h"
 
 #include <string>
 #include <vector>

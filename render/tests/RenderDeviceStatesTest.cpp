@@ -1,6 +1,6 @@
 #include "render/RenderDeviceStates.h"
 #include "render/RenderDeviceTransforms.h"
-#include "render/tests/RenderDeviceFixture.h"
+#include "testing/RenderDeviceFixture.h"
 
 #include <string>
 #include <vector>

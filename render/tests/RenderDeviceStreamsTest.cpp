@@ -4,7 +4,7 @@
 #include "render/RenderDeviceFrame.h"
 #include "render/RenderDeviceReset.h"
 #include "render/RenderDeviceStreams.h"
-#include "render/tests/RenderDeviceFixture.h"
+#include "testing/RenderDeviceFixture.h"
 
 #include <cstring>
 #include <string>

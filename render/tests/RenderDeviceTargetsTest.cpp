@@ -4,7 +4,7 @@
 #include "render/RenderDeviceFrame.h"
 #include "render/RenderDeviceTargets.h"
 #include "render/RenderDeviceViewport.h"
-#include "render/tests/RenderDeviceFixture.h"
+#include "testing/RenderDeviceFixture.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "platform/d3d8/Texture.h"
 #include "render/RenderDeviceTexturePixels.h"
-#include "render/tests/RenderDeviceFixture.h"
+#include "testing/RenderDeviceFixture.h"
 
 #include <cstring>
 #include <vector>

@@ -3,7 +3,7 @@
 #include "platform/d3d8/Texture.h"
 #include "render/RenderDeviceState.h"
 #include "render/TextureTable.h"
-#include "render/tests/RenderDeviceFixture.h"
+#include "testing/RenderDeviceFixture.h"
 #include "testing/TgaFixture.h"
 
 #include <algorithm>

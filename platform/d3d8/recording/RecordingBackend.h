@@ -4,6 +4,7 @@
 #include "platform/d3d8/recording/RecordingConfig.h"
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -20,6 +21,7 @@ struct RecordingShared {
     HRESULT cooperativeLevel = D3D_OK;
     std::map<std::string, std::deque<HRESULT>, std::less<>> scripted;
     std::vector<RecordingDevice*> devices; // alive, oldest first
+    std::function<void(RecordingDevice&)> indexedDrawObserver;
 
     // The scripted result for the next call of this name, if any (used up).
     std::optional<HRESULT> TakeScripted(std::string_view call);
@@ -52,6 +54,12 @@ public:
     // then fails), D3DERR_DEVICENOTRESET (Reset allowed) or D3D_OK. A
     // successful Reset answers D3D_OK again.
     void SetCooperativeLevel(HRESULT level) { shared_->cooperativeLevel = level; }
+    // Called after every accepted DrawIndexedPrimitive, while the buffers
+    // still hold what it drew (later batches may overwrite them).
+    void ObserveIndexedDraws(std::function<void(RecordingDevice&)> observer)
+    {
+        shared_->indexedDrawObserver = std::move(observer);
+    }
     // The most recently created device that is still alive, or null.
     RecordingDevice* Device() const;
     // A Direct3D object of this backend, without going through Direct3DCreate8.

@@ -983,7 +983,10 @@ HRESULT RecordingDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minInd
             return Log("DrawIndexedPrimitive", args, D3DERR_INVALIDCALL,
                        "index " + std::to_string(index) + " outside the vertex range");
     }
-    return Log("DrawIndexedPrimitive", args, D3D_OK);
+    Log("DrawIndexedPrimitive", args, D3D_OK);
+    if (shared_.indexedDrawObserver)
+        shared_.indexedDrawObserver(*this);
+    return D3D_OK;
 }
 
 // Shaders.

@@ -10,7 +10,7 @@
 #include "render/RenderDeviceTransforms.h"
 #include "render/RenderDeviceViewport.h"
 #include "render/TextureTable.h"
-#include "render/tests/gl/GLDeviceFixture.h"
+#include "testing/GLDeviceFixture.h"
 
 #include <bit>
 #include <cmath>

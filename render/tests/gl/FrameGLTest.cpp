@@ -1,6 +1,6 @@
 #include "render/RenderDeviceFrame.h"
 #include "render/ScreenCapture.h"
-#include "render/tests/gl/GLDeviceFixture.h"
+#include "testing/GLDeviceFixture.h"
 
 #include "foundation/TgaImage.h"
 

@@ -7,7 +7,7 @@
 #include "render/TextureImages.h"
 #include "render/TextureSettings.h"
 #include "render/TextureSlots.h"
-#include "render/tests/gl/GLDeviceFixture.h"
+#include "testing/GLDeviceFixture.h"
 
 #include <cstdint>
 #include <cstring>
