@@ -7,7 +7,15 @@
 
 void SceneRenderer::RenderDrawList()
 {
-    // Each record lights into its own part of the colour buffers.
+    // Each record lights into its own part of the colour buffers, grown
+    // first so that no part moves.
+    std::size_t total = 0;
+    for (int i = 0; i < orderCount; ++i)
+        total += records[order[i]].vertexCount;
+    if (colourBuffer.size() < total) {
+        colourBuffer.resize(total);
+        specularBuffer.resize(total);
+    }
     std::size_t first = 0;
     for (int i = 0; i < orderCount; ++i) {
         LightRecord(records[order[i]], first);
@@ -120,7 +128,9 @@ void SceneRenderer::DrawNextBatch(int& position, bool byColour, VertexWriter wri
             const VertexPick pick{nullptr, 0, static_cast<std::uint32_t>(r.vertexCount), true};
             (this->*write)(r, pick, rdVertexWritePointer);
             rdVertexWritePointer += std::size_t{s.stride} * pick.count;
-            rdEmitIndicesOffset(r.batch->faces[r.part][0].index, 3 * r.faceCount, static_cast<std::uint16_t>(written));
+            if (r.faceCount > 0)
+                rdEmitIndicesOffset(r.batch->faces[r.part]->index, 3 * r.faceCount,
+                                    static_cast<std::uint16_t>(written));
             written += pick.count;
         }
     }

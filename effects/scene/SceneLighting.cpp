@@ -36,16 +36,11 @@ float RaiseToPower(float value, int power)
 
 // One point light with linear attenuation, the ambient colour and the
 // material's self-illumination, per vertex into the colour buffers from
-// `first` on.
+// `first` on (they hold the record).
 void SceneRenderer::LightRecord(const DrawRecord& record, std::size_t first)
 {
     const Material& m = *record.material;
     GeometryBatch& batch = *record.batch;
-    // Only the colour buffers: the positions may lie in the position buffer.
-    if (colourBuffer.size() < first + record.vertexCount) {
-        colourBuffer.resize(first + record.vertexCount);
-        specularBuffer.resize(first + record.vertexCount);
-    }
     std::uint32_t* colours = colourBuffer.data() + first;
     std::uint32_t* speculars = specularBuffer.data() + first;
     ColorValue self;
