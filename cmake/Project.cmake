@@ -8,10 +8,6 @@ if(SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
-if(FUZZ)
-  # Coverage instrumentation in every library, so the fuzz targets see the code they drive.
-  add_compile_options(-fsanitize=fuzzer-no-link)
-endif()
 
 # project_library(<name> [DEPS <targets>...] [EXCLUDE <regex>])
 # A static library from every .cpp below the current folder, tests excluded.
@@ -24,6 +20,11 @@ function(project_library name)
     list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
   endif()
   add_library(${name} STATIC ${sources})
+  if(FUZZ)
+    # Coverage instrumentation in every library, so the fuzz targets see the
+    # code they drive; test programs do without it.
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   set_property(GLOBAL APPEND PROPERTY PROJECT_LIBRARIES ${name})
