@@ -25,6 +25,9 @@ public:
 
     void Update(float time);
     void Stop();
+    // The 136-byte record of the snapshot.
+    void SaveState(std::uint8_t* record) const;
+    void RestoreState(const std::uint8_t* record);
     void SetPosition(const Vector3& position);
 
     bool ReadyToEmit(float time);

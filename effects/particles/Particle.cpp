@@ -60,11 +60,7 @@ Particle::Particle(float time, const ParticleSpawn* spawn, PEmitter* owner) : em
         direction = spawn->direction;
         rotation = spawn->rotation;
     }
-    records = emitter->records.data();
-    recordCount = static_cast<std::uint32_t>(emitter->records.size());
-    drawMethod = emitter->params.drawMethod;
-    sourceBlend = emitter->params.sourceBlend;
-    destinationBlend = emitter->params.destinationBlend;
+    TakeEmitterValues();
 
     keys = emitter->keys;
     RandomizePropertyKeys(emitter->records, keys);
@@ -81,6 +77,29 @@ Particle::Particle(float time, const ParticleSpawn* spawn, PEmitter* owner) : em
     Update(time);
     killSystemStarted = 0;
     ++list.liveCount;
+}
+
+Particle::Particle(PEmitter* owner, Particle* previous, const std::uint8_t* record, const std::uint8_t* block,
+                   std::vector<PropertyKey> keyCopy)
+    : emitter(owner), keys(std::move(keyCopy))
+{
+    ParticleListState& list = GetParticleListState();
+    Particle** link = previous ? &previous->next : &list.head;
+    next = *link;
+    *link = this;
+    TakeEmitterValues();
+    texture = emitter->FrameCount() > 0 ? emitter->textures[0] : -1;
+    RestoreState(record, block);
+    ++list.liveCount;
+}
+
+void Particle::TakeEmitterValues()
+{
+    records = emitter->records.data();
+    recordCount = static_cast<std::uint32_t>(emitter->records.size());
+    drawMethod = emitter->params.drawMethod;
+    sourceBlend = emitter->params.sourceBlend;
+    destinationBlend = emitter->params.destinationBlend;
 }
 
 Particle::~Particle()

@@ -42,8 +42,17 @@ public:
     // emitter. Updated once at its birth time.
     Particle(float time, const ParticleSpawn* spawn, PEmitter* emitter);
     virtual ~Particle();
+    // Restored from a snapshot's record and block, linked after `previous`
+    // (at the head when null): no key copy, no hold, no first update.
+    Particle(PEmitter* emitter, Particle* previous, const std::uint8_t* record, const std::uint8_t* block,
+             std::vector<PropertyKey> keys);
     Particle(const Particle&) = delete;
     Particle& operator=(const Particle&) = delete;
+
+    // The 121-byte record and the 164-byte block of the snapshot.
+    void SaveState(std::uint8_t* record, std::uint8_t* block) const;
+    // Keeps the texture the emitter gave; beam and sound handles become -1.
+    void RestoreState(const std::uint8_t* record, const std::uint8_t* block);
 
     void Update(float time);
     void ApplyWind();
@@ -137,6 +146,7 @@ public:
     float sortDepth = 0.0f;
 
 private:
+    void TakeEmitterValues();
     struct LightWork;
     void ApplyProperties(float a, float dt, LightWork& light);
     void Move(float t, float dt);
