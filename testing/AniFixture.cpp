@@ -63,6 +63,16 @@ FixtureChunk TimekeyChunk(const FixtureAni& ani)
 
 std::string TextElement(const std::string& text) { return text + '\0'; }
 
+void FixtureAniObject::ClearKeys()
+{
+    scaleTimes.clear();
+    scales.clear();
+    rotationTimes.clear();
+    rotations.clear();
+    translationTimes.clear();
+    translations.clear();
+}
+
 std::vector<FixtureChunk> MakeAniChunks(const FixtureAni& ani)
 {
     std::vector<FixtureChunk> chunks;

@@ -20,6 +20,9 @@ struct FixtureAniObject {
     std::vector<Quaternion> rotations{{0, 0, 0, 1}};
     std::vector<std::int32_t> translationTimes{0};
     std::vector<Vector3> translations{{0, 0, 0}};
+
+    // Empties every track, for fixtures that fill their own keys.
+    void ClearKeys();
 };
 
 struct FixtureParticleEvent {

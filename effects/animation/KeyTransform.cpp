@@ -46,20 +46,3 @@ void KeyTransform::Blend(const KeyTransform& other, float weight)
         Vec3Lerp(translation, translation, other.translation, weight);
     }
 }
-
-int KeySearch(float t, const float* times, int n)
-{
-    int hi = n;
-    int mid = n / 2;
-    if (mid < 1)
-        return 0;
-    int lo = 0;
-    while (lo < mid) {
-        if (t >= times[mid])
-            lo = mid;
-        else
-            hi = mid;
-        mid = (lo + hi) / 2;
-    }
-    return lo;
-}

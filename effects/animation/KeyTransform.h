@@ -25,4 +25,19 @@ extern const KeyTransform IdentityKeyTransform;
 
 // Index k of the interval [times[k], times[k + 1]] for t, searched over the
 // first n + 1 times; 0 when n < 2.
-int KeySearch(float t, const float* times, int n);
+inline int KeySearch(float t, const float* times, int n)
+{
+    int hi = n;
+    int mid = n / 2;
+    if (mid < 1)
+        return 0;
+    int lo = 0;
+    while (lo < mid) {
+        if (t >= times[mid])
+            lo = mid;
+        else
+            hi = mid;
+        mid = (lo + hi) / 2;
+    }
+    return lo;
+}

@@ -11,11 +11,16 @@ float IntervalFraction(float t, const float* times, int k)
     return span != 0.0f ? (t - times[k]) / span : 0.0f;
 }
 
-Vector3 EvaluateVectorTrack(float t, const float* times, const Vector3* values, int count)
+// The interval of t in a track of count keys; -1 for one key.
+int TrackInterval(float t, const float* times, int count)
 {
-    if (count == 1)
+    return count == 1 ? -1 : KeySearch(t, times, count - 1);
+}
+
+Vector3 InterpolateVectors(float t, const float* times, const Vector3* values, int k)
+{
+    if (k < 0)
         return values[0];
-    const int k = KeySearch(t, times, count - 1);
     Vector3 out;
     Vec3Lerp(out, values[k], values[k + 1], IntervalFraction(t, times, k));
     return out;
@@ -36,15 +41,19 @@ void KeyframeAnimation::EvaluateObject(int i, float t, KeyTransform& out) const
         out.Set(scaleValues_[i][s - 1], rotationValues_[i][r - 1], translationValues_[i][tr - 1]);
         return;
     }
-    out.scale = EvaluateVectorTrack(t, keyTimes_[kScaleTrack][i], scaleValues_[i], s);
-    out.translation = EvaluateVectorTrack(t, keyTimes_[kTranslationTrack][i], translationValues_[i], tr);
+    // The three searches first, so that they can run side by side.
+    const float* scaleTimes = keyTimes_[kScaleTrack][i];
+    const float* translationTimes = keyTimes_[kTranslationTrack][i];
+    const float* rotationTimes = keyTimes_[kRotationTrack][i];
+    const int ks = TrackInterval(t, scaleTimes, s);
+    const int kt = TrackInterval(t, translationTimes, tr);
+    const int kr = TrackInterval(t, rotationTimes, r);
+    out.scale = InterpolateVectors(t, scaleTimes, scaleValues_[i], ks);
+    out.translation = InterpolateVectors(t, translationTimes, translationValues_[i], kt);
     const Quaternion* keys = rotationValues_[i];
-    if (r == 1) {
+    if (kr < 0)
         out.rotation = keys[0];
-    } else {
-        const float* times = keyTimes_[kRotationTrack][i];
-        const int k = KeySearch(t, times, r - 1);
-        out.rotation = keys[k].SlerpPrepared(keys[k + 1], IntervalFraction(t, times, k), intervalNegate_[i][k],
-            intervalAngles_[i][k], intervalInverseSines_[i][k]);
-    }
+    else
+        out.rotation = keys[kr].SlerpPrepared(keys[kr + 1], IntervalFraction(t, rotationTimes, kr), intervalNegate_[i][kr],
+            intervalAngles_[i][kr], intervalInverseSines_[i][kr]);
 }

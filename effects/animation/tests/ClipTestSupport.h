@@ -53,12 +53,10 @@ inline FixtureAniObject MovingObject(const std::string& name, std::int32_t paren
     FixtureAniObject o;
     o.name = name;
     o.parent = parent;
+    o.ClearKeys();
     o.scaleTimes = times;
     o.rotationTimes = times;
     o.translationTimes = times;
-    o.scales.clear();
-    o.rotations.clear();
-    o.translations.clear();
     for (std::size_t k = 0; k < times.size(); ++k) {
         float f = static_cast<float>(k);
         o.scales.push_back({1.0f + f, 1.0f, 1.0f + 0.5f * f});
