@@ -2,6 +2,8 @@
 #include "foundation/NameTable.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 class ChunkFile;
@@ -51,4 +53,13 @@ public:
     // the parent's is null for a root.
     const char* GetObjectName(int i) const;
     const char* GetParentName(int i) const;
+
+    // True when both clips have the same objects with the same parents, index
+    // by index; otherwise false and the message is set to
+    // BuildHierarchyMessage(*this, other).
+    bool CheckSameHierarchy(const AnimationClip& other, std::optional<std::string>& message) const;
 };
+
+// The objects that only one clip has and those whose parents differ, as text
+// for the user; none when no object lacks a partner (another order only).
+std::optional<std::string> BuildHierarchyMessage(const AnimationClip& a, const AnimationClip& b);

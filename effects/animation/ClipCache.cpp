@@ -1,6 +1,7 @@
 #include "effects/animation/ClipCache.h"
 
 #include "effects/animation/KeyframeAnimation.h"
+#include "effects/animation/WeightChannel.h"
 
 #include "foundation/FilePaths.h"
 #include "foundation/FileStream.h"
@@ -96,6 +97,7 @@ void PreloadAnimationClip(const char* name)
 
 void FreeAnimationClips()
 {
+    DeleteFreeWeightChannels();
     KeyframeAnimation* clip = ClipCache::GetHead();
     while (clip) {
         KeyframeAnimation* next = clip->GetNext();

@@ -1,5 +1,6 @@
 #include "effects/animation/ClipCache.h"
 
+#include "effects/animation/AnimationMixer.h"
 #include "effects/animation/KeyframeAnimation.h"
 
 #include "effects/animation/ChunkElements.h"
@@ -28,6 +29,8 @@ AnimationClip* ReadClipReference(ChunkFile& file)
     switch (type) {
     case kClipTypeKeyframe:
         return ReadKeyframeReference(file);
+    case kClipTypeMixer:
+        return AnimationMixer::Read(file);
     default:
         return nullptr;
     }
