@@ -22,6 +22,9 @@ void SceneRenderer::RenderDrawList()
         first += records[order[i]].vertexCount;
     }
     DrawBasePass();
+    DrawProceduralShaders();
+    DrawReflectionPass();
+    DrawLightReflectionPass();
     DrawSpecularPass();
 }
 

@@ -15,6 +15,7 @@
 
 class Material;
 class Mesh;
+struct MaterialStageOp;
 
 constexpr int kDrawRecordCount = 256;
 constexpr int kDrawOrderCapacity = 16384;
@@ -73,6 +74,19 @@ public:
     int CountMaterialColourRunForBuffer(int position) const;
     void SaveDrawOrder();
     void RestoreDrawOrder();
+    // Records of procedural materials, once per stage.
+    void DrawProceduralShaders();
+    // Environment reflections added onto the frame (LIGHT_REFLECTION off), or
+    // drawn into the reflection target and added through a screen
+    // projection, modulated by the lit colours (on).
+    void DrawReflectionPass();
+    void DrawLightReflectionPass();
+    // Copies the coordinates and applies the stage's UV operations (types 12 to 17) in order.
+    static void AnimateStageTexCoords(MaterialStageOp* ops, int opCount, float t, const MeshTexCoord* source,
+                                      MeshTexCoord* destination, int vertexCount);
+    // White, then the stage's colour operations (types 7 to 11) in order; packed into argb.
+    static void AnimateStageDiffuse(MaterialStageOp* ops, int opCount, float t, ColorValue* destination,
+                                    int vertexCount);
     void DrawFlatColourPass();
     void DrawTextureModulatePass();
     void DrawWireframePass();
@@ -148,6 +162,23 @@ private:
     void WriteSpecularVertices(const DrawRecord& record, const VertexPick& pick, std::uint8_t* out);
     void WriteFlatColourVertices(const DrawRecord& record, const VertexPick& pick, std::uint8_t* out);
     void WriteTexturedVertices(const DrawRecord& record, const VertexPick& pick, std::uint8_t* out);
+
+    // Stage s of the material: blends, texture operation and texture.
+    void SetUpStage(Material& material, int stage);
+    void WriteStageVertices(const DrawRecord& record, const VertexPick& pick, std::uint8_t* out);
+    bool SetUpReflectionMaterial(const DrawRecord& first);
+    bool SetUpLightReflectionMaterial(const DrawRecord& first);
+    bool SetUpProjectedRun(const DrawRecord& first);
+    void SetReflectionStages();
+    void WriteReflectionVertices(const DrawRecord& record, const VertexPick& pick, std::uint8_t* out);
+    void WriteProjectedVertices(const DrawRecord& record, const VertexPick& pick, std::uint8_t* out);
+
+    // The stage being drawn by the procedural pass, and its work buffers.
+    MaterialStageOp* stageOps_ = nullptr;
+    int stageOpCount_ = 0;
+    bool stageTextured_ = false;
+    std::uint32_t stageColour_ = 0;
+    std::vector<MeshTexCoord> stageTexCoords_;
 
     // Work of the pieces of a record too large for one batch.
     std::vector<std::int32_t> pieceSlot_;
