@@ -159,9 +159,11 @@ int WarningBox(const char* format, ...)
     return answer;
 }
 
-void SetFatalErrorCallback(FatalErrorCallback callback)
+FatalErrorCallback SetFatalErrorCallback(FatalErrorCallback callback)
 {
+    const FatalErrorCallback previous = State().fatalCallback;
     State().fatalCallback = callback;
+    return previous;
 }
 
 void CloseLogFiles()

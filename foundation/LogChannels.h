@@ -38,7 +38,8 @@ void WriteLogChannel(int channel);
 void DebugOutputLogMessage();
 
 using FatalErrorCallback = void (*)(const char* message);
-void SetFatalErrorCallback(FatalErrorCallback callback);
+// Returns the callback it replaces.
+FatalErrorCallback SetFatalErrorCallback(FatalErrorCallback callback);
 
 void CloseLogFiles();
 void DeleteLogFiles();

@@ -67,6 +67,15 @@ public:
     // Work modes.
     void SetWorkMode(std::int32_t mode);
 
+    // Opening and saving a mesh.
+    bool OpenFile(const char* path);
+    // True when the mesh has at least one object and its scene was built.
+    bool LoadMesh(const char* path);
+    // Writes the current level to the path, or to the mesh's own file when
+    // null; false when nothing was written.
+    bool SaveMesh(const char* path);
+    static void CreateMissingDirectories(const char* path);
+
     std::string lastMeshFolder;
     char meshPath[260] = {};
     char templateFolder[260] = {};

@@ -32,7 +32,7 @@ constexpr float kUnmappedUvLimit = -1233.0f;
 // One triangle of a scene object.
 struct FaceRecord {
     std::uint16_t faceValue = 0;      // the mesh's per-face value: the projection in the file
-    std::uint8_t projectionIndex = 0; // the ProjectionRecord that holds the triangle
+    std::uint16_t projectionIndex = 0; // the ProjectionRecord that holds the triangle
     std::uint16_t fileIndex = 0;      // the triangle's place before the load reordered them
     std::uint8_t cornerMarks[3] = {};
 };

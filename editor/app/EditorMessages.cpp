@@ -1,0 +1,21 @@
+#include "editor/app/EditorMessages.h"
+
+#include "platform/mfc/Wnd.h"
+#include "platform/win32/MessageBox.h"
+
+int ShowEditorBox(const std::string& text, const char* caption, unsigned iconAndButtons)
+{
+    CWnd* main = AfxGetMainWnd();
+    return MessageBoxA(main ? main->GetSafeHwnd() : nullptr, text.c_str(), caption,
+                       iconAndButtons | MB_SYSTEMMODAL);
+}
+
+void ShowEditorError(const std::string& text)
+{
+    ShowEditorBox(text, "Error", MB_OK | MB_ICONSTOP);
+}
+
+void ShowEditorWarning(const std::string& text)
+{
+    ShowEditorBox(text, "Warning", MB_OK | MB_ICONEXCLAMATION);
+}

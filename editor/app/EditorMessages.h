@@ -1,0 +1,7 @@
+#pragma once
+#include <string>
+
+// A system-modal box owned by the main window; the answer.
+int ShowEditorBox(const std::string& text, const char* caption, unsigned iconAndButtons);
+void ShowEditorError(const std::string& text);
+void ShowEditorWarning(const std::string& text);

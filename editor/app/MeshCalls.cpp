@@ -1,0 +1,74 @@
+#include "editor/app/MeshCalls.h"
+
+#include "editor/app/EditorCore.h"
+#include "editor/app/SceneRecords.h"
+#include "editor/materials/MaterialRecord.h"
+#include "editor/materials/MaterialWindow.h"
+#include "platform/mfc/WinApp.h"
+#include "render/MaterialCache.h"
+#include "render/Mesh.h"
+#include "render/MeshCache.h"
+
+#include <unordered_set>
+
+void AddRecentFile(const char* path)
+{
+    if (CWinApp* app = AfxGetApp())
+        app->AddToRecentFileList(path);
+}
+
+void ReleaseEditorMesh(EditorCore& core)
+{
+    std::unordered_set<MaterialRecord*> materials;
+    for (int i = 0; i < SceneObjectTable.count; ++i) {
+        SceneObject& object = SceneObjectTable.records[i];
+        if (object.flags & kSceneHeaderRow)
+            continue;
+        delete[] object.faces;
+        delete[] object.projections;
+        delete[] object.vertexMarks;
+        delete[] object.influenceCounts;
+        if (object.material)
+            materials.insert(object.material);
+    }
+    for (MaterialRecord* material : materials)
+        delete material;
+    g_currentMaterial = nullptr;
+    g_materialWindow.material = nullptr;
+    FreeSceneObjectTable();
+    delete[] AttachmentTable.records;
+    AttachmentTable = {};
+    MaterialCache::Clear();
+    MeshCache::ReleaseAll();
+    core.mesh = nullptr;
+    core.meshReady = 0;
+}
+
+// The material scan, reading a record from its material and the texture
+// check arrive with the material lifecycle.
+void ScanMeshFolderMaterials(EditorCore&, const char*) {}
+void LoadSharedMaterialRecord(EditorCore&, MaterialRecord&, Material*) {}
+void CheckRecordTextures(EditorCore&, MaterialRecord&) {}
+
+// Reading a .psf into a row arrives with the editor's particle systems.
+void LoadAttachmentParticleSystem(EditorCore&, int) {}
+
+void NameAttachmentParticleSystem(EditorCore& core, int attachment, const std::string& name)
+{
+    ParticleAttachment& row = AttachmentTable.records[attachment];
+    row.particleSystemName = name;
+    if (core.mesh)
+        core.mesh->SetTextureOverride(row.meshObjectIndex, name.empty() ? nullptr : name.c_str());
+}
+
+// Window refreshes arrive with their windows.
+void ClearProjectionRemapVectors() {}
+void ClearPendingCylinderMapping() {}
+void UpdateObjectWindowScrollBar() {}
+void RepaintObjectWindow() {}
+void RefreshEmitterWindow() {}
+void FillAnimationTree() {}
+void UpdateFunctionWindowAnimationTime() {}
+void UpdateEmitterArrows() {}
+void SetFirstStandardView() {}
+void ShowFaceCount() {}

@@ -1,0 +1,37 @@
+#pragma once
+#include <string>
+
+class EditorCore;
+class Material;
+struct MaterialRecord;
+
+// The opening and saving of a mesh call into windows and editor parts that
+// are not built yet; each such call is kept here and does nothing until its
+// part arrives.
+
+// Adds the path to the application's recent-file list.
+void AddRecentFile(const char* path);
+
+// Frees the scene records, the attachment rows, the material records, the
+// runtime materials and the cached meshes.
+void ReleaseEditorMesh(EditorCore& core);
+void ScanMeshFolderMaterials(EditorCore& core, const char* meshPath);
+void LoadSharedMaterialRecord(EditorCore& core, MaterialRecord& record, Material* material);
+void CheckRecordTextures(EditorCore& core, MaterialRecord& record);
+
+// Particle systems of attachment rows.
+void LoadAttachmentParticleSystem(EditorCore& core, int attachment);
+// Names the row's system and stores the name in its mesh object.
+void NameAttachmentParticleSystem(EditorCore& core, int attachment, const std::string& name);
+
+// Window refreshes.
+void ClearProjectionRemapVectors();
+void ClearPendingCylinderMapping();
+void UpdateObjectWindowScrollBar();
+void RepaintObjectWindow();
+void RefreshEmitterWindow();
+void FillAnimationTree();
+void UpdateFunctionWindowAnimationTime();
+void UpdateEmitterArrows();
+void SetFirstStandardView();
+void ShowFaceCount();

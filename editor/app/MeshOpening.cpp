@@ -1,0 +1,130 @@
+#include "editor/app/EditorCore.h"
+
+#include "editor/app/EditorMessages.h"
+#include "editor/app/EditorRegistry.h"
+#include "editor/app/MeshCalls.h"
+#include "editor/app/SceneBuilding.h"
+#include "editor/app/SceneRecords.h"
+#include "editor/app/StartFolder.h"
+#include "editor/materials/MaterialWindow.h"
+#include "editor/uv/ObjectWindow.h"
+#include "foundation/FileStream.h"
+#include "foundation/LogChannels.h"
+#include "foundation/RegistryKey.h"
+#include "platform/win32/StringCompare.h"
+#include "platform/win32/WinPath.h"
+#include "render/Mesh.h"
+#include "render/MeshCache.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kMaterialEditorCheckBox = 1080;
+
+// Thrown by the fatal handler while the editor opens a mesh.
+struct MeshRefused {
+    std::string message;
+};
+
+void ThrowRefusal(const char* message)
+{
+    // The shared message starts with the log's line break.
+    throw MeshRefused{message[0] == '\n' ? message + 1 : message};
+}
+
+// The cached mesh; a file the reader refuses shows the reader's message and
+// gives null instead of ending the program.
+Mesh* LoadMeshReportingRefusal(const char* path)
+{
+    const FatalErrorCallback previous = SetFatalErrorCallback(ThrowRefusal);
+    try {
+        Mesh* mesh = MeshCache::FindOrLoad(path, kMeshLoadEditorData | kMeshLoadMaterials, 2);
+        SetFatalErrorCallback(previous);
+        return mesh;
+    } catch (const MeshRefused& refusal) {
+        SetFatalErrorCallback(previous);
+        ShowEditorError(refusal.message);
+        return nullptr;
+    }
+}
+
+bool IsStartFolderParticleMesh(const char* path)
+{
+    const std::string particleMesh = std::string(g_startFolder) + "\\def_part.msh";
+    return EqualsNoCase(ToPosixPath(path), ToPosixPath(particleMesh));
+}
+
+std::string LastOpenedParticles()
+{
+    RegistryKey settings;
+    char buffer[kSettingTextSize] = {};
+    if (settings.Create(HKEY_CURRENT_USER, kSettingsKey))
+        settings.QueryValue("last opened particles", buffer, sizeof buffer - 1);
+    return std::string(buffer, strnlen(buffer, sizeof buffer));
+}
+
+} // namespace
+
+bool EditorCore::OpenFile(const char* path)
+{
+    if (!FileExists(path)) {
+        ShowEditorError("File not exist");
+        return false;
+    }
+    g_materialWindow.CheckDlgButton(kMaterialEditorCheckBox, 1);
+    g_objectWindow.currentRow = 1;
+    if (!LoadMesh(path))
+        return false;
+
+    std::snprintf(meshPath, sizeof meshPath, "%s", path);
+    ClearProjectionRemapVectors();
+    meshReady = 1;
+    AddRecentFile(path);
+    const std::string text = path;
+    const std::size_t slash = text.rfind('\\');
+    lastMeshFolder = slash == std::string::npos ? std::string() : text.substr(0, slash);
+
+    if (IsStartFolderParticleMesh(path)) {
+        const std::string name = LastOpenedParticles();
+        SetWorkMode(kWorkModeParticles);
+        if (AttachmentTable.count > 0 && FileExists(GetParticleFilePath(name).c_str())) {
+            NameAttachmentParticleSystem(*this, 0, name);
+            AttachmentTable.records[0].objectName = "1.";
+            LoadAttachmentParticleSystem(*this, 0);
+            RefreshEmitterWindow();
+        }
+    }
+    return true;
+}
+
+bool EditorCore::LoadMesh(const char* path)
+{
+    ReleaseEditorMesh(*this);
+    ScanMeshFolderMaterials(*this, path);
+    mesh = LoadMeshReportingRefusal(path);
+    if (!mesh || mesh->GetObjectCount() == 0)
+        return false;
+
+    BuildScene(*this);
+    UpdateEmitterArrows();
+    SortObjectsByName();
+    MarkMappedProjections();
+    for (int i = 0; i < SceneObjectTable.count; ++i) {
+        SceneObject& object = SceneObjectTable.records[i];
+        if (!(object.flags & kSceneHeaderRow) && object.material)
+            CheckRecordTextures(*this, *object.material);
+    }
+
+    ClearPendingCylinderMapping();
+    UpdateObjectWindowScrollBar();
+    RefreshEmitterWindow();
+    FillAnimationTree();
+    SelectCurrentObject();
+    UpdateFunctionWindowAnimationTime();
+    meshReady = 1;
+    SetFirstStandardView();
+    ShowFaceCount();
+    return true;
+}

@@ -1,0 +1,219 @@
+#include "editor/app/SceneBuilding.h"
+
+#include "editor/app/EditorCore.h"
+#include "editor/app/MeshCalls.h"
+#include "editor/app/ProjectionOrder.h"
+#include "editor/app/SceneRecords.h"
+#include "editor/materials/MaterialRecord.h"
+#include "foundation/MatrixInverse.h"
+#include "foundation/Quaternion.h"
+#include "platform/win32/StringCompare.h"
+#include "render/Mesh.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+namespace {
+
+std::string ObjectName(const Mesh& mesh, int object)
+{
+    const char* name = mesh.GetObjectName(object);
+    return name ? name : "";
+}
+
+bool IsAttachmentPoint(const Mesh& mesh, int object)
+{
+    if (mesh.GetObjectFlags(object) & kMeshDummy)
+        return true;
+    std::string name = ObjectName(mesh, object);
+    for (char& c : name)
+        c = AsciiToLower(c);
+    return name.find("part_") != std::string::npos;
+}
+
+std::uint32_t RandomColour()
+{
+    const std::uint32_t red = static_cast<std::uint32_t>(std::rand()) % 256;
+    const std::uint32_t green = static_cast<std::uint32_t>(std::rand()) % 256;
+    const std::uint32_t blue = static_cast<std::uint32_t>(std::rand()) % 256;
+    return red << 16 | green << 8 | blue;
+}
+
+// Face records in projection order; the mesh's triangles follow the same order.
+void BuildFaces(SceneObject& record, MeshObjectLevel& lod)
+{
+    const std::size_t faceCount = lod.faces.size();
+    std::vector<std::uint16_t> values(faceCount, 0);
+    if (lod.faceValues.size() == faceCount)
+        values = lod.faceValues;
+    const std::vector<std::uint16_t> projections = AssignProjectionIndices(values);
+    const std::vector<std::uint32_t> order = SelectionSortOrder(projections);
+
+    record.faces = new FaceRecord[faceCount];
+    const std::vector<MeshTriangle> fileOrder = lod.faces;
+    int projectionCount = 0;
+    for (std::size_t f = 0; f < faceCount; ++f) {
+        const std::uint32_t from = order[f];
+        FaceRecord& face = record.faces[f];
+        face.faceValue = values[from];
+        face.projectionIndex = projections[from];
+        face.fileIndex = static_cast<std::uint16_t>(from);
+        lod.faces[f] = fileOrder[from];
+        projectionCount = std::max(projectionCount, projections[from] + 1);
+    }
+    record.faceCount = static_cast<std::int32_t>(faceCount);
+    record.projectionCount = projectionCount;
+}
+
+// One record per run of equal projection indices, with a random colour.
+void BuildProjections(SceneObject& record)
+{
+    record.projections = new ProjectionRecord[record.projectionCount];
+    int current = -1;
+    for (int f = 0; f < record.faceCount; ++f) {
+        if (f == 0 || record.faces[f].projectionIndex != record.faces[f - 1].projectionIndex) {
+            ProjectionRecord& projection = record.projections[++current];
+            projection.firstTriangle = static_cast<std::uint16_t>(f);
+            projection.triangleCount = 1;
+            projection.colour = RandomColour();
+        } else {
+            ++record.projections[current].triangleCount;
+        }
+    }
+}
+
+void SetInfluenceCounts(SceneObject& record, const MeshObjectLevel& lod)
+{
+    int vertex = 0;
+    for (const SkinRun& run : lod.runs)
+        for (int k = 0; k < run.vertexCount && vertex < record.vertexCount; ++k)
+            record.influenceCounts[vertex++] = static_cast<std::uint32_t>(run.influenceCount);
+    record.skinRunCount = static_cast<std::int32_t>(lod.runs.size());
+}
+
+// Shares the record of an earlier object of the same runtime material, else
+// makes one and its header row; the table's count grows accordingly.
+void AssignMaterial(EditorCore& core, int index)
+{
+    SceneObject& record = SceneObjectTable.records[index];
+    const SceneObject* earlier = nullptr;
+    for (int i = 0; i < index && !earlier; ++i)
+        if (SceneObjectTable.records[i].runtimeMaterial == record.runtimeMaterial)
+            earlier = &SceneObjectTable.records[i];
+    if (record.runtimeMaterial) {
+        record.flags = kObjectWithMaterialFlags;
+        if (earlier) {
+            record.material = earlier->material;
+            record.sortKey = earlier->sortKey;
+        } else {
+            record.material = new MaterialRecord;
+            record.material->flags = kMaterialAutoClipboard;
+            LoadSharedMaterialRecord(core, *record.material, record.runtimeMaterial);
+        }
+    } else {
+        record.flags = kObjectWithoutMaterialFlags;
+        record.sortKey = "ZZZ";
+    }
+    if (earlier) {
+        SceneObjectTable.count += 1;
+        return;
+    }
+    SceneObjectTable.count += 2;
+    core.AddMaterialHeaderRow(index, index + 1);
+}
+
+void AddSceneObject(EditorCore& core, int object)
+{
+    Mesh& mesh = *core.mesh;
+    const int level = core.currentLevelOfDetail;
+    MeshObjectLevel& lod = mesh.Object(level, object);
+    const int index = SceneObjectTable.count;
+    SceneObject& record = SceneObjectTable.records[index];
+    record.name = ObjectName(mesh, object);
+    BuildFaces(record, lod);
+    record.triangles = lod.faces.empty() ? nullptr : lod.faces.data()->index;
+    record.uvs = lod.texCoords.empty() ? nullptr : &lod.texCoords.data()->u;
+    record.positions = lod.positions.empty() ? nullptr : &lod.positions.data()->x;
+    record.vertexCount = lod.vertexCount;
+    record.vertexMarks = new std::uint8_t[record.vertexCount]();
+    record.influenceCounts = new std::uint32_t[record.vertexCount]();
+    record.meshObjectIndex = object;
+    record.objectFlags = mesh.GetObjectFlags(object);
+    BuildProjections(record);
+    SetInfluenceCounts(record, lod);
+    record.runtimeMaterial = mesh.GetObjectMaterial(object);
+    AssignMaterial(core, index);
+}
+
+bool IsFinite(const Vector3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// Place and direction of an attachment point; zero when they cannot be had.
+void PlaceAttachment(const Mesh& mesh, int level, int object, Vector3& position, Vector3& direction)
+{
+    position = direction = Vector3{0, 0, 0};
+    const MeshObjectLevel& lod = mesh.Object(level, object);
+    if (mesh.GetObjectFlags(object) & kMeshDummy) {
+        Matrix4 inverse;
+        if (Matrix4InverseAffine(mesh.GetObjectMatrix(object), inverse) != 0)
+            return;
+        position = Vector3{inverse[12], inverse[13], inverse[14]};
+        Vector3 turned;
+        Matrix4TransformVector(inverse, Vector3{1, 0, 0}, turned);
+        Vector3Normalize(direction, turned);
+    } else if (!lod.faces.empty()) {
+        const MeshTriangle& first = lod.faces.front();
+        const Vector3& p0 = lod.positions[first.index[0]];
+        const Vector3& p1 = lod.positions[first.index[1]];
+        const Vector3& p2 = lod.positions[first.index[2]];
+        position = (p0 + p1 + p2) * 0.33333334f;
+        Quaternion quarterTurn;
+        quarterTurn.SetRotationAxis(Vector3{1, 0, 0}, std::numbers::pi_v<float> / 2);
+        Vector3 turned;
+        Matrix4TransformVector(quarterTurn.GetMatrix(), Vec3Cross(p2 - p0, p1 - p0), turned);
+        Vector3Normalize(direction, turned);
+    }
+    if (!IsFinite(position) || !IsFinite(direction))
+        position = direction = Vector3{0, 0, 0};
+}
+
+void AddAttachment(EditorCore& core, int object)
+{
+    const Mesh& mesh = *core.mesh;
+    const int index = AttachmentTable.count;
+    ParticleAttachment& row = AttachmentTable.records[index];
+    row.objectName = ObjectName(mesh, object);
+    row.meshObjectIndex = object;
+    const char* system = mesh.GetTextureOverride(object);
+    row.particleSystemName = system ? system : "";
+    Vector3 position, direction;
+    PlaceAttachment(mesh, core.currentLevelOfDetail, object, position, direction);
+    row.position[0] = position.x, row.position[1] = position.y, row.position[2] = position.z;
+    row.direction[0] = direction.x, row.direction[1] = direction.y, row.direction[2] = direction.z;
+    LoadAttachmentParticleSystem(core, index);
+    AttachmentTable.count = index + 1;
+}
+
+} // namespace
+
+void BuildScene(EditorCore& core)
+{
+    const Mesh& mesh = *core.mesh;
+    const int objects = mesh.GetObjectCount();
+    int attachments = 0;
+    for (int i = 0; i < objects; ++i)
+        attachments += IsAttachmentPoint(mesh, i) ? 1 : 0;
+
+    AllocateSceneObjectTable(objects - attachments);
+    AttachmentTable.records = new ParticleAttachment[attachments];
+    AttachmentTable.count = 0;
+    for (int i = 0; i < objects; ++i) {
+        if (IsAttachmentPoint(mesh, i))
+            AddAttachment(core, i);
+        else
+            AddSceneObject(core, i);
+    }
+}

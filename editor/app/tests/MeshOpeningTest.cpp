@@ -1,0 +1,346 @@
+#include "editor/app/StartFolder.h"
+#include "editor/app/tests/MeshSceneFixture.h"
+#include "editor/materials/MaterialRecord.h"
+#include "foundation/RegistryKey.h"
+#include "editor/app/EditorRegistry.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/win32/CurrentDirectory.h"
+
+#include <cstring>
+#include <filesystem>
+#include <set>
+
+namespace {
+
+using MeshOpeningTest = MeshSceneTest;
+
+const ParticleAttachment* Attachment(const std::string& name)
+{
+    for (int i = 0; i < AttachmentTable.count; ++i)
+        if (AttachmentTable.records[i].objectName == name)
+            return &AttachmentTable.records[i];
+    return nullptr;
+}
+
+void ExpectVector(const float actual[3], float x, float y, float z, const std::string& what)
+{
+    EXPECT_NEAR(actual[0], x, 1e-5f) << what;
+    EXPECT_NEAR(actual[1], y, 1e-5f) << what;
+    EXPECT_NEAR(actual[2], z, 1e-5f) << what;
+}
+
+FixtureMeshObject DummyWithTriangles(const std::string& name, const Matrix4& matrix)
+{
+    FixtureMeshObject object = MakeUntexturedObject(name, 4);
+    object.flags = kMeshDummy;
+    object.matrix = matrix;
+    return object;
+}
+
+} // namespace
+
+TEST_F(MeshOpeningTest, AttachmentPointsByDummyFlagOrPartNameInAnyCase)
+{
+    FixtureMeshObject fire = MakeRigidObject("PART_Fire", 3);
+    fire.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    // A quarter turn about Z, then moved to (3, 4, 5).
+    const Matrix4 turned(0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 3, 4, 5, 1);
+    Matrix4 singular;
+    Matrix4SetZero(singular);
+    singular.m[15] = 1;
+    FixtureMesh mesh = MeshOf({fire, MakeRigidObject("smoke_part_1", 4), MakeRigidObject("partial", 4),
+                               DummyWithTriangles("Anchor", turned), DummyWithTriangles("Flat", singular)});
+    mesh.overrides.emplace();
+    mesh.overrides->push_back({0, "fire\\big"});
+    ASSERT_TRUE(Open("attach.msh", mesh));
+
+    EXPECT_EQ(AttachmentTable.count, 4);
+    EXPECT_EQ(SceneObjectTable.count, 2); // partial and its header
+    EXPECT_EQ(Record("partial").meshObjectIndex, 2);
+
+    const ParticleAttachment* row = Attachment("PART_Fire");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->meshObjectIndex, 0);
+    EXPECT_EQ(row->particleSystemName, "fire\\big");
+    ExpectVector(row->position, 0.33333334f, 0.33333334f, 0, "first triangle's centre");
+    // (p2 - p0) x (p1 - p0) = (0, 0, -1), turned a quarter about X.
+    ExpectVector(row->direction, 0, -1, 0, "first triangle's turned normal");
+
+    ASSERT_TRUE(Attachment("smoke_part_1"));
+    EXPECT_EQ(Attachment("smoke_part_1")->particleSystemName, "");
+    row = Attachment("Anchor");
+    ASSERT_TRUE(row);
+    ExpectVector(row->position, -4, 3, -5, "inverse matrix translation");
+    ExpectVector(row->direction, 0, -1, 0, "x axis through the inverse");
+    row = Attachment("Flat");
+    ASSERT_TRUE(row);
+    ExpectVector(row->position, 0, 0, 0, "singular matrix");
+    ExpectVector(row->direction, 0, 0, 0, "singular matrix");
+}
+
+TEST_F(MeshOpeningTest, ProjectionsByFirstAppearanceAndTrianglesInProjectionOrder)
+{
+    ASSERT_TRUE(Open("faces.msh", MeshOf({ObjectWithFaceValues("Wall", {7, 3, 7, 3})})));
+    const SceneObject& wall = Record("Wall");
+    ASSERT_EQ(wall.projectionCount, 2);
+    ASSERT_EQ(wall.faceCount, 4);
+    const std::uint16_t values[] = {7, 7, 3, 3};
+    const std::uint16_t projections[] = {0, 0, 1, 1};
+    const std::uint16_t fileIndices[] = {0, 2, 1, 3};
+    for (int f = 0; f < 4; ++f) {
+        EXPECT_EQ(wall.faces[f].faceValue, values[f]) << f;
+        EXPECT_EQ(wall.faces[f].projectionIndex, projections[f]) << f;
+        EXPECT_EQ(wall.faces[f].fileIndex, fileIndices[f]) << f;
+        // The mesh's own triangles follow: triangle n uses vertices 3n..3n+2.
+        EXPECT_EQ(wall.triangles[3 * f], 3 * fileIndices[f]) << f;
+    }
+    EXPECT_EQ(wall.triangles, core.mesh->GetFaces(0, 0)->index);
+    EXPECT_EQ(wall.projections[0].firstTriangle, 0);
+    EXPECT_EQ(wall.projections[0].triangleCount, 2);
+    EXPECT_EQ(wall.projections[1].firstTriangle, 2);
+    EXPECT_EQ(wall.projections[1].triangleCount, 2);
+    EXPECT_EQ(wall.projections[0].colour & 0xFF000000u, 0u);
+    EXPECT_EQ(wall.projections[0].flags, kProjectionMapped);
+}
+
+TEST_F(MeshOpeningTest, ValuesApartByAMultipleOf256StayApart)
+{
+    std::vector<std::uint16_t> values;
+    for (std::uint16_t v = 0; v < 300; ++v)
+        values.push_back(static_cast<std::uint16_t>(299 - v));
+    ASSERT_TRUE(Open("many.msh", MeshOf({ObjectWithFaceValues("Rock", values)})));
+    const SceneObject& rock = Record("Rock");
+    ASSERT_EQ(rock.projectionCount, 300);
+    for (int p = 0; p < 300; ++p) {
+        EXPECT_EQ(rock.projections[p].triangleCount, 1) << p;
+        EXPECT_EQ(rock.faces[p].fileIndex, p) << p;
+        EXPECT_EQ(rock.faces[p].projectionIndex, p) << p;
+    }
+}
+
+TEST_F(MeshOpeningTest, TriangleOrderMatchesASwappingSelectionSort)
+{
+    // 10,000 triangles over 300 values from a fixed sequence; the fan shares vertex 0.
+    FixtureMeshObject object = MakeRigidObject("Big", 10002);
+    std::uint32_t state = 12345;
+    for (std::uint16_t& value : object.faceValues) {
+        state = state * 1103515245u + 12345u;
+        value = static_cast<std::uint16_t>((state >> 16) % 300 * 7);
+    }
+    // The reference: first appearance numbering, then the plain O(F^2) sort.
+    std::map<std::uint16_t, int> first;
+    std::vector<int> keys, order;
+    for (std::uint16_t value : object.faceValues) {
+        first.try_emplace(value, static_cast<int>(first.size()));
+        keys.push_back(first[value]);
+        order.push_back(static_cast<int>(order.size()));
+    }
+    for (std::size_t f = 0; f < keys.size(); ++f) {
+        std::size_t smallest = f;
+        for (std::size_t g = f + 1; g < keys.size(); ++g)
+            if (keys[g] < keys[smallest])
+                smallest = g;
+        std::swap(keys[f], keys[smallest]);
+        std::swap(order[f], order[smallest]);
+    }
+
+    ASSERT_TRUE(Open("big.msh", MeshOf({object})));
+    const SceneObject& big = Record("Big");
+    ASSERT_EQ(big.faceCount, 10000);
+    EXPECT_EQ(big.projectionCount, 300);
+    int mismatches = 0;
+    for (int f = 0; f < big.faceCount; ++f) {
+        mismatches += big.faces[f].fileIndex != order[f];
+        mismatches += big.faces[f].projectionIndex != keys[f];
+        mismatches += big.triangles[3 * f + 1] != object.faces[order[f]].index[1];
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+TEST_F(MeshOpeningTest, ObjectsOfOneMaterialShareOneRecordAndOneHeader)
+{
+    ASSERT_TRUE(Open("shared.msh", MeshOf({ObjectWithFaceValues("B", {1}), ObjectWithFaceValues("A", {1}),
+                                           ObjectWithFaceValues("C", {1})})));
+    ASSERT_EQ(SceneObjectTable.count, 4);
+    const std::vector<std::string> names = {"  stone", "A", "B", "C"};
+    std::set<MaterialRecord*> records;
+    for (int i = 0; i < 4; ++i) {
+        const SceneObject& row = SceneObjectTable.records[i];
+        EXPECT_EQ(row.name, names[i]);
+        EXPECT_EQ(row.flags, i == 0 ? 6 : 5) << row.name;
+        if (i > 0)
+            records.insert(row.material);
+    }
+    ASSERT_EQ(records.size(), 1u);
+    ASSERT_TRUE(*records.begin());
+    EXPECT_EQ((*records.begin())->flags, kMaterialAutoClipboard);
+    EXPECT_EQ(SceneObjectTable.records[0].material, nullptr);
+}
+
+TEST_F(MeshOpeningTest, ObjectsWithoutMaterialShareOneHeaderAfterTheMaterials)
+{
+    ASSERT_TRUE(Open("plain.msh", MeshOf({MakeUntexturedObject("Pole", 4), ObjectWithFaceValues("Wall", {1}),
+                                          MakeUntexturedObject("Mast", 3)})));
+    struct Row {
+        const char* name;
+        std::uint16_t flags;
+        const char* key;
+    };
+    const Row rows[] = {
+        {"  stone", 6, "stone"}, {"Wall", 5, "stone "}, {"  <No Material>", 22, "ZZZ"}, {"Mast", 29, "ZZZ"},
+        {"Pole", 29, "ZZZ"},
+    };
+    ASSERT_EQ(SceneObjectTable.count, 5);
+    for (int i = 0; i < 5; ++i) {
+        const SceneObject& row = SceneObjectTable.records[i];
+        EXPECT_EQ(row.name, rows[i].name);
+        EXPECT_EQ(row.flags, rows[i].flags) << rows[i].name;
+        EXPECT_EQ(row.sortKey, rows[i].key) << rows[i].name;
+        if (row.flags & kSceneWithoutMaterial) {
+            EXPECT_EQ(row.material, nullptr);
+        }
+    }
+}
+
+TEST_F(MeshOpeningTest, InfluenceCountsFromTheSkinRuns)
+{
+    FixtureMesh mesh = MeshOf({MakeSkinnedObject("Crew", {{1, 2}, {2, 3}, {4, 1}}, 2), MakeRigidObject("Hull", 4)});
+    mesh.nodeNames = {"Crew", "Hull"};
+    ASSERT_TRUE(Open("skin.msh", mesh));
+    const SceneObject& crew = Record("Crew");
+    ASSERT_EQ(crew.vertexCount, 6);
+    EXPECT_EQ(crew.skinRunCount, 3);
+    const std::uint32_t expected[] = {1, 1, 2, 2, 2, 4};
+    for (int v = 0; v < 6; ++v) {
+        EXPECT_EQ(crew.influenceCounts[v], expected[v]) << v;
+        EXPECT_EQ(crew.vertexMarks[v], 0) << v;
+    }
+    const SceneObject& hull = Record("Hull");
+    EXPECT_EQ(hull.skinRunCount, 0);
+    EXPECT_EQ(hull.influenceCounts[3], 0u);
+}
+
+TEST_F(MeshOpeningTest, OpeningSetsPathsRecentFileAndReadiness)
+{
+    CWinApp app("Dravolinth2000");
+    app.SetRegistryKey("Brakmoor");
+    app.LoadStdProfileSettings(4);
+    std::filesystem::create_directory("Models");
+    ASSERT_TRUE(Open("Models\\hull.msh", MeshOf({MakeRigidObject("Hull", 4)})));
+    EXPECT_STREQ(core.meshPath, "Models\\hull.msh");
+    EXPECT_EQ(core.lastMeshFolder, "Models");
+    EXPECT_EQ(core.meshReady, 1u);
+    EXPECT_EQ(g_objectWindow.currentRow, 1);
+    ASSERT_TRUE(app.RecentFiles());
+    ASSERT_FALSE(app.RecentFiles()->Files().empty());
+    EXPECT_EQ(app.RecentFiles()->Files().front(), "Models\\hull.msh");
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
+TEST_F(MeshOpeningTest, MissingFileIsReportedAndChangesNothing)
+{
+    ASSERT_TRUE(Open("kept.msh", MeshOf({MakeRigidObject("Hull", 4)})));
+    boxes.Answer(IDOK);
+    EXPECT_FALSE(core.OpenFile("gone.msh"));
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "File not exist");
+    EXPECT_EQ(boxes.Shown()[0].caption, "Error");
+    EXPECT_EQ(boxes.Shown()[0].flags, MB_OK | MB_ICONSTOP | MB_SYSTEMMODAL);
+    EXPECT_STREQ(core.meshPath, "kept.msh");
+    EXPECT_EQ(Record("Hull").meshObjectIndex, 0);
+}
+
+TEST_F(MeshOpeningTest, ObjectlessMeshFailsAfterTheRelease)
+{
+    ASSERT_TRUE(Open("kept.msh", MeshOf({MakeRigidObject("Hull", 4)})));
+    EXPECT_FALSE(Open("empty.msh", MeshOf({})));
+    EXPECT_EQ(SceneObjectTable.count, 0);
+    EXPECT_EQ(AttachmentTable.count, 0);
+    EXPECT_STREQ(core.meshPath, "kept.msh");
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
+TEST_F(MeshOpeningTest, OpeningTheSameFileAgainReadsItAgain)
+{
+    ASSERT_TRUE(Open("hull.msh", MeshOf({MakeRigidObject("Hull", 4)})));
+    ASSERT_TRUE(Open("hull.msh", MeshOf({MakeRigidObject("Keel", 4)})));
+    EXPECT_EQ(SceneObjectTable.count, 2);
+    EXPECT_EQ(Record("Keel").meshObjectIndex, 0);
+}
+
+TEST_F(MeshOpeningTest, RefusedMeshShowsTheReadersMessageAndLeavesNoMesh)
+{
+    FixtureMeshObject badFace = MakeRigidObject("Hull", 4);
+    badFace.faces[0].index[2] = 99;
+    const std::string whole = MakeMeshFileBytes(MeshOf({MakeRigidObject("Hull", 4)}));
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* message; // a part of the reader's text
+    };
+    const Case cases[] = {
+        {"truncated", whole.substr(0, whole.size() / 2), "hull.msh"},
+        {"face index past the vertex count", MakeMeshFileBytes(MeshOf({badFace})), "vertex 99 of 4"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Open("kept.msh", MeshOf({MakeRigidObject("Hull", 4)})));
+        WriteFileBytes("hull.msh", c.bytes);
+        boxes.Answer(IDOK);
+        EXPECT_FALSE(core.OpenFile("hull.msh")) << c.what;
+        ASSERT_FALSE(boxes.Shown().empty()) << c.what;
+        const ScriptedMessageBoxes::Box& box = boxes.Shown().back();
+        EXPECT_NE(box.text.find(c.message), std::string::npos) << c.what << ": " << box.text;
+        EXPECT_NE(box.text.front(), '\n') << c.what;
+        EXPECT_EQ(box.caption, "Error") << c.what;
+        EXPECT_EQ(box.flags, MB_OK | MB_ICONSTOP | MB_SYSTEMMODAL) << c.what;
+        EXPECT_EQ(core.mesh, nullptr) << c.what;
+        EXPECT_EQ(core.meshReady, 0u) << c.what;
+        EXPECT_EQ(SceneObjectTable.count, 0) << c.what;
+        EXPECT_EQ(MeshCache::First(), nullptr) << c.what;
+    }
+    // The editor goes on: the next good file opens.
+    ASSERT_TRUE(Open("hull.msh", MeshOf({MakeRigidObject("Keel", 4)})));
+    EXPECT_EQ(Record("Keel").meshObjectIndex, 0);
+}
+
+TEST_F(MeshOpeningTest, StartFolderParticleMeshSwitchesToParticleMode)
+{
+    const DWORD length = GetCurrentDirectoryA(sizeof g_startFolder, g_startFolder);
+    ASSERT_GT(length, 0u);
+    RegistryKey settings;
+    ASSERT_TRUE(settings.Create(HKEY_CURRENT_USER, kSettingsKey));
+    settings.SetString("last opened particles", "fire");
+    std::filesystem::create_directories("Particles");
+    std::filesystem::create_directories("Other");
+    core.particleFolder = "Particles";
+    const FixtureMesh mesh = MeshOf({MakeRigidObject("Ground", 4), MakeDummyObject("Emitter")});
+
+    struct Case {
+        const char* file;
+        bool systemPresent;
+        std::int32_t mode;
+        const char* firstName;
+        const char* system;
+    };
+    const std::string upper = std::string(g_startFolder) + "\\DEF_PART.MSH";
+    const Case cases[] = {
+        {upper.c_str(), true, kWorkModeParticles, "1.", "fire"},
+        {upper.c_str(), false, kWorkModeParticles, "Emitter", ""},
+        {"Other\\def_part.msh", true, kWorkModeMeshes, "Emitter", ""},
+    };
+    WriteMeshFixture("def_part.msh", mesh);
+    WriteMeshFixture("Other/def_part.msh", mesh);
+    for (const Case& c : cases) {
+        core.workMode = kWorkModeMeshes;
+        if (c.systemPresent)
+            WriteFileBytes("Particles/fire.psf", "x");
+        else
+            std::filesystem::remove("Particles/fire.psf");
+        ASSERT_TRUE(core.OpenFile(c.file)) << c.file;
+        EXPECT_EQ(core.workMode, c.mode) << c.file;
+        ASSERT_EQ(AttachmentTable.count, 1) << c.file;
+        EXPECT_EQ(AttachmentTable.records[0].objectName, c.firstName) << c.file;
+        EXPECT_EQ(AttachmentTable.records[0].particleSystemName, c.system) << c.file;
+    }
+    g_startFolder[0] = '\0';
+}

@@ -1,0 +1,223 @@
+#include "editor/app/tests/MeshSceneFixture.h"
+#include "editor/materials/MaterialRecord.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/win32/FileAttributes.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class MeshSavingTest : public MeshSceneTest {
+protected:
+    // Triangles (0 1 2) 7, (3 4 5) 3, (0 2 1) 7, (3 5 2) 3: vertex 2 is shared
+    // by both projections, and vertex 4 has no UV, so projection 1 is unmapped.
+    static FixtureMesh SharedVertexMesh()
+    {
+        FixtureMeshObject object = MakeRigidObject("Wall", 6);
+        object.textureName = "stone";
+        object.faces = {{{0, 1, 2}}, {{3, 4, 5}}, {{0, 2, 1}}, {{3, 5, 2}}};
+        object.faceValues = {7, 3, 7, 3};
+        object.texCoords[4] = {kUnmappedUv, kUnmappedUv};
+        return MeshOf({object, ObjectWithFaceValues("Door", {5, 9})});
+    }
+
+    void SetMaterialName(const char* name)
+    {
+        for (int i = 0; i < SceneObjectTable.count; ++i)
+            if (MaterialRecord* material = SceneObjectTable.records[i].material)
+                material->materialName = name;
+    }
+};
+
+} // namespace
+
+TEST_F(MeshSavingTest, ProjectionsAndUnmappedCornersRoundTripInFileOrder)
+{
+    const FixtureMesh fixture = SharedVertexMesh();
+    ASSERT_TRUE(Open("wall.msh", fixture));
+    SceneObject& wall = Record("Wall");
+    ASSERT_EQ(wall.projectionCount, 2);
+    ASSERT_EQ(wall.projections[1].flags & kProjectionMapped, 0);
+    const std::vector<std::uint16_t> editorOrder(wall.triangles, wall.triangles + 12);
+    for (int i = 0; i < SceneObjectTable.count; ++i)
+        SceneObjectTable.records[i].flags &= ~kSceneShown;
+    core.meshChanged = 1;
+
+    ASSERT_TRUE(core.SaveMesh(nullptr));
+    EXPECT_EQ(core.meshChanged, 0);
+    EXPECT_EQ(std::vector<std::uint16_t>(wall.triangles, wall.triangles + 12), editorOrder);
+    for (int i = 0; i < SceneObjectTable.count; ++i) {
+        const SceneObject& row = SceneObjectTable.records[i];
+        if (!(row.flags & kSceneHeaderRow)) {
+            EXPECT_TRUE(row.flags & kSceneShown) << row.name;
+        }
+    }
+
+    const std::unique_ptr<Mesh> saved = Reload("wall.msh");
+    const MeshObjectLevel& lod = saved->Object(0, 0);
+    EXPECT_EQ(lod.faceValues, (std::vector<std::uint16_t>{0, 1, 0, 1}));
+    for (std::size_t f = 0; f < 4; ++f)
+        EXPECT_TRUE(std::equal(lod.faces[f].index, lod.faces[f].index + 3, fixture.objects[0].faces[f].index)) << f;
+    for (int v : {3, 4, 5}) {
+        EXPECT_EQ(lod.texCoords[v].u, kUnmappedUv) << v;
+        EXPECT_EQ(lod.texCoords[v].v, kUnmappedUv) << v;
+    }
+    // The vertex that the mapped projection also uses keeps its UV.
+    EXPECT_EQ(lod.texCoords[2].u, fixture.objects[0].texCoords[2].u);
+    EXPECT_EQ(lod.texCoords[2].v, fixture.objects[0].texCoords[2].v);
+    EXPECT_EQ(saved->Object(0, 1).faceValues, (std::vector<std::uint16_t>{0, 1}));
+
+    ASSERT_TRUE(core.OpenFile("wall.msh"));
+    EXPECT_EQ(Record("Wall").projections[0].flags, kProjectionMapped);
+    EXPECT_EQ(Record("Wall").projections[1].flags, 0);
+}
+
+TEST_F(MeshSavingTest, VersionStringIsAddedOnce)
+{
+    ASSERT_TRUE(Open("wall.msh", SharedVertexMesh()));
+    ASSERT_TRUE(core.SaveMesh(nullptr));
+    ASSERT_TRUE(core.SaveMesh(nullptr));
+    const std::unique_ptr<Mesh> saved = Reload("wall.msh");
+    const std::vector<std::string>& strings = saved->GetLevelStringList(0);
+    EXPECT_EQ(std::count(strings.begin(), strings.end(), "1.2"), 1);
+}
+
+TEST_F(MeshSavingTest, ReadOnlyTargetIsRefusedAndKept)
+{
+    ASSERT_TRUE(Open("wall.msh", SharedVertexMesh()));
+    const std::string before = ReadFileBytes("wall.msh");
+    chmod("wall.msh", 0444);
+    core.meshChanged = 1;
+    boxes.Answer(IDOK);
+    EXPECT_FALSE(core.SaveMesh(nullptr));
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "Mesh file \"wall.msh\" is read-only. You should check-out it");
+    EXPECT_EQ(boxes.Shown()[0].caption, "Dravolinth2000");
+    EXPECT_EQ(boxes.Shown()[0].flags, MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
+    EXPECT_EQ(ReadFileBytes("wall.msh"), before);
+    EXPECT_EQ(core.meshChanged, 1);
+}
+
+TEST_F(MeshSavingTest, SaveAsWritesTheNewFileAndKeepsTheMeshName)
+{
+    CWinApp app("Dravolinth2000");
+    app.SetRegistryKey("Brakmoor");
+    app.LoadStdProfileSettings(4);
+    ASSERT_TRUE(Open("wall.msh", SharedVertexMesh()));
+    ASSERT_TRUE(core.SaveMesh("copy.msh"));
+    EXPECT_TRUE(Reload("copy.msh"));
+    EXPECT_EQ(core.mesh->GetPath(), "wall.msh");
+    EXPECT_STREQ(core.meshPath, "wall.msh");
+    EXPECT_EQ(app.RecentFiles()->Files().front(), "copy.msh");
+
+    fs::remove("wall.msh");
+    ASSERT_TRUE(core.SaveMesh(nullptr));
+    EXPECT_TRUE(fs::exists("wall.msh"));
+    EXPECT_EQ(app.RecentFiles()->Files().front(), "copy.msh");
+}
+
+TEST_F(MeshSavingTest, FailedWriteIsReportedAndKeepsTheEditorState)
+{
+    CWinApp app("Dravolinth2000");
+    app.SetRegistryKey("Brakmoor");
+    app.LoadStdProfileSettings(4);
+    ASSERT_TRUE(Open("wall.msh", SharedVertexMesh()));
+    const std::vector<std::string> recent = app.RecentFiles()->Files();
+    const std::string before = ReadFileBytes("wall.msh");
+    const SceneObject& wall = Record("Wall");
+    const std::vector<std::uint16_t> editorOrder(wall.triangles, wall.triangles + 12);
+    core.meshChanged = 1;
+    boxes.Answer(IDOK);
+    EXPECT_FALSE(core.SaveMesh("Nowhere\\wall.msh"));
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "Mesh file \"Nowhere\\wall.msh\" could not be written");
+    EXPECT_EQ(boxes.Shown()[0].caption, "Error");
+    EXPECT_EQ(core.meshChanged, 1);
+    EXPECT_EQ(std::vector<std::uint16_t>(wall.triangles, wall.triangles + 12), editorOrder);
+    EXPECT_EQ(app.RecentFiles()->Files(), recent);
+    EXPECT_EQ(ReadFileBytes("wall.msh"), before);
+}
+
+TEST_F(MeshSavingTest, MaterialFilesAreMadePresentWhereTheMeshLooksForThem)
+{
+    struct Case {
+        const char* what;
+        const char* brushes;
+        const char* materialName;
+        const char* source;      // below Materials, created first; null when missing
+        const char* target;      // where the copy must stand
+        const char* warning;     // the one warning, null when none
+    };
+    const Case cases[] = {
+        {"brush re-rooted in any case", "bRushes", "BRUSHES\\stone", "BRUSHES/stone.mtl", "Materials/stone.mtl",
+         nullptr},
+        {"folder relative to the game folder", "brushes", "walls\\brick", "walls/brick.mtl", "walls/brick.mtl",
+         nullptr},
+        {"missing source", "", "gone\\x", nullptr, nullptr, "Material <Materials\\gone\\x.mtl> not found"},
+        {"destination folder is a file", "", "blocked\\y", "blocked/y.mtl", nullptr,
+         "Material <Materials\\blocked\\y.mtl> could not be copied to blocked\\y.mtl"},
+    };
+    for (const Case& c : cases) {
+        TempDir folder;
+        core.materialFolder = "Materials";
+        core.brushesFolder = c.brushes;
+        if (c.source) {
+            fs::create_directories((fs::path("Materials") / c.source).parent_path());
+            WriteFileBytes(fs::path("Materials") / c.source, "material");
+            chmod((fs::path("Materials") / c.source).c_str(), 0444);
+        }
+        WriteFileBytes("blocked", "a file where a folder should be");
+        // Two objects of the material: one warning at most.
+        FixtureMesh mesh = MeshOf({ObjectWithFaceValues("A", {1}), ObjectWithFaceValues("B", {1})});
+        ASSERT_TRUE(Open("m.msh", mesh)) << c.what;
+        SetMaterialName(c.materialName);
+        if (c.warning)
+            boxes.Answer(IDOK);
+        const std::size_t shown = boxes.Shown().size();
+        ASSERT_TRUE(core.SaveMesh(nullptr)) << c.what;
+        EXPECT_EQ(core.brushesFolder, c.brushes) << c.what;
+        if (c.target) {
+            EXPECT_EQ(ReadFileBytes(c.target), "material") << c.what;
+            EXPECT_EQ(GetFileAttributesA(c.target), FILE_ATTRIBUTE_NORMAL) << c.what;
+        }
+        ASSERT_EQ(boxes.Shown().size(), shown + (c.warning ? 1 : 0)) << c.what;
+        if (c.warning) {
+            EXPECT_EQ(boxes.Shown().back().text, c.warning);
+            EXPECT_EQ(boxes.Shown().back().caption, "Warning");
+            EXPECT_EQ(boxes.Shown().back().flags, MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
+        }
+        ReleaseEditorMesh(core);
+    }
+}
+
+TEST_F(MeshSavingTest, ExistingMaterialFileIsLeftAlone)
+{
+    fs::create_directories("Materials/walls");
+    fs::create_directories("walls");
+    WriteFileBytes("Materials/walls/brick.mtl", "source");
+    WriteFileBytes("walls/brick.mtl", "edited here");
+    core.materialFolder = "Materials";
+    ASSERT_TRUE(Open("m.msh", MeshOf({ObjectWithFaceValues("A", {1})})));
+    SetMaterialName("walls\\brick");
+    ASSERT_TRUE(core.SaveMesh(nullptr));
+    EXPECT_EQ(ReadFileBytes("walls/brick.mtl"), "edited here");
+}
+
+TEST_F(MeshSavingTest, MissingFoldersOfAPathAreCreated)
+{
+    fs::create_directory("Game");
+    EditorCore::CreateMissingDirectories("Game\\a\\B\\c\\file.mtl");
+    EXPECT_TRUE(fs::is_directory("Game/a/B/c"));
+    EXPECT_FALSE(fs::exists("Game/a/B/c/file.mtl"));
+    EditorCore::CreateMissingDirectories("GAME\\A\\b\\C\\other.mtl");
+    int folders = 0;
+    for (const auto& entry : fs::recursive_directory_iterator("Game"))
+        folders += entry.is_directory();
+    EXPECT_EQ(folders, 3);
+    EditorCore::CreateMissingDirectories("plain.mtl");
+    EXPECT_FALSE(fs::exists("plain.mtl"));
+}
