@@ -1,12 +1,13 @@
 #include "editor/app/ProjectionOrder.h"
 
+#include <algorithm>
 #include <limits>
 #include <numeric>
-#include <unordered_map>
 
 namespace {
 
-// A min-tree over (key, position) of the positions still unsorted; a sorted
+// A min-tree over (key, position) of the positions still unsorted, packed as
+// key << 32 | position so that the smaller value is the wanted one; a sorted
 // position holds a key above every real one.
 class MinTree {
 public:
@@ -14,37 +15,34 @@ public:
     {
         while (leaves_ < keys.size())
             leaves_ *= 2;
-        keys_.assign(leaves_, kDone);
-        std::copy(keys.begin(), keys.end(), keys_.begin());
-        best_.assign(2 * leaves_, 0);
+        nodes_.assign(2 * leaves_, 0);
         for (std::size_t i = 0; i < leaves_; ++i)
-            best_[leaves_ + i] = static_cast<std::uint32_t>(i);
+            nodes_[leaves_ + i] = Pack(i < keys.size() ? keys[i] : kDone, i);
         for (std::size_t node = leaves_ - 1; node >= 1; --node)
-            best_[node] = Better(best_[2 * node], best_[2 * node + 1]);
+            nodes_[node] = std::min(nodes_[2 * node], nodes_[2 * node + 1]);
     }
 
-    std::uint32_t Smallest() const { return best_[1]; }
-    std::uint32_t KeyAt(std::uint32_t position) const { return keys_[position]; }
+    std::uint32_t Smallest() const { return static_cast<std::uint32_t>(nodes_[1]); }
+    std::uint32_t KeyAt(std::uint32_t position) const { return static_cast<std::uint32_t>(nodes_[leaves_ + position] >> 32); }
 
     void Set(std::uint32_t position, std::uint32_t key)
     {
-        keys_[position] = key;
-        for (std::size_t node = (leaves_ + position) / 2; node >= 1; node /= 2)
-            best_[node] = Better(best_[2 * node], best_[2 * node + 1]);
+        std::size_t node = leaves_ + position;
+        nodes_[node] = Pack(key, position);
+        for (node /= 2; node >= 1; node /= 2)
+            nodes_[node] = std::min(nodes_[2 * node], nodes_[2 * node + 1]);
     }
 
     static constexpr std::uint32_t kDone = std::numeric_limits<std::uint32_t>::max();
 
 private:
-    // Positions on the left are smaller, so ties go left.
-    std::uint32_t Better(std::uint32_t left, std::uint32_t right) const
+    static std::uint64_t Pack(std::uint32_t key, std::size_t position)
     {
-        return keys_[right] < keys_[left] ? right : left;
+        return static_cast<std::uint64_t>(key) << 32 | static_cast<std::uint32_t>(position);
     }
 
     std::size_t leaves_ = 1;
-    std::vector<std::uint32_t> keys_;
-    std::vector<std::uint32_t> best_;
+    std::vector<std::uint64_t> nodes_;
 };
 
 } // namespace
@@ -52,11 +50,14 @@ private:
 std::vector<std::uint16_t> AssignProjectionIndices(std::span<const std::uint16_t> faceValues)
 {
     std::vector<std::uint16_t> indices(faceValues.size());
-    std::unordered_map<std::uint16_t, std::uint16_t> firstSeen;
-    firstSeen.reserve(faceValues.size() < 65536 ? faceValues.size() : 65536);
+    // Every 16-bit value has its slot: the projection it was given, or -1.
+    std::vector<std::int32_t> firstSeen(65536, -1);
+    std::int32_t next = 0;
     for (std::size_t f = 0; f < faceValues.size(); ++f) {
-        const auto next = static_cast<std::uint16_t>(firstSeen.size());
-        indices[f] = firstSeen.try_emplace(faceValues[f], next).first->second;
+        std::int32_t& projection = firstSeen[faceValues[f]];
+        if (projection < 0)
+            projection = next++;
+        indices[f] = static_cast<std::uint16_t>(projection);
     }
     return indices;
 }
