@@ -1,18 +1,34 @@
 #include "testing/FuzzScratchFile.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
+// Named by the process id in ten digits, so that every run's paths take the
+// same branches through case-insensitive hashing and comparison; mkdtemp's
+// random letters made the coverage of equal inputs differ between runs.
+std::string FolderName()
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "dravolinth-fuzz-%010d", static_cast<int>(getpid()));
+    return (std::filesystem::temp_directory_path() / name).string();
+}
+
 struct ScratchFolder {
-    std::string path = (std::filesystem::temp_directory_path() / "dravolinth-fuzz-XXXXXX").string();
+    std::string path = FolderName();
 
     ScratchFolder()
     {
-        if (!mkdtemp(path.data()))
-            throw std::runtime_error("mkdtemp failed");
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored); // left by an earlier process of that id
+        if (mkdir(path.c_str(), 0700) != 0)
+            throw std::runtime_error("can't make " + path);
     }
     ~ScratchFolder()
     {
