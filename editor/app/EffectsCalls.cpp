@@ -1,8 +1,9 @@
 #include "editor/app/EffectsCalls.h"
 
-// The animated object and the particle engine's texture folder arrive with
-// the effects library's animation and particle engines; until then the core
-// holds no animated object and keeps the folder to itself.
+#include "effects/particles/PEmitter.h"
+
+// The animated object arrives with the animation engine; until then the core
+// holds none.
 AnimationManager* CreateEditorAnimationManager()
 {
     return nullptr;
@@ -10,4 +11,7 @@ AnimationManager* CreateEditorAnimationManager()
 
 void DeleteEditorAnimationManager(AnimationManager*) {}
 
-void HandParticleTextureDirectory(const char*) {}
+void HandParticleTextureDirectory(const char* folder)
+{
+    SetParticleTextureDirectory(folder);
+}

@@ -2,6 +2,7 @@
 #include "editor/app/EditorRegistry.h"
 #include "editor/app/StartFolder.h"
 #include "editor/view3d/View3DWindow.h"
+#include "effects/particles/PEmitter.h"
 #include "foundation/RegistryKey.h"
 #include "platform/win32/Registry.h"
 #include "testing/TempDir.h"
@@ -92,6 +93,7 @@ TEST_F(SettingsTest, EveryValueReachesItsField)
         EXPECT_EQ(core.*c.field, std::string(c.name) == "game path" ? "game" : c.name) << c.name;
     for (const FlagCase& c : flags)
         EXPECT_EQ(core.*c.field, 1u) << c.name;
+    EXPECT_STREQ(GetParticleTextureDirectory(), "particle texture path");
 }
 
 TEST_F(SettingsTest, FlipMaxDirIsReadByTheConstructorOnly)
