@@ -28,17 +28,17 @@ std::vector<int> CountsOver(const PEmitter& emitter, std::initializer_list<float
 
 TEST_F(EmitterTest, FrequencyEmitsTheFirstAtOnceThenByTheRate)
 {
-    EmitterSpec spec;
-    spec.params.particleLife = 100.0f;
-    PEmitter& e = Start(spec);
+    EmitterSetup setup;
+    setup.params.particleLife = 100.0f;
+    PEmitter& e = Start(setup);
     EXPECT_EQ(CountsOver(e, {0.0f, 0.2f, 0.45f, 0.5f, 0.9f, 1.0f, 1.5f}), (std::vector<int>{1, 1, 1, 2, 2, 3, 4}));
 }
 
 TEST_F(EmitterTest, AnInactiveEmitterEmitsNothing)
 {
-    EmitterSpec spec;
-    const std::int32_t id = CreateEmitter(0.0f, spec.params, &spec.records.emplace_back(), 0,
-                                          &spec.keys.emplace_back(), 1, nullptr, 0, nullptr);
+    EmitterSetup setup;
+    const std::int32_t id = CreateEmitter(0.0f, setup.params, &setup.records.emplace_back(), 0,
+                                          &setup.keys.emplace_back(), 1, nullptr, 0, nullptr);
     UpdateAllEmitters(1.0f);
     EXPECT_EQ(LiveParticleCount(), 0);
     SetEmitterPosition(id, {0, 0, 0});
@@ -48,30 +48,30 @@ TEST_F(EmitterTest, AnInactiveEmitterEmitsNothing)
 
 TEST_F(EmitterTest, CountWithinALifeIsSpreadOverItAndTheRestComesAtItsEnd)
 {
-    EmitterSpec spec;
-    spec.params.particlesPerCycle = 10;
-    spec.params.emitterLife = 1.0f;
-    spec.params.particleLife = 100.0f;
-    PEmitter& e = Start(spec);
+    EmitterSetup setup;
+    setup.params.particlesPerCycle = 10;
+    setup.params.emitterLife = 1.0f;
+    setup.params.particleLife = 100.0f;
+    PEmitter& e = Start(setup);
     std::vector<int> counts = CountsOver(e, {0.0f, 0.05f, 0.1f, 0.3f, 0.6f, 0.95f, 1.0f, 1.5f});
     // trunc(11 x elapsed) per frame once elapsed gathers to 1 / 11 s.
     EXPECT_EQ(counts, (std::vector<int>{1, 1, 2, 4, 7, 10, 10, 10}));
     EXPECT_TRUE(e.IsStopped());
 
     DeleteAllEmitters();
-    PEmitter& late = Start(spec);
+    PEmitter& late = Start(setup);
     EXPECT_EQ(CountsOver(late, {0.0f, 0.05f, 1.0f}), (std::vector<int>{1, 1, 10}));
 }
 
 TEST_F(EmitterTest, PulsesRestartTheCycleAfterTheirWait)
 {
-    EmitterSpec spec;
-    spec.params.particlesPerCycle = 10;
-    spec.params.frequency = 100.0f;
-    spec.params.generator = kGeneratorPulse;
-    spec.params.pulseWaitOrCycleStep = 2.0f;
-    spec.params.particleLife = 100.0f;
-    PEmitter& e = Start(spec);
+    EmitterSetup setup;
+    setup.params.particlesPerCycle = 10;
+    setup.params.frequency = 100.0f;
+    setup.params.generator = kGeneratorPulse;
+    setup.params.pulseWaitOrCycleStep = 2.0f;
+    setup.params.particleLife = 100.0f;
+    PEmitter& e = Start(setup);
     // The cycle ends at 0.2 with its 10; the next begins at 2.2 with its first at once.
     std::vector<int> counts = CountsOver(e, {0.0f, 0.05f, 0.1f, 0.2f, 0.3f, 2.1f, 2.25f, 2.3f, 2.35f});
     EXPECT_EQ(counts, (std::vector<int>{1, 6, 10, 10, 10, 10, 11, 20, 20}));
@@ -80,11 +80,11 @@ TEST_F(EmitterTest, PulsesRestartTheCycleAfterTheirWait)
 
 TEST_F(EmitterTest, ACycleWithoutPulsesStopsTheEmitter)
 {
-    EmitterSpec spec;
-    spec.params.particlesPerCycle = 3;
-    spec.params.frequency = 100.0f;
-    spec.params.particleLife = 0.5f;
-    PEmitter& e = Start(spec);
+    EmitterSetup setup;
+    setup.params.particlesPerCycle = 3;
+    setup.params.frequency = 100.0f;
+    setup.params.particleLife = 0.5f;
+    PEmitter& e = Start(setup);
     const std::int32_t id = e.id;
     EXPECT_EQ(CountsOver(e, {0.0f, 0.05f, 0.1f}), (std::vector<int>{1, 3, 3}));
     EXPECT_TRUE(e.IsStopped());
@@ -97,10 +97,10 @@ TEST_F(EmitterTest, ACycleWithoutPulsesStopsTheEmitter)
 
 TEST_F(EmitterTest, WaitDelaysTheFirstEmission)
 {
-    EmitterSpec spec;
-    spec.params.wait = 1.0f;
-    spec.params.particleLife = 100.0f;
-    PEmitter& e = Start(spec);
+    EmitterSetup setup;
+    setup.params.wait = 1.0f;
+    setup.params.particleLife = 100.0f;
+    PEmitter& e = Start(setup);
     EXPECT_EQ(CountsOver(e, {0.0f, 0.9f, 1.0f, 1.4f, 1.5f}), (std::vector<int>{0, 0, 1, 1, 2}));
 }
 
@@ -115,10 +115,10 @@ TEST_F(EmitterTest, SpreadGeneratorsGiveTheirSequences)
         {kGeneratorWaveCycle, {30, 60, 90, 60, 30, 0, -30, -60, -90, -60}},
     };
     for (const Case& c : cases) {
-        EmitterSpec spec;
-        spec.params.generator = c.generator;
-        spec.params.pulseWaitOrCycleStep = 30.0f;
-        PEmitter& e = Start(spec);
+        EmitterSetup setup;
+        setup.params.generator = c.generator;
+        setup.params.pulseWaitOrCycleStep = 30.0f;
+        PEmitter& e = Start(setup);
         std::vector<float> got;
         for (std::size_t i = 0; i < c.values.size(); ++i)
             got.push_back(e.NextSpreadValue(90.0f));
@@ -140,11 +140,11 @@ TEST_F(EmitterTest, SpreadTurnsTheDirectionByQuarterTurns)
         {0, 90, {0, 1, 0}},     // no spread: F
     };
     for (const Case& c : cases) {
-        EmitterSpec spec;
-        spec.params.generator = kGeneratorCycle;
-        spec.params.pulseWaitOrCycleStep = c.step;
-        spec.params.spreadX = c.spread;
-        PEmitter& e = Start(spec);
+        EmitterSetup setup;
+        setup.params.generator = kGeneratorCycle;
+        setup.params.pulseWaitOrCycleStep = c.step;
+        setup.params.spreadX = c.spread;
+        PEmitter& e = Start(setup);
         const Vector3 d = e.SpawnDirection();
         EXPECT_NEAR(d.x, c.expected.x, 1e-6f) << c.spread << " " << c.step;
         EXPECT_NEAR(d.y, c.expected.y, 1e-6f);
@@ -154,13 +154,13 @@ TEST_F(EmitterTest, SpreadTurnsTheDirectionByQuarterTurns)
 
 TEST_F(EmitterTest, ALongGapEmitsAtMost400OfWhichOnlyTheLast4SecondsAreBorn)
 {
-    EmitterSpec spec;
-    spec.params.frequency = 100.0f;
-    spec.params.particleLife = 100.0f;
-    PEmitter& e = Start(spec);
+    EmitterSetup setup;
+    setup.params.frequency = 100.0f;
+    setup.params.particleLife = 100.0f;
+    PEmitter& e = Start(setup);
     UpdateAllEmitters(0.0f);
     RandomDrawCounter counter;
-    spec.params.spreadX = 10.0f;
+    setup.params.spreadX = 10.0f;
     e.params.spreadX = 10.0f; // one draw per particle, born or not
     UpdateAllEmitters(10.0f);
     EXPECT_EQ(counter.Count(), 400);
@@ -176,30 +176,30 @@ TEST_F(EmitterTest, RandomDrawsPerBirthFollowTheVariances)
 {
     struct Case {
         const char* what;
-        void (*setUp)(EmitterSpec&);
+        void (*setUp)(EmitterSetup&);
         std::int64_t draws;
     };
     const Case cases[] = {
-        {"no variance", [](EmitterSpec&) {}, 0},
-        {"life variance", [](EmitterSpec& s) { s.params.particleLifeVariance = 0.5f; }, 1},
-        {"area", [](EmitterSpec& s) { s.params.width = s.params.height = 2.0f; }, 2},
-        {"area of width only", [](EmitterSpec& s) { s.params.width = 2.0f; }, 0},
-        {"rotation variance", [](EmitterSpec& s) { s.params.rotationStepVariance = 1.0f; }, 1},
-        {"random spreads", [](EmitterSpec& s) { s.params.spreadX = s.params.spreadY = 30.0f; }, 2},
-        {"cycle spreads", [](EmitterSpec& s) { s.params.spreadX = 30.0f; s.params.generator = kGeneratorCycle; }, 0},
+        {"no variance", [](EmitterSetup&) {}, 0},
+        {"life variance", [](EmitterSetup& s) { s.params.particleLifeVariance = 0.5f; }, 1},
+        {"area", [](EmitterSetup& s) { s.params.width = s.params.height = 2.0f; }, 2},
+        {"area of width only", [](EmitterSetup& s) { s.params.width = 2.0f; }, 0},
+        {"rotation variance", [](EmitterSetup& s) { s.params.rotationStepVariance = 1.0f; }, 1},
+        {"random spreads", [](EmitterSetup& s) { s.params.spreadX = s.params.spreadY = 30.0f; }, 2},
+        {"cycle spreads", [](EmitterSetup& s) { s.params.spreadX = 30.0f; s.params.generator = kGeneratorCycle; }, 0},
         {"two keys with variance",
-         [](EmitterSpec& s) {
+         [](EmitterSetup& s) {
              s.Keys(kPropSpeed, {{0, FloatKeyWord(1), FloatKeyWord(1)}, {1, FloatKeyWord(1), FloatKeyWord(1)}});
          },
          2},
-        {"random frame", [](EmitterSpec& s) { s.params.flags = kEmitterRandomFrame; s.params.frameCount = 2; }, 1},
+        {"random frame", [](EmitterSetup& s) { s.params.flags = kEmitterRandomFrame; s.params.frameCount = 2; }, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EmitterSpec spec;
-        spec.params.frequency = 0.0f;
-        c.setUp(spec);
-        PEmitter& e = Start(spec);
+        EmitterSetup setup;
+        setup.params.frequency = 0.0f;
+        c.setUp(setup);
+        PEmitter& e = Start(setup);
         RandomDrawCounter counter;
         UpdateAllEmitters(0.0f);
         EXPECT_EQ(CountOf(e), 1);
@@ -210,10 +210,10 @@ TEST_F(EmitterTest, RandomDrawsPerBirthFollowTheVariances)
 
 TEST_F(EmitterTest, AreaSpawnsUseTheSizeOverride)
 {
-    EmitterSpec spec;
-    spec.params.width = 2.0f;
-    spec.params.height = 2.0f;
-    PEmitter& e = Start(spec);
+    EmitterSetup setup;
+    setup.params.width = 2.0f;
+    setup.params.height = 2.0f;
+    PEmitter& e = Start(setup);
     SetEmitterSize(e.id, 0.0f, 0.0f);
     const Vector3 p = e.SpawnPosition();
     EXPECT_TRUE(Vec3Equal(p, {0, 0, 0}));
@@ -229,9 +229,9 @@ TEST_F(EmitterTest, AreaSpawnsUseTheSizeOverride)
 
 TEST_F(EmitterTest, RotationAccumulatesByItsStep)
 {
-    EmitterSpec spec;
-    spec.params.rotationStep = 2.0f;
-    PEmitter& e = Start(spec);
+    EmitterSetup setup;
+    setup.params.rotationStep = 2.0f;
+    PEmitter& e = Start(setup);
     EXPECT_FLOAT_EQ(e.SpawnRotation(), 2.0f);
     EXPECT_FLOAT_EQ(e.SpawnRotation(), 4.0f);
     EXPECT_FLOAT_EQ(e.SpawnRotation(), 6.0f);
@@ -240,10 +240,10 @@ TEST_F(EmitterTest, RotationAccumulatesByItsStep)
 
 TEST_F(EmitterTest, MovingAnEmitterMovesItsParticlesOnlyBeyondOneHundredth)
 {
-    EmitterSpec spec;
-    spec.params.flags = kEmitterMoveParticles;
-    spec.params.frequency = 0.0f;
-    PEmitter& e = Start(spec);
+    EmitterSetup setup;
+    setup.params.flags = kEmitterMoveParticles;
+    setup.params.frequency = 0.0f;
+    PEmitter& e = Start(setup);
     UpdateAllEmitters(0.0f);
     Particle& p = *ParticlesOf(e)[0];
     SetEmitterPosition(e.id, {0.005f, 0.005f, 0.005f});
@@ -252,8 +252,8 @@ TEST_F(EmitterTest, MovingAnEmitterMovesItsParticlesOnlyBeyondOneHundredth)
     EXPECT_TRUE(Vec3Equal(p.position, {0.02f, 0, 0}));
     EXPECT_TRUE(Vec3Equal(e.targetPoint, {0.025f, 0.005f, 0.005f}));
 
-    spec.params.flags = 0;
-    PEmitter& fixed = Start(spec);
+    setup.params.flags = 0;
+    PEmitter& fixed = Start(setup);
     UpdateAllEmitters(0.1f);
     Particle& q = *ParticlesOf(fixed)[0];
     SetEmitterPosition(fixed.id, {5, 0, 0});
@@ -262,14 +262,14 @@ TEST_F(EmitterTest, MovingAnEmitterMovesItsParticlesOnlyBeyondOneHundredth)
 
 TEST_F(EmitterTest, IdsRunOddAndStepOverIdsInUse)
 {
-    EmitterSpec spec;
-    const std::int32_t first = Start(spec).id;
+    EmitterSetup setup;
+    const std::int32_t first = Start(setup).id;
     EXPECT_EQ(first % 2, 1);
-    EXPECT_EQ(Start(spec).id, first + 2);
-    auto* manual = new PEmitter(0.0f, spec.params, nullptr, 0, nullptr, 0, nullptr, 0, nullptr);
+    EXPECT_EQ(Start(setup).id, first + 2);
+    auto* manual = new PEmitter(0.0f, setup.params, nullptr, 0, nullptr, 0, nullptr, 0, nullptr);
     InsertEmitter(first + 4, manual);
-    EXPECT_EQ(Start(spec).id, first + 5);
-    EXPECT_EQ(Start(spec).id, first + 7);
+    EXPECT_EQ(Start(setup).id, first + 5);
+    EXPECT_EQ(Start(setup).id, first + 7);
     EXPECT_EQ(FindEmitter(first + 4), manual);
     DeleteEmitter(first + 4);
     EXPECT_FALSE(EmitterExists(first + 4));
@@ -278,9 +278,9 @@ TEST_F(EmitterTest, IdsRunOddAndStepOverIdsInUse)
 
 TEST_F(EmitterTest, BucketsKeepInsertionOrderAcrossIdsOfOneBucket)
 {
-    EmitterSpec spec;
-    PEmitter* a = new PEmitter(0.0f, spec.params, nullptr, 0, nullptr, 0, nullptr, 0, nullptr);
-    PEmitter* b = new PEmitter(0.0f, spec.params, nullptr, 0, nullptr, 0, nullptr, 0, nullptr);
+    EmitterSetup setup;
+    PEmitter* a = new PEmitter(0.0f, setup.params, nullptr, 0, nullptr, 0, nullptr, 0, nullptr);
+    PEmitter* b = new PEmitter(0.0f, setup.params, nullptr, 0, nullptr, 0, nullptr, 0, nullptr);
     InsertEmitter(129, a);
     InsertEmitter(1, b);
     EXPECT_EQ(GetEmitterBucket(1), a);
@@ -290,12 +290,12 @@ TEST_F(EmitterTest, BucketsKeepInsertionOrderAcrossIdsOfOneBucket)
 
 TEST_F(EmitterTest, CreationNeedsRecordsAndKeys)
 {
-    EmitterSpec spec;
+    EmitterSetup setup;
     PropertyRecord record{};
     PropertyKey key{};
-    EXPECT_EQ(CreateEmitter(0, spec.params, nullptr, 0, &key, 1, nullptr, 0, nullptr), -1);
-    EXPECT_EQ(CreateEmitter(0, spec.params, &record, 0, nullptr, 0, nullptr, 0, nullptr), -1);
-    EXPECT_NE(CreateEmitter(0, spec.params, &record, 0, &key, 1, nullptr, 0, nullptr), -1);
+    EXPECT_EQ(CreateEmitter(0, setup.params, nullptr, 0, &key, 1, nullptr, 0, nullptr), -1);
+    EXPECT_EQ(CreateEmitter(0, setup.params, &record, 0, nullptr, 0, nullptr, 0, nullptr), -1);
+    EXPECT_NE(CreateEmitter(0, setup.params, &record, 0, &key, 1, nullptr, 0, nullptr), -1);
 }
 
 TEST_F(EmitterTest, OperationsOnAMissingIdGiveTheirDefaults)
@@ -321,11 +321,11 @@ TEST_F(EmitterTest, OperationsOnAMissingIdGiveTheirDefaults)
 
 TEST_F(EmitterTest, SettersReachTheEmitter)
 {
-    EmitterSpec spec;
-    spec.params.flags = kEmitterObjectAligned;
-    spec.params.position = {1, 2, 3};
-    spec.specialText = "nofovchange";
-    PEmitter& e = Start(spec);
+    EmitterSetup setup;
+    setup.params.flags = kEmitterObjectAligned;
+    setup.params.position = {1, 2, 3};
+    setup.specialText = "nofovchange";
+    PEmitter& e = Start(setup);
     const std::int32_t id = e.id;
     EXPECT_EQ(e.noFovChange, 1);
     EXPECT_TRUE(IsEmitterObjectAligned(id));
@@ -359,8 +359,8 @@ TEST_F(EmitterTest, DirectionBuildsAxesAndKeepsThemForATinyOne)
         {{1e-6f, -1e-6f, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}}, // kept
     };
     for (const Case& c : cases) {
-        EmitterSpec spec;
-        PEmitter& e = Start(spec);
+        EmitterSetup setup;
+        PEmitter& e = Start(setup);
         SetEmitterDirection(e.id, c.direction);
         EXPECT_TRUE(Vec3NearlyEqual(e.params.forward, c.forward)) << c.direction.x << " " << c.direction.y;
         EXPECT_TRUE(Vec3NearlyEqual(e.params.right, c.right));
@@ -389,10 +389,10 @@ TEST(PerpendicularVectorTest, ChoosesByTheNonZeroComponents)
 
 TEST_F(EmitterTest, TargetsLetParticlesStartTheirTargetHitSystemAgain)
 {
-    EmitterSpec spec;
-    spec.params.frequency = 0.0f;
-    spec.Name(kPropBeamTargetHitParticle, "spark");
-    PEmitter& e = Start(spec);
+    EmitterSetup setup;
+    setup.params.frequency = 0.0f;
+    setup.Name(kPropBeamTargetHitParticle, "spark");
+    PEmitter& e = Start(setup);
     UpdateAllEmitters(0.0f);
     Particle& p = *ParticlesOf(e)[0];
     EXPECT_STREQ(p.targetHitName, "spark");
@@ -406,13 +406,13 @@ TEST_F(EmitterTest, TargetsLetParticlesStartTheirTargetHitSystemAgain)
 
 TEST_F(EmitterTest, BoundsHoldTheParticlesAndTheirSizes)
 {
-    EmitterSpec spec;
-    spec.params.frequency = 0.0f;
-    spec.params.position = {1, 1, 1};
-    spec.Floats(kPropSizeWidth, {{0, 0.5f}});
-    spec.Floats(kPropSizeHeight, {{0, 2.0f}});
-    spec.Floats(kPropSpeed, {{0, 10.0f}});
-    PEmitter& e = Start(spec);
+    EmitterSetup setup;
+    setup.params.frequency = 0.0f;
+    setup.params.position = {1, 1, 1};
+    setup.Floats(kPropSizeWidth, {{0, 0.5f}});
+    setup.Floats(kPropSizeHeight, {{0, 2.0f}});
+    setup.Floats(kPropSpeed, {{0, 10.0f}});
+    PEmitter& e = Start(setup);
     UpdateAllEmitters(0.0f);
     UpdateAllEmitters(0.1f); // the particle moves to (1, 2, 1)
     const Vector3* low = nullptr;

@@ -37,13 +37,13 @@ protected:
     }
     static PEmitter& Create(const char* name, int frames)
     {
-        EmitterSpec spec;
-        std::snprintf(spec.params.textureName, sizeof spec.params.textureName, "%s", name);
-        std::snprintf(spec.params.textureDirectory, sizeof spec.params.textureDirectory, "fire");
-        spec.params.frameCount = frames;
+        EmitterSetup setup;
+        std::snprintf(setup.params.textureName, sizeof setup.params.textureName, "%s", name);
+        std::snprintf(setup.params.textureDirectory, sizeof setup.params.textureDirectory, "fire");
+        setup.params.frameCount = frames;
         PropertyRecord record{};
         PropertyKey key{};
-        return *FindEmitter(CreateEmitter(0.0f, spec.params, &record, 0, &key, 1, nullptr, 0, nullptr));
+        return *FindEmitter(CreateEmitter(0.0f, setup.params, &record, 0, &key, 1, nullptr, 0, nullptr));
     }
 };
 
@@ -88,11 +88,11 @@ TEST_F(EmitterTexturesTest, NamesCarryAndStopAtTheFirstCharacter)
 TEST_F(EmitterTexturesTest, WithoutAnEmitterTheFramesAreOnlyLoaded)
 {
     WriteFrame("ember");
-    EmitterSpec spec;
-    std::snprintf(spec.params.textureName, sizeof spec.params.textureName, "ember");
-    std::snprintf(spec.params.textureDirectory, sizeof spec.params.textureDirectory, "fire");
-    spec.params.frameCount = 1;
-    ResolveEmitterTextures(spec.params, nullptr);
+    EmitterSetup setup;
+    std::snprintf(setup.params.textureName, sizeof setup.params.textureName, "ember");
+    std::snprintf(setup.params.textureDirectory, sizeof setup.params.textureDirectory, "fire");
+    setup.params.frameCount = 1;
+    ResolveEmitterTextures(setup.params, nullptr);
     EXPECT_NE(rdFindTexture("Textures\\Particles\\fire\\ember"), -1);
 }
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 // An emitter as the tests build it: the editor's defaults, no frames.
-struct EmitterSpec {
-    EmitterSpec()
+struct EmitterSetup {
+    EmitterSetup()
     {
         params.frequency = 2.0f;
         params.forward = {0, 1, 0};
@@ -26,7 +26,7 @@ struct EmitterSpec {
     }
 
     // A record of the given keys (time, value word, variance word).
-    EmitterSpec& Keys(ParticlePropertyKind code, std::vector<PropertyKey> run)
+    EmitterSetup& Keys(ParticlePropertyKind code, std::vector<PropertyKey> run)
     {
         PropertyRecord record;
         record.code = code;
@@ -37,7 +37,7 @@ struct EmitterSpec {
         return *this;
     }
     // A float record of (time, value) keys without variance.
-    EmitterSpec& Floats(ParticlePropertyKind code, std::vector<std::pair<float, float>> run)
+    EmitterSetup& Floats(ParticlePropertyKind code, std::vector<std::pair<float, float>> run)
     {
         std::vector<PropertyKey> k;
         for (auto [time, value] : run)
@@ -45,7 +45,7 @@ struct EmitterSpec {
         return Keys(code, k);
     }
     // A name record holding one name for the whole life.
-    EmitterSpec& Name(ParticlePropertyKind code, const std::string& name)
+    EmitterSetup& Name(ParticlePropertyKind code, const std::string& name)
     {
         if (block.empty())
             block.push_back('\0');
@@ -72,21 +72,21 @@ protected:
         CloseLogFiles();
     }
 
-    // Created at `time`, made active at the spec's position.
-    static PEmitter& Start(const EmitterSpec& spec, float time = 0.0f)
+    // Created at `time` and placed at the emitter's position.
+    static PEmitter& Start(const EmitterSetup& setup, float time = 0.0f)
     {
-        std::vector<PropertyKey> keys = spec.keys;
+        std::vector<PropertyKey> keys = setup.keys;
         if (keys.empty())
             keys.push_back({});
         const PropertyRecord none{};
         const std::int32_t id =
-            CreateEmitter(time, spec.params, spec.records.empty() ? &none : spec.records.data(), static_cast<std::uint32_t>(spec.records.size()),
+            CreateEmitter(time, setup.params, setup.records.empty() ? &none : setup.records.data(), static_cast<std::uint32_t>(setup.records.size()),
                           keys.data(), static_cast<std::uint32_t>(keys.size()),
-                          reinterpret_cast<const std::uint8_t*>(spec.block.data()),
-                          static_cast<std::uint32_t>(spec.block.size()), spec.specialText);
+                          reinterpret_cast<const std::uint8_t*>(setup.block.data()),
+                          static_cast<std::uint32_t>(setup.block.size()), setup.specialText);
         PEmitter* emitter = FindEmitter(id);
         EXPECT_NE(emitter, nullptr);
-        emitter->SetPosition(spec.params.position);
+        emitter->SetPosition(setup.params.position);
         return *emitter;
     }
 

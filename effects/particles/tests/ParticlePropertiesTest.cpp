@@ -99,10 +99,10 @@ protected:
     // The first particle of an emitter with one record of these keys.
     Particle& Born(ParticlePropertyKind code, std::vector<PropertyKey> keys)
     {
-        EmitterSpec spec;
-        spec.Keys(code, std::move(keys));
-        spec.block = std::string("\0ab\0cd\0", 7);
-        PEmitter& e = Start(spec);
+        EmitterSetup setup;
+        setup.Keys(code, std::move(keys));
+        setup.block = std::string("\0ab\0cd\0", 7);
+        PEmitter& e = Start(setup);
         UpdateAllEmitters(0.0f);
         EXPECT_EQ(CountOf(e), 1);
         return *ParticlesOf(e)[0];
@@ -178,12 +178,12 @@ TEST_F(CurveTest, ColourCurveBlendsChannelsAndHoldsWholeWords)
 
 TEST_F(CurveTest, RecordsOutsideTheKeysAreDropped)
 {
-    EmitterSpec spec;
-    spec.Floats(kPropSpeed, {{0, 1}, {1, 2}});
-    spec.records.push_back({kPropSizeWidth, 1, 2, 0}); // keys 1 and 2 of 2
-    spec.records.push_back({kPropSizeHeight, 0, 0, 0}); // no keys
-    spec.records.push_back({kPropRotation, 1, 1, 0});
-    PEmitter& e = Start(spec);
+    EmitterSetup setup;
+    setup.Floats(kPropSpeed, {{0, 1}, {1, 2}});
+    setup.records.push_back({kPropSizeWidth, 1, 2, 0}); // keys 1 and 2 of 2
+    setup.records.push_back({kPropSizeHeight, 0, 0, 0}); // no keys
+    setup.records.push_back({kPropRotation, 1, 1, 0});
+    PEmitter& e = Start(setup);
     ASSERT_EQ(e.records.size(), 2u);
     EXPECT_EQ(e.records[0].code, kPropSpeed);
     EXPECT_EQ(e.records[1].code, kPropRotation);
@@ -244,10 +244,10 @@ TEST(ParticleRandomisation, OneDrawPerKeyWithinTheVariance)
 
 TEST_F(ParticleTest, ParticlesOfOneEmitterGetTheirOwnKeysAndTheEmitterKeepsItsOwn)
 {
-    EmitterSpec spec;
-    spec.Keys(kPropSpeed, {{0, FloatKeyWord(10.0f), FloatKeyWord(5.0f)}});
-    spec.params.frequency = 100.0f;
-    PEmitter& e = Start(spec);
+    EmitterSetup setup;
+    setup.Keys(kPropSpeed, {{0, FloatKeyWord(10.0f), FloatKeyWord(5.0f)}});
+    setup.params.frequency = 100.0f;
+    PEmitter& e = Start(setup);
     UpdateAllEmitters(0.0f);
     UpdateAllEmitters(0.1f);
     std::vector<Particle*> particles = ParticlesOf(e);

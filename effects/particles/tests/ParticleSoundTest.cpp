@@ -36,16 +36,16 @@ protected:
     static SoundBank& Effects() { return *GetSoundManager().EffectsBank(0); }
 
     // One particle of life 1 s of an emitter of owner 7, updated at 0.
-    static Particle& Born(EmitterSpec& spec)
+    static Particle& Born(EmitterSetup& setup)
     {
-        spec.params.frequency = 0.0f;
-        spec.params.particleLife = 1.0f;
+        setup.params.frequency = 0.0f;
+        setup.params.particleLife = 1.0f;
         PropertyKey none{};
-        std::vector<PropertyKey> keys = spec.keys.empty() ? std::vector<PropertyKey>{none} : spec.keys;
+        std::vector<PropertyKey> keys = setup.keys.empty() ? std::vector<PropertyKey>{none} : setup.keys;
         const std::int32_t id = CreateEmitter(
-            0.0f, spec.params, spec.records.data(), static_cast<std::uint32_t>(spec.records.size()), keys.data(),
-            static_cast<std::uint32_t>(keys.size()), reinterpret_cast<const std::uint8_t*>(spec.block.data()),
-            static_cast<std::uint32_t>(spec.block.size()), nullptr);
+            0.0f, setup.params, setup.records.data(), static_cast<std::uint32_t>(setup.records.size()), keys.data(),
+            static_cast<std::uint32_t>(keys.size()), reinterpret_cast<const std::uint8_t*>(setup.block.data()),
+            static_cast<std::uint32_t>(setup.block.size()), nullptr);
         SetEmitterOwner(id, 7);
         SetEmitterPosition(id, {0, 0, 0});
         UpdateAllEmitters(0.0f);
@@ -55,10 +55,10 @@ protected:
 
 TEST_F(ParticleSoundTest, OneNameStartsOnceAndANewNameStopsTheOldSound)
 {
-    EmitterSpec spec;
-    spec.block = std::string("\0boom\0hiss\0", 11);
-    spec.Keys(kPropPlay3DSound, {{0.0f, 1, 0}, {0.5f, 6, 0}});
-    Particle& p = Born(spec);
+    EmitterSetup setup;
+    setup.block = std::string("\0boom\0hiss\0", 11);
+    setup.Keys(kPropPlay3DSound, {{0.0f, 1, 0}, {0.5f, 6, 0}});
+    Particle& p = Born(setup);
     const std::int32_t first = p.sound3DHandle;
     ASSERT_NE(first, -1);
     EXPECT_EQ(Effects().Find(first)->ownerId, 0) << "started for no owner";
@@ -80,11 +80,11 @@ TEST_F(ParticleSoundTest, FiniteSoundsOutliveTheirParticleAndEndlessOnesStopWith
     };
     for (Case c : {Case{1.0f, true}, Case{3.0f, true}, Case{0.0f, false}}) {
         SCOPED_TRACE(c.loopCount);
-        EmitterSpec spec;
-        spec.Name(kPropPlay2DSound, "hiss");
-        spec.Floats(kProp2DSoundLoopCount, {{0, c.loopCount}});
-        spec.Floats(kProp2DSoundPanning, {{0, 20}});
-        Particle& p = Born(spec);
+        EmitterSetup setup;
+        setup.Name(kPropPlay2DSound, "hiss");
+        setup.Floats(kProp2DSoundLoopCount, {{0, c.loopCount}});
+        setup.Floats(kProp2DSoundPanning, {{0, 20}});
+        Particle& p = Born(setup);
         const std::int32_t handle = p.sound2DHandle;
         ASSERT_NE(handle, -1);
         EXPECT_EQ(Effects().Find(handle)->pan, 20);
@@ -99,9 +99,9 @@ TEST_F(ParticleSoundTest, FiniteSoundsOutliveTheirParticleAndEndlessOnesStopWith
 
 TEST_F(ParticleSoundTest, MissingSoundsGiveNoHandle)
 {
-    EmitterSpec spec;
-    spec.Name(kPropPlay3DSound, "nothing");
-    Particle& p = Born(spec);
+    EmitterSetup setup;
+    setup.Name(kPropPlay3DSound, "nothing");
+    Particle& p = Born(setup);
     EXPECT_EQ(p.sound3DHandle, -1);
     EXPECT_TRUE(Effects().Sources().empty());
 }

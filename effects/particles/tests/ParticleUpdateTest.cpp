@@ -11,22 +11,22 @@ namespace {
 // One particle of an emitter that emits only its first.
 class ParticleUpdateTest : public ParticleTest {
 protected:
-    ParticleUpdateTest() { spec.params.frequency = 0.0f; }
+    ParticleUpdateTest() { setup.params.frequency = 0.0f; }
     Particle& BornAt(float time)
     {
-        emitter = &Start(spec, time);
+        emitter = &Start(setup, time);
         UpdateAllEmitters(time);
         EXPECT_EQ(CountOf(*emitter), 1);
         return *ParticlesOf(*emitter)[0];
     }
-    EmitterSpec spec;
+    EmitterSetup setup;
     PEmitter* emitter = nullptr;
 };
 
 TEST_F(ParticleUpdateTest, LifeZeroDiesAtTheNextUpdateWithAgeZeroMeanwhile)
 {
-    spec.params.particleLife = 0.0f;
-    spec.Floats(kPropSizeWidth, {{0, 3}, {1, 9}});
+    setup.params.particleLife = 0.0f;
+    setup.Floats(kPropSizeWidth, {{0, 3}, {1, 9}});
     Particle& p = BornAt(1.0f);
     EXPECT_FALSE(p.IsDead());
     EXPECT_FLOAT_EQ(p.width, 3.0f);
@@ -39,8 +39,8 @@ TEST_F(ParticleUpdateTest, LifeZeroDiesAtTheNextUpdateWithAgeZeroMeanwhile)
 TEST_F(ParticleUpdateTest, LateFramesUpdateInTenthsOfASecond)
 {
     // Gravity 1 per second: each step falls by its dt times the speed gathered so far.
-    spec.params.particleLife = 100.0f;
-    spec.Floats(kPropGravityWeight, {{0, 1}});
+    setup.params.particleLife = 100.0f;
+    setup.Floats(kPropGravityWeight, {{0, 1}});
     Particle& p = BornAt(0.0f);
     UpdateAllEmitters(0.35f);
     EXPECT_FLOAT_EQ(p.lastUpdateTime, 0.35f);
@@ -51,7 +51,7 @@ TEST_F(ParticleUpdateTest, LateFramesUpdateInTenthsOfASecond)
 
 TEST_F(ParticleUpdateTest, StepsEndAtLongRunTimesAndTimeNeverRunsBack)
 {
-    spec.params.type = kBoundParticleEmitter;
+    setup.params.type = kBoundParticleEmitter;
     Particle& p = BornAt(3000000.0f);
     UpdateAllEmitters(3000010.0f);
     EXPECT_EQ(p.lastUpdateTime, 3000010.0f);
@@ -62,8 +62,8 @@ TEST_F(ParticleUpdateTest, StepsEndAtLongRunTimesAndTimeNeverRunsBack)
 
 TEST_F(ParticleUpdateTest, RotationSpeedWrapsIntoOneTurn)
 {
-    spec.params.rotationStep = 0.2f;
-    spec.Floats(kPropRotationSpeed, {{0, -1}});
+    setup.params.rotationStep = 0.2f;
+    setup.Floats(kPropRotationSpeed, {{0, -1}});
     Particle& p = BornAt(0.0f);
     EXPECT_FLOAT_EQ(p.rotation, 0.2f);
     UpdateAllEmitters(0.5f);
@@ -72,8 +72,8 @@ TEST_F(ParticleUpdateTest, RotationSpeedWrapsIntoOneTurn)
 
 TEST_F(ParticleUpdateTest, OpacitySetsTheAlphaOfTheColourAndBothBeamColours)
 {
-    spec.Floats(kPropOpacity, {{0, 0.5f}});
-    spec.Keys(kPropColor, {{0, 0x00123456u, 0}});
+    setup.Floats(kPropOpacity, {{0, 0.5f}});
+    setup.Keys(kPropColor, {{0, 0x00123456u, 0}});
     Particle& p = BornAt(0.0f);
     EXPECT_EQ(p.colour, 0x80123456u);
     EXPECT_EQ(p.beamStartColour, 0x80FFFFFFu);
@@ -102,9 +102,9 @@ TEST_F(ParticleUpdateTest, PropertiesDriveTheirFields)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(GetParticlePropertyInfo(c.code).name);
-        spec = EmitterSpec();
-        spec.params.frequency = 0.0f;
-        spec.Floats(c.code, {{0, c.value}});
+        setup = EmitterSetup();
+        setup.params.frequency = 0.0f;
+        setup.Floats(c.code, {{0, c.value}});
         Particle& p = BornAt(0.0f);
         EXPECT_FLOAT_EQ(p.*(c.field), c.expected);
         DeleteAllEmitters();
@@ -113,10 +113,10 @@ TEST_F(ParticleUpdateTest, PropertiesDriveTheirFields)
 
 TEST_F(ParticleUpdateTest, SoundAndBeamValuesAreTruncatedOrRounded)
 {
-    spec.Floats(kProp3DSoundRange, {{0, 70000.9f}});
-    spec.Floats(kProp2DSoundVolume, {{0, -3.9f}});
-    spec.Floats(kPropBeamNodeBits, {{0, 4.5f}});
-    spec.Floats(kPropBeamMaxJumpPeriodCoef, {{0, 2.25f}});
+    setup.Floats(kProp3DSoundRange, {{0, 70000.9f}});
+    setup.Floats(kProp2DSoundVolume, {{0, -3.9f}});
+    setup.Floats(kPropBeamNodeBits, {{0, 4.5f}});
+    setup.Floats(kPropBeamMaxJumpPeriodCoef, {{0, 2.25f}});
     Particle& p = BornAt(0.0f);
     EXPECT_EQ(p.sound3DRange, static_cast<std::uint16_t>(70000));
     EXPECT_EQ(p.sound2DVolume, -3);
@@ -128,9 +128,9 @@ TEST_F(ParticleUpdateTest, SoundAndBeamValuesAreTruncatedOrRounded)
 
 TEST_F(ParticleUpdateTest, MotionAlongTheDirectionDownwardAndWithWind)
 {
-    spec.params.flags = kEmitterApplyWind;
-    spec.Floats(kPropSpeed, {{0, 2}});
-    spec.Floats(kPropUpDownSpeed, {{0, 1}});
+    setup.params.flags = kEmitterApplyWind;
+    setup.Floats(kPropSpeed, {{0, 2}});
+    setup.Floats(kPropUpDownSpeed, {{0, 1}});
     Particle& p = BornAt(0.0f);
     // Wind of speed 0 turns the direction toward (1, 0, 0) by 0.01 per update.
     EXPECT_FLOAT_EQ(p.direction.x, 0.01f);
@@ -144,8 +144,8 @@ TEST_F(ParticleUpdateTest, MotionAlongTheDirectionDownwardAndWithWind)
 
 TEST_F(ParticleUpdateTest, FramesFollowTheAgeAndHoldTheLastWithoutAFrameLength)
 {
-    spec.params.frameCount = 4;
-    spec.params.particleLife = 2.0f;
+    setup.params.frameCount = 4;
+    setup.params.particleLife = 2.0f;
     Particle& p = BornAt(0.0f);
     EXPECT_FLOAT_EQ(p.frameTime, 0.5f);
     emitter->textures = {10, 11, 12, 13};
@@ -162,9 +162,9 @@ TEST_F(ParticleUpdateTest, FramesFollowTheAgeAndHoldTheLastWithoutAFrameLength)
 
 TEST_F(ParticleUpdateTest, FramesWrapWithAFrameLengthAndABadFrameTimeGivesFrameZero)
 {
-    spec.params.frameCount = 3;
-    spec.params.frameLength = 0.5f;
-    spec.params.particleLife = 10.0f;
+    setup.params.frameCount = 3;
+    setup.params.frameLength = 0.5f;
+    setup.params.particleLife = 10.0f;
     Particle& p = BornAt(0.0f);
     UpdateAllEmitters(1.6f); // round(3.2) = 3 -> frame 0
     EXPECT_EQ(p.frameIndex, 0);
@@ -179,10 +179,10 @@ TEST_F(ParticleUpdateTest, FramesWrapWithAFrameLengthAndABadFrameTimeGivesFrameZ
 
 TEST_F(ParticleUpdateTest, RandomFramesChangeOnlyWithTheIndex)
 {
-    spec.params.flags = kEmitterRandomFrame;
-    spec.params.frameCount = 4;
-    spec.params.particleLife = 100.0f;
-    spec.params.frameLength = 1.0f;
+    setup.params.flags = kEmitterRandomFrame;
+    setup.params.frameCount = 4;
+    setup.params.particleLife = 100.0f;
+    setup.params.frameLength = 1.0f;
     Particle& p = BornAt(0.0f);
     emitter->textures = {10, 11, 12, 13};
     for (int second = 1; second < 30; ++second) {
@@ -198,10 +198,10 @@ TEST_F(ParticleUpdateTest, RandomFramesChangeOnlyWithTheIndex)
 
 TEST_F(ParticleUpdateTest, BoundParticleRepeatsItsPropertiesOrHoldsTheEnd)
 {
-    spec.params.type = kBoundParticleEmitter;
-    spec.params.flags = kEmitterRepeatBound;
-    spec.params.particleLife = 2.0f;
-    spec.Floats(kPropSizeWidth, {{0, 0}, {1, 10}});
+    setup.params.type = kBoundParticleEmitter;
+    setup.params.flags = kEmitterRepeatBound;
+    setup.params.particleLife = 2.0f;
+    setup.Floats(kPropSizeWidth, {{0, 0}, {1, 10}});
     Particle& p = BornAt(0.0f);
     UpdateAllEmitters(5.0f);
     EXPECT_FALSE(p.IsDead());
@@ -209,7 +209,7 @@ TEST_F(ParticleUpdateTest, BoundParticleRepeatsItsPropertiesOrHoldsTheEnd)
     EXPECT_FLOAT_EQ(p.birthTime, 4.0f);
     DeleteAllEmitters();
 
-    spec.params.flags = 0;
+    setup.params.flags = 0;
     Particle& held = BornAt(0.0f);
     UpdateAllEmitters(5.0f);
     EXPECT_FALSE(held.IsDead());
@@ -219,9 +219,9 @@ TEST_F(ParticleUpdateTest, BoundParticleRepeatsItsPropertiesOrHoldsTheEnd)
 
 TEST_F(ParticleUpdateTest, BoundParticleFollowsItsEmitterFromItsBottom)
 {
-    spec.params.type = kBoundParticleEmitter;
-    spec.params.flags = kEmitterDrawFromBottom;
-    spec.Floats(kPropSizeHeight, {{0, 4}});
+    setup.params.type = kBoundParticleEmitter;
+    setup.params.flags = kEmitterDrawFromBottom;
+    setup.Floats(kPropSizeHeight, {{0, 4}});
     Particle& p = BornAt(0.0f);
     emitter->SetPosition({5, 0, 0});
     UpdateAllEmitters(0.1f);
@@ -236,7 +236,7 @@ TEST_F(ParticleUpdateTest, BoundParticleFollowsItsEmitterFromItsBottom)
 
 TEST_F(ParticleUpdateTest, KilledEmittersLoseTheirParticlesAndStoppedOnesGoWithTheLast)
 {
-    spec.params.particleLife = 1.0f;
+    setup.params.particleLife = 1.0f;
     Particle& p = BornAt(0.0f);
     EXPECT_EQ(p.visible, 1);
     const std::int32_t id = emitter->id;
@@ -256,9 +256,9 @@ TEST_F(ParticleUpdateTest, KilledEmittersLoseTheirParticlesAndStoppedOnesGoWithT
 
 TEST_F(ParticleUpdateTest, LiveParticlesAreCapped)
 {
-    spec.params.frequency = 40000.0f;
-    spec.params.particleLife = 1000.0f;
-    PEmitter& e = Start(spec);
+    setup.params.frequency = 40000.0f;
+    setup.params.particleLife = 1000.0f;
+    PEmitter& e = Start(setup);
     for (int frame = 0; frame <= 170; ++frame)
         UpdateAllEmitters(static_cast<float>(frame) * 0.01f);
     EXPECT_EQ(LiveParticleCount(), kMaxLiveParticles);
