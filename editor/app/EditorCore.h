@@ -76,6 +76,14 @@ public:
     bool SaveMesh(const char* path);
     static void CreateMissingDirectories(const char* path);
 
+    // Particle systems of the attachment rows; a row outside the table does nothing.
+    // False when the row's file was not written.
+    bool SaveParticleSystem(int row);
+    void SaveCurrentParticleSystem();
+    void LoadParticleSystem(int row);
+    // A null or empty name leaves the row without a system.
+    void SetObjectParticleSystem(int row, const char* name);
+
     std::string lastMeshFolder;
     char meshPath[260] = {};
     char templateFolder[260] = {};

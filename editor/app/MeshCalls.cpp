@@ -4,6 +4,7 @@
 #include "editor/app/SceneRecords.h"
 #include "editor/materials/MaterialRecord.h"
 #include "editor/materials/MaterialWindow.h"
+#include "editor/particles/ParticleSystemFile.h"
 #include "platform/mfc/WinApp.h"
 #include "render/MaterialCache.h"
 #include "render/Mesh.h"
@@ -36,6 +37,8 @@ void ReleaseEditorMesh(EditorCore& core)
     g_currentMaterial = nullptr;
     g_materialWindow.material = nullptr;
     FreeSceneObjectTable();
+    for (int i = 0; i < AttachmentTable.count; ++i)
+        DeleteAttachmentEmitters(AttachmentTable.records[i]);
     delete[] AttachmentTable.records;
     AttachmentTable = {};
     MaterialCache::Clear();
@@ -50,15 +53,14 @@ void ScanMeshFolderMaterials(EditorCore&, const char*) {}
 void LoadSharedMaterialRecord(EditorCore&, MaterialRecord&, Material*) {}
 void CheckRecordTextures(EditorCore&, MaterialRecord&) {}
 
-// Reading a .psf into a row arrives with the editor's particle systems.
-void LoadAttachmentParticleSystem(EditorCore&, int) {}
+void LoadAttachmentParticleSystem(EditorCore& core, int attachment)
+{
+    core.LoadParticleSystem(attachment);
+}
 
 void NameAttachmentParticleSystem(EditorCore& core, int attachment, const std::string& name)
 {
-    ParticleAttachment& row = AttachmentTable.records[attachment];
-    row.particleSystemName = name;
-    if (core.mesh)
-        core.mesh->SetTextureOverride(row.meshObjectIndex, name.empty() ? nullptr : name.c_str());
+    core.SetObjectParticleSystem(attachment, name.c_str());
 }
 
 // Window refreshes arrive with their windows.

@@ -193,8 +193,8 @@ void AddAttachment(EditorCore& core, int object)
     PlaceAttachment(mesh, core.currentLevelOfDetail, object, position, direction);
     row.position[0] = position.x, row.position[1] = position.y, row.position[2] = position.z;
     row.direction[0] = direction.x, row.direction[1] = direction.y, row.direction[2] = direction.z;
-    LoadAttachmentParticleSystem(core, index);
     AttachmentTable.count = index + 1;
+    LoadAttachmentParticleSystem(core, index);
 }
 
 } // namespace

@@ -71,7 +71,8 @@ struct PropertyRecord {
     std::uint32_t code = 0;
     std::uint8_t firstKey = 0;
     std::uint8_t keyCount = 0;
-    std::uint16_t unused = 0;
+    std::uint8_t reserved = 0;
+    std::uint8_t editorFlags = 0; // bit 0: expanded in the editor's property tree
 };
 static_assert(sizeof(PropertyRecord) == 8);
 

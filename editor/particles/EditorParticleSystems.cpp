@@ -1,0 +1,107 @@
+// The editor core's operations on the particle systems of the attachment rows.
+#include "editor/app/EditorCore.h"
+#include "editor/app/EditorMessages.h"
+#include "editor/app/EditorRegistry.h"
+#include "editor/app/SceneRecords.h"
+#include "editor/particles/EmitterRecord.h"
+#include "editor/particles/ParticleSystemFile.h"
+#include "foundation/RegistryKey.h"
+#include "platform/win32/MessageBox.h"
+#include "render/Mesh.h"
+
+#include <string>
+
+namespace {
+
+ParticleAttachment* AttachmentRow(int row)
+{
+    if (row < 0 || row >= AttachmentTable.count)
+        return nullptr;
+    return &AttachmentTable.records[row];
+}
+
+void RememberLastOpenedParticles(const std::string& name)
+{
+    RegistryKey settings;
+    HKEY key = nullptr;
+    if (!settings.Create(HKEY_CURRENT_USER, kSettingsKey, &key))
+        return;
+    if (name.empty())
+        RegDeleteValueA(key, "last opened particles");
+    else
+        settings.SetString("last opened particles", name.c_str());
+}
+
+void WarnAboutRead(const std::string& name, const ParticleSystemRead& read)
+{
+    std::string text;
+    if (read.emittersInFile > kMaxAttachmentEmitters)
+        text = "Particle file \"" + name + "\" holds " + std::to_string(read.emittersInFile) +
+               " emitters; only the first " + std::to_string(kMaxAttachmentEmitters) +
+               " are loaded and saving it drops the rest";
+    if (read.curvesRepaired)
+        text += (text.empty() ? "" : "\n") + std::string("Particle file \"") + name +
+                "\" holds damaged particle properties; they were dropped or repaired";
+    if (!text.empty())
+        ShowEditorWarning(text);
+}
+
+} // namespace
+
+bool EditorCore::SaveParticleSystem(int row)
+{
+    const ParticleAttachment* attachment = AttachmentRow(row);
+    if (!attachment || attachment->particleSystemName.empty())
+        return false;
+    const std::string& name = attachment->particleSystemName;
+    const std::string path = GetParticleFilePath(name);
+    if (IsFileReadOnly(path.c_str())) {
+        ShowEditorBox("Particle file \"" + name + "\" is read-only. You should check-out it", "Dravolinth2000",
+                      MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (!WriteParticleSystemFile(path, *attachment)) {
+        ShowEditorError("Can't write particle file \"" + name + "\"");
+        return false;
+    }
+    return true;
+}
+
+void EditorCore::SaveCurrentParticleSystem()
+{
+    for (int row = 0; row < AttachmentTable.count; ++row)
+        SaveParticleSystem(row);
+}
+
+void EditorCore::LoadParticleSystem(int row)
+{
+    ParticleAttachment* attachment = AttachmentRow(row);
+    if (!attachment)
+        return;
+    DeleteAttachmentEmitters(*attachment);
+    attachment->flags = kAttachmentEnabled;
+    const std::string name = attachment->particleSystemName;
+    if (!name.empty()) {
+        ParticleSystemRead read = ReadParticleSystemFile(GetParticleFilePath(name));
+        if (!read.hasEmitters)
+            return;
+        for (std::unique_ptr<EmitterRecord>& emitter : read.emitters)
+            attachment->emitters[static_cast<std::size_t>(attachment->emitterCount++)] = emitter.release();
+        WarnAboutRead(name, read);
+    }
+    RememberLastOpenedParticles(name);
+}
+
+void EditorCore::SetObjectParticleSystem(int row, const char* name)
+{
+    ParticleAttachment* attachment = AttachmentRow(row);
+    if (!attachment)
+        return;
+    attachment->particleSystemName = name ? name : "";
+    const int object = attachment->meshObjectIndex;
+    if (!mesh || object < 0 || object >= mesh->GetObjectCount())
+        return;
+    mesh->SetTextureOverride(object, attachment->particleSystemName.empty() ? nullptr
+                                                                           : attachment->particleSystemName.c_str());
+    SetMeshObjectFlags(object, mesh->GetObjectFlags(object));
+}
