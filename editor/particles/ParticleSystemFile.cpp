@@ -2,7 +2,7 @@
 
 #include "editor/app/SceneRecords.h"
 #include "editor/particles/EmitterRecord.h"
-#include "effects/particles/ParticleBytes.h"
+#include "editor/particles/PropertyBytes.h"
 #include "foundation/ChunkFile.h"
 
 #include <algorithm>
@@ -24,32 +24,6 @@ std::vector<PropertyKey> KeysInTimeOrder(const EmitterRecord& emitter)
     return keys;
 }
 
-std::vector<std::uint8_t> RecordBytes(const std::vector<PropertyRecord>& records)
-{
-    std::vector<std::uint8_t> bytes(records.size() * 8);
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        std::uint8_t* b = bytes.data() + i * 8;
-        StoreField(b, 0, records[i].code);
-        b[4] = records[i].firstKey;
-        b[5] = records[i].keyCount;
-        b[6] = records[i].reserved;
-        b[7] = records[i].editorFlags;
-    }
-    return bytes;
-}
-
-std::vector<std::uint8_t> KeyBytes(const std::vector<PropertyKey>& keys)
-{
-    std::vector<std::uint8_t> bytes(keys.size() * 12);
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        std::uint8_t* b = bytes.data() + i * 12;
-        StoreField(b, 0, keys[i].time);
-        StoreField(b, 4, keys[i].value);
-        StoreField(b, 8, keys[i].variance);
-    }
-    return bytes;
-}
-
 void AddChunk(ChunkFile& file, const char* name, std::int32_t id, const void* data, std::size_t size)
 {
     file.BeginChunk(name, id);
@@ -69,11 +43,11 @@ void AddEmitterChunks(ChunkFile& file, std::int32_t id, const EmitterRecord& emi
     WriteEmitterParams(emitter.params, block);
     AddChunk(file, "EmitterProperties", id, block, sizeof block);
     if (!emitter.properties.empty()) {
-        const std::vector<std::uint8_t> records = RecordBytes(emitter.properties);
+        const std::vector<std::uint8_t> records = PropertyRecordBytes(emitter.properties);
         AddChunk(file, "ParticleProperties", id, records.data(), records.size());
     }
     if (!emitter.keys.empty()) {
-        const std::vector<std::uint8_t> keys = KeyBytes(KeysInTimeOrder(emitter));
+        const std::vector<std::uint8_t> keys = PropertyKeyBytes(KeysInTimeOrder(emitter));
         AddChunk(file, "ParticleValues", id, keys.data(), keys.size());
     }
     AddTextChunk(file, "EmitterNames", id, emitter.name);

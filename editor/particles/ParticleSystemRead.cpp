@@ -2,7 +2,7 @@
 #include "editor/particles/CurveCheck.h"
 #include "editor/particles/EmitterRecord.h"
 #include "editor/particles/ParticleSystemFile.h"
-#include "effects/particles/ParticleBytes.h"
+#include "editor/particles/PropertyBytes.h"
 #include "effects/particles/PEmitter.h"
 #include "foundation/ChunkFile.h"
 
@@ -64,23 +64,13 @@ void DeriveMissingAxes(EmitterParams& params)
 std::vector<PropertyRecord> ReadRecords(ChunkFile& file, std::int32_t id)
 {
     const std::vector<std::uint8_t> bytes = ReadElementBytes(file, "ParticleProperties", id);
-    std::vector<PropertyRecord> records(bytes.size() / 8);
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        const std::uint8_t* b = bytes.data() + i * 8;
-        records[i] = {LoadField<std::uint32_t>(b, 0), b[4], b[5], b[6], b[7]};
-    }
-    return records;
+    return ReadPropertyRecords(bytes.data(), bytes.size());
 }
 
 std::vector<PropertyKey> ReadKeys(ChunkFile& file, std::int32_t id)
 {
     const std::vector<std::uint8_t> bytes = ReadElementBytes(file, "ParticleValues", id);
-    std::vector<PropertyKey> keys(bytes.size() / 12);
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        const std::uint8_t* b = bytes.data() + i * 12;
-        keys[i] = {LoadField<float>(b, 0), LoadField<std::uint32_t>(b, 4), LoadField<std::uint32_t>(b, 8)};
-    }
-    return keys;
+    return ReadPropertyKeys(bytes.data(), bytes.size());
 }
 
 std::vector<std::int32_t> EmitterIds(ChunkFile& file)
