@@ -23,12 +23,7 @@ ParticleAttachment* AttachmentRow(int row)
 void RememberLastOpenedParticles(const std::string& name)
 {
     RegistryKey settings;
-    HKEY key = nullptr;
-    if (!settings.Create(HKEY_CURRENT_USER, kSettingsKey, &key))
-        return;
-    if (name.empty())
-        RegDeleteValueA(key, "last opened particles");
-    else
+    if (settings.Create(HKEY_CURRENT_USER, kSettingsKey))
         settings.SetString("last opened particles", name.c_str());
 }
 
@@ -80,15 +75,16 @@ void EditorCore::LoadParticleSystem(int row)
         return;
     DeleteAttachmentEmitters(*attachment);
     attachment->flags = kAttachmentEnabled;
+    // No system opens no file: the row stays empty like one whose file is missing.
     const std::string name = attachment->particleSystemName;
-    if (!name.empty()) {
-        ParticleSystemRead read = ReadParticleSystemFile(GetParticleFilePath(name));
-        if (!read.hasEmitters)
-            return;
-        for (std::unique_ptr<EmitterRecord>& emitter : read.emitters)
-            attachment->emitters[static_cast<std::size_t>(attachment->emitterCount++)] = emitter.release();
-        WarnAboutRead(name, read);
-    }
+    if (name.empty())
+        return;
+    ParticleSystemRead read = ReadParticleSystemFile(GetParticleFilePath(name));
+    if (!read.hasEmitters)
+        return;
+    for (std::unique_ptr<EmitterRecord>& emitter : read.emitters)
+        attachment->emitters[static_cast<std::size_t>(attachment->emitterCount++)] = emitter.release();
+    WarnAboutRead(name, read);
     RememberLastOpenedParticles(name);
 }
 

@@ -186,11 +186,13 @@ TEST_F(ParticleFilesTest, LastOpenedParticlesFollowsTheLoadedSystem)
     EXPECT_EQ(Row(1).emitterCount, 0);
     EXPECT_EQ(Row(1).flags, kAttachmentEnabled);
     EXPECT_EQ(LastOpenedParticles(), "fire");
-    // No system opens no file (not "particles\.psf") and forgets the setting.
+    // No system opens no file (not "particles\.psf") and keeps the setting.
     WritePsf("", {FixtureEmitter(0)});
+    AddEmitter(Row(2));
     core.LoadParticleSystem(2);
     EXPECT_EQ(Row(2).emitterCount, 0);
-    EXPECT_EQ(LastOpenedParticles(), "<none>");
+    EXPECT_EQ(Row(2).flags, kAttachmentEnabled);
+    EXPECT_EQ(LastOpenedParticles(), "fire");
 }
 
 TEST_F(ParticleFilesTest, ReadOnlyFileIsRefusedAndTheOtherRowsWritten)
