@@ -226,9 +226,10 @@ TEST_F(AnimationManagerTest, AttachmentPointsStartTheirSystemsAtInit)
     manager.InitSingle(0.0f, 0, clip, mesh);
     ASSERT_EQ(manager.GetParticlePairs().size(), 1u);
     EXPECT_EQ(manager.GetParticlePairs()[0].node, 2);
-    EXPECT_NE(manager.GetParticlePairs()[0].system, -1);
+    const std::int32_t system = manager.GetParticlePairs()[0].system;
+    EXPECT_NE(FindParticleSystem(system), nullptr);
     manager.ReleaseAll();
-    EXPECT_EQ(GetLiveSystemCount(), 0);
+    EXPECT_EQ(FindParticleSystem(system), nullptr);
     EXPECT_FALSE(manager.HasContent());
     EXPECT_STREQ(manager.GetDescription(), "Empty animation manager");
 }
