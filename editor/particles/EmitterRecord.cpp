@@ -51,9 +51,56 @@ std::string PoolString(const std::vector<std::uint8_t>& pool, std::uint32_t offs
     return reinterpret_cast<const char*>(pool.data() + offset);
 }
 
+std::vector<PropertyKey> KeysInTimeOrder(const EmitterRecord& emitter)
+{
+    std::vector<PropertyKey> keys = emitter.keys;
+    for (const PropertyRecord& r : emitter.properties) {
+        const std::size_t end = std::size_t{r.firstKey} + r.keyCount;
+        if (end > keys.size())
+            continue;
+        std::stable_sort(keys.begin() + r.firstKey, keys.begin() + static_cast<std::ptrdiff_t>(end),
+                         [](const PropertyKey& a, const PropertyKey& b) { return a.time < b.time; });
+    }
+    return keys;
+}
+
 void StopEmitterRecord(EmitterRecord& emitter)
 {
     if (emitter.emitterId != -1 && EmitterExists(emitter.emitterId))
         StopEmitter(emitter.emitterId);
     emitter.emitterId = -1;
 }
+
+void StartEmitterRecord(EmitterRecord& emitter, float time)
+{
+    const std::vector<PropertyKey> keys = KeysInTimeOrder(emitter);
+    emitter.emitterId =
+        CreateEmitter(time, emitter.params, emitter.properties.empty() ? nullptr : emitter.properties.data(),
+                      static_cast<std::uint32_t>(emitter.properties.size()), keys.empty() ? nullptr : keys.data(),
+                      static_cast<std::uint32_t>(keys.size()),
+                      emitter.stringPool.empty() ? nullptr : emitter.stringPool.data(),
+                      static_cast<std::uint32_t>(emitter.stringPool.size()), nullptr);
+    SetEmitterSpecialText(emitter.emitterId, emitter.specialText.c_str());
+}
+
+namespace {
+
+EmitterDeletionObserver& DeletionObserver()
+{
+    static EmitterDeletionObserver observer = nullptr;
+    return observer;
+}
+
+} // namespace
+
+void DeleteEmitterRecord(EmitterRecord* emitter)
+{
+    if (!emitter)
+        return;
+    StopEmitterRecord(*emitter);
+    if (DeletionObserver())
+        DeletionObserver()(emitter);
+    delete emitter;
+}
+
+void SetEmitterDeletionObserver(EmitterDeletionObserver observer) { DeletionObserver() = observer; }

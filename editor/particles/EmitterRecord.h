@@ -56,5 +56,19 @@ std::string FieldText(const char (&field)[N])
     return std::string(field, length);
 }
 
+// The keys with each record's run in time order (stable), as the engine
+// needs them; a typed time does not re-sort the record's own run.
+std::vector<PropertyKey> KeysInTimeOrder(const EmitterRecord& emitter);
+
 // Stops the record's engine emitter when it still runs and forgets its id.
 void StopEmitterRecord(EmitterRecord& emitter);
+// Starts an engine emitter from the record at that time (block, records,
+// keys in time order, pool) with its special text; the id, -1 when the
+// record has no curves, goes to `emitterId`.
+void StartEmitterRecord(EmitterRecord& emitter, float time);
+
+// Stops the record's engine emitter, tells the observer and deletes it.
+void DeleteEmitterRecord(EmitterRecord* emitter);
+// Called with every record about to be deleted; one observer (null for none).
+using EmitterDeletionObserver = void (*)(const EmitterRecord*);
+void SetEmitterDeletionObserver(EmitterDeletionObserver observer);

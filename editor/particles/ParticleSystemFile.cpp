@@ -9,21 +9,6 @@
 
 namespace {
 
-// The keys with each run in time order: the engine searches runs by
-// ascending time, and a typed time does not re-sort the record's run.
-std::vector<PropertyKey> KeysInTimeOrder(const EmitterRecord& emitter)
-{
-    std::vector<PropertyKey> keys = emitter.keys;
-    for (const PropertyRecord& r : emitter.properties) {
-        const std::size_t end = std::size_t{r.firstKey} + r.keyCount;
-        if (end > keys.size())
-            continue;
-        std::stable_sort(keys.begin() + r.firstKey, keys.begin() + static_cast<std::ptrdiff_t>(end),
-                         [](const PropertyKey& a, const PropertyKey& b) { return a.time < b.time; });
-    }
-    return keys;
-}
-
 void AddChunk(ChunkFile& file, const char* name, std::int32_t id, const void* data, std::size_t size)
 {
     file.BeginChunk(name, id);
@@ -72,8 +57,7 @@ void DeleteAttachmentEmitters(ParticleAttachment& row)
 {
     for (int i = 0; i < row.emitterCount; ++i) {
         EmitterRecord*& emitter = row.emitters[static_cast<std::size_t>(i)];
-        StopEmitterRecord(*emitter);
-        delete emitter;
+        DeleteEmitterRecord(emitter);
         emitter = nullptr;
     }
     row.emitterCount = 0;
