@@ -151,13 +151,14 @@ void CEmitterWindow::OnPaint()
         dc.FillSolidRect(client, GetSysColor(COLOR_MENU));
         return;
     }
-    CDC picture;
-    picture.CreateCompatibleDC(&dc);
+    // The bitmap and font outlive the memory DC that paints into them.
     CBitmap bitmap;
     bitmap.CreateCompatibleBitmap(&dc, kPictureWidth, rowHeight);
-    picture.SelectObject(&bitmap);
     CFont font;
     font.CreateFont(10, "MS Sans Serif", true);
+    CDC picture;
+    picture.CreateCompatibleDC(&dc);
+    picture.SelectObject(&bitmap);
     picture.SelectObject(&font);
     int bottom = 0;
     for (int index = std::max(0, scrollPosition); index < rows; ++index) {
