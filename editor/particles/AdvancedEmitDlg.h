@@ -1,22 +1,76 @@
 #pragma once
+#include "editor/particles/ParticleTextures.h"
+#include "platform/mfc/Controls.h"
 #include "platform/mfc/Dialog.h"
+
+#include <array>
 
 struct EmitterRecord;
 
-// The particle emitter dialog: edits the emitter selected in the emitter window.
+// The particle emitter dialog "Advanced particle system": edits the emitter
+// selected in the emitter window in place and runs the systems' emitters.
 class CAdvancedEmitDlg : public CDialog {
 public:
     CAdvancedEmitDlg();
 
-    // Shows the record (null: none); the record is current from then on.
+    // Shows the record (null: none); the record is current before the
+    // fields are filled, so every shown text is written back.
     void LoadObjectParticleSystem(EmitterRecord* record);
     // Drops the current emitter when it is the record about to be deleted.
     void ForgetEmitter(const EmitterRecord* record);
+    void RestartCurrentEmitter();
+    void StopCurrentEmitter();
+    void RestartAllParticleSystems();
+    void StopAllParticleSystems();
+    // The engine's live particle count into 1172.
+    void ShowParticleCount();
 
+    void FillTemplateList();
+    void SaveTemplate();
+    void LoadTemplate();
+    void FillTextureFolderList();
+    void LoadTexturePreview(const std::string& path);
+
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* dx) override;
     void OnOK() override {}
     void OnCancel() override {}
+    void OnChildNotify(UINT id, int code, NMHDR* header, LRESULT* result) override;
+    void OnDrawItem(int id, DRAWITEMSTRUCT* item) override;
+    void OnDestroy() override;
 
     EmitterRecord* currentEmitter = nullptr;
+    TexturePreview preview;
+    COLORREF valueColour = 0;
+    COLORREF varianceColour = 0;
+
+    std::array<CButton, 15> flagBoxes; // 1198 1196 1204 1203 1190 1191 1189 1182 1181 1180 1179 1176 1175 1177 1178
+    CEdit specialTextEdit, keyStringEdit, nameEdit, keyTimeEdit, keyVarianceEdit, keyValueEdit;
+    CStatic systemNameText;
+    CComboBox templateCombo, keyStateList, kindList, textureFolderList, drawMethodList, sourceBlendList,
+        destBlendList, emitterTypeList, generatorList;
+    CSliderCtrl timeSlider;
+    CTreeCtrl propertyTree;
+
+private:
+    void ShowFields();
+    void ApplyGeneratorRule();
+    void ApplyRepeatRule();
+    void OnFieldEdited(int id);
+    void OnListChosen(int id);
+    void OnFlagClicked(int id);
+    void OnTextEdited(int id);
+    void OnButton(int id);
+    void PickTexture();
+    void PickKillSystem();
+    void SaveSystemAs();
+    void RefreshEmitterWindow();
+    // The texture folder shown for the block: its own, else "standard".
+    std::string TextureFolderPath() const;
+
+    bool fillingFields_ = false;
+    bool editingName_ = false;
+    bool editingText_ = false;
 };
 
 extern CAdvancedEmitDlg g_advancedEmitDlg;

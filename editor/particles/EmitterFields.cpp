@@ -1,0 +1,88 @@
+#include "editor/particles/EmitterFields.h"
+
+#include "effects/particles/EmitterParams.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace {
+
+using P = EmitterParams;
+
+constexpr EmitterField Float(int id, float P::*field) { return {id, field, nullptr}; }
+constexpr EmitterField Integer(int id, int P::*field) { return {id, nullptr, field}; }
+
+const EmitterField kFields[] = {
+    Float(1140, &P::emitterLife),       Float(1142, &P::wait),
+    Float(1143, &P::frequency),         Integer(1141, &P::particlesPerCycle),
+    Float(1147, &P::rotationStep),      Float(1148, &P::rotationStepVariance),
+    Float(1149, &P::width),             Float(1150, &P::height),
+    Float(1151, &P::spreadX),           Float(1152, &P::spreadY),
+    Float(1145, &P::pulseWaitOrCycleStep), Float(1195, &P::pulseWaitVariance),
+    Float(1153, &P::particleLife),      Float(1154, &P::particleLifeVariance),
+    Integer(1159, &P::frameCount),      Float(1160, &P::frameLength),
+};
+
+// The text from its first character that can start a number, at most 255 characters.
+std::string_view NumberStart(const std::string& text)
+{
+    std::string_view s(text.data(), std::min<std::size_t>(text.size(), 255));
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    if (!s.empty() && s.front() == '+')
+        s.remove_prefix(1);
+    return s;
+}
+
+} // namespace
+
+std::span<const EmitterField> EmitterEditFields() { return kFields; }
+
+const EmitterField* FindEmitterField(int controlId)
+{
+    for (const EmitterField& f : kFields)
+        if (f.controlId == controlId)
+            return &f;
+    return nullptr;
+}
+
+std::string FormatFloat(float value)
+{
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, static_cast<double>(value),
+                                      std::chars_format::general, 6);
+    return std::string(text, result.ptr);
+}
+
+float ParseFloat(const std::string& text)
+{
+    const std::string_view s = NumberStart(text);
+    double value = 0.0;
+    if (std::from_chars(s.data(), s.data() + s.size(), value).ec != std::errc())
+        return 0.0f;
+    return static_cast<float>(value);
+}
+
+int ParseInteger(const std::string& text)
+{
+    const std::string_view s = NumberStart(text);
+    int value = 0;
+    if (std::from_chars(s.data(), s.data() + s.size(), value).ec != std::errc())
+        return 0;
+    return value;
+}
+
+std::string EmitterFieldText(const EmitterParams& params, const EmitterField& field)
+{
+    if (field.number)
+        return FormatFloat(params.*field.number);
+    return std::to_string(params.*field.integer);
+}
+
+void WriteEmitterField(EmitterParams& params, const EmitterField& field, const std::string& text)
+{
+    if (field.number)
+        params.*field.number = ParseFloat(text);
+    else
+        params.*field.integer = ParseInteger(text);
+}

@@ -1,0 +1,235 @@
+#include "editor/particles/tests/ParticleFilesFixture.h"
+
+#include "EditorResources.h"
+#include "editor/app/StartFolder.h"
+#include "editor/particles/AdvancedEmitDlg.h"
+#include "editor/particles/EmitterTemplate.h"
+#include "editor/particles/EmitterWindow.h"
+#include "effects/particles/EmitterTable.h"
+#include "platform/mfc/Messages.h"
+#include "platform/mfc/VirtualKeys.h"
+#include "platform/win32/CurrentDirectory.h"
+#include "testing/CommaDecimalLocale.h"
+#include "testing/QtTestApplication.h"
+#include "testing/TgaFixture.h"
+
+#include <QImage>
+#include <QWidget>
+#include <cstring>
+
+namespace {
+
+class AdvancedEmitDlgTest : public ParticleFilesTest {
+protected:
+    AdvancedEmitDlgTest()
+    {
+        TestApplication();
+        SetResourceModule(&EditorResources());
+        GetCurrentDirectoryA(sizeof g_startFolder, g_startFolder);
+        core.particleTextureFolder = "tex";
+        g_editorCore.particleTextureFolder = "tex";
+        std::filesystem::create_directories("tex/Standard");
+        std::filesystem::create_directories("tex/fire");
+        EXPECT_TRUE(dialog().Create(166));
+    }
+    ~AdvancedEmitDlgTest() override
+    {
+        dialog().DestroyWindow();
+        dialog().LoadObjectParticleSystem(nullptr);
+        g_startFolder[0] = '\0';
+        g_editorCore.particleTextureFolder.clear();
+    }
+    static CAdvancedEmitDlg& dialog() { return g_advancedEmitDlg; }
+    static std::string Text(int id) { return dialog().GetDlgItemText(id); }
+    static bool Enabled(int id) { return dialog().GetDlgItem(id)->IsWindowEnabled(); }
+    static bool Shown(int id) { return dialog().GetDlgItem(id)->GetWidget()->isVisibleTo(dialog().GetWidget()); }
+    static CComboBox& List(int id) { return *static_cast<CComboBox*>(dialog().GetDlgItem(id)); }
+    static void Choose(int id, int entry)
+    {
+        List(id).SetCurSel(entry);
+        dialog().OnChildNotify(static_cast<UINT>(id), CBN_SELCHANGE, nullptr, nullptr);
+    }
+    static void Press(int id) { dialog().OnChildNotify(static_cast<UINT>(id), BN_CLICKED, nullptr, nullptr); }
+};
+
+TEST_F(AdvancedEmitDlgTest, InitialisationFillsTheListsAndFields)
+{
+    EXPECT_EQ(List(1138).GetCount(), 44);
+    EXPECT_EQ(List(1138).GetCurSel(), 0);
+    EXPECT_EQ(List(1156).GetCount(), 13);
+    EXPECT_EQ(List(1156).GetCurSel(), 4);
+    EXPECT_EQ(List(1132).GetCurSel(), 5);
+    EXPECT_EQ(List(1144).GetCount(), 4);
+    EXPECT_EQ(List(1155).GetCount(), 5);
+    EXPECT_EQ(Text(1143), "0");
+    EXPECT_EQ(Text(1141), "4");
+    EXPECT_EQ(Text(1153), "4");
+    EXPECT_EQ(Text(1137), "0");
+    EXPECT_FALSE(Shown(1145));
+    EXPECT_FALSE(Enabled(1128));
+    EXPECT_FALSE(Enabled(1129));
+    EXPECT_TRUE(Enabled(1161));
+    std::string folder;
+    List(1161).GetLBText(List(1161).GetCurSel(), folder);
+    EXPECT_EQ(folder, "Standard");
+    // Enter and Escape leave the dialog open.
+    dialog().ShowWindow(SW_SHOW);
+    dialog().OnDialogKey(VK_RETURN);
+    dialog().OnDialogKey(VK_ESCAPE);
+    EXPECT_TRUE(dialog().GetSafeHwnd() && dialog().IsWindowVisible());
+}
+
+TEST_F(AdvancedEmitDlgTest, ShowingAnEmitterWritesItsShownTextsBack)
+{
+    CommaDecimalLocale comma;
+    EmitterRecord record;
+    record.params.frequency = 2.1234567f;
+    record.params.sourceBlend = 0;
+    record.params.destinationBlend = 13;
+    record.params.type = 1;
+    record.params.generator = kGeneratorCycle;
+    record.params.flags = kEmitterApplyWind | kEmitterRandomFrame | 0x8000;
+    record.params.particlesPerCycle = 7;
+    std::strcpy(record.params.killSystemName, "fx\\boom");
+    dialog().LoadObjectParticleSystem(&record);
+    EXPECT_EQ(Text(1143), "2.12346");
+    EXPECT_EQ(record.params.frequency, 2.12346f);
+    EXPECT_EQ(Text(1141), "7");
+    EXPECT_EQ(Text(1202), "fx\\boom");
+    EXPECT_EQ(List(1156).GetCurSel(), 0);
+    EXPECT_EQ(List(1132).GetCurSel(), 12);
+    EXPECT_EQ(record.params.sourceBlend, 0);
+    EXPECT_EQ(List(1139).GetCurSel(), 1);
+    EXPECT_EQ(dialog().IsDlgButtonChecked(1176), 1u);
+    EXPECT_EQ(dialog().IsDlgButtonChecked(1198), 1u);
+    EXPECT_EQ(dialog().IsDlgButtonChecked(1175), 0u);
+    EXPECT_TRUE(Enabled(1133));
+
+    // Typed values are read with a '.' whatever the locale; flags keep the unused bits.
+    dialog().SetDlgItemText(1153, "1.5");
+    EXPECT_EQ(record.params.particleLife, 1.5f);
+    dialog().CheckDlgButton(1175, 1);
+    Press(1175);
+    EXPECT_EQ(record.params.flags, kEmitterApplyWind | kEmitterRandomFrame | kEmitterAlignParticles | 0x8000);
+    Choose(1156, 2);
+    EXPECT_EQ(record.params.sourceBlend, 3);
+
+    dialog().LoadObjectParticleSystem(nullptr);
+    EXPECT_FALSE(Enabled(1133));
+    EXPECT_FALSE(Enabled(1184));
+    dialog().SetDlgItemText(1143, "9");
+    EXPECT_EQ(record.params.frequency, 2.12346f);
+}
+
+TEST_F(AdvancedEmitDlgTest, GeneratorAndRepeatRules)
+{
+    EmitterRecord record;
+    dialog().LoadObjectParticleSystem(&record);
+    Choose(1144, kGeneratorPulse);
+    EXPECT_EQ(record.params.generator, kGeneratorPulse);
+    EXPECT_FALSE(Enabled(1140));
+    EXPECT_EQ(Text(1146), "Wait time\n[s]");
+    EXPECT_TRUE(Shown(1146) && Shown(1145) && Shown(1195));
+    Choose(1144, kGeneratorWaveCycle);
+    EXPECT_TRUE(Enabled(1140));
+    EXPECT_EQ(Text(1146), "Cycle angle");
+    EXPECT_TRUE(Shown(1145));
+    EXPECT_FALSE(Shown(1195));
+    Choose(1144, kGeneratorRandom);
+    EXPECT_FALSE(Shown(1146) || Shown(1145) || Shown(1195));
+
+    EXPECT_FALSE(Enabled(1178)); // type 0
+    Choose(1139, 1);
+    EXPECT_TRUE(Enabled(1178));
+    dialog().SetDlgItemText(1153, "0");
+    EXPECT_FALSE(Enabled(1178));
+}
+
+TEST_F(AdvancedEmitDlgTest, SystemButtonsAndRunningEmitters)
+{
+    MakeRows({"fire"});
+    Row(0).flags = kAttachmentEnabled;
+    EmitterRecord& e = AddEmitter(Row(0));
+    e.name = "flames";
+    e.properties = {{kPropSpeed, 0, 1}};
+    e.keys = {{0.0f, FloatKeyWord(1.0f), 0}};
+    g_emitterWindow.Refresh(false, true);
+    ASSERT_EQ(dialog().currentEmitter, &e);
+
+    g_emitterWindow.selectedSystem = -1;
+    StartEmitterRecord(e, 0.0f);
+    Press(1173);
+    EXPECT_NE(e.emitterId, -1); // no selected system: nothing stops
+    g_emitterWindow.selectedSystem = 0;
+    Press(1173);
+    EXPECT_EQ(e.emitterId, -1);
+    Press(1174);
+    EXPECT_NE(e.emitterId, -1);
+    Press(1170);
+    EXPECT_EQ(e.emitterId, -1);
+
+    // The name edit writes the selected emitter's name.
+    g_emitterWindow.selectedEmitter = 0;
+    dialog().SetDlgItemText(1201, "sparks");
+    EXPECT_EQ(e.name, "sparks");
+
+    Press(1183);
+    EXPECT_EQ(Row(0).emitterCount, 2);
+    g_emitterWindow.selectedEmitter = 0;
+    Press(1184);
+    EXPECT_EQ(Row(0).emitterCount, 1);
+    EXPECT_EQ(dialog().currentEmitter, Row(0).emitters[0]);
+
+    Press(1188);
+    EXPECT_EQ(Row(0).particleSystemName, "");
+    EXPECT_EQ(Row(0).emitterCount, 0);
+    EXPECT_EQ(dialog().currentEmitter, nullptr);
+}
+
+TEST_F(AdvancedEmitDlgTest, TemplatesFollowTheStartFolder)
+{
+    EmitterRecord source;
+    ASSERT_TRUE(SaveEmitterTemplate(g_startFolder, "Smoke", source));
+    dialog().FillTemplateList();
+    EXPECT_TRUE(Enabled(1130) && Enabled(1131));
+    CComboBox& combo = List(1169);
+    combo.SetWindowText("smo");
+    dialog().FillTemplateList();
+    EXPECT_EQ(combo.GetCurSel(), 0);
+    EXPECT_EQ(combo.GetWindowText(), "Smoke");
+
+    g_startFolder[0] = '\0';
+    dialog().FillTemplateList();
+    EXPECT_FALSE(Enabled(1130) || Enabled(1131));
+    EXPECT_EQ(combo.GetCount(), 0);
+}
+
+TEST_F(AdvancedEmitDlgTest, TexturePreviewIsCopiedOrStretched)
+{
+    struct Case {
+        int width, height;
+        bool stretched;
+    };
+    CWnd* button = dialog().GetDlgItem(1157);
+    CRect rect;
+    button->GetClientRect(&rect);
+    for (const Case& c : {Case{16, 16, false}, Case{rect.Width() * 2, rect.Height(), true}}) {
+        TgaFixture tga;
+        tga.width = static_cast<std::uint16_t>(c.width);
+        tga.height = static_cast<std::uint16_t>(c.height);
+        tga.descriptor = 0x20;
+        tga.pixels.assign(static_cast<std::size_t>(c.width * c.height) * 3, '\0');
+        for (std::size_t i = 0; i < tga.pixels.size(); i += 3)
+            tga.pixels[i] = '\xFF'; // blue
+        WriteFileBytes("tex/fire/pic.tga", MakeTgaFile(tga));
+        dialog().LoadTexturePreview("tex\\fire\\pic");
+        ASSERT_EQ(dialog().preview.width, c.width);
+        const QImage picture = button->GetWidget()->grab().toImage();
+        auto blue = [&](int x, int y) { return (picture.pixelColor(x, y).rgb() & 0xFFFFFF) == 0x0000FF; };
+        EXPECT_TRUE(blue(0, 0));
+        EXPECT_TRUE(blue(c.width - 1, c.height - 1) || c.stretched);
+        EXPECT_EQ(blue(rect.Width() - 1, rect.Height() - 1), c.stretched) << c.width;
+    }
+}
+
+} // namespace
