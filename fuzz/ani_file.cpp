@@ -1,11 +1,10 @@
 // Loads any bytes as an .ani clip, evaluates every object over its length and
 // picks its events; a clip that loads is saved and must load again.
 #include "effects/animation/ClipCache.h"
-#include "effects/animation/KeyTransform.h"
 #include "effects/animation/KeyframeAnimation.h"
-#include "effects/animation/TimeRange.h"
 
 #include "foundation/LogChannels.h"
+#include "fuzz/clip_exercise.h"
 #include "platform/win32/Debugger.h"
 #include "testing/FuzzScratchFile.h"
 #include "testing/TempDir.h"
@@ -15,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
-#include <vector>
 
 namespace {
 
@@ -37,25 +35,6 @@ KeyframeAnimation* TryLoad(const std::string& path)
     }
 }
 
-void Exercise(const KeyframeAnimation& clip)
-{
-    const float length = clip.GetLength();
-    for (int i = 0; i < clip.GetObjectCount(); ++i) {
-        for (float f : {-0.5f, 0.0f, 0.13f, 0.5f, 0.99f, 1.0f, 2.0f}) {
-            KeyTransform pose;
-            clip.EvaluateObject(i, f * length, pose);
-        }
-        clip.GetObjectName(i);
-        clip.GetParentName(i);
-    }
-    TimeRange range;
-    range.SetWrapped(length * 0.75f, length * 1.25f, length, 1);
-    std::vector<ParticleTrackEvent*> particles;
-    std::vector<SoundTrackEvent*> sounds;
-    clip.GetParticleEvents(particles, range);
-    clip.GetSoundEvents(sounds, range);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -67,13 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     WriteFileBytes(input, std::string_view(reinterpret_cast<const char*>(data), size));
     if (KeyframeAnimation* clip = TryLoad(input)) {
-        Exercise(*clip);
+        ExerciseClip(*clip);
         if (!clip->Save(saved.c_str()))
             std::abort();
         KeyframeAnimation* again = TryLoad(saved);
         if (!again || again->GetObjectCount() != clip->GetObjectCount())
             std::abort();
-        Exercise(*again);
+        ExerciseClip(*again);
     }
     FreeAnimationClips();
     CloseLogFiles();

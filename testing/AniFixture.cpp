@@ -2,6 +2,8 @@
 
 #include "testing/TempDir.h"
 
+#include <cmath>
+
 namespace {
 
 std::string Record(std::uint32_t type, std::uint32_t count) { return U32Bytes(type) + U32Bytes(count); }
@@ -71,6 +73,24 @@ void FixtureAniObject::ClearKeys()
     rotations.clear();
     translationTimes.clear();
     translations.clear();
+}
+
+FixtureAniObject SteppedAniObject(const std::string& name, std::int32_t parent, int keys)
+{
+    FixtureAniObject o;
+    o.name = name;
+    o.parent = parent;
+    o.ClearKeys();
+    for (int k = 0; k < keys; ++k) {
+        const float f = static_cast<float>(k);
+        o.scaleTimes.push_back(250 * k);
+        o.scales.push_back({1.0f + 0.1f * f, 1.0f, 1.0f});
+        o.rotationTimes.push_back(250 * k);
+        o.rotations.push_back({0.0f, std::sin(0.4f * f), 0.0f, std::cos(0.4f * f)});
+        o.translationTimes.push_back(250 * k);
+        o.translations.push_back({f, 0.0f, -f});
+    }
+    return o;
 }
 
 std::vector<FixtureChunk> MakeAniChunks(const FixtureAni& ani)

@@ -25,6 +25,10 @@ struct FixtureAniObject {
     void ClearKeys();
 };
 
+// An object with the given number of keys 250 ms apart on every track, each
+// key a little further turned and moved.
+FixtureAniObject SteppedAniObject(const std::string& name, std::int32_t parent, int keys);
+
 struct FixtureParticleEvent {
     std::uint32_t objectIndex = 0;
     float time = 0.0f;

@@ -3,6 +3,7 @@
 
 #include "effects/animation/AniConversions.h"
 #include "effects/animation/ChunkElements.h"
+#include "effects/animation/KeyMemory.h"
 
 #include "foundation/ChunkFile.h"
 #include "foundation/LogChannels.h"
@@ -50,12 +51,6 @@ std::vector<NameHandle> InternAll(const std::vector<std::string>& names)
     for (const std::string& name : names)
         ids.push_back(ObjectNameTable().AddName(name.c_str()));
     return ids;
-}
-
-template <typename T>
-void Register(BatchAllocator& memory, T*& slot, std::size_t n, std::size_t alignment = alignof(T))
-{
-    memory.Register(&slot, n * sizeof(T), alignment);
 }
 
 // Element i, which must hold at least bytes; exactly bytes are read.
@@ -144,19 +139,7 @@ void KeyframeAnimation::ReadAniFile(const char* fileName)
     objectCount_ = objects;
     const auto n = static_cast<std::size_t>(objects);
 
-    Register(keyMemory_, parentIds_, n);
-    Register(keyMemory_, objectFlags_, n);
-    Register(keyMemory_, translationValues_, n);
-    Register(keyMemory_, scaleValues_, n);
-    Register(keyMemory_, rotationValues_, n);
-    for (int track = 0; track < 3; ++track) {
-        Register(keyMemory_, keyTimes_[track], n);
-        Register(keyMemory_, keyCounts_[track], n);
-    }
-    Register(keyMemory_, intervalNegate_, n);
-    Register(keyMemory_, intervalAngles_, n);
-    Register(keyMemory_, intervalInverseSines_, n);
-    if (!keyMemory_.Commit())
+    if (!CommitObjectArrays(n))
         InvalidFormat(fileName);
 
     if (file.FindChunk("animation", -1, kIterateNone)) {
@@ -218,15 +201,15 @@ void KeyframeAnimation::ReadKeys(ChunkFile& file, const char* fileName)
         const auto s = static_cast<std::size_t>(keyCounts_[kScaleTrack][i]);
         const auto r = static_cast<std::size_t>(keyCounts_[kRotationTrack][i]);
         const auto t = static_cast<std::size_t>(keyCounts_[kTranslationTrack][i]);
-        Register(keyMemory_, keyTimes_[kScaleTrack][i], s);
-        Register(keyMemory_, scaleValues_[i], s, 12);
-        Register(keyMemory_, keyTimes_[kRotationTrack][i], r);
-        Register(keyMemory_, rotationValues_[i], r, 16);
-        Register(keyMemory_, intervalNegate_[i], r - 1, 1);
-        Register(keyMemory_, intervalAngles_[i], r - 1);
-        Register(keyMemory_, intervalInverseSines_[i], r - 1);
-        Register(keyMemory_, keyTimes_[kTranslationTrack][i], t);
-        Register(keyMemory_, translationValues_[i], t, 12);
+        RegisterItems(keyMemory_, keyTimes_[kScaleTrack][i], s);
+        RegisterItems(keyMemory_, scaleValues_[i], s, 12);
+        RegisterItems(keyMemory_, keyTimes_[kRotationTrack][i], r);
+        RegisterItems(keyMemory_, rotationValues_[i], r, 16);
+        RegisterItems(keyMemory_, intervalNegate_[i], r - 1, 1);
+        RegisterItems(keyMemory_, intervalAngles_[i], r - 1);
+        RegisterItems(keyMemory_, intervalInverseSines_[i], r - 1);
+        RegisterItems(keyMemory_, keyTimes_[kTranslationTrack][i], t);
+        RegisterItems(keyMemory_, translationValues_[i], t, 12);
     }
     if (!keyMemory_.Commit())
         InvalidFormat(fileName);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 // Typed element reads and writes shared by the clip readers and writers.
 // Every read consumes its element, also when it refuses it.
@@ -44,4 +45,11 @@ inline void WriteTextElement(ChunkFile& file, const char* text)
 inline void WriteItemsElement(ChunkFile& file, const void* items, std::size_t n, std::size_t itemSize)
 {
     file.AddElement(items, static_cast<std::uint32_t>(n * itemSize));
+}
+
+// A vector's items as one element; an empty vector gives an empty element.
+template <typename T>
+void WriteVectorElement(ChunkFile& file, const std::vector<T>& items)
+{
+    WriteItemsElement(file, items.data(), items.size(), sizeof(T));
 }

@@ -1,5 +1,6 @@
 #include "effects/animation/ClipCache.h"
 
+#include "effects/animation/AnimationPack.h"
 #include "effects/animation/KeyframeAnimation.h"
 #include "effects/animation/WeightChannel.h"
 
@@ -76,7 +77,12 @@ KeyframeAnimation* LoadAnimationClip(const char* name, std::uint8_t shared)
             return hit;
         }
     }
-    auto* clip = new KeyframeAnimation(normalized.c_str(), shared);
+    KeyframeAnimation* clip = nullptr;
+    const int packed = FileExists(name) ? -1 : GetAnimationPack().FindClip(normalized.c_str());
+    if (packed >= 0)
+        clip = new KeyframeAnimation(GetAnimationPack(), packed, shared);
+    else
+        clip = new KeyframeAnimation(normalized.c_str(), shared);
     if (changed)
         clip->AddName(name);
     ClipCache::Link(clip);
@@ -85,7 +91,10 @@ KeyframeAnimation* LoadAnimationClip(const char* name, std::uint8_t shared)
     return clip;
 }
 
-bool AnimationClipExists(const char* name) { return FileExists(name); }
+bool AnimationClipExists(const char* name)
+{
+    return GetAnimationPack().FindClip(Normalized(name).c_str()) >= 0 || FileExists(name);
+}
 
 void PreloadAnimationClip(const char* name)
 {

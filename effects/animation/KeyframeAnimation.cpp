@@ -1,6 +1,7 @@
 #include "effects/animation/KeyframeAnimation.h"
 
 #include "effects/animation/ClipCache.h"
+#include "effects/animation/KeyMemory.h"
 #include "effects/animation/KeyTransform.h"
 #include "effects/animation/TimeRange.h"
 
@@ -74,6 +75,23 @@ KeyframeAnimation::KeyframeAnimation(const char* fileName, std::uint8_t shared) 
 }
 
 KeyframeAnimation::~KeyframeAnimation() { ClipCache::Unlink(this); }
+
+bool KeyframeAnimation::CommitObjectArrays(std::size_t n)
+{
+    RegisterItems(keyMemory_, parentIds_, n);
+    RegisterItems(keyMemory_, objectFlags_, n);
+    RegisterItems(keyMemory_, translationValues_, n);
+    RegisterItems(keyMemory_, scaleValues_, n);
+    RegisterItems(keyMemory_, rotationValues_, n);
+    for (int track = 0; track < 3; ++track) {
+        RegisterItems(keyMemory_, keyTimes_[track], n);
+        RegisterItems(keyMemory_, keyCounts_[track], n);
+    }
+    RegisterItems(keyMemory_, intervalNegate_, n);
+    RegisterItems(keyMemory_, intervalAngles_, n);
+    RegisterItems(keyMemory_, intervalInverseSines_, n);
+    return keyMemory_.Commit();
+}
 
 bool KeyframeAnimation::Write(ChunkFile& file)
 {

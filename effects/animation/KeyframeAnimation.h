@@ -14,6 +14,7 @@
 
 class AnimationPack;
 class ChunkFile;
+class PackClipRecord;
 
 enum KeyTrack : int {
     kScaleTrack = 0,
@@ -27,6 +28,9 @@ class KeyframeAnimation : public AnimationClip {
 public:
     // Reads an .ani file; a file that does not open gives an empty clip.
     KeyframeAnimation(const char* fileName, std::uint8_t shared);
+    // Clip i of the pack; empty when its record or keys are missing or do
+    // not fit together.
+    KeyframeAnimation(AnimationPack& pack, int i, std::uint8_t shared);
     // Unlinks the clip from the cache.
     ~KeyframeAnimation() override;
     KeyframeAnimation(const KeyframeAnimation&) = delete;
@@ -117,6 +121,11 @@ private:
     void ReadObjectKeys(ChunkFile& file, int i, const char* fileName);
     void ReadIntervals(ChunkFile& file, int i, bool longForm);
     void ReadEvents(ChunkFile& file, const char* fileName);
+    // The 14 per-object arrays for n objects.
+    bool CommitObjectArrays(std::size_t n);
+    bool ReadPackKeyBlock(AnimationPack& pack, int i, std::uint32_t objectCount);
+    bool ReadPackKeys(ChunkFile& file, int objects);
+    void TakePackRecord(AnimationPack& pack, const PackClipRecord& record);
     void WriteSystemChunk(ChunkFile& file) const;
     void WriteKeys(ChunkFile& file) const;
     // Index of the parent in the name-id array, -1 for none.
