@@ -67,6 +67,10 @@ public:
     // Work modes.
     void SetWorkMode(std::int32_t mode);
 
+    // In the Meshes mode the current material's auto-clipboard flag (false
+    // without one), otherwise the editor core's own.
+    bool IsAutoClipboard() const;
+
     // Opening and saving a mesh.
     bool OpenFile(const char* path);
     // True when the mesh has at least one object and its scene was built.

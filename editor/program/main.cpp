@@ -2,6 +2,7 @@
 #include "editor/app/EditorCore.h"
 #include "editor/app/EditorApp.h"
 #include "editor/app/StartFolder.h"
+#include "editor/commands/Dravolinth2000View.h"
 #include "effects/sound/SoundManager.h"
 #include "platform/d3d8/Backend.h"
 #include "platform/mfc/CommandIds.h"
@@ -11,7 +12,6 @@
 #include "platform/mfc/Document.h"
 #include "platform/mfc/FrameWnd.h"
 #include "platform/mfc/Resources.h"
-#include "platform/mfc/View.h"
 #include "platform/win32/MessageBox.h"
 
 #include "EditorResources.h"
@@ -36,9 +36,6 @@ public:
         return TRUE;
     }
 };
-
-// Holds the editor's command map; draws nothing.
-class CDravolinth2000View : public CView {};
 
 class CMainFrame : public CFrameWnd {
 public:

@@ -1,6 +1,10 @@
 #include "editor/view3d/View3DWindow.h"
 
-void C3DViewWindow::RenderFrame()
-{
-    // The preview frame comes with the scene renderer.
-}
+// The renderer, the frame and the window's commands come with the scene renderer.
+void C3DViewWindow::InitRenderer() {}
+
+void C3DViewWindow::RenderFrame() {}
+
+void C3DViewWindow::ToggleTopmost() {}
+
+void C3DViewWindow::NextWireframeColor() {}

@@ -1,0 +1,11 @@
+#include "editor/commands/Dravolinth2000View.h"
+
+#include "editor/commands/CommandGroups.h"
+
+CDravolinth2000View::CDravolinth2000View()
+{
+    MapFileCommands(*this);
+    MapWorkModeCommands(*this);
+    MapPreviewCommands(*this);
+    MapUpdateEntries();
+}
