@@ -1,9 +1,11 @@
 // The particle engine driver and the operations on running systems by id.
 #include "effects/particles/ParticleSystems.h"
 
+#include "effects/particles/BeamList.h"
 #include "effects/particles/EmitterTable.h"
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -50,6 +52,42 @@ void CullSystems(const Vector3& viewer, float distance)
     }
 }
 
+// What the particle's properties set each frame: shape, colours and ends.
+void WriteBeamValues(BeamEffect& beam, const Particle& particle)
+{
+    const ParticleBeamParams& p = particle.beam;
+    beam.SetParameters(p.waveAmplitude, p.minThicknessCoef, p.amplitudeExponent, p.flickeringExponent, p.jumpPeriod,
+                       p.maxJumpPeriodCoef);
+    beam.SetThickness(p.thickness);
+    beam.SetStartColor(particle.beamStartColour);
+    beam.SetEndColor(particle.beamEndColour);
+    beam.SetStart(particle.drawPosition);
+    beam.SetEnd(*particle.GetEmitterTarget());
+}
+
+// A beam particle gets its beam once; a beam the list no longer holds is not replaced.
+void CreateAndRefreshBeams()
+{
+    BeamList& list = GetBeamList();
+    for (Particle* particle = GetParticleListHead(); particle; particle = particle->next) {
+        if (!particle->beamFlag)
+            continue;
+        if (particle->beamId != -1) {
+            if (BeamEffect* beam = list.GetBeamSlot(particle->beamId))
+                WriteBeamValues(*beam, *particle);
+            continue;
+        }
+        const ParticleBeamParams& p = particle->beam;
+        auto beam = std::make_unique<BeamEffect>(p.nodeBits, p.timeScale, p.timeExponent);
+        beam->SetTexture(particle->texture);
+        beam->SetBlend(static_cast<std::uint32_t>(particle->sourceBlend),
+                       static_cast<std::uint32_t>(particle->destinationBlend));
+        WriteBeamValues(*beam, *particle);
+        beam->Update(-1.0f);
+        particle->beamId = list.Add(std::move(beam));
+    }
+}
+
 } // namespace
 
 std::int32_t CreateParticleSystem(float time, const char* path, const Vector3& position)
@@ -82,6 +120,7 @@ void UpdateParticleWorld(float time, const Vector3* viewer)
     }
     for (std::int32_t id : finished)
         DestroyParticleSystem(id);
+    CreateAndRefreshBeams();
 }
 
 void DestroyAllParticleSystems()

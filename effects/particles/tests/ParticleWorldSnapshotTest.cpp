@@ -1,5 +1,6 @@
 #include "effects/particles/ParticleWorldSnapshot.h"
 
+#include "effects/particles/BeamList.h"
 #include "effects/particles/EmitterTable.h"
 #include "effects/particles/ParticleSystems.h"
 #include "foundation/ChunkFile.h"
@@ -148,6 +149,26 @@ TEST_F(ParticleWorldSnapshotTest, NoFovChangeFollowsTheTextAndSoundHandlesAreDro
     EXPECT_STREQ(GetEmitterSpecialText(emitters[1]), "NoFovChange now");
     EXPECT_EQ(GetParticleListHead()->sound2DHandle, -1);
     EXPECT_EQ(GetParticleListHead()->beamId, -1);
+}
+
+TEST_F(ParticleWorldSnapshotTest, ARestoredBeamParticleGetsANewBeam)
+{
+    PsfEmitterFixture e = Emitter(0, 0.0f);
+    e.records.push_back({kPropBeamNodeBits, 3, 1, 0});
+    e.keys.push_back({0.0f, FloatKeyWord(2.0f), 0});
+    WriteFileBytes("beam.psf", MakePsfFileBytes({e}));
+    CreateParticleSystem(0.0f, "beam.psf", {0, 0, 0});
+    UpdateParticleWorld(0.0f, nullptr);
+    const std::int32_t before = GetParticleListHead()->beamId;
+    ASSERT_NE(before, -1);
+    ASSERT_TRUE(Save("world.chk"));
+    Load("world.chk");
+    EXPECT_EQ(GetBeamList().GetBeamSlot(before), nullptr) << "the old beam went with its particle";
+    UpdateParticleWorld(0.1f, nullptr);
+    const std::int32_t after = GetParticleListHead()->beamId;
+    EXPECT_NE(after, -1);
+    EXPECT_NE(after, before);
+    EXPECT_NE(GetBeamList().GetBeamSlot(after), nullptr);
 }
 
 TEST_F(ParticleWorldSnapshotTest, ChunksThatDoNotFitAreSkipped)

@@ -22,6 +22,7 @@ struct RecordingShared {
     std::map<std::string, std::deque<HRESULT>, std::less<>> scripted;
     std::vector<RecordingDevice*> devices; // alive, oldest first
     std::function<void(RecordingDevice&)> indexedDrawObserver;
+    std::function<void(RecordingDevice&, UINT startVertex, UINT vertexCount)> drawObserver;
 
     // The scripted result for the next call of this name, if any (used up).
     std::optional<HRESULT> TakeScripted(std::string_view call);
@@ -59,6 +60,11 @@ public:
     void ObserveIndexedDraws(std::function<void(RecordingDevice&)> observer)
     {
         shared_->indexedDrawObserver = std::move(observer);
+    }
+    // Called after every accepted DrawPrimitive with the vertex range it drew.
+    void ObserveDraws(std::function<void(RecordingDevice&, UINT startVertex, UINT vertexCount)> observer)
+    {
+        shared_->drawObserver = std::move(observer);
     }
     // The most recently created device that is still alive, or null.
     RecordingDevice* Device() const;

@@ -948,8 +948,12 @@ HRESULT RecordingDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, 
     if (type < D3DPT_POINTLIST || type > D3DPT_TRIANGLEFAN)
         return Log("DrawPrimitive", args, D3DERR_INVALIDCALL, "no such primitive type");
     std::string note;
-    HRESULT hr = CheckDraw(startVertex, PrimitiveVertexCount(type, primitiveCount), note);
-    return Log("DrawPrimitive", args, hr, note);
+    const UINT vertexCount = PrimitiveVertexCount(type, primitiveCount);
+    HRESULT hr = CheckDraw(startVertex, vertexCount, note);
+    Log("DrawPrimitive", args, hr, note);
+    if (hr == D3D_OK && shared_.drawObserver)
+        shared_.drawObserver(*this, startVertex, vertexCount);
+    return hr;
 }
 
 HRESULT RecordingDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount,
