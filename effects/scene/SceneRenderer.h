@@ -15,6 +15,7 @@
 
 class Material;
 class Mesh;
+class Particle;
 struct MaterialStageOp;
 
 constexpr int kDrawRecordCount = 256;
@@ -90,6 +91,8 @@ public:
     void DrawFlatColourPass();
     void DrawTextureModulatePass();
     void DrawWireframePass();
+    // Every visible particle back to front, as the quad of its draw method or as its beam.
+    void DrawParticles();
 
     void CreateAttenuationVolume();
     void CreateFalloffTexture();
@@ -172,6 +175,13 @@ private:
     void SetReflectionStages();
     void WriteReflectionVertices(const DrawRecord& record, const VertexPick& pick, std::uint8_t* out);
     void WriteProjectedVertices(const DrawRecord& record, const VertexPick& pick, std::uint8_t* out);
+
+    void CollectParticles(const Matrix4& view);
+    void DrawParticleQuad(const Particle& particle, const Vector3 corners[4]);
+    bool FadeByOverridePlane(const Particle& particle, std::uint32_t& colour) const;
+
+    // The particles of the pass being drawn, farthest first.
+    std::vector<Particle*> particleOrder_;
 
     // The stage being drawn by the procedural pass, and its work buffers.
     MaterialStageOp* stageOps_ = nullptr;
