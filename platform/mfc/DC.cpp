@@ -1,5 +1,6 @@
 #include "platform/mfc/DC.h"
 
+#include "platform/mfc/DialogTemplate.h"
 #include "platform/mfc/Resources.h"
 #include "platform/mfc/Text.h"
 #include "platform/mfc/Wnd.h"
@@ -164,7 +165,10 @@ CFont* CDC::SelectObject(CFont* font)
     font_ = font;
     if (painter_ && font) {
         QFont qfont = painter_->font();
-        if (!font->face.empty())
+        // the template font's face takes the dialogs' stand-in
+        if (font->face == "MS Sans Serif")
+            qfont.setFamily(DialogFont(8).family());
+        else if (!font->face.empty())
             qfont.setFamily(QString::fromStdString(font->face));
         qfont.setPixelSize(font->pixelHeight);
         qfont.setBold(font->bold);

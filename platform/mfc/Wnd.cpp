@@ -7,9 +7,12 @@
 #include "platform/mfc/Text.h"
 #include "platform/mfc/WindowMap.h"
 #include "platform/mfc/WindowStyles.h"
+#include "platform/mfc/WndExtraHandlers.h"
 #include "platform/mfc/WndWidget.h"
+#include "platform/win32/WindowMetrics.h"
 
 #include <QAbstractButton>
+#include <QMouseEvent>
 #include <QVariant>
 #include <QApplication>
 #include <QPainter>
@@ -175,6 +178,7 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char* windowName, DWORD style, int x, i
             flags |= Qt::WindowStaysOnTopHint;
     }
     auto* widget = new WndWidget(this, qparent, flags);
+    widget->DeliverTab();
     widget->setWindowTitle(ToQString(windowName));
     Attach(widget, id_);
     handle_.host = &g_host;
@@ -235,6 +239,31 @@ void CWnd::WidgetDestroyed()
     PostNcDestroy();
 }
 
+namespace {
+
+// Hands mouse moves over a built-in scroll bar to the window's non-client handler.
+class NonClientMoveFilter : public QObject {
+public:
+    NonClientMoveFilter(QObject* parent, CWndExtraHandlers* window, UINT hitTest)
+        : QObject(parent), window_(window), hitTest_(hitTest)
+    {
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseMove) {
+            const QPointF global = static_cast<QMouseEvent*>(event)->globalPosition();
+            window_->OnNcMouseMove(hitTest_, CPoint(static_cast<LONG>(global.x()), static_cast<LONG>(global.y())));
+        }
+        return false;
+    }
+
+private:
+    CWndExtraHandlers* window_;
+    UINT hitTest_;
+};
+
+} // namespace
+
 void CWnd::MakeScrollBars(DWORD style)
 {
     auto make = [this](Qt::Orientation orientation, int bar) {
@@ -262,6 +291,11 @@ void CWnd::MakeScrollBars(DWORD style)
             else
                 OnHScroll(code, pos, nullptr);
         });
+        if (auto* handlers = dynamic_cast<CWndExtraHandlers*>(this)) {
+            scroll->setMouseTracking(true);
+            scroll->installEventFilter(
+                new NonClientMoveFilter(scroll, handlers, bar == SB_VERT ? HTVSCROLL : HTHSCROLL));
+        }
         QObject::connect(scroll, &QAbstractSlider::sliderReleased, scroll, [this, scroll, bar] {
             UINT pos = static_cast<UINT>(scroll->sliderPosition());
             if (bar == SB_VERT) {
@@ -286,6 +320,7 @@ void CWnd::LayoutScrollBars()
     if (!widget_)
         return;
     int extent = widget_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    SetVerticalScrollBarWidth(extent);
     int w = widget_->width(), h = widget_->height();
     if (vscroll_)
         vscroll_->setGeometry(w - extent, 0, extent, h - (hscroll_ ? extent : 0));
@@ -302,6 +337,11 @@ void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint)
 {
     if (!widget_)
         return;
+    if (auto* handlers = dynamic_cast<CWndExtraHandlers*>(this)) {
+        WINDOWPOS pos{m_hWnd, nullptr, x, y, width, height, 0};
+        handlers->OnWindowPosChanging(&pos);
+        x = pos.x, y = pos.y, width = pos.cx, height = pos.cy;
+    }
     if (widget_->isWindow()) {
         RECT frame = WindowFrame(handle_);
         widget_->setGeometry(x + frame.left, y + frame.top, std::max<LONG>(0, width - frame.left - frame.right),

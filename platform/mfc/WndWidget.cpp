@@ -3,6 +3,7 @@
 #include "platform/mfc/DC.h"
 #include "platform/mfc/VirtualKeys.h"
 #include "platform/mfc/Wnd.h"
+#include "platform/mfc/WndExtraHandlers.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -141,12 +142,33 @@ void WndWidget::paintEvent(QPaintEvent*)
         owner_->SetActivePainter(nullptr);
 }
 
+bool WndWidget::ApplyWindowPosChanging()
+{
+    auto* handlers = dynamic_cast<CWndExtraHandlers*>(owner_);
+    if (!handlers || applyingPlacement_)
+        return false;
+    CRect rect;
+    owner_->GetWindowRect(&rect);
+    if (!isWindow() && owner_->GetParent())
+        owner_->GetParent()->ScreenToClient(&rect);
+    WINDOWPOS pos{owner_->m_hWnd, nullptr, rect.left, rect.top, rect.Width(), rect.Height(), 0};
+    handlers->OnWindowPosChanging(&pos);
+    if (pos.x == rect.left && pos.y == rect.top && pos.cx == rect.Width() && pos.cy == rect.Height())
+        return false;
+    applyingPlacement_ = true;
+    owner_->MoveWindow(pos.x, pos.y, pos.cx, pos.cy, TRUE);
+    applyingPlacement_ = false;
+    return true;
+}
+
 void WndWidget::resizeEvent(QResizeEvent*)
 {
     if (!owner_)
         return;
     owner_->LayoutScrollBars();
     owner_->SyncHandle();
+    if (ApplyWindowPosChanging())
+        return;
     if (isWindow()) {
         MINMAXINFO limits{};
         limits.ptMaxTrackSize = {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
@@ -351,6 +373,11 @@ void DeliverDroppedFiles(CWnd* window, QDropEvent* event)
     if (window && !files.empty())
         window->OnDropFiles(files);
     event->acceptProposedAction();
+}
+
+bool WndWidget::focusNextPrevChild(bool next)
+{
+    return deliverTab_ ? false : QWidget::focusNextPrevChild(next);
 }
 
 void WndWidget::dragEnterEvent(QDragEnterEvent* event)

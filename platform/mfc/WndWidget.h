@@ -11,6 +11,8 @@ public:
     ~WndWidget() override;
     CWnd* Owner() const { return owner_; }
     void Forget() { owner_ = nullptr; }
+    // Tab and Shift+Tab go to the window's key handler instead of moving the focus.
+    void DeliverTab() { deliverTab_ = true; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -32,9 +34,15 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
+    // The window's own placement rule after a resize; true when it moved the window.
+    bool ApplyWindowPosChanging();
+
     CWnd* owner_;
+    bool deliverTab_ = false;
+    bool applyingPlacement_ = false;
 };
 
 // Win32 translations of Qt input, shared by every forwarder.

@@ -1,5 +1,7 @@
 #include "platform/win32/Window.h"
 
+#include "platform/win32/WindowMetrics.h"
+
 #include <optional>
 
 namespace {
@@ -154,6 +156,8 @@ int GetSystemMetrics(int index)
         return g_metrics.fullScreenWidth;
     case SM_CYFULLSCREEN:
         return g_metrics.fullScreenHeight;
+    case SM_CXVSCROLL:
+        return VerticalScrollBarWidth();
     default:
         return 0;
     }
