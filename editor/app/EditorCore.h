@@ -50,6 +50,15 @@ public:
     void AddMaterialHeaderRow(int object, int row);
     static int ScaleToInteger(float value, int n);
 
+    // UV projections.
+    // The projection's UV extent in texels of the current texture (128 x 128
+    // without one) and its smallest u and v; unmapped corners do not count.
+    void MeasureProjectionUv(int object, int projection, int* pixelWidth, int* pixelHeight, float* minU,
+                             float* minV) const;
+    // Normal and up of a plane that the triangles face; returns 0.
+    int DetectVectors(int object, const std::uint16_t* triangles, int triangleCount, float normal[3],
+                      float up[3]) const;
+
     // Materials.
     // Reads the shader function definitions from the start folder; false
     // when the file yields no section.

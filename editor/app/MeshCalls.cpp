@@ -5,6 +5,8 @@
 #include "editor/materials/MaterialRecord.h"
 #include "editor/materials/MaterialWindow.h"
 #include "editor/particles/ParticleSystemFile.h"
+#include "editor/uv/ObjectWindow.h"
+#include "editor/uv/ProjectionWindow.h"
 #include "platform/mfc/WinApp.h"
 #include "render/MaterialCache.h"
 #include "render/Mesh.h"
@@ -63,11 +65,23 @@ void NameAttachmentParticleSystem(EditorCore& core, int attachment, const std::s
     core.SetObjectParticleSystem(attachment, name.c_str());
 }
 
+void ClearProjectionRemapVectors()
+{
+    g_projectionWindow.vectorsDetected = 0;
+}
+
+void UpdateObjectWindowScrollBar()
+{
+    g_objectWindow.UpdateScrollBar();
+}
+
+void RepaintObjectWindow()
+{
+    g_objectWindow.Invalidate();
+}
+
 // Window refreshes arrive with their windows.
-void ClearProjectionRemapVectors() {}
 void ClearPendingCylinderMapping() {}
-void UpdateObjectWindowScrollBar() {}
-void RepaintObjectWindow() {}
 void RefreshEmitterWindow() {}
 void FillAnimationTree() {}
 void UpdateFunctionWindowAnimationTime() {}

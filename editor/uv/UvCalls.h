@@ -1,0 +1,10 @@
+#pragma once
+#include "foundation/Vector3.h"
+
+// Calls of the UV windows into parts that are not built yet; each does
+// nothing until its part arrives.
+
+// Centres the 3D view on the current selection.
+void CenterViewOnSelection();
+// Remaps every selected projection of the shown objects with these vectors.
+void RemapSelectedProjections(const Vector3& normal, const Vector3& up);
