@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QPalette>
 
+#include <vector>
+
 QColor ToQColor(COLORREF color)
 {
     return QColor(GetRValue(color), GetGValue(color), GetBValue(color));
@@ -106,6 +108,11 @@ BOOL CDC::DeleteDC()
 void CDC::ApplyPen()
 {
     const CPen& pen = pen_ ? *pen_ : defaultPen_;
+    if (penApplied_ && pen.style == appliedPen_.style && pen.width == appliedPen_.width &&
+        pen.color == appliedPen_.color)
+        return;
+    appliedPen_ = pen;
+    penApplied_ = true;
     if (pen.style == PS_NULL) {
         painter_->setPen(Qt::NoPen);
         return;
@@ -152,6 +159,7 @@ CBitmap* CDC::SelectObject(CBitmap* bitmap)
     ownPainter_.reset();
     bitmap_ = bitmap;
     painter_ = nullptr;
+    penApplied_ = false;
     if (bitmap && !bitmap->image.isNull()) {
         ownPainter_ = std::make_unique<QPainter>(&bitmap->image);
         painter_ = ownPainter_.get();
@@ -280,6 +288,25 @@ BOOL CDC::LineTo(int x, int y)
     return TRUE;
 }
 
+BOOL CDC::Polyline(const POINT* points, int count)
+{
+    if (!painter_ || count < 2)
+        return FALSE;
+    ApplyPen();
+    constexpr int kInline = 8;
+    QPoint inlinePoints[kInline];
+    std::vector<QPoint> manyPoints;
+    QPoint* line = inlinePoints;
+    if (count > kInline) {
+        manyPoints.resize(static_cast<std::size_t>(count));
+        line = manyPoints.data();
+    }
+    for (int i = 0; i < count; ++i)
+        line[i] = QPoint(points[i].x, points[i].y);
+    painter_->drawPolyline(line, count);
+    return TRUE;
+}
+
 COLORREF CDC::SetPixel(int x, int y, COLORREF color)
 {
     if (painter_)
@@ -299,12 +326,12 @@ BOOL CDC::TextOut(int x, int y, const std::string& text)
     if (!painter_)
         return FALSE;
     QString qtext = ToQString(text);
-    QFontMetrics metrics(painter_->font());
-    QRect box(x, y, metrics.horizontalAdvance(qtext), metrics.height());
+    const QFontMetrics metrics = painter_->fontMetrics();
     if (bkMode_ == OPAQUE)
-        painter_->fillRect(box, ToQColor(bkColor_));
+        painter_->fillRect(QRect(x, y, metrics.horizontalAdvance(qtext), metrics.height()), ToQColor(bkColor_));
+    penApplied_ = false;
     painter_->setPen(ToQColor(textColor_));
-    painter_->drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, qtext);
+    painter_->drawText(QPoint(x, y + metrics.ascent()), qtext);
     return TRUE;
 }
 
@@ -327,6 +354,7 @@ int CDC::DrawText(const std::string& text, RECT* rect, UINT format)
     QRect box(r.left, r.top, r.Width(), r.Height());
     if (bkMode_ == OPAQUE)
         painter_->fillRect(painter_->boundingRect(box, flags, qtext), ToQColor(bkColor_));
+    penApplied_ = false;
     painter_->setPen(ToQColor(textColor_));
     QRect used;
     painter_->drawText(box, flags, qtext, &used);
@@ -368,6 +396,10 @@ void CDC::DrawImage(int x, int y, int width, int height, const QImage& image, in
 {
     if (!painter_ || image.isNull() || width == 0 || height == 0 || sw == 0 || sh == 0)
         return;
+    if (width == sw && height == sh) {
+        painter_->drawImage(QPoint(x, y), image, QRect(sx, sy, sw, sh));
+        return;
+    }
     painter_->save();
     painter_->setRenderHint(QPainter::SmoothPixmapTransform, stretchMode_ == HALFTONE);
     painter_->drawImage(QRect(x, y, width, height), image, QRect(sx, sy, sw, sh));

@@ -131,6 +131,8 @@ public:
     CPoint MoveTo(POINT p) { return MoveTo(p.x, p.y); }
     BOOL LineTo(int x, int y);
     BOOL LineTo(POINT p) { return LineTo(p.x, p.y); }
+    // Lines through the points in turn; the current position stays.
+    BOOL Polyline(const POINT* points, int count);
     COLORREF SetPixel(int x, int y, COLORREF color);
     COLORREF GetPixel(int x, int y) const;
     BOOL TextOut(int x, int y, const std::string& text);
@@ -150,6 +152,9 @@ private:
     void ApplyPen();
     void ApplyBrush();
     std::unique_ptr<QPainter> ownPainter_;
+    // The pen last given to the painter, so lines set it only when it changes.
+    CPen appliedPen_;
+    bool penApplied_ = false;
     bool memory_ = false;
     CPen* pen_ = nullptr;
     CBrush* brush_ = nullptr;
