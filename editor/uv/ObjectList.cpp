@@ -84,14 +84,18 @@ std::string ObjectRowText(const SceneObjectTableData& table, int record)
     return (nextCollapsed ? "+" : "-") + row.name;
 }
 
-ObjectRowColours ObjectRowColoursOf(const SceneObject& record, bool current, COLORREF headerText)
+ObjectRowPalette SystemObjectRowPalette(COLORREF headerText)
 {
-    ObjectRowColours colours{GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_MENU)};
-    if (record.flags & kSceneHeaderRow)
-        colours = {headerText, GetSysColor(COLOR_BTNSHADOW)};
+    return {{GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_MENU)},
+            {headerText, GetSysColor(COLOR_BTNSHADOW)},
+            {GetSysColor(COLOR_HIGHLIGHTTEXT), kSelectedRowBackground}};
+}
+
+ObjectRowColours ObjectRowColoursOf(const SceneObject& record, bool current, const ObjectRowPalette& palette)
+{
     if (current || (record.flags & kSceneMultiSelected))
-        colours = {GetSysColor(COLOR_HIGHLIGHTTEXT), kSelectedRowBackground};
-    return colours;
+        return palette.selected;
+    return (record.flags & kSceneHeaderRow) ? palette.header : palette.object;
 }
 
 bool ClickObjectList(SceneObjectTableData& table, EditorCore& core, ObjectListPlace& place, UINT keyFlags,

@@ -21,10 +21,16 @@ struct ObjectRowColours {
     COLORREF text;
     COLORREF background;
 };
-// Header rows in the header text colour on the button shadow, the current
-// and multi-selected records in the highlight text colour on 0x808000, the
-// others in window text on the menu colour.
-ObjectRowColours ObjectRowColoursOf(const SceneObject& record, bool current, COLORREF headerText);
+// The colours rows take: object rows in window text on the menu colour,
+// header rows in the header text colour on the button shadow, the current
+// and multi-selected records in the highlight text colour on 0x808000.
+struct ObjectRowPalette {
+    ObjectRowColours object;
+    ObjectRowColours header;
+    ObjectRowColours selected;
+};
+ObjectRowPalette SystemObjectRowPalette(COLORREF headerText);
+ObjectRowColours ObjectRowColoursOf(const SceneObject& record, bool current, const ObjectRowPalette& palette);
 
 // Where the list is and how it is laid out, for a click.
 struct ObjectListPlace {

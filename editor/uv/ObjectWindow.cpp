@@ -99,20 +99,21 @@ void CObjectWindow::SelectObject(int index)
     Invalidate();
 }
 
-void CObjectWindow::PaintRow(CDC& window, CDC& row, int record, int n)
+void CObjectWindow::PaintRow(CDC& window, CDC& row, int record, int n, const ObjectRowPalette& palette)
 {
     const SceneObject& object = SceneObjectTable.records[record];
-    const ObjectRowColours colours = ObjectRowColoursOf(object, record == currentRow, txtcolor);
+    const ObjectRowColours colours = ObjectRowColoursOf(object, record == currentRow, palette);
     row.FillSolidRect(0, 0, clientWidth, rowHeight, colours.background);
+    // the text's background is the row's, already filled
     row.SetTextColor(colours.text);
-    row.SetBkColor(colours.background);
+    row.SetBkMode(TRANSPARENT);
     row.TextOut(4, 2, ObjectRowText(SceneObjectTable, record));
     if (!(object.flags & kSceneShown) && !hiddenMarker_.image.isNull())
         row.DrawImage(clientWidth - kMarkerSize - 2, 2, kMarkerSize, kMarkerSize, hiddenMarker_.image, 0, 0,
                       kMarkerSize, kMarkerSize);
     const int top = n * rowHeight;
     window.BitBlt(0, top, clientWidth, rowHeight - kRowGap, &row, 0, 0);
-    window.FillSolidRect(0, top + rowHeight - kRowGap, clientWidth, kRowGap, GetSysColor(COLOR_MENU));
+    window.FillSolidRect(0, top + rowHeight - kRowGap, clientWidth, kRowGap, palette.object.background);
 }
 
 void CObjectWindow::OnPaint()
@@ -137,12 +138,13 @@ void CObjectWindow::OnPaint()
     row.SelectObject(&picture);
     row.SelectObject(&font_);
 
+    const ObjectRowPalette palette = SystemObjectRowPalette(txtcolor);
     int n = 0;
     const int count = std::min(recordCount, SceneObjectTable.count);
     for (int i = scroll.position; i < count && n * rowHeight < client.Height(); ++i) {
         if (SceneObjectTable.records[i].flags & kSceneCollapsed)
             continue;
-        PaintRow(dc, row, i, n++);
+        PaintRow(dc, row, i, n++, palette);
     }
     dc.FillSolidRect(0, n * rowHeight, clientWidth, client.Height() - n * rowHeight, menu);
 }

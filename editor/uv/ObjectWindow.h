@@ -49,7 +49,7 @@ private:
     void ScrollTo(int position);
     // Range, page and enabling of the scroll bar after the rows were counted.
     void ApplyScrollBar(bool withPosition);
-    void PaintRow(CDC& window, CDC& row, int record, int n);
+    void PaintRow(CDC& window, CDC& row, int record, int n, const struct ObjectRowPalette& palette);
 
     CFont font_;
     CBitmap hiddenMarker_;

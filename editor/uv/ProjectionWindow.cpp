@@ -47,16 +47,14 @@ const SceneObject* CurrentRecord()
 void DrawTriangle(CDC& dc, const SceneObject& record, const ThumbnailLayout& layout, int triangle)
 {
     const std::uint16_t* corner = record.triangles + 3 * triangle;
-    CPoint points[3];
+    POINT outline[4];
     for (int k = 0; k < 3; ++k) {
         if (corner[k] >= record.vertexCount)
             return;
-        points[k] = ThumbnailPoint(layout, record.uvs[2 * corner[k]], record.uvs[2 * corner[k] + 1]);
+        outline[k] = ThumbnailPoint(layout, record.uvs[2 * corner[k]], record.uvs[2 * corner[k] + 1]);
     }
-    dc.MoveTo(points[0]);
-    dc.LineTo(points[1]);
-    dc.LineTo(points[2]);
-    dc.LineTo(points[0]);
+    outline[3] = outline[0];
+    dc.Polyline(outline, 4);
 }
 
 } // namespace

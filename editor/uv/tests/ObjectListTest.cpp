@@ -90,7 +90,7 @@ TEST_F(ObjectListTest, RowColours)
     for (const Case& c : cases) {
         SceneObject record = scene.Record(c.record);
         record.flags |= c.extraFlags;
-        const ObjectRowColours colours = ObjectRowColoursOf(record, c.current, headerText);
+        const ObjectRowColours colours = ObjectRowColoursOf(record, c.current, SystemObjectRowPalette(headerText));
         EXPECT_EQ(colours.text, c.text) << c.record;
         EXPECT_EQ(colours.background, c.background) << c.record;
     }
