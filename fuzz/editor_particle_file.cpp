@@ -5,6 +5,7 @@
 #include "editor/particles/EmitterRecord.h"
 #include "editor/particles/EmitterTables.h"
 #include "editor/particles/ParticleSystemFile.h"
+#include "editor/particles/PropertyBytes.h"
 #include "testing/FuzzScratchFile.h"
 #include "testing/TempDir.h"
 
@@ -46,9 +47,8 @@ bool SameRecords(const EmitterRecord& a, const EmitterRecord& b)
     WriteEmitterParams(a.params, blockA);
     WriteEmitterParams(b.params, blockB);
     return a.name == b.name && a.specialText == b.specialText && std::memcmp(blockA, blockB, sizeof blockA) == 0 &&
-           a.properties.size() == b.properties.size() &&
-           std::memcmp(a.properties.data(), b.properties.data(), a.properties.size() * sizeof(PropertyRecord)) == 0 &&
-           a.stringPool == b.stringPool && a.keys.size() == b.keys.size();
+           PropertyRecordBytes(a.properties) == PropertyRecordBytes(b.properties) && a.stringPool == b.stringPool &&
+           a.keys.size() == b.keys.size();
 }
 
 } // namespace

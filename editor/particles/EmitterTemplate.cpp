@@ -112,7 +112,8 @@ bool LoadEmitterTemplate(const std::string& templateFolder, const std::string& n
     CheckEmitterCurves(contents->records, contents->keys, emitter.stringPool);
     std::uint8_t block[kEmitterParamsSize];
     WriteEmitterParams(emitter.params, block);
-    std::memcpy(block, contents->block.data(), contents->block.size());
+    if (!contents->block.empty())
+        std::memcpy(block, contents->block.data(), contents->block.size());
     emitter.params = ReadEmitterParams(block);
     emitter.properties = std::move(contents->records);
     emitter.keys = std::move(contents->keys);

@@ -39,7 +39,8 @@ EmitterParams ReadParams(ChunkFile& file, std::int32_t id)
     std::uint8_t block[kEmitterParamsSize];
     WriteEmitterParams(DefaultEmitterParams(), block);
     const std::vector<std::uint8_t> bytes = ReadElementBytes(file, "EmitterProperties", id);
-    std::memcpy(block, bytes.data(), std::min(bytes.size(), sizeof block));
+    if (!bytes.empty())
+        std::memcpy(block, bytes.data(), std::min(bytes.size(), sizeof block));
     return ReadEmitterParams(block);
 }
 
