@@ -4,6 +4,7 @@
 #include "editor/app/SceneRecords.h"
 #include "editor/materials/MaterialRecord.h"
 #include "editor/materials/MaterialWindow.h"
+#include "editor/particles/AdvancedEmitDlg.h"
 #include "editor/particles/ParticleSystemFile.h"
 #include "editor/uv/ObjectWindow.h"
 #include "editor/uv/ProjectionWindow.h"
@@ -39,6 +40,8 @@ void ReleaseEditorMesh(EditorCore& core)
     g_currentMaterial = nullptr;
     g_materialWindow.material = nullptr;
     FreeSceneObjectTable();
+    if (AttachmentTable.count > 0)
+        g_advancedEmitDlg.StopAllParticleSystems();
     for (int i = 0; i < AttachmentTable.count; ++i)
         DeleteAttachmentEmitters(AttachmentTable.records[i]);
     delete[] AttachmentTable.records;

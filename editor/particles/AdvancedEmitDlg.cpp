@@ -361,9 +361,10 @@ void CAdvancedEmitDlg::SaveSystemAs()
     dialog.m_ofn.lpstrInitialDir = folder.c_str();
     if (dialog.DoModal() == IDOK) {
         SetCurrentDirectoryA(g_editorCore.gameFolder.c_str());
-        const std::string relative = g_editorCore.MakeParticleRelative(dialog.GetPathName());
-        g_editorCore.SetObjectParticleSystem(system, relative.c_str());
-        g_editorCore.SaveParticleSystem(system);
+        if (const std::optional<std::string> name = ParticleNameOfPath(g_editorCore, dialog.GetPathName())) {
+            g_editorCore.SetObjectParticleSystem(system, name->c_str());
+            g_editorCore.SaveParticleSystem(system);
+        }
     }
     RefreshEmitterWindow();
 }
@@ -378,7 +379,8 @@ void CAdvancedEmitDlg::PickKillSystem()
     if (dialog.DoModal() != IDOK)
         return;
     SetCurrentDirectoryA(g_editorCore.gameFolder.c_str());
-    if (SetKillSystemName(currentEmitter->params, g_editorCore.MakeParticleRelative(dialog.GetPathName())))
+    const std::optional<std::string> name = ParticleNameOfPath(g_editorCore, dialog.GetPathName());
+    if (name && SetKillSystemName(currentEmitter->params, *name))
         SetDlgItemText(kKillSystemText, FieldText(currentEmitter->params.killSystemName).c_str());
 }
 

@@ -1,10 +1,13 @@
 #include "editor/particles/EmitterSystems.h"
 
+#include "editor/app/EditorCore.h"
+#include "editor/app/EditorMessages.h"
 #include "editor/app/SceneRecords.h"
 #include "editor/particles/EmitterRecord.h"
 #include "effects/particles/EmitterTable.h"
 #include "effects/particles/ParticleSound.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/StringCompare.h"
 
 #include <cstring>
 
@@ -127,4 +130,16 @@ bool SetKillSystemName(EmitterParams& params, const std::string& name)
     std::memset(params.killSystemName, 0, sizeof params.killSystemName);
     std::memcpy(params.killSystemName, name.data(), name.size());
     return true;
+}
+
+std::optional<std::string> ParticleNameOfPath(const EditorCore& core, const std::string& path)
+{
+    const std::string& folder = core.particleFolder;
+    const bool inside = !folder.empty() && path.size() > folder.size() + 1 && path[folder.size()] == '\\' &&
+                        EqualsNoCase(std::string_view(path).substr(0, folder.size()), folder);
+    if (!inside) {
+        ShowEditorError("File \"" + path + "\" is not inside the particle folder \"" + folder + "\"");
+        return std::nullopt;
+    }
+    return core.MakeParticleRelative(path);
 }

@@ -1,5 +1,8 @@
 #pragma once
+#include <optional>
 #include <string>
+
+class EditorCore;
 
 struct EmitterParams;
 
@@ -37,3 +40,7 @@ void ToggleEmitter(int system, int emitter, float time);
 // Stores the kill system name when it is shorter than 48 characters; a
 // longer one shows the message and keeps the old name.
 bool SetKillSystemName(EmitterParams& params, const std::string& name);
+
+// The name of a chosen .psf file relative to the particle folder, without
+// extension; a file outside the folder shows an error and gives none.
+std::optional<std::string> ParticleNameOfPath(const EditorCore& core, const std::string& path);

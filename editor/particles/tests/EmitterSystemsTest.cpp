@@ -155,4 +155,17 @@ TEST_F(EmitterSystemsTest, KillSystemNamesMustBeShorterThan48)
     EXPECT_EQ(FieldText(params.killSystemName), "");
 }
 
+TEST_F(EmitterSystemsTest, ChosenFilesMustLieInTheParticleFolder)
+{
+    core.particleFolder = "C:\\Game\\Particles";
+    EXPECT_EQ(ParticleNameOfPath(core, "C:\\Game\\Particles\\fx\\boom.psf"), "fx\\boom");
+    EXPECT_EQ(ParticleNameOfPath(core, "c:\\game\\PARTICLES\\a.psf"), "a");
+    for (const char* outside : {"C:\\Other\\boom.psf", "C:\\Game\\ParticlesOld\\a.psf", "C:\\Game\\Particles"}) {
+        boxes.Answer(IDOK);
+        EXPECT_EQ(ParticleNameOfPath(core, outside), std::nullopt) << outside;
+        EXPECT_EQ(boxes.Shown().back().caption, "Error");
+    }
+}
+
 } // namespace
+
