@@ -8,3 +8,4 @@ class CDravolinth2000View;
 void MapFileCommands(CDravolinth2000View& view);
 void MapWorkModeCommands(CDravolinth2000View& view);
 void MapPreviewCommands(CDravolinth2000View& view);
+void MapParticleCommands(CDravolinth2000View& view);

@@ -7,5 +7,6 @@ CDravolinth2000View::CDravolinth2000View()
     MapFileCommands(*this);
     MapWorkModeCommands(*this);
     MapPreviewCommands(*this);
+    MapParticleCommands(*this);
     MapUpdateEntries();
 }
