@@ -1,5 +1,6 @@
 #include "platform/mfc/CommonDialogs.h"
 
+#include "platform/mfc/CommonDialogHost.h"
 #include "platform/mfc/DC.h"
 #include "platform/mfc/Text.h"
 #include "platform/mfc/UserPaths.h"
@@ -58,6 +59,20 @@ std::vector<std::string> CFileDialog::NameFilters(const std::string& filter)
 
 INT_PTR CFileDialog::DoModal()
 {
+    if (CommonDialogHost* host = GetCommonDialogHost()) {
+        FileDialogRequest request{open_,
+                                  m_ofn.lpstrTitle ? m_ofn.lpstrTitle : "",
+                                  m_ofn.lpstrInitialDir ? m_ofn.lpstrInitialDir : "",
+                                  fileName_,
+                                  defaultExtension_,
+                                  filter_,
+                                  m_ofn.Flags};
+        std::string chosen;
+        if (!host->ChooseFile(request, chosen))
+            return IDCANCEL;
+        path_ = chosen;
+        return IDOK;
+    }
     QFileDialog dialog(ParentWidget(parent_));
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     // the overwrite question goes through the message-box host below
@@ -107,10 +122,19 @@ std::string CFileDialog::GetFileExt() const
     return dot == std::string::npos ? std::string() : name.substr(dot + 1);
 }
 
-CColorDialog::CColorDialog(COLORREF initial, DWORD, CWnd* parent) : color_(initial), parent_(parent) {}
+CColorDialog::CColorDialog(COLORREF initial, DWORD flags, CWnd* parent) : color_(initial), flags_(flags), parent_(parent)
+{
+}
 
 INT_PTR CColorDialog::DoModal()
 {
+    if (CommonDialogHost* host = GetCommonDialogHost()) {
+        COLORREF chosen = color_;
+        if (!host->ChooseColor(color_, flags_, chosen))
+            return IDCANCEL;
+        color_ = chosen;
+        return IDOK;
+    }
     QColorDialog dialog(ToQColor(color_), ParentWidget(parent_));
     dialog.setOption(QColorDialog::DontUseNativeDialog, true);
     if (dialog.exec() != QDialog::Accepted)
@@ -121,6 +145,13 @@ INT_PTR CColorDialog::DoModal()
 
 bool BrowseForFolder(CWnd* owner, const char* title, std::string& folder)
 {
+    if (CommonDialogHost* host = GetCommonDialogHost()) {
+        std::string chosen = folder;
+        if (!host->ChooseFolder(title ? title : "", chosen))
+            return false;
+        folder = chosen;
+        return true;
+    }
     QFileDialog dialog(ParentWidget(owner), ToQString(title));
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);

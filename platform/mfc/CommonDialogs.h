@@ -57,8 +57,10 @@ public:
 
 private:
     COLORREF color_;
+    DWORD flags_;
     CWnd* parent_;
 };
 
-// The folder browser: true with the chosen folder (Windows form) on OK.
+// The folder browser: true with the chosen folder (Windows form) on OK;
+// `folder` is also the folder it starts in.
 bool BrowseForFolder(CWnd* owner, const char* title, std::string& folder);
