@@ -38,7 +38,8 @@ int MulDiv(int value, int multiplier, int divisor)
 // template height is the dropped list's).
 constexpr int ComboHeight = 21;
 
-// Enter in a multi-line edit without ES_WANTRETURN goes to the dialog.
+// Enter in a multi-line edit without ES_WANTRETURN goes to the dialog; with
+// it, the edit takes Enter even when read-only.
 class DialogPlainTextEdit : public QPlainTextEdit {
 public:
     DialogPlainTextEdit(QWidget* parent, bool wantReturn) : QPlainTextEdit(parent), wantReturn_(wantReturn) {}
@@ -49,6 +50,11 @@ protected:
         bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
         if (enter && !wantReturn_ && !(event->modifiers() & Qt::ControlModifier)) {
             event->ignore();
+            return;
+        }
+        // a read-only edit that wants Enter keeps it from the dialog
+        if (enter && wantReturn_ && isReadOnly()) {
+            event->accept();
             return;
         }
         QPlainTextEdit::keyPressEvent(event);

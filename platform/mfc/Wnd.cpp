@@ -106,6 +106,9 @@ CWnd* CWnd::GetCapture()
 
 void CWnd::Attach(QWidget* widget, int id)
 {
+    // a wrapper that GetDlgItem made earlier lets go of the control
+    if (CWnd* previous = WindowOfWidget(widget); previous && previous != this)
+        previous->Detach();
     widget_ = widget;
     id_ = id;
     if (QVariant style = widget->property("winStyle"); style.isValid())
