@@ -1,15 +1,18 @@
 #include "editor/app/EffectsCalls.h"
 
+#include "effects/animation/AnimationManager.h"
 #include "effects/particles/PEmitter.h"
 
-// The animated object arrives with the animation engine; until then the core
-// holds none.
+// The core's one animated object, empty until an animation is loaded.
 AnimationManager* CreateEditorAnimationManager()
 {
-    return nullptr;
+    return new AnimationManager("");
 }
 
-void DeleteEditorAnimationManager(AnimationManager*) {}
+void DeleteEditorAnimationManager(AnimationManager* manager)
+{
+    delete manager;
+}
 
 void HandParticleTextureDirectory(const char* folder)
 {
