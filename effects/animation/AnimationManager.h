@@ -169,7 +169,7 @@ private:
     void ReleaseTables();
     void DestroyChildren();
     int PartNode(int meshIndex, int part) const;
-    void ComputeRootNode(float time);
+    void ComputeRootNode(float time, std::uint8_t skin);
     void ComputeSkin(std::size_t node);
     void SetOverride(std::uint32_t node, Material* material);
 

@@ -12,7 +12,9 @@ void AnimationManager::ComputeSkin(std::size_t node)
     Matrix4Multiply(bindMatrices_[node], worldMatrices_[node], skinMatrices_[node]);
 }
 
-void AnimationManager::ComputeRootNode(float time)
+// Its skin matrix is the world matrix (an identity bind matrix): the parts
+// without node are deformed by it.
+void AnimationManager::ComputeRootNode(float time, std::uint8_t skin)
 {
     nodeStamps_[0] = frameStamp_;
     if (parent_) {
@@ -23,6 +25,9 @@ void AnimationManager::ComputeRootNode(float time)
     }
     for (AnimationClip* clip : clips_)
         clip->Tick(time);
+    skinComputed_[0] = skin;
+    if (skin)
+        ComputeSkin(0);
 }
 
 // The time serves only the root (the clips' Tick); clip objects are evaluated
@@ -38,7 +43,7 @@ const Matrix4* AnimationManager::ComputeNodeMatrix(int node, float time, std::ui
         return &worldMatrices_[i];
     }
     if (i == 0) {
-        ComputeRootNode(time);
+        ComputeRootNode(time, skin);
         return &worldMatrices_[0];
     }
     nodeStamps_[i] = frameStamp_;
