@@ -139,14 +139,7 @@ void SceneRenderer::DrawMesh(Mesh& mesh, const Matrix4& placement, const int* lo
     // Every object is placed by the one matrix.
     const std::vector<std::int32_t> matrixOfObject(mesh.GetObjectCount(), 0);
 
-    Matrix4 identity;
-    Matrix4Identity(identity);
-    rdSetTransform(kTransformWorld, identity);
-    rdSetTransform(kTransformView, camera->GetViewMatrix());
-    rdSetTransform(kTransformProjection, camera->GetProjectionMatrix());
-    rdUpdateViewFrustum();
-    rdGetFrustumPlanes(frustumPlanes);
-
+    SetDrawTransforms();
     batchList.clear();
     batchList.push_back(std::make_unique<GeometryBatch>(1));
     GeometryBatch& batch = *batchList[0];
@@ -178,6 +171,17 @@ void SceneRenderer::DrawMesh(Mesh& mesh, const Matrix4& placement, const int* lo
         RenderDrawList();
     }
     batchList.clear();
+}
+
+void SceneRenderer::SetDrawTransforms()
+{
+    Matrix4 identity;
+    Matrix4Identity(identity);
+    rdSetTransform(kTransformWorld, identity);
+    rdSetTransform(kTransformView, camera->GetViewMatrix());
+    rdSetTransform(kTransformProjection, camera->GetProjectionMatrix());
+    rdUpdateViewFrustum();
+    rdGetFrustumPlanes(frustumPlanes);
 }
 
 bool SceneRenderer::IsBoxCulled(const Vector3 corners[8], int planeSet) const

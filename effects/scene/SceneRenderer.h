@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class AnimationManager;
 class Material;
 class Mesh;
 class Particle;
@@ -58,6 +59,13 @@ public:
     // Every textured object of the mesh at level *lod, placed by one matrix
     // and culled against the view frustum.
     void DrawMesh(Mesh& mesh, const Matrix4& placement, const int* lod);
+    // Every visible textured part of the instance's meshes with this frame's
+    // deformed vertices, whole meshes culled, with the view's overlays.
+    void DrawAnimatedObject(AnimationManager& instance, const int* lod);
+    // The batch of draw record 1 while DrawAnimatedObject runs the overlays; null after.
+    const GeometryBatch* GetAnimatedBatch() const;
+    // World identity, the camera's view and projection, the frustum planes.
+    void SetDrawTransforms();
     // True when all eight corners lie outside one plane (plane set 1: the
     // frustum without its left plane; any other: the second set).
     bool IsBoxCulled(const Vector3 corners[8], int planeSet) const;
