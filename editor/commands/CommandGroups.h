@@ -9,3 +9,4 @@ void MapFileCommands(CDravolinth2000View& view);
 void MapWorkModeCommands(CDravolinth2000View& view);
 void MapPreviewCommands(CDravolinth2000View& view);
 void MapParticleCommands(CDravolinth2000View& view);
+void MapDialogCommands(CDravolinth2000View& view);

@@ -8,5 +8,6 @@ CDravolinth2000View::CDravolinth2000View()
     MapWorkModeCommands(*this);
     MapPreviewCommands(*this);
     MapParticleCommands(*this);
+    MapDialogCommands(*this);
     MapUpdateEntries();
 }
