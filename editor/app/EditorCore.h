@@ -114,6 +114,8 @@ public:
     std::uint8_t meshChanged = 0;
     std::int32_t undoCounter = 0;
     std::int32_t undoTop = 0;
+    // Undo goes no lower: snapshots of older steps may belong to a dropped branch.
+    std::int32_t undoFloor = 0;
     std::int32_t workMode = kWorkModeMeshes;
     std::string soundsFolder;
     std::string textureFolder;

@@ -8,6 +8,7 @@
 #include "editor/particles/ParticleSystemFile.h"
 #include "editor/uv/ObjectWindow.h"
 #include "editor/uv/ProjectionWindow.h"
+#include "editor/uv/UvUndo.h"
 #include "platform/mfc/WinApp.h"
 #include "render/MaterialCache.h"
 #include "render/Mesh.h"
@@ -32,6 +33,7 @@ void ReleaseEditorMesh(EditorCore& core)
         delete[] object.projections;
         delete[] object.vertexMarks;
         delete[] object.influenceCounts;
+        FreeUvUndoHistory(object);
         if (object.material)
             materials.insert(object.material);
     }
@@ -50,6 +52,7 @@ void ReleaseEditorMesh(EditorCore& core)
     MeshCache::ReleaseAll();
     core.mesh = nullptr;
     core.meshReady = 0;
+    ResetUvUndo(core);
 }
 
 // The material scan, reading a record from its material and the texture

@@ -1,7 +1,11 @@
 #pragma once
+#include "foundation/Vector3.h"
+#include "render/MeshFile.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class Material;
 struct EmitterRecord;
@@ -48,21 +52,27 @@ struct ProjectionRecord {
     float cylinderRect[4] = {}; // min u, min v, max u, max v
 };
 
-// One undo step of one object: copies of what a UV edit may change.
+// One undo step of one object: what a UV edit may change. The mesh's
+// arrays are held as the mesh holds them, so a swap exchanges them; the
+// record's own arrays (influence counts, face records, projections) are
+// allocated with new[] and freed with the record's arrays.
 struct UvUndoSnapshot {
-    float* uvs = nullptr;
-    float* positions = nullptr;
-    float* normals = nullptr;
-    std::uint8_t* tangentFrames = nullptr;
+    std::vector<MeshTexCoord> uvs;
+    std::vector<Vector3> positions;
+    std::vector<Vector3> normals;
+    std::vector<TangentFrame> tangentFrames;
     std::uint32_t* influenceCounts = nullptr;
-    std::uint8_t* skinWeights = nullptr;
-    std::uint8_t* boneIndices = nullptr;
+    std::vector<float> skinWeights;
+    std::vector<std::uint32_t> boneIndices;
     FaceRecord* faces = nullptr;
-    std::uint16_t* triangles = nullptr;
-    std::uint8_t skinRuns[128] = {};
+    std::vector<MeshTriangle> triangles;
+    std::vector<std::uint16_t> faceValues;
+    std::vector<SkinRun> skinRuns;
     std::int32_t vertexCount = 0;
+    std::int32_t faceCount = 0;
     ProjectionRecord* projections = nullptr;
     std::int32_t projectionCount = 0;
+    bool filled = false;
 };
 
 constexpr int kUvUndoSlots = 32;
@@ -74,6 +84,7 @@ struct SceneObject {
     std::string sortKey;
     float* uvs = nullptr;
     float* lastUvSnapshot = nullptr;
+    std::int32_t lastUvSnapshotVertices = 0; // vertices the last UV snapshot holds
     std::array<UvUndoSnapshot, kUvUndoSlots> undoHistory{};
     std::int32_t skinRunCount = 0;
     std::uint8_t* vertexMarks = nullptr;

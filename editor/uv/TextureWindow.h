@@ -1,22 +1,57 @@
 #pragma once
+#include "editor/uv/UvEditState.h"
+#include "foundation/Vector3.h"
+#include "platform/mfc/DC.h"
 #include "platform/mfc/Wnd.h"
+#include "platform/mfc/WndExtraHandlers.h"
 
-#include <cstdint>
+#include <string>
 
-// The "Textures" tool window.
-class CTextureWindow : public CWnd {
+struct SceneObject;
+
+// The "Textures" tool window: the current texture of the current material
+// with the UV wires of its objects, where UVs are selected and edited with
+// the mouse and the arrow keys. The editing state is UvEditState's.
+class CTextureWindow : public CWnd, public CWndExtraHandlers, public UvEditState {
 public:
-    double zoom = 1.0;
-    std::uint16_t tool = 2; // 1 Select, 2 Move, 4 Rotate, 8 Scale
-    std::uint8_t selectConnected = 0;
-    std::uint8_t alignToPixel = 0;
-    std::uint8_t tiles = 0;
-    std::uint8_t selectById = 1;
-    std::uint8_t lockUv = 0;
-    std::uint8_t lockProjectionPosition = 0;
-    std::uint8_t hideHidden = 0;
-    std::int32_t clipboardMode = 2; // 0 RGB picture, 1 Alpha channel, 2 Automatic
-    std::uint8_t showTexture = 1;
+    // One pass of a UV action (codes of UvEditState.h) over the shown objects.
+    int DoMouseAction(int code, UINT keyFlags, UvSelectionFrame* frame);
+    // One undo step, taken before every UV edit.
+    void TakeUndoSnapshot();
+    // Undo (false) or Redo (true) one step.
+    void SwapUndoSnapshot(bool redo);
+    // Mesh objects of the current material: the ones UV operations work on.
+    static bool IsObjectShown(const SceneObject* record);
+    // The 3D box around the triangles of the selected projections of the shown objects.
+    void GetSelectionBounds3D(Vector3& minimum, Vector3& maximum) const;
+
+    int OnCreate(CREATESTRUCT* create) override;
+    void OnDestroy() override;
+    void OnPaint() override;
+    BOOL OnEraseBkgnd(CDC* dc) override;
+    void OnMouseMove(UINT flags, CPoint point) override;
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnLButtonUp(UINT flags, CPoint point) override;
+    void OnRButtonUp(UINT flags, CPoint point) override;
+    void OnMButtonDown(UINT flags, CPoint point) override;
+    void OnMButtonUp(UINT flags, CPoint point) override;
+    BOOL OnMouseWheel(UINT flags, short delta, CPoint point) override;
+    void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
+    BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
+    void OnMove(int x, int y) override;
+    void OnSize(UINT type, int cx, int cy) override;
+
+    HWND nextClipboardViewer = nullptr;
+
+private:
+    void PaintWires(CDC& dc, int width, int height);
+    void PaintTexture(CDC& dc, const CBitmap& texture, const CRect& client, int w, int h);
+    void SetTitle();
+    void FollowWithFunctionWindow();
+
+    CPoint panFrom_;
+    std::string title_;
+    bool painting_ = false;
 };
 
 extern CTextureWindow g_textureWindow;

@@ -8,3 +8,9 @@
 void CenterViewOnSelection();
 // Remaps every selected projection of the shown objects with these vectors.
 void RemapSelectedProjections(const Vector3& normal, const Vector3& up);
+// Refreshes the functions window's pointer read-out.
+void UpdateFunctionWindowCursorInfo();
+// Centres the 3D view on the selection when its centre-on-projections switch is on.
+void CenterViewOnSelectedProjections();
+// True when the functions window is stuck to the texture window's top-right corner.
+bool IsFunctionWindowDocked();

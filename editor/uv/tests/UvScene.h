@@ -54,6 +54,8 @@ public:
             projections[p].flags = kProjectionMapped;
             first += trianglesPerProjection[p];
         }
+        std::vector<FaceRecord>& faces = faces_.emplace_back(triangleCount);
+        std::vector<std::uint8_t>& marks = marks_.emplace_back(vertexCount);
         SceneObject& object = Next();
         object.name = name;
         object.runtimeMaterial = material;
@@ -62,6 +64,8 @@ public:
         object.uvs = uv.data();
         object.positions = positions.data();
         object.triangles = triangles.data();
+        object.faces = faces.data();
+        object.vertexMarks = marks.data();
         object.faceCount = triangleCount;
         object.vertexCount = vertexCount;
         object.projections = projections.data();
@@ -78,4 +82,6 @@ private:
     std::deque<std::vector<float>> floats_;
     std::deque<std::vector<std::uint16_t>> triangles_;
     std::deque<std::vector<ProjectionRecord>> projections_;
+    std::deque<std::vector<FaceRecord>> faces_;
+    std::deque<std::vector<std::uint8_t>> marks_;
 };
