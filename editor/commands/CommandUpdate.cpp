@@ -5,6 +5,7 @@
 #include "editor/commands/EditorCommandIds.h"
 #include "editor/uv/ProjectionWindow.h"
 #include "editor/uv/TextureWindow.h"
+#include "editor/uv/UvUndo.h"
 #include "editor/view3d/View3DWindow.h"
 #include "platform/mfc/CommandIds.h"
 
@@ -57,8 +58,7 @@ bool MeshLoaded()
 
 bool UndoEnabled()
 {
-    const EditorCore& core = g_editorCore;
-    return core.undoCounter >= 0 && core.undoCounter >= core.undoTop - 31;
+    return CanUndoUv(g_editorCore);
 }
 
 bool ZoomNear(double value, double tolerance)

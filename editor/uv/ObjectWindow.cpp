@@ -48,6 +48,15 @@ void AutoFocus(CWnd& window)
         window.SetFocus();
 }
 
+void SaveLayoutWithStoredVisibility(const CWnd& window, const char* key)
+{
+    CRect rect;
+    window.GetWindowRect(&rect);
+    WindowLayout stored{0, 0, 0, 0, 1};
+    CEditorApp::LoadWindowLayout(key, stored);
+    CEditorApp::SaveWindowLayout(rect, stored.visible, key);
+}
+
 CObjectWindow::CObjectWindow()
 {
     SceneObjectTable.count = 0;

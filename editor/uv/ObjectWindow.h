@@ -60,3 +60,5 @@ extern CObjectWindow g_objectWindow;
 // Takes the keyboard focus while the editor's auto-focus is on (tool windows
 // do this when the mouse moves over them).
 void AutoFocus(CWnd& window);
+// Saves the window's placement with the visibility stored under its key at start-up.
+void SaveLayoutWithStoredVisibility(const CWnd& window, const char* key);

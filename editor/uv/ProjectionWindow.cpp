@@ -1,6 +1,5 @@
 #include "editor/uv/ProjectionWindow.h"
 
-#include "editor/app/EditorApp.h"
 #include "editor/app/EditorCore.h"
 #include "editor/app/SceneRecords.h"
 #include "editor/materials/MaterialRecord.h"
@@ -384,11 +383,7 @@ void CProjectionWindow::OnWindowPosChanging(WINDOWPOS* pos)
 
 void CProjectionWindow::OnDestroy()
 {
-    CRect rect;
-    GetWindowRect(&rect);
-    WindowLayout stored{0, 0, 0, 0, 1};
-    CEditorApp::LoadWindowLayout("ProjectionWindow", stored);
-    CEditorApp::SaveWindowLayout(rect, stored.visible, "ProjectionWindow");
+    SaveLayoutWithStoredVisibility(*this, "ProjectionWindow");
     RegistryKey key;
     if (key.Create(HKEY_CURRENT_USER, kProjectionWindowKey)) {
         for (const ColourValue& value : kColourValues)

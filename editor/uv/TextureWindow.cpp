@@ -1,6 +1,5 @@
 #include "editor/uv/TextureWindow.h"
 
-#include "editor/app/EditorApp.h"
 #include "editor/app/EditorCore.h"
 #include "editor/app/SceneRecords.h"
 #include "editor/materials/MaterialRecord.h"
@@ -137,11 +136,7 @@ int CTextureWindow::OnCreate(CREATESTRUCT*)
 
 void CTextureWindow::OnDestroy()
 {
-    CRect rect;
-    GetWindowRect(&rect);
-    WindowLayout stored{0, 0, 0, 0, 1};
-    CEditorApp::LoadWindowLayout("TextureWindow", stored);
-    CEditorApp::SaveWindowLayout(rect, stored.visible, "TextureWindow");
+    SaveLayoutWithStoredVisibility(*this, "TextureWindow");
     RegistryKey key;
     if (key.Create(HKEY_CURRENT_USER, kTextureWindowKey)) {
         const std::uint32_t showInfo = 0;

@@ -99,12 +99,12 @@ struct Pass {
     const bool altDown;
     const bool shift, ctrl;
     float pointerU = 0, pointerV = 0;
-    ScaleFactors scale;
-    UvSelectionFrame* frame;
+    ScaleFactors scale{};
+    UvSelectionFrame* frame = nullptr;
     bool cornerHit = false;
     bool ended = false;
     int selectedProjections = 0;
-    ProjectionHit firstHit, nextCandidate;
+    ProjectionHit firstHit{}, nextCandidate{};
     float minU = UvSelectionFrame::kNoUvMin, minV = UvSelectionFrame::kNoUvMin;
     float maxU = UvSelectionFrame::kNoUvMax, maxV = UvSelectionFrame::kNoUvMax;
 

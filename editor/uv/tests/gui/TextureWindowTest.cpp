@@ -1,4 +1,5 @@
 #include "editor/uv/TextureWindow.h"
+#include "editor/uv/UvActions.h"
 #include "editor/uv/tests/gui/UvWindowFixture.h"
 #include "foundation/RegistryKey.h"
 
@@ -96,7 +97,12 @@ TEST_F(TextureWindowTest, WiresOfSelectedCurrentAndOtherObjects)
     EXPECT_EQ(Pixel(shot, lid.x(), lid.y()), 0x94EC90u);
     EXPECT_EQ(Pixel(shot, 200, 200), RGB(20, 40, 60));
     EXPECT_EQ(Pixel(shot, 400, 100), GetSysColor(COLOR_BTNFACE));
+    g_currentMaterial->flags &= static_cast<std::uint16_t>(~kMaterialAutoClipboard);
+    Grab(g_textureWindow);
     EXPECT_EQ(g_textureWindow.GetWindowText(), "\"walls\\stone\"");
+    g_currentMaterial->flags |= kMaterialAutoClipboard;
+    Grab(g_textureWindow);
+    EXPECT_EQ(g_textureWindow.GetWindowText(), "\"walls\\stone\" <auto>");
 }
 
 TEST_F(TextureWindowTest, AMarkedCornerDrawsWhereItsUvMaps)
