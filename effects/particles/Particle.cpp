@@ -183,7 +183,8 @@ void Particle::Update(float t)
         ParticleLightUpdate(*this);
     visible = emitter->killed ? 0 : emitter->visible;
     tag = emitter->tag;
-    UpdateSounds();
+    if (sound3DChanged || sound2DChanged || sound3DHandle != -1 || sound2DHandle != -1)
+        UpdateSounds();
     if (damageAccumulator != 0.0f) {
         const std::int32_t units = RoundToInt32(damageAccumulator);
         ParticleDamageHook(*this, units, damageRadius);
@@ -197,8 +198,10 @@ void Particle::Update(float t)
 void Particle::ApplyProperties(float a, float dt, LightWork& light)
 {
     const PropertyKey* k = keys.data();
-    for (std::uint32_t r = 0; r < recordCount; ++r) {
-        const PropertyRecord& record = records[r];
+    const PropertyRecord* const all = records;
+    const std::uint32_t count = recordCount;
+    for (std::uint32_t r = 0; r < count; ++r) {
+        const PropertyRecord& record = all[r];
         switch (record.code) {
         case kPropColor:
             colour = (colour & 0xFF000000u) | (EvalColorKeys(k, record, a) & 0x00FFFFFFu);
@@ -379,18 +382,21 @@ void Particle::Move(float t, float dt)
     }
     const Vector3 previous = position;
     const Vector3 drawBefore = drawPosition;
+    // Moved in a local and stored once, so no load waits on a partial store.
+    Vector3 moved = position;
     if (speed != 0.0f) {
-        position = position + direction * (speedFactor * speed * dt);
+        moved = moved + direction * (speedFactor * speed * dt);
         lightChanged = 1;
     }
     if (upDownSpeed != 0.0f) {
-        position.y -= dt * upDownSpeed;
+        moved.y -= dt * upDownSpeed;
         lightChanged = 1;
     }
     if (gravitySpeed > 0.0f) {
-        position.y -= dt * gravitySpeed;
+        moved.y -= dt * gravitySpeed;
         lightChanged = 1;
     }
+    position = moved;
     Vector3 hitPoint{}, hitNormal{};
     if ((flags & kEmitterCollide) &&
         ParticleCollisionTest(*this, previous, position, waterImpactWeight, &hitPoint, &hitNormal)) {
@@ -407,9 +413,7 @@ void Particle::Move(float t, float dt)
         if ((flags & kEmitterKillSystemAtHit) && !killSystemStarted)
             StartKillSystemAtHit(t, drawBefore);
     }
-    drawPosition = position;
-    if (flags & kEmitterDrawFromBottom)
-        drawPosition = drawPosition + direction * (height * 0.5f);
+    drawPosition = (flags & kEmitterDrawFromBottom) ? position + direction * (height * 0.5f) : position;
 }
 
 void Particle::StartKillSystemAtHit(float t, const Vector3& drawPositionBefore)

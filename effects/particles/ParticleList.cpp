@@ -84,25 +84,55 @@ void UpdateInSteps(Particle& particle, float time)
     particle.Update(time);
 }
 
-void GrowBox(Vector3& min, Vector3& max, const Vector3& low, const Vector3& high)
+struct Box {
+    Vector3 min, max;
+};
+
+void GrowBox(Box& box, const Vector3& low, const Vector3& high)
 {
-    min = {std::min(min.x, low.x), std::min(min.y, low.y), std::min(min.z, low.z)};
-    max = {std::max(max.x, high.x), std::max(max.y, high.y), std::max(max.z, high.z)};
+    box.min = {std::min(box.min.x, low.x), std::min(box.min.y, low.y), std::min(box.min.z, low.z)};
+    box.max = {std::max(box.max.x, high.x), std::max(box.max.y, high.y), std::max(box.max.z, high.z)};
 }
 
-void GrowEmitterBounds(const Particle& particle)
+void GrowBounds(Box& box, const Particle& particle)
 {
-    PEmitter& emitter = *particle.emitter;
     if (particle.beamId == -1) {
         const float r = std::max(particle.width, particle.height);
         const Vector3 extent = {r, r, r};
-        GrowBox(emitter.boundsMin, emitter.boundsMax, particle.drawPosition - extent, particle.drawPosition + extent);
+        GrowBox(box, particle.drawPosition - extent, particle.drawPosition + extent);
         return;
     }
     Vector3 low, high;
     if (GetBeamBounds(particle.beamId, &low, &high))
-        GrowBox(emitter.boundsMin, emitter.boundsMax, low, high);
+        GrowBox(box, low, high);
 }
+
+// An emitter's bounds grown over a run of its particles in a local box,
+// written back when the run ends.
+class EmitterBoundsRun {
+public:
+    ~EmitterBoundsRun() { Flush(); }
+    void Grow(const Particle& particle)
+    {
+        if (particle.emitter != emitter) {
+            Flush();
+            emitter = particle.emitter;
+            box = {emitter->boundsMin, emitter->boundsMax};
+        }
+        GrowBounds(box, particle);
+    }
+
+private:
+    void Flush()
+    {
+        if (emitter) {
+            emitter->boundsMin = box.min;
+            emitter->boundsMax = box.max;
+        }
+    }
+    PEmitter* emitter = nullptr;
+    Box box{};
+};
 
 } // namespace
 
@@ -125,9 +155,10 @@ ParticleWind& GetParticleWind()
 void UpdateAllParticles(float time)
 {
     RemoveFinishedParticles(time);
+    EmitterBoundsRun bounds;
     for (Particle* particle = GetParticleListHead(); particle; particle = particle->next) {
         UpdateInSteps(*particle, time);
-        GrowEmitterBounds(*particle);
+        bounds.Grow(*particle);
     }
 }
 
