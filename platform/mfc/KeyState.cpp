@@ -4,9 +4,10 @@
 
 #include <QGuiApplication>
 
-std::int16_t GetAsyncKeyState(int key)
+namespace {
+
+std::int16_t StateIn(Qt::KeyboardModifiers modifiers, int key)
 {
-    const Qt::KeyboardModifiers modifiers = QGuiApplication::queryKeyboardModifiers();
     bool down = false;
     switch (key) {
     case VK_SHIFT: down = modifiers & Qt::ShiftModifier; break;
@@ -15,4 +16,16 @@ std::int16_t GetAsyncKeyState(int key)
     default: break;
     }
     return down ? static_cast<std::int16_t>(0x8000) : 0;
+}
+
+} // namespace
+
+std::int16_t GetAsyncKeyState(int key)
+{
+    return StateIn(QGuiApplication::queryKeyboardModifiers(), key);
+}
+
+std::int16_t GetKeyState(int key)
+{
+    return qGuiApp ? StateIn(QGuiApplication::keyboardModifiers(), key) : 0;
 }

@@ -173,6 +173,12 @@ inline constexpr int CB_ERR = -1;
 
 // Sides of a window being moved or sized (OnMoving, OnSizing).
 inline constexpr UINT WMSZ_LEFT = 1;
+inline constexpr UINT WMSZ_RIGHT = 2;
+inline constexpr UINT WMSZ_TOP = 3;
+inline constexpr UINT WMSZ_TOPLEFT = 4;
+inline constexpr UINT WMSZ_TOPRIGHT = 5;
+inline constexpr UINT WMSZ_BOTTOM = 6;
+inline constexpr UINT WMSZ_BOTTOMLEFT = 7;
 inline constexpr UINT WMSZ_BOTTOMRIGHT = 8;
 
 struct MINMAXINFO {

@@ -51,7 +51,7 @@ public:
     void FramePresented(HWND handle) override
     {
         if (CWnd* window = WindowOfHandle(handle); window && window->GetWidget())
-            window->GetWidget()->update();
+            window->NoteFramePresented();
     }
 
 private:
@@ -347,6 +347,10 @@ void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint)
     }
     if (widget_->isWindow()) {
         RECT frame = WindowFrame(handle_);
+        if (auto* forwarder = dynamic_cast<WndWidget*>(widget_))
+            forwarder->SetRequestedGeometry(QRect(x + frame.left, y + frame.top,
+                                                  std::max<LONG>(0, width - frame.left - frame.right),
+                                                  std::max<LONG>(0, height - frame.top - frame.bottom)));
         widget_->setGeometry(x + frame.left, y + frame.top, std::max<LONG>(0, width - frame.left - frame.right),
                              std::max<LONG>(0, height - frame.top - frame.bottom));
     } else {
@@ -802,6 +806,14 @@ void CWnd::DragAcceptFiles(BOOL accept)
 {
     if (widget_)
         widget_->setAcceptDrops(accept != FALSE);
+}
+
+void CWnd::NoteFramePresented()
+{
+    if (!widget_ || inPaint_)
+        return;
+    presentPending_ = showsFrontImage_;
+    widget_->update();
 }
 
 void CWnd::OnPaint()

@@ -132,6 +132,15 @@ public:
     // The painter of the paint handler that is running (CPaintDC uses it).
     QPainter* ActivePainter() const { return painter_; }
 
+    // A window that shows what a device presents into its handle: the front
+    // image is painted scaled over the client area. A repaint that a present
+    // asked for only shows the image; other repaints run OnPaint first.
+    void ShowFrontImage(bool on) { showsFrontImage_ = on; }
+    bool ShowsFrontImage() const { return showsFrontImage_; }
+    // A device presented into the handle: repaint to show it (not while a
+    // paint is running, which shows it when its handler returns).
+    void NoteFramePresented();
+
     // Hands a command to this window's routing, after the update pass; a
     // disabled command is not carried out. True when it ran.
     bool ExecuteCommand(UINT id);
@@ -147,6 +156,9 @@ public:
     virtual void OnSize(UINT, int, int) {}
     virtual void OnMove(int, int) {}
     virtual void OnMoving(UINT, RECT*) {}
+    // After the user resized the window: the side that moved (WMSZ_) and the
+    // outer rectangle, which the handler may change to what should apply.
+    virtual void OnSizing(UINT, RECT*) {}
     virtual void OnGetMinMaxInfo(MINMAXINFO*) {}
     virtual void OnTimer(UINT_PTR) {}
     virtual void OnMouseMove(UINT, CPoint) {}
@@ -206,6 +218,9 @@ protected:
     QPainter* painter_ = nullptr;
     QScrollBar* vscroll_ = nullptr;
     QScrollBar* hscroll_ = nullptr;
+    bool showsFrontImage_ = false;
+    bool presentPending_ = false; // a present asked for a repaint
+    bool inPaint_ = false;
 
 public:
     // Binds this object to a control widget of a dialog (DDX_Control).

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QImage>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QUrl>
@@ -134,12 +135,24 @@ void WndWidget::paintEvent(QPaintEvent*)
     if (!owner_)
         return;
     QPainter painter(this);
+    if (owner_->showsFrontImage_ && owner_->presentPending_) {
+        owner_->presentPending_ = false;
+        PaintFrontImage(painter);
+        return;
+    }
     CDC dc(&painter);
     owner_->OnEraseBkgnd(&dc);
     owner_->SetActivePainter(&painter);
+    owner_->inPaint_ = true;
     owner_->OnPaint();
-    if (owner_)
-        owner_->SetActivePainter(nullptr);
+    if (!owner_)
+        return;
+    owner_->inPaint_ = false;
+    owner_->SetActivePainter(nullptr);
+    if (owner_->showsFrontImage_) {
+        owner_->presentPending_ = false;
+        PaintFrontImage(painter);
+    }
 }
 
 bool WndWidget::ApplyWindowPosChanging()
@@ -162,9 +175,53 @@ bool WndWidget::ApplyWindowPosChanging()
 }
 
 void WndWidget::resizeEvent(QResizeEvent*)
+void WndWidget::PaintFrontImage(QPainter& painter)
+{
+    const FrontImage& front = owner_->m_hWnd->front;
+    if (front.width <= 0 || front.height <= 0 ||
+        front.pixels.size() < static_cast<std::size_t>(front.width) * static_cast<std::size_t>(front.height))
+        return;
+    // 0xAARRGGBB words: Qt's RGB32 layout, the alpha byte ignored
+    QImage image(reinterpret_cast<const uchar*>(front.pixels.data()), front.width, front.height,
+                 front.width * 4, QImage::Format_RGB32);
+    CRect client;
+    owner_->GetClientRect(&client);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.drawImage(QRect(0, 0, client.Width(), client.Height()), image);
+}
+
+void WndWidget::ReportSizing(const QRect& before, const QSize& oldSize)
+{
+    const QRect now = geometry();
+    if (!isWindow() || !oldSize.isValid() || now == requested_ || !before.isValid())
+        return;
+    const bool wider = now.width() != oldSize.width();
+    const bool taller = now.height() != oldSize.height();
+    if (!wider && !taller)
+        return;
+    const bool leftMoved = now.left() != before.left();
+    const bool topMoved = now.top() != before.top();
+    UINT side = 0;
+    if (wider && taller)
+        side = topMoved ? (leftMoved ? WMSZ_TOPLEFT : WMSZ_TOPRIGHT) : (leftMoved ? WMSZ_BOTTOMLEFT : WMSZ_BOTTOMRIGHT);
+    else if (wider)
+        side = leftMoved ? WMSZ_LEFT : WMSZ_RIGHT;
+    else
+        side = topMoved ? WMSZ_TOP : WMSZ_BOTTOM;
+    CRect rect;
+    owner_->GetWindowRect(&rect);
+    CRect wanted = rect;
+    owner_->OnSizing(side, &wanted);
+    if (owner_ && !(wanted == rect))
+        owner_->MoveWindow(wanted, TRUE);
+}
+
+void WndWidget::resizeEvent(QResizeEvent* event)
 {
     if (!owner_)
         return;
+    const QRect before = previous_;
+    previous_ = geometry();
     owner_->LayoutScrollBars();
     owner_->SyncHandle();
     if (ApplyWindowPosChanging())
@@ -183,6 +240,8 @@ void WndWidget::resizeEvent(QResizeEvent*)
     CRect client;
     owner_->GetClientRect(&client);
     owner_->OnSize(isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED, client.Width(), client.Height());
+    if (owner_)
+        ReportSizing(before, event->oldSize());
 }
 
 void WndWidget::moveEvent(QMoveEvent*)

@@ -13,6 +13,8 @@ public:
     void Forget() { owner_ = nullptr; }
     // Tab and Shift+Tab go to the window's key handler instead of moving the focus.
     void DeliverTab() { deliverTab_ = true; }
+    // The geometry the program asked for last: a resize to it is not the user's.
+    void SetRequestedGeometry(const QRect& geometry) { requested_ = geometry; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -40,9 +42,15 @@ private:
     // The window's own placement rule after a resize; true when it moved the window.
     bool ApplyWindowPosChanging();
 
+    void PaintFrontImage(QPainter& painter);
+    // The user resized the window: the owner may correct the rectangle.
+    void ReportSizing(const QRect& before, const QSize& oldSize);
+
     CWnd* owner_;
     bool deliverTab_ = false;
     bool applyingPlacement_ = false;
+    QRect requested_;
+    QRect previous_; // geometry at the last resize
 };
 
 // Win32 translations of Qt input, shared by every forwarder.
