@@ -1,0 +1,63 @@
+#pragma once
+#include "platform/mfc/Geometry.h"
+#include "platform/win32/WinTypes.h"
+
+class AnimationManager;
+class KeyframeAnimation;
+class Mesh;
+class SceneRenderer;
+struct Matrix4;
+struct Vector3;
+
+// The 3D view calls into windows and engine parts that are built apart from
+// it; each such call is kept here, in one place. A call whose part is not
+// there yet does nothing (an unbuilt window answers with its defaults).
+
+// Controls of the functions window that the view reads and writes.
+enum : int {
+    kAnimatedId = 1115,
+    kShadersAndParticlesId = 1117,
+    kCenteredId = 1118,
+    kLevel0Id = 1257,
+    kLevel1Id = 1258,
+    kLevel2Id = 1259,
+    kAutoLevelId = 1260,
+    kFaceCountId = 1261,
+};
+bool IsFunctionWindowChecked(int id);
+void SetFunctionWindowCheck(int id, bool on);
+void SetFunctionWindowNumber(int id, unsigned value);
+void UpdateFunctionWindowCursorInfo();
+void ShowFunctionWindowAnimationTime();
+
+// The particle emitter dialog's live particle count.
+void ShowLiveParticleCount();
+
+// The texture window.
+void PassArrowKeyToTextureWindow(UINT key, UINT repeat, UINT flags);
+void TakeTextureUndoSnapshot();
+void ApplyTextureCylinderMapping();
+// Minimum x, y, z and maximum x, y, z of the selected faces of the shown projections.
+void GetTextureSelectionBounds3D(float bounds[6]);
+
+// Picking in the view.
+void PickFaceAt(CPoint point);
+
+// The emitter window's selected attachment row and emitter; -1 when none.
+void GetSelectedEmitter(int& row, int& emitter);
+
+// The animated object.
+bool AnimationHasContent(AnimationManager* manager);
+void ReleaseAnimation(AnimationManager* manager);
+void InitSingleAnimation(AnimationManager* manager, KeyframeAnimation* clip, Mesh* mesh);
+void UpdateAnimation(AnimationManager* manager, float time, const Matrix4& world);
+// The world position of the named object at the current time; false when absent.
+bool FindAnimatedObjectPosition(AnimationManager* manager, const char* name, Vector3& position);
+void ResetDeformedVertices();
+void DrawAnimatedObject(SceneRenderer& renderer, AnimationManager* manager, const int* lod);
+// Installs the view's overlay and its two view settings into the scene renderer.
+void InstallOverlayHooks();
+
+// Particles and beams.
+void DrawSceneParticles(SceneRenderer& renderer);
+void AdvanceBeams(float elapsed);

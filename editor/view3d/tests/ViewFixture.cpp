@@ -1,0 +1,160 @@
+#include "editor/view3d/tests/ViewFixture.h"
+
+#include "platform/d3d8/VertexBuffer.h"
+#include "render/RenderDeviceFrame.h"
+#include "render/RenderDeviceStreams.h"
+
+#include <ostream>
+
+namespace {
+
+DrawnPrimitive Capture(RecordingDevice& device, const CallRecord& call)
+{
+    DrawnPrimitive draw;
+    draw.type = call.args[0];
+    if (draw.type.rfind("D3DPT_", 0) == 0)
+        draw.type.erase(0, 6);
+    device.GetVertexShader(&draw.fvf);
+    UINT stride = 0;
+    IDirect3DVertexBuffer8* buffer = device.StreamSource(0, &stride);
+    const UINT start = static_cast<UINT>(std::stoul(call.args[1]));
+    const UINT primitives = static_cast<UINT>(std::stoul(call.args[2]));
+    UINT count = primitives;
+    if (draw.type == "LINELIST")
+        count = 2 * primitives;
+    else if (draw.type == "LINESTRIP")
+        count = primitives + 1;
+    else if (draw.type == "TRIANGLELIST")
+        count = 3 * primitives;
+    else if (draw.type == "TRIANGLEFAN" || draw.type == "TRIANGLESTRIP")
+        count = primitives + 2;
+    if (draw.fvf == (D3DFVF_XYZ | D3DFVF_DIFFUSE) && buffer && stride == sizeof(ColouredVertex)) {
+        const auto& bytes = buffer->Store().Bytes();
+        draw.vertices.resize(count);
+        std::memcpy(draw.vertices.data(), bytes.data() + std::size_t{start} * stride, std::size_t{count} * stride);
+    }
+    device.GetRenderState(D3DRS_FILLMODE, &draw.fillMode);
+    device.GetRenderState(D3DRS_ALPHABLENDENABLE, &draw.alphaBlend);
+    device.GetRenderState(D3DRS_SRCBLEND, &draw.sourceBlend);
+    device.GetRenderState(D3DRS_DESTBLEND, &draw.destBlend);
+    device.GetRenderState(D3DRS_ZENABLE, &draw.zEnable);
+    device.GetTextureStageState(0, D3DTSS_COLOROP, &draw.colourOp0);
+    device.GetTextureStageState(0, D3DTSS_ALPHAOP, &draw.alphaOp0);
+    return draw;
+}
+
+} // namespace
+
+bool operator==(const ColouredVertex& a, const ColouredVertex& b)
+{
+    return Vec3NearlyEqual(a.position, b.position) && a.colour == b.colour;
+}
+
+std::ostream& operator<<(std::ostream& out, const ColouredVertex& v)
+{
+    return out << "(" << v.position.x << ", " << v.position.y << ", " << v.position.z << " #" << std::hex
+               << v.colour << std::dec << ")";
+}
+
+ViewTest::ViewTest()
+{
+    backend.ObserveDraws([this](RecordingDevice& device) { draws.push_back(Capture(device, Log().Records().back())); });
+    view = std::make_unique<C3DViewWindow>();
+}
+
+ViewTest::~ViewTest()
+{
+    view->renderer.reset();
+    view.reset();
+    SceneObjectTable = {};
+    AttachmentTable = {};
+    g_editorCore.mesh = nullptr;
+    g_editorCore.meshReady = 0;
+    g_editorCore.animationLoaded = 0;
+    g_editorCore.workMode = kWorkModeMeshes;
+}
+
+void ViewTest::Open()
+{
+    view->renderer = std::make_unique<SceneRenderer>(&window);
+    ASSERT_TRUE(view->renderer->deviceReady) << Log().Text();
+    BeginFrame();
+}
+
+void ViewTest::BeginFrame()
+{
+    if (Device().InScene())
+        rdEndFrame();
+    ASSERT_EQ(rdBeginFrame(-1), kFrameReady);
+    rdDiscardDynamicBuffers();
+    Log().Clear();
+    draws.clear();
+}
+
+TestObject& ViewTest::AddObject(int triangles, int meshObjectIndex)
+{
+    TestObject& o = objects.emplace_back();
+    for (int i = 0; i < triangles; ++i) {
+        const auto x = static_cast<float>(i);
+        o.positions.insert(o.positions.end(), {x, 0, 0, x, 1, 0, x + 1, 0, 0});
+        for (int k = 0; k < 3; ++k)
+            o.triangles.push_back(static_cast<std::uint16_t>(3 * i + k));
+    }
+    o.faces.resize(static_cast<std::size_t>(triangles));
+    ProjectionRecord& p = o.projections.emplace_back();
+    p.triangleCount = static_cast<std::uint16_t>(triangles);
+    p.colour = 0x123456;
+    o.influences.assign(static_cast<std::size_t>(3 * triangles), 0);
+    (void)meshObjectIndex;
+    SceneObject& r = records.emplace_back();
+    r.meshObjectIndex = meshObjectIndex;
+    r.flags = kObjectWithMaterialFlags;
+    return o;
+}
+
+void ViewTest::PublishObjects()
+{
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        TestObject& o = objects[i];
+        SceneObject& r = records[i];
+        r.positions = o.positions.data();
+        r.vertexCount = static_cast<std::int32_t>(o.positions.size() / 3);
+        r.triangles = o.triangles.data();
+        r.faces = o.faces.data();
+        r.faceCount = static_cast<std::int32_t>(o.faces.size());
+        r.projections = o.projections.data();
+        r.projectionCount = static_cast<std::int32_t>(o.projections.size());
+        r.influenceCounts = o.influences.data();
+    }
+    SceneObjectTable.records = records.data();
+    SceneObjectTable.count = static_cast<std::int32_t>(records.size());
+    SceneObjectTable.capacity = SceneObjectTable.count;
+}
+
+EmitterRecord& ViewTest::AddEmitter(const Vector3& position, const Vector3& direction)
+{
+    EmitterRecord& e = emitters.emplace_back();
+    e.params.forward = {0, 1, 0};
+    e.params.right = {1, 0, 0};
+    e.params.up = {0, 0, 1};
+    ParticleAttachment& row = attachments.emplace_back();
+    row.emitters[0] = &e;
+    row.emitterCount = 1;
+    std::memcpy(row.position, &position, sizeof row.position);
+    std::memcpy(row.direction, &direction, sizeof row.direction);
+    return e;
+}
+
+void ViewTest::PublishAttachments()
+{
+    AttachmentTable.records = attachments.data();
+    AttachmentTable.count = static_cast<std::int32_t>(attachments.size());
+}
+
+std::vector<ColouredVertex> ViewTest::AllVertices() const
+{
+    std::vector<ColouredVertex> all;
+    for (const DrawnPrimitive& d : draws)
+        all.insert(all.end(), d.vertices.begin(), d.vertices.end());
+    return all;
+}
