@@ -10,6 +10,7 @@
 #include "foundation/RegistryKey.h"
 #include "platform/mfc/CommonDialogs.h"
 #include "platform/mfc/DC.h"
+#include "platform/mfc/WindowStyles.h"
 #include "platform/win32/MessageBox.h"
 #include "render/Mesh.h"
 #include "render/RenderDeviceFrame.h"
@@ -62,6 +63,8 @@ void C3DViewWindow::ReadSettings()
     ReadFourBytes(key, "3d view bg texture", backgroundPictureOn);
     ReadFourBytes(key, "3d light on", lightOn);
     ReadFourBytes(key, "topmost", topmost);
+    // the window starts top-most whatever was stored, so the first toggle turns it off
+    topmost = 1;
     // start-up reads the placement from this key before anything writes it
     ReadFourBytes(key, "visible", visibleAtStartup);
 }
@@ -83,6 +86,19 @@ void C3DViewWindow::RememberRectangle()
 {
     if (GetSafeHwnd())
         GetWindowRect(&lastRect_);
+}
+
+BOOL C3DViewWindow::CreateAtStart(const WindowLayout& layout)
+{
+    const DWORD style = WS_CAPTION | WS_THICKFRAME | (layout.visible ? DWORD{WS_VISIBLE} : DWORD{0});
+    if (!CreateEx(WS_EX_CLIENTEDGE | WS_EX_WINDOWEDGE | WS_EX_CONTROLPARENT, "3D View", style, layout.x, layout.y,
+                  layout.width, layout.height, nullptr, 0, CS_DBLCLKS | CS_NOCLOSE))
+        return FALSE;
+    SetWindowText("3D View <topmost>");
+    InitRenderer();
+    SetWindowPos(&wndTopMost, layout.x, layout.y, layout.width, layout.height, SWP_NOACTIVATE);
+    RenderFrame();
+    return TRUE;
 }
 
 void C3DViewWindow::InitRenderer()

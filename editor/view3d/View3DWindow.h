@@ -9,6 +9,7 @@
 #include <vector>
 
 class SceneRenderer;
+struct WindowLayout;
 
 // Colour modes of the object overlay (one value at a time).
 enum : std::uint16_t {
@@ -44,6 +45,9 @@ public:
     C3DViewWindow(const C3DViewWindow&) = delete;
     C3DViewWindow& operator=(const C3DViewWindow&) = delete;
 
+    // Start-up: the window at its stored place (shown when visible), titled
+    // "3D View <topmost>", the renderer, top-most, one frame.
+    BOOL CreateAtStart(const WindowLayout& layout);
     // Creates the renderer and starts the 40 ms timer.
     void InitRenderer();
     // Draws one preview frame and advances particles, beams and sound.

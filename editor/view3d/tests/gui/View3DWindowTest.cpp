@@ -1,0 +1,283 @@
+#include "EditorResources.h"
+#include "editor/app/EditorCore.h"
+#include "editor/app/SceneRecords.h"
+#include "editor/app/WindowLayout.h"
+#include "editor/view3d/FunctionWindow.h"
+#include "editor/view3d/View3DWindow.h"
+#include "effects/scene/SceneRenderer.h"
+#include "foundation/RegistryKey.h"
+#include "platform/d3d8/recording/RecordingBackend.h"
+#include "platform/mfc/CursorDisplay.h"
+#include "platform/mfc/Resources.h"
+#include "platform/mfc/WindowStyles.h"
+#include "render/RenderDeviceState.h"
+#include "testing/QtScriptedPopupMenus.h"
+#include "testing/QtTestApplication.h"
+#include "testing/TempDir.h"
+#include "testing/TempRegistry.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr const char* kKey = "Software\\Brakmoor\\Dravolinth2000\\3DViewWindow";
+
+class View3DWindowTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestApplication();
+        SetResourceModule(&EditorResources());
+        g_renderDevice = RenderDeviceState{};
+    }
+    void TearDown() override
+    {
+        if (view)
+            view->DestroyWindow();
+        view.reset();
+        g_functionWindow.DestroyWindow();
+        g_renderDevice = RenderDeviceState{};
+        g_editorCore.animationLoaded = 0;
+        g_editorCore.proceduralMaterialPresent = 0;
+        AttachmentTable = {};
+    }
+
+    // The window as start-up makes it.
+    void Create(const WindowLayout& layout = {300, 200, 308, 328, 1})
+    {
+        view = std::make_unique<C3DViewWindow>();
+        ASSERT_TRUE(view->CreateAtStart(layout));
+        QApplication::processEvents();
+    }
+    QWidget* Widget() const { return view->GetWidget(); }
+
+    TempDir dir;
+    TempRegistry registry;
+    RecordingBackend backend;
+    std::unique_ptr<C3DViewWindow> view;
+};
+
+TEST_F(View3DWindowTest, TheOwnValuesAreReadWhateverTheirTypeAndWrittenBack)
+{
+    {
+        RegistryKey key;
+        ASSERT_TRUE(key.Create(HKEY_CURRENT_USER, kKey));
+        const std::int32_t seven = 7, zero = 0;
+        key.SetBinary("emitter arrow scale", &seven, 4);
+        key.SetDword("3d view bg texture", &zero);
+        key.SetDword("3d light on", &zero);
+        key.SetBinary("topmost", &zero, 4);
+        key.SetString("zbuffer", "not ours");
+    }
+    C3DViewWindow read;
+    EXPECT_EQ(read.emitterArrowScale, 7);
+    EXPECT_FLOAT_EQ(read.moveStep, 1.0f) << "a missing move step leaves 1.0";
+    EXPECT_EQ(read.backgroundPictureOn, 0);
+    EXPECT_EQ(read.lightOn, 0);
+    EXPECT_EQ(read.topmost, 1) << "the window starts top-most";
+    EXPECT_EQ(read.farDistance, 4096);
+
+    {
+        C3DViewWindow written;
+        written.moveStep = 2.5f;
+        written.emitterArrowScale = 9;
+        written.lightOn = 0;
+    }
+    RegistryKey key;
+    ASSERT_TRUE(key.Create(HKEY_CURRENT_USER, kKey));
+    float step = 0;
+    DWORD type = 0;
+    EXPECT_EQ(key.QueryValue("3d move step", &step, 4, &type), 4u);
+    EXPECT_EQ(type, static_cast<DWORD>(REG_BINARY));
+    EXPECT_FLOAT_EQ(step, 2.5f);
+    std::int32_t scale = 0, light = 1, width = 0;
+    key.QueryValue("emitter arrow scale", &scale, 4, &type);
+    EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
+    EXPECT_EQ(scale, 9);
+    key.QueryValue("3d light on", &light, 4);
+    EXPECT_EQ(light, 0);
+    key.QueryValue("width", &width, 4);
+    EXPECT_EQ(width, 308) << "the default placement without a window";
+}
+
+TEST_F(View3DWindowTest, ThePlacementOfTheLastRectangleIsSavedWithTheVisibleReadAtStart)
+{
+    {
+        RegistryKey key;
+        ASSERT_TRUE(key.Create(HKEY_CURRENT_USER, kKey));
+        const std::int32_t zero = 0;
+        key.SetDword("visible", &zero);
+    }
+    Create({100, 120, 308, 328, 0});
+    view->MoveWindow(150, 160, 300, 319);
+    view->DestroyWindow();
+    view.reset();
+    RegistryKey key;
+    ASSERT_TRUE(key.Create(HKEY_CURRENT_USER, kKey));
+    std::int32_t x = 0, y = 0, width = 0, visible = 1;
+    key.QueryValue("x", &x, 4);
+    key.QueryValue("y", &y, 4);
+    key.QueryValue("width", &width, 4);
+    key.QueryValue("visible", &visible, 4);
+    EXPECT_EQ(x, 150);
+    EXPECT_EQ(y, 160);
+    EXPECT_EQ(width, 300);
+    EXPECT_EQ(visible, 0);
+}
+
+TEST_F(View3DWindowTest, TopmostTogglesTheTitleAndKeepsThePlace)
+{
+    Create();
+    EXPECT_EQ(view->GetWindowText(), "3D View <topmost>");
+    EXPECT_TRUE(view->GetExStyle() & WS_EX_TOPMOST);
+    ASSERT_NE(view->renderer, nullptr);
+    EXPECT_TRUE(view->renderer->deviceReady);
+    CRect before;
+    view->GetWindowRect(&before);
+    view->ToggleTopmost();
+    EXPECT_EQ(view->GetWindowText(), "3D View");
+    EXPECT_FALSE(view->GetExStyle() & WS_EX_TOPMOST);
+    EXPECT_EQ(view->topmost, 0);
+    CRect after;
+    view->GetWindowRect(&after);
+    EXPECT_EQ(after, before);
+    view->ToggleTopmost();
+    EXPECT_EQ(view->GetWindowText(), "3D View <topmost>");
+    EXPECT_TRUE(view->GetExStyle() & WS_EX_TOPMOST);
+}
+
+TEST_F(View3DWindowTest, DraggingAnEdgeKeepsTheClientAreaSquare)
+{
+    Create();
+    const QRect g = Widget()->geometry();
+    Widget()->setGeometry(g.x(), g.y(), g.width() + 40, g.height()); // the right edge
+    CRect client;
+    view->GetClientRect(&client);
+    EXPECT_EQ(client.Width(), client.Height());
+    EXPECT_EQ(client.Width(), g.width() + 40);
+    const QRect h = Widget()->geometry();
+    Widget()->setGeometry(h.x(), h.y() - 30, h.width(), h.height() + 30); // the top edge
+    view->GetClientRect(&client);
+    EXPECT_EQ(client.Width(), client.Height());
+    EXPECT_EQ(client.Width(), h.width() + 30) << "the top edge changes the width";
+}
+
+TEST_F(View3DWindowTest, ARightClickWithoutMovementOffersTheTitleBarActions)
+{
+    Create();
+    ScriptedPopupMenus menus;
+    menus.Answer(1); // "On top"
+    menus.Answer(0);
+    QTest::mouseClick(Widget(), Qt::RightButton, Qt::NoModifier, QPoint(50, 50));
+    ASSERT_EQ(menus.Shown().size(), 1u);
+    ASSERT_EQ(menus.Shown()[0].size(), 2u);
+    EXPECT_EQ(menus.Shown()[0][0].text, "On top");
+    EXPECT_TRUE(menus.Shown()[0][0].flags & MF_CHECKED);
+    EXPECT_EQ(menus.Shown()[0][1].text, "Change background color...");
+    EXPECT_EQ(view->GetWindowText(), "3D View");
+    // a drag with the right button is no click
+    QTest::mousePress(Widget(), Qt::RightButton, Qt::NoModifier, QPoint(50, 50));
+    QTest::mouseMove(Widget(), QPoint(60, 55));
+    QTest::mouseRelease(Widget(), Qt::RightButton, Qt::NoModifier, QPoint(60, 55));
+    EXPECT_EQ(menus.Shown().size(), 1u);
+    QTest::mouseClick(Widget(), Qt::RightButton, Qt::NoModifier, QPoint(20, 20));
+    ASSERT_EQ(menus.Shown().size(), 2u);
+    EXPECT_FALSE(menus.Shown()[1][0].flags & MF_CHECKED);
+}
+
+TEST_F(View3DWindowTest, EachButtonHidesTheCursorOnceAndShowsWhatItHid)
+{
+    Create();
+    const int start = GetCursorDisplayCount();
+    QWidget* w = Widget();
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
+    EXPECT_EQ(GetCursorDisplayCount(), start - 1);
+    QMouseEvent rightDown(QEvent::MouseButtonPress, QPointF(30, 30), w->mapToGlobal(QPointF(30, 30)), Qt::RightButton,
+                          Qt::LeftButton | Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &rightDown);
+    EXPECT_EQ(GetCursorDisplayCount(), start - 2);
+    QMouseEvent leftUp(QEvent::MouseButtonRelease, QPointF(30, 30), w->mapToGlobal(QPointF(30, 30)), Qt::LeftButton,
+                       Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &leftUp);
+    EXPECT_EQ(GetCursorDisplayCount(), start - 1);
+    ScriptedPopupMenus menus;
+    menus.Answer(0);
+    QTest::mouseRelease(w, Qt::RightButton, Qt::NoModifier, QPoint(30, 30));
+    EXPECT_EQ(GetCursorDisplayCount(), start);
+    // with Shift the left button does not hide it, and its release shows nothing
+    QTest::mousePress(w, Qt::LeftButton, Qt::ShiftModifier, QPoint(30, 30));
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::ShiftModifier, QPoint(30, 30));
+    EXPECT_EQ(GetCursorDisplayCount(), start);
+    // losing the focus mid-drag ends the drag and shows the cursor
+    QTest::mousePress(w, Qt::MiddleButton, Qt::NoModifier, QPoint(30, 30));
+    EXPECT_EQ(GetCursorDisplayCount(), start - 1);
+    view->OnKillFocus(nullptr);
+    EXPECT_EQ(GetCursorDisplayCount(), start);
+    EXPECT_EQ(view->middleDown, 0);
+    QTest::mouseRelease(w, Qt::MiddleButton, Qt::NoModifier, QPoint(30, 30));
+    EXPECT_EQ(GetCursorDisplayCount(), start);
+}
+
+TEST_F(View3DWindowTest, TheNumpadZoomsByItsModifiersAndLeavesTheLight)
+{
+    Create();
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers held;
+        float z;
+    };
+    const Case cases[] = {
+        {Qt::Key_Plus, Qt::NoModifier, -64 + 4},
+        {Qt::Key_Minus, Qt::NoModifier, -64 - 4},
+        {Qt::Key_Plus, Qt::ShiftModifier, -64 + 16},
+        {Qt::Key_Plus, Qt::ControlModifier, -64 + 1},
+        {Qt::Key_Plus, Qt::ShiftModifier | Qt::ControlModifier, -64 + 1},
+        {Qt::Key_A, Qt::NoModifier, -64},
+    };
+    for (const Case& c : cases) {
+        view->cameraOffset = {0, 0, -64};
+        view->renderer->lightPosition = {9, 9, 9};
+        QTest::keyClick(Widget(), c.key, c.held | Qt::KeypadModifier);
+        EXPECT_FLOAT_EQ(view->cameraOffset.z, c.z) << c.key << " " << c.held;
+        EXPECT_NEAR(view->renderer->GetCamera()->position.z, c.z, 1e-4);
+        EXPECT_TRUE(Vec3Equal(view->renderer->lightPosition, {9, 9, 9}));
+    }
+}
+
+TEST_F(View3DWindowTest, TheTimerRedrawsForAPlayingAnimationOrShownEffects)
+{
+    Create();
+    ASSERT_TRUE(g_functionWindow.Create(159, nullptr));
+    ParticleAttachment row;
+    struct Case {
+        std::uint32_t animationLoaded;
+        bool animated;
+        int attachments;
+        std::uint32_t procedural;
+        bool effectsOn;
+        bool redraw;
+    };
+    const Case cases[] = {
+        {0, false, 0, 0, false, false}, {1, true, 0, 0, false, true},  {1, false, 0, 0, false, false},
+        {0, true, 0, 0, false, false},  {0, false, 1, 0, true, true},  {0, false, 0, 1, true, true},
+        {0, false, 1, 1, false, false}, {0, false, 0, 0, true, false},
+    };
+    for (const Case& c : cases) {
+        g_editorCore.animationLoaded = c.animationLoaded;
+        g_functionWindow.CheckDlgButton(1115, c.animated ? BST_CHECKED : BST_UNCHECKED);
+        g_functionWindow.CheckDlgButton(1117, c.effectsOn ? BST_CHECKED : BST_UNCHECKED);
+        AttachmentTable.records = &row;
+        AttachmentTable.count = c.attachments;
+        g_editorCore.proceduralMaterialPresent = c.procedural;
+        EXPECT_EQ(view->TimerRedrawDue(), c.redraw)
+            << c.animationLoaded << c.animated << c.attachments << c.procedural << c.effectsOn;
+    }
+}
+
+} // namespace
