@@ -5,6 +5,7 @@
 #include "editor/materials/MaterialRecord.h"
 #include "editor/materials/MaterialWindow.h"
 #include "editor/particles/AdvancedEmitDlg.h"
+#include "editor/view3d/View3DWindow.h"
 #include "editor/particles/ParticleSystemFile.h"
 #include "editor/uv/ObjectWindow.h"
 #include "editor/uv/ProjectionWindow.h"
@@ -91,6 +92,18 @@ void ClearPendingCylinderMapping() {}
 void RefreshEmitterWindow() {}
 void FillAnimationTree() {}
 void UpdateFunctionWindowAnimationTime() {}
-void UpdateEmitterArrows() {}
-void SetFirstStandardView() {}
-void ShowFaceCount() {}
+
+void UpdateEmitterArrows()
+{
+    g_3dViewWindow.UpdateEmitterArrows();
+}
+
+void SetFirstStandardView()
+{
+    g_3dViewWindow.SetStandardView(0);
+}
+
+void ShowFaceCount()
+{
+    g_3dViewWindow.ShowFaceCount();
+}

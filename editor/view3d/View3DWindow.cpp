@@ -112,6 +112,7 @@ void C3DViewWindow::InitRenderer()
     if (renderer->deviceReady)
         rdSetClearColor(backgroundColour & 0xFFFFFFu);
     ShowFrontImage(true);
+    InstallOverlayHooks();
     ApplyLight();
     SetTimer(kFrameTimer, 40);
 }

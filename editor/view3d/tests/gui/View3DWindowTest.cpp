@@ -11,6 +11,13 @@
 #include "platform/mfc/Resources.h"
 #include "platform/mfc/WindowStyles.h"
 #include "render/RenderDeviceState.h"
+#include "effects/PlaybackClock.h"
+#include "render/Material.h"
+#include "render/MaterialForTexture.h"
+#include "render/Mesh.h"
+#include "render/MeshCache.h"
+#include "testing/FakeClock.h"
+#include "testing/MeshFixture.h"
 #include "testing/QtScriptedPopupMenus.h"
 #include "testing/QtTestApplication.h"
 #include "testing/TempDir.h"
@@ -25,6 +32,33 @@
 #include <memory>
 
 namespace {
+
+Material g_squareMaterial;
+Material* SquareMaterial(const char*)
+{
+    return &g_squareMaterial;
+}
+
+// A textured square mesh, loaded for the test.
+struct MeshSquare {
+    MeshSquare()
+    {
+        SetMaterialForTextureHook(SquareMaterial);
+        FixtureMeshObject square = MakeRigidObject("square", 4);
+        square.positions = {{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}};
+        square.faces = {{{0, 1, 2}}, {{0, 2, 3}}};
+        FixtureMesh fixture;
+        fixture.objects = {square};
+        WriteMeshFixture("square.msh", fixture);
+        mesh = MeshCache::FindOrLoad("square.msh", kMeshLoadMaterials, 1);
+    }
+    ~MeshSquare()
+    {
+        MeshCache::ReleaseAll();
+        SetMaterialForTextureHook(nullptr);
+    }
+    Mesh* mesh = nullptr;
+};
 
 constexpr const char* kKey = "Software\\Brakmoor\\Dravolinth2000\\3DViewWindow";
 
@@ -278,6 +312,67 @@ TEST_F(View3DWindowTest, TheTimerRedrawsForAPlayingAnimationOrShownEffects)
         EXPECT_EQ(view->TimerRedrawDue(), c.redraw)
             << c.animationLoaded << c.animated << c.attachments << c.procedural << c.effectsOn;
     }
+}
+
+TEST_F(View3DWindowTest, TheAnimationTimeWrapsAndRestartsAtTheClipLength)
+{
+    FakeClock time(0);
+    Create();
+    ASSERT_TRUE(g_functionWindow.Create(159, nullptr));
+    MeshSquare square;
+    g_editorCore.mesh = square.mesh;
+    g_editorCore.meshReady = 1;
+    g_editorCore.animationLoaded = 1;
+    g_editorCore.animationLength = 2.0f;
+    g_editorCore.animationStart = 0.0f;
+    GetGlobalClock().Reset(0.0f);
+    struct Step {
+        std::uint64_t ms;
+        bool animated;
+        std::int32_t restart;
+        float time;
+    };
+    const Step steps[] = {
+        {1500, true, 1, 1.5f},   // plays
+        {2250, true, 1, 0.0f},   // wrapped: restarted at 0
+        {2750, true, 1, 0.5f},   // counting from the restart
+        {3000, false, 1, 0.5f},  // "Animated" off: frozen
+        {4500, true, 0, 0.25f},  // wrapped without restart: the plain remainder
+    };
+    for (const Step& s : steps) {
+        time.SetMilliseconds(s.ms);
+        g_functionWindow.CheckDlgButton(1115, s.animated ? BST_CHECKED : BST_UNCHECKED);
+        view->restartOnWrapAround = s.restart;
+        view->RenderFrame();
+        EXPECT_NEAR(g_editorCore.animationTime, s.time, 1e-4) << s.ms;
+        EXPECT_FLOAT_EQ(view->lastAnimationTime, g_editorCore.animationTime);
+    }
+    g_editorCore.animationLength = 0.0f;
+    g_functionWindow.CheckDlgButton(1115, BST_CHECKED);
+    view->RenderFrame();
+    EXPECT_EQ(g_editorCore.animationTime, 0.0f) << "a clip of length 0 stays at 0";
+    g_editorCore.mesh = nullptr;
+    g_editorCore.meshReady = 0;
+    g_editorCore.animationTime = 0.0f;
+}
+
+TEST_F(View3DWindowTest, AnAutomaticLevelBeyondTwoLeavesEveryLevelButtonOff)
+{
+    Create();
+    ASSERT_TRUE(g_functionWindow.Create(159, nullptr));
+    g_functionWindow.CheckDlgButton(1257, BST_CHECKED);
+    MeshSquare square;
+    g_editorCore.mesh = square.mesh;
+    g_editorCore.meshReady = 1;
+    view->cameraOffset = {0, 0, -100000};
+    view->PlaceCamera();
+    view->RenderFrame();
+    EXPECT_GT(view->levelOfDetail, 2);
+    for (int id : {1257, 1258, 1259})
+        EXPECT_EQ(g_functionWindow.IsDlgButtonChecked(id), 0u) << id;
+    EXPECT_EQ(g_functionWindow.GetDlgItemText(1261), "2") << "the face count";
+    g_editorCore.mesh = nullptr;
+    g_editorCore.meshReady = 0;
 }
 
 } // namespace
