@@ -91,7 +91,8 @@ struct Scene {
 
 Scene& TheScene()
 {
-    static Scene scene;
+    // kept to the end of the process: the device and the window outlive the benchmarks
+    static Scene& scene = *new Scene;
     static const bool ready = scene.Open();
     if (!ready)
         std::abort();

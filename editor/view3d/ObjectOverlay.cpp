@@ -61,14 +61,18 @@ bool IndicesFit(const SceneObject& object, const OverlaySource& source)
     return true;
 }
 
-Vector3 CornerPosition(const SceneObject& object, const OverlaySource& source, int vertex)
+// The object's corners as the overlay draws them: its own positions placed
+// by the matrix, or the batch's deformed ones as they are.
+const Vector3* PlacedPositions(const SceneObject& object, const OverlaySource& source, std::vector<Vector3>& placed)
 {
     if (source.batchPositions)
-        return source.batchPositions[vertex];
-    const float* p = object.positions + 3 * vertex;
-    Vector3 placed;
-    Matrix4TransformPoint(*source.matrix, {p[0], p[1], p[2]}, placed);
-    return placed;
+        return source.batchPositions;
+    placed.resize(static_cast<std::size_t>(object.vertexCount));
+    for (int v = 0; v < object.vertexCount; ++v) {
+        const float* p = object.positions + 3 * v;
+        Matrix4TransformPoint(*source.matrix, {p[0], p[1], p[2]}, placed[static_cast<std::size_t>(v)]);
+    }
+    return placed.data();
 }
 
 void EmitTriangles(const std::vector<ColouredVertex>& vertices)
@@ -130,6 +134,7 @@ void C3DViewWindow::DrawObjectOverlay(const Matrix4* matrix, int mode, int node)
             continue;
         if (!object.projections || !IndicesFit(object, source))
             continue;
+        const Vector3* positions = PlacedPositions(object, source, overlayPositions_);
         for (int p = 0; p < object.projectionCount; ++p) {
             const ProjectionRecord& projection = object.projections[p];
             const int last = std::min<int>(projection.firstTriangle + projection.triangleCount, object.faceCount);
@@ -142,7 +147,7 @@ void C3DViewWindow::DrawObjectOverlay(const Matrix4* matrix, int mode, int node)
                     const int vertex = object.triangles[3 * t + k];
                     const std::uint32_t colour =
                         wireframe ? wireColour : CornerColour(*this, object, projection, vertex, marks && marks[k]);
-                    vertices.push_back({CornerPosition(object, source, vertex), colour});
+                    vertices.push_back({positions[vertex], colour});
                 }
             }
         }

@@ -168,6 +168,7 @@ private:
     void AdvanceEffects();
 
     std::vector<ColouredVertex> overlayVertices_;
+    std::vector<Vector3> overlayPositions_;
     std::uint8_t cursorHiddenBy_ = 0;
     CPoint rightDownPoint_;
     RECT lastRect_{970, 671, 970 + 308, 671 + 328}; // the window's last known rectangle
