@@ -1,6 +1,10 @@
 #include "editor/view3d/ViewCalls.h"
 
+#include "editor/particles/EmitterWindow.h"
 #include "editor/view3d/FunctionWindow.h"
+#include "effects/animation/AnimationManager.h"
+#include "effects/animation/KeyframeAnimation.h"
+#include "foundation/Matrix4.h"
 
 #include <string>
 
@@ -41,26 +45,52 @@ void GetTextureSelectionBounds3D(float bounds[6])
 // Face picking arrives with the picking of the view.
 void PickFaceAt(CPoint) {}
 
-// The selection arrives with the emitter window.
 void GetSelectedEmitter(int& row, int& emitter)
 {
-    row = -1;
-    emitter = -1;
+    row = g_emitterWindow.selectedSystem;
+    emitter = g_emitterWindow.selectedEmitter;
 }
 
-// The animated object arrives with the animation engine; until then the
-// editor core holds none.
-bool AnimationHasContent(AnimationManager*)
+bool AnimationHasContent(AnimationManager* manager)
 {
-    return false;
+    return manager && manager->HasContent();
 }
-void ReleaseAnimation(AnimationManager*) {}
-void InitSingleAnimation(AnimationManager*, KeyframeAnimation*, Mesh*) {}
-void UpdateAnimation(AnimationManager*, float, const Matrix4&) {}
-bool FindAnimatedObjectPosition(AnimationManager*, const char*, Vector3&)
+
+void ReleaseAnimation(AnimationManager* manager)
 {
-    return false;
+    if (manager)
+        manager->ReleaseAll();
 }
+
+void InitSingleAnimation(AnimationManager* manager, KeyframeAnimation* clip, Mesh* mesh)
+{
+    if (manager)
+        manager->InitSingle(0.0f, 0, clip, mesh);
+}
+
+void UpdateAnimation(AnimationManager* manager, float time, const Matrix4& world)
+{
+    if (!manager)
+        return;
+    manager->Update(time, world, 0);
+    manager->UpdateParticles(time, 0.0f);
+}
+
+bool FindAnimatedObjectPosition(AnimationManager* manager, const char* name, Vector3& position)
+{
+    int clip = -1, object = -1;
+    if (!manager || !manager->FindObject(name, clip, object))
+        return false;
+    manager->ComputeObjectNode(clip, object, 0);
+    const Matrix4* matrix = manager->GetObjectMatrix(clip, object);
+    if (!matrix)
+        return false;
+    position = {(*matrix)[12], (*matrix)[13], (*matrix)[14]};
+    return true;
+}
+
+// The deformed-vertex cache, the drawing of animated objects and the overlay
+// hooks of the scene renderer arrive with the animated drawing.
 void ResetDeformedVertices() {}
 void DrawAnimatedObject(SceneRenderer&, AnimationManager*, const int*) {}
 void InstallOverlayHooks() {}

@@ -1,5 +1,6 @@
 #include "editor/view3d/tests/ViewFixture.h"
 
+#include "editor/particles/EmitterWindow.h"
 #include "render/RenderDeviceStreams.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,31 @@ TEST_F(GizmoTest, AnEmitterArrowWithoutAreaIsAnArrowAndACross)
         EXPECT_EQ(d.vertices[0].colour, 0xFFFFFFu);
         EXPECT_TRUE(Vec3NearlyEqual(d.vertices[2].position, d.vertices[0].position + Vector3{0.01f, 0.01f, 0.01f}));
         EXPECT_EQ(d.alphaBlend, 0u);
+    }
+}
+
+TEST_F(GizmoTest, TheSelectedEmitterIsRedAndTwiceAsLongInTheEmittersModeOnly)
+{
+    AddEmitter({0, 0, 0}, {-1, 0, 0});
+    AddEmitter({0, 0, 0}, {-1, 0, 0});
+    PublishAttachments();
+    g_emitterWindow.selectedSystem = 1;
+    g_emitterWindow.selectedEmitter = 0;
+    struct Case {
+        std::int32_t mode;
+        std::uint32_t second; // colour of the second row
+        float tip;            // its arrow's length
+    };
+    const Case cases[] = {{kWorkModeParticles, 0xFF0000, 10}, {kWorkModeMeshes, 0xFFFFFF, 5},
+                          {kWorkModeAnimations, 0xFFFFFF, 5}};
+    for (const Case& c : cases) {
+        g_editorCore.workMode = c.mode;
+        draws.clear();
+        view->DrawEmitterGizmos(kIdentity, 0);
+        ASSERT_EQ(draws.size(), 14u);
+        EXPECT_EQ(draws[0].vertices[0].colour, 0xFFFFFFu) << c.mode;
+        EXPECT_EQ(draws[7].vertices[0].colour, c.second) << c.mode;
+        EXPECT_FLOAT_EQ(draws[7].vertices[1].position.y, c.tip) << c.mode;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "editor/view3d/tests/ViewFixture.h"
 
+#include "editor/particles/EmitterWindow.h"
 #include "platform/mfc/Messages.h"
 
 #include <gtest/gtest.h>
@@ -103,11 +104,24 @@ TEST_F(ViewCameraTest, AnEmitterTurnWithoutASelectedEmitterChangesNothing)
     EmitterRecord& e = AddEmitter({0, 0, 0}, {-1, 0, 0});
     PublishAttachments();
     g_editorCore.workMode = kWorkModeParticles;
+    g_emitterWindow.selectedSystem = 0;
+    g_emitterWindow.selectedEmitter = -1; // the system row
     view->OnLButtonDown(MK_SHIFT, CPoint(10, 10));
     view->OnMouseMove(MK_LBUTTON | MK_SHIFT, CPoint(40, 10));
     EXPECT_TRUE(Vec3Equal(e.params.forward, {0, 1, 0}));
     EXPECT_TRUE(Vec3Equal(TheCamera().angles, {0, 0, 0})) << "nor orbits";
-    view->OnLButtonUp(0, CPoint(40, 10));
+
+    // the selected emitter turns about the viewer's axes and keeps an orthonormal frame
+    g_emitterWindow.selectedEmitter = 0;
+    view->OnMouseMove(MK_LBUTTON | MK_SHIFT, CPoint(40, 40));
+    const Vector3 f = e.params.forward, r = e.params.right, u = e.params.up;
+    EXPECT_NEAR(f.z, -std::sin(0.3f), 1e-4) << "30 pixels down turn it by 0.3 about x";
+    EXPECT_NEAR(Vec3Length(f), 1.0f, 1e-5);
+    EXPECT_NEAR(Vec3Dot(f, r), 0.0f, 1e-5);
+    EXPECT_NEAR(Vec3Dot(f, u), 0.0f, 1e-5);
+    EXPECT_NEAR(Vec3Length(u), 1.0f, 1e-5);
+    EXPECT_TRUE(Vec3Equal(TheCamera().angles, {0, 0, 0}));
+    view->OnLButtonUp(0, CPoint(40, 40));
 }
 
 TEST_F(ViewCameraTest, TheLightSwitchSetsColourAndAmbient)

@@ -1,5 +1,6 @@
 #include "editor/view3d/tests/ViewFixture.h"
 
+#include "editor/particles/EmitterWindow.h"
 #include "platform/d3d8/VertexBuffer.h"
 #include "render/RenderDeviceFrame.h"
 #include "render/RenderDeviceStreams.h"
@@ -8,7 +9,8 @@
 
 namespace {
 
-DrawnPrimitive Capture(RecordingDevice& device, const CallRecord& call)
+// The call is a copy: the queries below add to the log.
+DrawnPrimitive Capture(RecordingDevice& device, CallRecord call)
 {
     DrawnPrimitive draw;
     draw.type = call.args[0];
@@ -72,6 +74,8 @@ ViewTest::~ViewTest()
     g_editorCore.meshReady = 0;
     g_editorCore.animationLoaded = 0;
     g_editorCore.workMode = kWorkModeMeshes;
+    g_emitterWindow.selectedSystem = 0;
+    g_emitterWindow.selectedEmitter = 0;
 }
 
 void ViewTest::Open()
