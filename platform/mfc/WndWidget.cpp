@@ -174,7 +174,6 @@ bool WndWidget::ApplyWindowPosChanging()
     return true;
 }
 
-void WndWidget::resizeEvent(QResizeEvent*)
 void WndWidget::PaintFrontImage(QPainter& painter)
 {
     const FrontImage& front = owner_->m_hWnd->front;

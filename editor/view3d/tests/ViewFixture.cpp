@@ -10,7 +10,7 @@
 namespace {
 
 // The call is a copy: the queries below add to the log.
-DrawnPrimitive Capture(RecordingDevice& device, CallRecord call)
+DrawnPrimitive Capture(RecordingDevice& device, CallRecord call, UINT start, UINT count)
 {
     DrawnPrimitive draw;
     draw.type = call.args[0];
@@ -19,17 +19,6 @@ DrawnPrimitive Capture(RecordingDevice& device, CallRecord call)
     device.GetVertexShader(&draw.fvf);
     UINT stride = 0;
     IDirect3DVertexBuffer8* buffer = device.StreamSource(0, &stride);
-    const UINT start = static_cast<UINT>(std::stoul(call.args[1]));
-    const UINT primitives = static_cast<UINT>(std::stoul(call.args[2]));
-    UINT count = primitives;
-    if (draw.type == "LINELIST")
-        count = 2 * primitives;
-    else if (draw.type == "LINESTRIP")
-        count = primitives + 1;
-    else if (draw.type == "TRIANGLELIST")
-        count = 3 * primitives;
-    else if (draw.type == "TRIANGLEFAN" || draw.type == "TRIANGLESTRIP")
-        count = primitives + 2;
     if (draw.fvf == (D3DFVF_XYZ | D3DFVF_DIFFUSE) && buffer && stride == sizeof(ColouredVertex)) {
         const auto& bytes = buffer->Store().Bytes();
         draw.vertices.resize(count);
@@ -60,7 +49,9 @@ std::ostream& operator<<(std::ostream& out, const ColouredVertex& v)
 
 ViewTest::ViewTest()
 {
-    backend.ObserveDraws([this](RecordingDevice& device) { draws.push_back(Capture(device, Log().Records().back())); });
+    backend.ObserveDraws([this](RecordingDevice& device, UINT start, UINT count) {
+        draws.push_back(Capture(device, Log().Records().back(), start, count));
+    });
     view = std::make_unique<C3DViewWindow>();
 }
 
