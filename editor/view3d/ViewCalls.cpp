@@ -64,7 +64,8 @@ void ReleaseAnimation(AnimationManager* manager)
 
 void InitSingleAnimation(AnimationManager* manager, KeyframeAnimation* clip, Mesh* mesh)
 {
-    if (manager)
+    // the manager builds its nodes from both
+    if (manager && clip && mesh)
         manager->InitSingle(0.0f, 0, clip, mesh);
 }
 
