@@ -51,7 +51,7 @@ void C3DViewWindow::OnTimer(UINT_PTR id)
 {
     if (id == 1 && TimerRedrawDue())
         RenderFrame();
-    UpdateFunctionWindowCursorInfo();
+    ShowFunctionWindowCursorInfo();
     ShowLiveParticleCount();
 }
 

@@ -24,7 +24,7 @@ void SetFunctionWindowNumber(int id, unsigned value)
 }
 
 // The functions window's read-outs arrive with that window.
-void UpdateFunctionWindowCursorInfo() {}
+void ShowFunctionWindowCursorInfo() {}
 void ShowFunctionWindowAnimationTime() {}
 
 // The live count arrives with the particle emitter dialog.

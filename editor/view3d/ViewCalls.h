@@ -27,7 +27,7 @@ enum : int {
 bool IsFunctionWindowChecked(int id);
 void SetFunctionWindowCheck(int id, bool on);
 void SetFunctionWindowNumber(int id, unsigned value);
-void UpdateFunctionWindowCursorInfo();
+void ShowFunctionWindowCursorInfo();
 void ShowFunctionWindowAnimationTime();
 
 // The particle emitter dialog's live particle count.
