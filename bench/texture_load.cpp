@@ -19,21 +19,7 @@ namespace {
 
 constexpr int kSide = 2048;
 
-void WriteBenchImage()
-{
-    TgaFixture f;
-    f.width = kSide;
-    f.height = kSide;
-    f.pixelDepth = 32;
-    f.descriptor = 0x28; // top-down, 8 alpha bits
-    f.pixels.resize(std::size_t{kSide} * kSide * 4);
-    std::uint32_t state = 12345;
-    for (char& byte : f.pixels) {
-        state = state * 1664525u + 1013904223u;
-        byte = static_cast<char>(state >> 24);
-    }
-    WriteFileBytes("bench.tga", MakeTgaFile(f));
-}
+void WriteBenchImage() { WriteFileBytes("bench.tga", MakeTgaFile(NoiseTga32(kSide))); }
 
 // The baseline: the pixel bytes read whole, taken as 0xAARRGGBB words, and
 // every level below made from 2 x 2 averages of the one above.

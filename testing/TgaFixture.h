@@ -16,3 +16,5 @@ struct TgaFixture {
 };
 
 std::string MakeTgaFile(const TgaFixture& fixture);
+// A square top-down 32-bit image of pseudo-random bytes, for benchmarks.
+TgaFixture NoiseTga32(int side);

@@ -5,6 +5,7 @@
 #include "editor/app/SceneRecords.h"
 #include "foundation/RegistryKey.h"
 #include "render/FastInvSqrt.h"
+#include "render/MaterialForTexture.h"
 
 EditorCore::EditorCore()
 {
@@ -14,9 +15,12 @@ EditorCore::EditorCore()
         settings.QueryValue("flipmaxdir", &flipMaxDir, sizeof flipMaxDir);
     animationManager = CreateEditorAnimationManager();
     BuildInvSqrtTable();
+    SetMaterialForTextureHook(LoadEditorMaterialForTexture);
 }
 
 EditorCore::~EditorCore()
 {
+    // At exit the caches and windows are gone already; only the backups go back.
+    PutBackMaterialBackups();
     DeleteEditorAnimationManager(animationManager);
 }

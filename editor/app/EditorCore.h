@@ -5,6 +5,7 @@
 
 class AnimationManager;
 class CSettingsDlg;
+class ImageRef;
 class KeyframeAnimation;
 class Material;
 class Mesh;
@@ -72,6 +73,29 @@ public:
     void WriteMaterialFile(MaterialRecord* record, const char* fileName);
     // The default material for a texture; a null diffuse name gives "common\default_bump".
     static void WriteDefaultMaterial(const char* fileName, const char* diffuseName);
+
+    // Material lifecycle.
+    // Writes every record, then copies each material file over its backup;
+    // read-only files are refused, once per object.
+    void SaveMaterials();
+    // Releases the mesh: the animation, the deformed vertices, the material
+    // records with their images (backups put back), the scene records, the
+    // attachment points, the caches and the loaded clips.
+    void ReleaseMesh();
+    // The backups of the release alone, for the destructor at exit.
+    void PutBackMaterialBackups();
+    // Sets the mesh folder from the path (when given); with "one directory",
+    // default materials for the folder's textures that have none.
+    void ScanMaterialDirectory(const char* meshPath);
+
+    // Texture images of material records.
+    // Refreshes the images of the entries marked 0x80 from their texture files.
+    bool CheckMaterialTextures(MaterialRecord& record, Material* material);
+    // The image of the first entry that uses the texture; with clear set,
+    // every such entry loses its image and the result is none.
+    ImageRef FindTextureReference(std::int32_t textureHandle, bool clear);
+    // Drops the record's images and every other reference to them.
+    void ReleaseMaterialImages(MaterialRecord& record);
 
     // Work modes.
     void SetWorkMode(std::int32_t mode);
@@ -142,3 +166,8 @@ public:
 
 // The one editor core of the program.
 extern EditorCore g_editorCore;
+
+// The material of a .mtl path for the mesh loader and the animated object:
+// brush materials come from below the material folder, a missing file gets a
+// default material first. Installed when the editor core is made.
+Material* LoadEditorMaterialForTexture(const char* path);

@@ -12,12 +12,8 @@ struct MaterialRecord;
 // Adds the path to the application's recent-file list.
 void AddRecentFile(const char* path);
 
-// Frees the scene records, the attachment rows, the material records, the
-// runtime materials and the cached meshes.
-void ReleaseEditorMesh(EditorCore& core);
-void ScanMeshFolderMaterials(EditorCore& core, const char* meshPath);
-void LoadSharedMaterialRecord(EditorCore& core, MaterialRecord& record, Material* material);
-void CheckRecordTextures(EditorCore& core, MaterialRecord& record);
+// Empties the deformed-vertex cache when a mesh is released.
+void ClearDeformedVertices();
 
 // Particle systems of attachment rows.
 void LoadAttachmentParticleSystem(EditorCore& core, int attachment);

@@ -101,8 +101,8 @@ bool EditorCore::OpenFile(const char* path)
 
 bool EditorCore::LoadMesh(const char* path)
 {
-    ReleaseEditorMesh(*this);
-    ScanMeshFolderMaterials(*this, path);
+    ReleaseMesh();
+    ScanMaterialDirectory(path);
     mesh = LoadMeshReportingRefusal(path);
     if (!mesh || mesh->GetObjectCount() == 0)
         return false;
@@ -114,7 +114,7 @@ bool EditorCore::LoadMesh(const char* path)
     for (int i = 0; i < SceneObjectTable.count; ++i) {
         SceneObject& object = SceneObjectTable.records[i];
         if (!(object.flags & kSceneHeaderRow) && object.material)
-            CheckRecordTextures(*this, *object.material);
+            CheckMaterialTextures(*object.material, object.runtimeMaterial);
     }
 
     ClearPendingCylinderMapping();

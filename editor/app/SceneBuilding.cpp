@@ -109,7 +109,7 @@ void AssignMaterial(EditorCore& core, int index)
         } else {
             record.material = new MaterialRecord;
             record.material->flags = kMaterialAutoClipboard;
-            LoadSharedMaterialRecord(core, *record.material, record.runtimeMaterial);
+            core.LoadMaterialRecord(*record.material, record.runtimeMaterial);
         }
     } else {
         record.flags = kObjectWithoutMaterialFlags;

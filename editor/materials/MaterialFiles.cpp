@@ -1,6 +1,8 @@
 #include "editor/app/EditorCore.h"
 
 #include "editor/app/SceneRecords.h"
+#include "editor/materials/MaterialBackups.h"
+#include "editor/materials/MaterialFileBytes.h"
 #include "editor/materials/MaterialRecord.h"
 #include "editor/materials/MaterialText.h"
 #include "editor/materials/ShaderWindow.h"
@@ -21,29 +23,6 @@
 
 namespace {
 
-// Whole file, or none when it cannot be read.
-std::optional<std::string> ReadBytes(const std::string& path)
-{
-    WinFile file = WinFile::OpenForReading(path);
-    if (!file.IsOpen())
-        return std::nullopt;
-    std::string bytes;
-    char buffer[65536];
-    std::size_t n;
-    while ((n = file.Read(buffer, sizeof buffer)) > 0)
-        bytes.append(buffer, n);
-    return bytes;
-}
-
-bool WriteAtomically(const std::string& path, const std::string& text)
-{
-    AtomicFile file;
-    if (!file.Open(path))
-        return false;
-    file.Write(text.data(), text.size());
-    return file.Commit();
-}
-
 // Targets whose last write failed: each is reported once until a write succeeds.
 std::set<std::string>& FailedTargets()
 {
@@ -58,11 +37,6 @@ void NoteWrite(const std::string& target, bool written)
     } else if (FailedTargets().insert(FoldCase(target)).second) {
         LogError("Material file \"%s\" could not be written\n", target.c_str());
     }
-}
-
-std::string BackupName(const std::string& fileName)
-{
-    return fileName.substr(0, fileName.size() < 4 ? 0 : fileName.size() - 4) + "_bak.mtl";
 }
 
 // The runtime material of the current object, null when there is none.
@@ -80,7 +54,9 @@ void EditorCore::LoadMaterialRecord(MaterialRecord& record, Material* material)
 {
     if (!material)
         return;
-    const std::string text = ReadBytes(material->name).value_or(std::string());
+    record.backup = ResolveMaterialBackup(material->name);
+    BackUpOnFill(record.backup);
+    const std::string text = ReadMaterialBytes(material->name).value_or(std::string());
     ReadMaterialText(text, material->properties, material->proceduralShader, record);
     if (material->proceduralShader)
         proceduralMaterialPresent = 1;
@@ -111,22 +87,22 @@ void EditorCore::WriteMaterialFile(MaterialRecord* record, const char* fileName)
     const std::optional<std::string> text = WriteMaterialText(*record);
     if (!text)
         return;
-    const std::optional<std::string> old = ReadBytes(target);
+    const std::optional<std::string> old = ReadMaterialBytes(target);
     if (old != text) {
         if (old && IsFileReadOnly(target.c_str())) {
             const std::string message = "Material file \"" + target + "\" is read-only. You should check-out it";
             MessageBoxA(nullptr, message.c_str(), "Dravolinth2000", MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
             return;
         }
-        NoteWrite(target, WriteAtomically(target, *text));
+        NoteWrite(target, WriteMaterialBytes(target, *text));
     }
     if (record->procedural)
         proceduralMaterialPresent = 1;
     if (fileName)
         return;
 
-    const std::optional<std::string> written = ReadBytes(target);
-    const std::optional<std::string> backup = ReadBytes(BackupName(target));
+    const std::optional<std::string> written = ReadMaterialBytes(target);
+    const std::optional<std::string> backup = ReadMaterialBytes(BackupName(target));
     if (written && backup && *written != *backup)
         materialsChanged = 1;
     std::unique_ptr<Material> dropped = MaterialCache::Detach(runtime);
@@ -139,5 +115,5 @@ void EditorCore::WriteMaterialFile(MaterialRecord* record, const char* fileName)
 void EditorCore::WriteDefaultMaterial(const char* fileName, const char* diffuseName)
 {
     if (fileName)
-        WriteAtomically(fileName, DefaultMaterialText(diffuseName));
+        WriteMaterialBytes(fileName, DefaultMaterialText(diffuseName));
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "editor/materials/ImageRef.h"
+#include "editor/materials/MaterialBackups.h"
 #include "platform/mfc/DC.h"
 
 #include <array>
@@ -33,7 +35,7 @@ enum : int {
 struct TextureEntry {
     std::string name; // relative to the texture folder, no extension, lower case
     std::int32_t textureHandle = -1; // -2 while its image is refreshed
-    CBitmap* image = nullptr;        // shared, not owned
+    ImageRef image;                  // shared by the entries of one texture
     std::uint16_t flags = 0;
     std::uint32_t bitsPerPixel = 0;
 };
@@ -92,9 +94,9 @@ struct MaterialTextKeep {
 };
 
 // The editable record of one material of the loaded mesh, shared by the
-// scene objects of that material. Entry images are not owned.
+// scene objects of that material.
 struct MaterialRecord {
-    CBitmap* currentImage = nullptr;
+    ImageRef currentImage;
     std::string currentTextureName;
     std::int32_t currentTextureHandle = -1;
     // 0 to 3: the map of that number; 4: stage texture.
@@ -123,6 +125,8 @@ struct MaterialRecord {
     std::array<ShaderStage, kMaxShaderStages> stages{};
     std::uint16_t flags = 0;
     MaterialTextKeep keep;
+    // The file and backup of the last fill.
+    MaterialBackup backup;
 };
 
 // The entry the current-texture fields name; null when the place is outside

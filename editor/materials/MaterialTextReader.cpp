@@ -85,16 +85,27 @@ void ReadValues(const MaterialProperties& p, bool procedural, const TextLinesSec
     record.procedural = procedural ? 1 : 0;
 }
 
+// Marks the entry for refresh. An entry that keeps its name keeps its image
+// and its unsaved painting (bit 0x10); another name starts it afresh.
+void RenameEntry(TextureEntry& entry, const std::string& name)
+{
+    if (!EqualsNoCase(entry.name, name))
+        entry = TextureEntry{};
+    entry.name = name;
+    entry.flags = static_cast<std::uint16_t>(kTextureNeedsRefresh | (entry.flags & kTextureChanged));
+}
+
 void ReadMaps(const MaterialProperties& p, bool procedural, MaterialRecord& record)
 {
     const std::optional<std::string>* names[kMapCount] = {&p.diffuseMap, &p.bumpMap, &p.glossMap, &p.reflectionMap};
     for (int k = 0; k < kMapCount; ++k) {
         TextureEntry& entry = record.maps[k];
+        std::string name = entry.name;
         if (k != kMapDiffuse || !procedural)
-            entry.name = names[k]->value_or("");
-        if (entry.name.empty() || entry.name == "\\")
-            entry.name = kDefaultMapNames[k];
-        entry.flags = kTextureNeedsRefresh;
+            name = names[k]->value_or("");
+        if (name.empty() || name == "\\")
+            name = kDefaultMapNames[k];
+        RenameEntry(entry, name);
     }
 }
 
@@ -173,10 +184,7 @@ void ReadTextureLine(const std::vector<std::string>& tokens, ShaderStage& stage,
         }
     }
     for (std::size_t j = 0; j < names; ++j) {
-        TextureEntry& entry = stage.textures[j];
-        entry = TextureEntry{};
-        entry.name = first + j < tokens.size() ? tokens[first + j] : std::string();
-        entry.flags = kTextureNeedsRefresh;
+        RenameEntry(stage.textures[j], first + j < tokens.size() ? tokens[first + j] : std::string());
     }
     stage.textureCount = static_cast<std::int32_t>(names);
     keep.textureExtra = JoinedFrom(tokens, std::min(tokens.size(), first + names));

@@ -190,7 +190,7 @@ TEST_F(MeshSavingTest, MaterialFilesAreMadePresentWhereTheMeshLooksForThem)
             EXPECT_EQ(boxes.Shown().back().caption, "Warning");
             EXPECT_EQ(boxes.Shown().back().flags, MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
         }
-        ReleaseEditorMesh(core);
+        core.ReleaseMesh();
     }
 }
 

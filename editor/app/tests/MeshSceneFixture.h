@@ -26,7 +26,7 @@ protected:
     void SetUp() override { SetMaterialForTextureHook(MaterialOfPath); }
     void TearDown() override
     {
-        ReleaseEditorMesh(core);
+        core.ReleaseMesh();
         SetMaterialForTextureHook(nullptr);
         g_objectWindow.currentRow = 1;
     }

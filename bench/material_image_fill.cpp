@@ -1,0 +1,61 @@
+// Loads a 2048 x 2048 32-bit TGA and fills a material image from it, against
+// loading the same file alone.
+#include "editor/materials/MaterialImageFill.h"
+#include "foundation/TgaImage.h"
+#include "platform/mfc/DC.h"
+#include "testing/BenchmarkRatio.h"
+#include "testing/TempDir.h"
+#include "testing/TgaFixture.h"
+
+#include <cstdint>
+#include <malloc.h>
+
+namespace {
+
+constexpr int kSide = 2048;
+
+void WriteBenchImage() { WriteFileBytes("bench.tga", MakeTgaFile(NoiseTga32(kSide))); }
+
+void BM_TgaLoad(benchmark::State& state)
+{
+    for (auto _ : state) {
+        TgaImage tga;
+        if (tga.Load("bench.tga") != kTgaOk) {
+            state.SkipWithError("the image did not load");
+            break;
+        }
+        TgaImageInfo info;
+        tga.GetInfo(info);
+        benchmark::DoNotOptimize(info.pixels);
+    }
+}
+
+void BM_MaterialImageFill(benchmark::State& state)
+{
+    for (auto _ : state) {
+        CBitmap bitmap;
+        std::uint32_t bits = 0;
+        if (!FillMaterialImage(bitmap, "bench.tga", bits) || bitmap.image.width() != kSide) {
+            state.SkipWithError("the image did not fill");
+            break;
+        }
+        benchmark::DoNotOptimize(bitmap.image.constBits());
+    }
+}
+
+BENCHMARK(BM_TgaLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MaterialImageFill)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Freed images go back to the heap, not to the system, so both sides pay
+    // the same for fresh pages.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    TempDir dir;
+    WriteBenchImage();
+    return RunBenchmarksWithRatio(argc, argv, "material_image_fill_vs_tga_load", "BM_MaterialImageFill", "BM_TgaLoad",
+                                  "<= 1.5");
+}

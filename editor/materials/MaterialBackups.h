@@ -1,0 +1,33 @@
+#pragma once
+#include <string>
+
+// A material file and its "_bak.mtl" backup, resolved to absolute POSIX
+// paths when the record is filled, so the release at exit needs neither the
+// current directory nor the directory cache.
+struct MaterialBackup {
+    std::string name; // the file's name as the material has it
+    std::string file;
+    std::string backup;
+};
+
+// The file's name without its last four characters, then "_bak.mtl".
+std::string BackupName(const std::string& fileName);
+MaterialBackup ResolveMaterialBackup(const std::string& fileName);
+
+// Every copy below goes through a temporary file renamed over its target,
+// so the target is either whole and old or whole and new.
+
+// A record fill: a backup that this run did not make and that differs from
+// the file is offered for restoring (Yes copies it over the file); then the
+// file is copied to the backup.
+void BackUpOnFill(const MaterialBackup& paths);
+// Save: the file is copied to the backup.
+bool SaveMaterialBackup(const MaterialBackup& paths);
+// Revert: the backup is copied over the file; false for a read-only file or
+// a missing backup.
+bool RestoreMaterialBackup(const MaterialBackup& paths);
+// Release: the backup goes back over the file, keeping the file's mode bits
+// (nothing is written when they are equal), and is deleted; for a read-only
+// file it is only deleted. A backup that cannot be put back stays. Shows no
+// dialog and resolves no path, so it also runs during static destruction.
+void PutBackMaterialBackup(const MaterialBackup& paths);

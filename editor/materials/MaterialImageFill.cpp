@@ -1,0 +1,61 @@
+#include "editor/materials/MaterialImageFill.h"
+
+#include "foundation/TgaImage.h"
+#include "platform/mfc/DC.h"
+
+#include <cstring>
+
+namespace {
+
+std::uint32_t Opaque(std::uint32_t red, std::uint32_t green, std::uint32_t blue)
+{
+    return 0xFF000000u | red << 16 | green << 8 | blue;
+}
+
+// Five bits to eight, the top bits repeated below.
+std::uint32_t Expand5(std::uint32_t v) { return v << 3 | v >> 2; }
+
+void FillRow(std::uint32_t* out, const std::uint8_t* in, int width, int depth)
+{
+    switch (depth) {
+    case 32:
+        std::memcpy(out, in, 4u * static_cast<std::size_t>(width)); // B, G, R, A is ARGB32 in memory
+        break;
+    case 24:
+        for (int x = 0; x < width; ++x, in += 3)
+            out[x] = Opaque(in[2], in[1], in[0]);
+        break;
+    case 16:
+        for (int x = 0; x < width; ++x, in += 2) {
+            const std::uint32_t v = in[0] | in[1] << 8;
+            out[x] = Opaque(Expand5(v >> 10 & 31), Expand5(v >> 5 & 31), Expand5(v & 31));
+        }
+        break;
+    default:
+        for (int x = 0; x < width; ++x)
+            out[x] = Opaque(in[x], in[x], in[x]);
+        break;
+    }
+}
+
+} // namespace
+
+bool FillMaterialImage(CBitmap& bitmap, const char* tgaPath, std::uint32_t& bitsPerPixel)
+{
+    TgaImage tga;
+    TgaImageInfo info;
+    if (tga.Load(tgaPath) != kTgaOk || tga.GetInfo(info) != kTgaOk || !info.pixels)
+        return false;
+    const int depth = info.pixelDepth;
+    if (depth != 8 && depth != 16 && depth != 24 && depth != 32)
+        return false;
+    QImage picture(info.width, info.height, QImage::Format_ARGB32);
+    if (picture.isNull() && info.width != 0 && info.height != 0)
+        return false;
+    const std::size_t rowBytes = static_cast<std::size_t>(info.width) * static_cast<std::size_t>(depth / 8);
+    for (int y = 0; y < info.height; ++y)
+        FillRow(reinterpret_cast<std::uint32_t*>(picture.scanLine(y)), info.pixels + rowBytes * y, info.width, depth);
+    bitmap.image = std::move(picture);
+    bitsPerPixel = static_cast<std::uint32_t>(depth);
+    return true;
+}

@@ -1,0 +1,169 @@
+// Texture images of the material records: one bitmap per texture of the
+// loaded mesh, filled from the texture file.
+#include "editor/app/EditorCore.h"
+
+#include "editor/app/SceneRecords.h"
+#include "editor/materials/MaterialImageFill.h"
+#include "editor/materials/MaterialRecord.h"
+#include "platform/win32/MessageBox.h"
+#include "platform/win32/StringCompare.h"
+#include "render/Material.h"
+
+#include <vector>
+
+namespace {
+
+constexpr char kLayeredTerrain[] = "LAYERED_TERRAIN";
+
+// The four maps, then the textures in use of each stage in use.
+std::vector<TextureEntry*> EntriesInOrder(MaterialRecord& record)
+{
+    std::vector<TextureEntry*> entries;
+    for (TextureEntry& map : record.maps)
+        entries.push_back(&map);
+    for (int s = 0; s < record.stageCount && s < kMaxShaderStages; ++s) {
+        ShaderStage& stage = record.stages[s];
+        for (int j = 0; j < stage.textureCount && j < kMaxStageTextures; ++j)
+            entries.push_back(&stage.textures[j]);
+    }
+    return entries;
+}
+
+// Every entry of the object records, in record and entry order.
+template <typename Visit>
+bool VisitSceneEntries(Visit visit)
+{
+    for (int i = 0; i < SceneObjectTable.count; ++i) {
+        SceneObject& object = SceneObjectTable.records[i];
+        if ((object.flags & kSceneHeaderRow) || !object.material)
+            continue;
+        for (TextureEntry* entry : EntriesInOrder(*object.material))
+            if (visit(*entry))
+                return true;
+    }
+    return false;
+}
+
+// An image another entry without a handle holds for the same name.
+ImageRef FindImageByName(const std::string& name)
+{
+    ImageRef found;
+    VisitSceneEntries([&](TextureEntry& entry) {
+        if (entry.textureHandle != -1 || !entry.image || !EqualsNoCase(entry.name, name))
+            return false;
+        found = entry.image;
+        return true;
+    });
+    return found;
+}
+
+// The handle of texture j of stage s in the runtime material; -1 when its
+// stage holds no operation that selects textures.
+TextureHandle StageTextureHandle(const Material& material, int s, int j, int textureCount)
+{
+    const bool animated = textureCount > 1;
+    const MaterialStageOp* op = material.FindStageOp(s, animated ? kOpAnimTexture : kOpSelectTexture);
+    if (!op)
+        return -1;
+    return op->Int((animated ? 2 : 1) + j);
+}
+
+TextureHandle MapHandle(const Material& material, int k)
+{
+    const TextureHandle handles[kMapCount] = {
+        material.diffuseTexture, material.bumpTexture, material.glossTexture, material.reflectionTexture};
+    return handles[k];
+}
+
+// Gives the entry the image of its new handle: another entry's, its own
+// refilled, or a new one; an entry with unsaved painting keeps its picture.
+void RefreshEntryImage(EditorCore& core, TextureEntry& entry, std::int32_t handle)
+{
+    const std::int32_t previous = entry.textureHandle;
+    if ((entry.flags & kTextureChanged) && entry.image) {
+        entry.textureHandle = handle;
+        return;
+    }
+    entry.textureHandle = -2;
+    ImageRef shared = handle >= 0 ? core.FindTextureReference(handle, false) : FindImageByName(entry.name);
+    entry.textureHandle = handle;
+    if (shared) {
+        entry.image = shared;
+        return;
+    }
+    if (previous != handle || !entry.image)
+        entry.image = ImageRef::Make();
+    const std::string path = core.GetTextureFilePath(entry.name);
+    if (!FillMaterialImage(*entry.image, path.c_str(), entry.bitsPerPixel)) {
+        if (!core.oneDirectory) {
+            const std::string text = "Error ! Texture: " + path + " for mesh doesn't exist !";
+            MessageBoxA(nullptr, text.c_str(), "Error window", MB_OK | MB_SYSTEMMODAL);
+        }
+        entry.image.Reset();
+    }
+}
+
+} // namespace
+
+ImageRef EditorCore::FindTextureReference(std::int32_t textureHandle, bool clear)
+{
+    ImageRef found;
+    if (textureHandle < 0)
+        return found;
+    VisitSceneEntries([&](TextureEntry& entry) {
+        if (entry.textureHandle != textureHandle)
+            return false;
+        if (clear) {
+            entry.image.Reset();
+            return false;
+        }
+        found = entry.image;
+        return true;
+    });
+    return found;
+}
+
+bool EditorCore::CheckMaterialTextures(MaterialRecord& record, Material* material)
+{
+    std::vector<TextureEntry*> entries = EntriesInOrder(record);
+    for (std::size_t e = 0; e < entries.size(); ++e) {
+        TextureEntry& entry = *entries[e];
+        if (!(entry.flags & kTextureNeedsRefresh))
+            continue;
+        entry.flags = static_cast<std::uint16_t>(entry.flags & ~kTextureNeedsRefresh);
+        const bool isMap = e < static_cast<std::size_t>(kMapCount);
+        if (isMap && e == kMapDiffuse && EqualsNoCase(entry.name, kLayeredTerrain)) {
+            entry.textureHandle = -1;
+            entry.image.Reset();
+            continue;
+        }
+        TextureHandle handle = -1;
+        if (material && isMap) {
+            handle = MapHandle(*material, static_cast<int>(e));
+        } else if (material) {
+            // Stage textures follow the maps stage by stage.
+            std::size_t rest = e - kMapCount;
+            for (int s = 0; s < record.stageCount; ++s) {
+                const auto count = static_cast<std::size_t>(record.stages[s].textureCount);
+                if (rest < count) {
+                    handle = StageTextureHandle(*material, s, static_cast<int>(rest), record.stages[s].textureCount);
+                    break;
+                }
+                rest -= count;
+            }
+        }
+        RefreshEntryImage(*this, entry, handle);
+    }
+    return true;
+}
+
+void EditorCore::ReleaseMaterialImages(MaterialRecord& record)
+{
+    for (TextureEntry* entry : EntriesInOrder(record)) {
+        if (!entry->image)
+            continue;
+        entry->image.Reset();
+        FindTextureReference(entry->textureHandle, true);
+    }
+    record.currentImage.Reset();
+}

@@ -1,0 +1,205 @@
+// Saving materials, releasing the mesh, and the materials of textures.
+#include "editor/app/EditorCore.h"
+
+#include "editor/app/MeshCalls.h"
+#include "editor/app/SceneRecords.h"
+#include "editor/materials/MaterialBackups.h"
+#include "editor/materials/MaterialFileBytes.h"
+#include "editor/materials/MaterialRecord.h"
+#include "editor/materials/MaterialText.h"
+#include "editor/materials/MaterialWindow.h"
+#include "editor/particles/AdvancedEmitDlg.h"
+#include "editor/particles/ParticleSystemFile.h"
+#include "editor/uv/UvUndo.h"
+#include "effects/animation/AnimationManager.h"
+#include "effects/animation/ClipCache.h"
+#include "foundation/FileFinder.h"
+#include "foundation/FileStream.h"
+#include "platform/win32/CurrentDirectory.h"
+#include "platform/win32/MessageBox.h"
+#include "platform/win32/StringCompare.h"
+#include "render/Material.h"
+#include "render/MaterialCache.h"
+#include "render/MeshCache.h"
+
+#include <algorithm>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+// The path's part before its last backslash; empty without one.
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('\\');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+// The file name without folder and without its last four characters.
+std::string StemOf(const std::string& path)
+{
+    const std::string name = path.substr(path.rfind('\\') == std::string::npos ? 0 : path.rfind('\\') + 1);
+    return name.substr(0, name.size() < 4 ? 0 : name.size() - 4);
+}
+
+// The records of the object rows that have a material record, with their
+// runtime material.
+template <typename Visit>
+void ForEachMaterialObject(Visit visit)
+{
+    for (int i = 0; i < SceneObjectTable.count; ++i) {
+        SceneObject& object = SceneObjectTable.records[i];
+        if (!(object.flags & kSceneHeaderRow) && object.material)
+            visit(object);
+    }
+}
+
+// Writes each record's text to its file; the names of the records whose
+// shader the writer refuses.
+std::vector<std::string> WriteAllRecords()
+{
+    std::vector<std::string> refused;
+    std::unordered_set<MaterialRecord*> written;
+    ForEachMaterialObject([&](SceneObject& object) {
+        if (!object.runtimeMaterial || !written.insert(object.material).second)
+            return;
+        const std::string& path = object.runtimeMaterial->name;
+        if (EditorCore::IsFileReadOnly(path.c_str()))
+            return;
+        const std::optional<std::string> text = WriteMaterialText(*object.material);
+        if (!text)
+            refused.push_back(object.material->materialName);
+        else if (ReadMaterialBytes(path) != text)
+            WriteMaterialBytes(path, *text);
+    });
+    return refused;
+}
+
+void FreeSceneArrays(SceneObject& object)
+{
+    delete[] object.faces;
+    delete[] object.projections;
+    delete[] object.vertexMarks;
+    delete[] object.influenceCounts;
+    FreeUvUndoHistory(object);
+}
+
+} // namespace
+
+void EditorCore::SaveMaterials()
+{
+    const std::vector<std::string> refused = WriteAllRecords();
+    if (!refused.empty()) {
+        std::string text = "The shader of these materials has wrong parameters; their files were saved as they stand:";
+        for (const std::string& name : refused)
+            text += "\n" + name;
+        MessageBoxA(nullptr, text.c_str(), "Dravolinth2000", MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
+    }
+    ForEachMaterialObject([&](SceneObject& object) {
+        if (!object.runtimeMaterial)
+            return;
+        const std::string& path = object.runtimeMaterial->name;
+        if (IsFileReadOnly(path.c_str())) {
+            const std::string text = "Material " + path + " is read-only. You should check-out it";
+            MessageBoxA(nullptr, text.c_str(), "Dravolinth2000", MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
+            return;
+        }
+        SaveMaterialBackup(ResolveMaterialBackup(path));
+    });
+    materialsChanged = 0;
+}
+
+void EditorCore::ReleaseMesh()
+{
+    meshReady = 0;
+    proceduralMaterialPresent = 0;
+    ClearDeformedVertices();
+    if (animationManager && animationManager->HasContent())
+        animationManager->ReleaseAll();
+    meshChanged = 0;
+    texturesChanged = 0;
+    materialsChanged = 0;
+    undoCounter = -1;
+    undoTop = -1;
+
+    for (int i = 0; i < SceneObjectTable.count; ++i) {
+        SceneObject& object = SceneObjectTable.records[i];
+        MaterialRecord* record = object.material;
+        if ((object.flags & kSceneHeaderRow) || !record)
+            continue;
+        if (object.runtimeMaterial)
+            PutBackMaterialBackup(record->backup);
+        ReleaseMaterialImages(*record);
+        for (int k = 0; k < SceneObjectTable.count; ++k)
+            if (SceneObjectTable.records[k].material == record)
+                SceneObjectTable.records[k].material = nullptr;
+        delete record;
+    }
+    for (int i = 0; i < SceneObjectTable.count; ++i)
+        if (!(SceneObjectTable.records[i].flags & kSceneHeaderRow))
+            FreeSceneArrays(SceneObjectTable.records[i]);
+    g_currentMaterial = nullptr;
+    g_materialWindow.material = nullptr;
+    FreeSceneObjectTable();
+
+    if (AttachmentTable.count > 0)
+        g_advancedEmitDlg.StopAllParticleSystems();
+    for (int a = 0; a < AttachmentTable.count; ++a)
+        DeleteAttachmentEmitters(AttachmentTable.records[a]);
+    delete[] AttachmentTable.records;
+    AttachmentTable = {};
+
+    MaterialCache::Clear();
+    MeshCache::ReleaseAll();
+    mesh = nullptr;
+    if (animationLoaded)
+        FreeAnimationClips();
+    animationClip = nullptr;
+    animationLoaded = 0;
+    animationTime = 0;
+    animationLength = 0;
+    animationStart = 0;
+    ResetUvUndo(*this);
+}
+
+void EditorCore::PutBackMaterialBackups()
+{
+    ForEachMaterialObject([](SceneObject& object) {
+        if (object.runtimeMaterial)
+            PutBackMaterialBackup(object.material->backup);
+    });
+}
+
+void EditorCore::ScanMaterialDirectory(const char* meshPath)
+{
+    if (meshPath)
+        meshFolder = FolderOf(meshPath);
+    if (!oneDirectory)
+        return;
+    SetCurrentDirectoryA(meshFolder.c_str());
+    textureFolder = meshFolder + "\\Textures";
+    FileFinder textures(textureFolder.c_str(), "*.tga", kFindFiles, false);
+    while (const char* name = textures.FindNext()) {
+        const std::string stem = StemOf(name);
+        const std::string material = meshFolder + "\\" + stem + ".mtl";
+        if (!FileExists(material.c_str()))
+            WriteDefaultMaterial(material.c_str(), ("\\" + stem).c_str());
+    }
+}
+
+Material* LoadEditorMaterialForTexture(const char* path)
+{
+    std::string file = path;
+    const std::string& brushes = g_editorCore.brushesFolder;
+    if (!brushes.empty() && file.size() > brushes.size() && _strnicmp(file.c_str(), brushes.c_str(), brushes.size()) == 0 &&
+        (brushes.back() == '\\' || file[brushes.size()] == '\\')) {
+        std::string rest = file.substr(brushes.size());
+        if (!rest.empty() && rest.front() == '\\')
+            rest.erase(0, 1);
+        file = g_editorCore.materialFolder + "\\" + rest;
+    }
+    if (!FileExists(file.c_str()))
+        EditorCore::WriteDefaultMaterial(file.c_str(), ("\\" + StemOf(file)).c_str());
+    return MaterialCache::GetOrLoad(FoldCase(file).c_str());
+}

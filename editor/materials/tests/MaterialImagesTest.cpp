@@ -1,0 +1,276 @@
+#include "editor/app/EditorCore.h"
+#include "editor/app/SceneRecords.h"
+#include "editor/materials/MaterialRecord.h"
+#include "render/Material.h"
+#include "render/MaterialCache.h"
+#include "testing/MaterialFixture.h"
+#include "testing/ScriptedMessageBoxes.h"
+#include "testing/TempDir.h"
+#include "testing/TempRegistry.h"
+#include "testing/TgaFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+// A top-down TGA of one row.
+void WriteTga(const std::string& name, int depth, const std::string& pixels)
+{
+    TgaFixture tga;
+    tga.imageType = depth == 8 ? 3 : 2;
+    tga.pixelDepth = static_cast<std::uint8_t>(depth);
+    tga.width = static_cast<std::uint16_t>(pixels.size() / (depth / 8));
+    tga.height = 1;
+    tga.descriptor = 0x20;
+    tga.pixels = pixels;
+    WriteFileBytes("tex/" + name + ".tga", MakeTgaFile(tga));
+}
+
+// Objects with hand-made runtime materials and records whose entries the
+// tests mark for refresh.
+class MaterialImagesTest : public ::testing::Test {
+protected:
+    MaterialImagesTest()
+    {
+        std::filesystem::create_directory("tex");
+        core.textureFolder = "tex";
+        AllocateSceneObjectTable(8);
+        WriteTga("stone", 24, std::string("\x01\x02\x03", 3));
+        WriteTga("wood", 24, std::string("\x04\x05\x06", 3));
+    }
+    ~MaterialImagesTest() override { core.ReleaseMesh(); }
+
+    MaterialRecord& AddObject(Material& material)
+    {
+        SceneObject& object = SceneObjectTable.records[SceneObjectTable.count++];
+        object.flags = kObjectWithMaterialFlags;
+        object.runtimeMaterial = &material;
+        object.material = new MaterialRecord;
+        return *object.material;
+    }
+    Material& NewMaterial(TextureHandle diffuse)
+    {
+        materials.push_back(std::make_unique<Material>());
+        materials.back()->diffuseTexture = diffuse;
+        return *materials.back();
+    }
+    // Two objects of the material whose diffuse maps name the texture, marked.
+    std::pair<MaterialRecord*, MaterialRecord*> TwoObjects(Material& material, const char* texture)
+    {
+        MaterialRecord& a = AddObject(material);
+        MaterialRecord& b = AddObject(material);
+        Mark(a.maps[kMapDiffuse], texture);
+        Mark(b.maps[kMapDiffuse], texture);
+        return {&a, &b};
+    }
+    static void Mark(TextureEntry& entry, const char* name)
+    {
+        entry.name = name;
+        entry.flags |= kTextureNeedsRefresh;
+    }
+    static QRgb Pixel(const TextureEntry& entry, int x) { return entry.image->image.pixel(x, 0); }
+
+    TempDir dir;
+    TempRegistry registry;
+    ScriptedMessageBoxes boxes;
+    EditorCore core;
+    std::vector<std::unique_ptr<Material>> materials;
+};
+
+TEST_F(MaterialImagesTest, RecordsOfOneTextureShareOneImageLoadedOnce)
+{
+    Material& material = NewMaterial(7);
+    auto [pa, pb] = TwoObjects(material, "stone");
+    MaterialRecord& a = *pa;
+    MaterialRecord& b = *pb;
+    core.CheckMaterialTextures(a, &material);
+    ASSERT_TRUE(a.maps[kMapDiffuse].image);
+    EXPECT_EQ(a.maps[kMapDiffuse].textureHandle, 7);
+    EXPECT_EQ(a.maps[kMapDiffuse].flags & kTextureNeedsRefresh, 0);
+    std::filesystem::remove("tex/stone.tga"); // a second load would fail
+    core.CheckMaterialTextures(b, &material);
+    EXPECT_EQ(b.maps[kMapDiffuse].image.get(), a.maps[kMapDiffuse].image.get());
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
+TEST_F(MaterialImagesTest, AnUnchangedTextureRefillsItsBitmap)
+{
+    Material& material = NewMaterial(7);
+    MaterialRecord& a = AddObject(material);
+    Mark(a.maps[kMapDiffuse], "stone");
+    core.CheckMaterialTextures(a, &material);
+    CBitmap* bitmap = a.maps[kMapDiffuse].image;
+    WriteTga("stone", 24, std::string("\x30\x20\x10", 3));
+    Mark(a.maps[kMapDiffuse], "stone");
+    core.CheckMaterialTextures(a, &material);
+    EXPECT_EQ(a.maps[kMapDiffuse].image.get(), bitmap);
+    EXPECT_EQ(Pixel(a.maps[kMapDiffuse], 0), qRgb(0x10, 0x20, 0x30));
+}
+
+TEST_F(MaterialImagesTest, AMovedEntryLeavesItsOldImageToWhoeverStillUsesIt)
+{
+    Material& stone = NewMaterial(7);
+    Material& wood = NewMaterial(8);
+    auto [pa, pb] = TwoObjects(stone, "stone");
+    MaterialRecord& a = *pa;
+    MaterialRecord& b = *pb;
+    core.CheckMaterialTextures(a, &stone);
+    core.CheckMaterialTextures(b, &stone);
+    const ImageRef old = a.maps[kMapDiffuse].image;
+
+    Mark(a.maps[kMapDiffuse], "wood");
+    core.CheckMaterialTextures(a, &wood);
+    EXPECT_NE(a.maps[kMapDiffuse].image.get(), old.get());
+    EXPECT_EQ(Pixel(a.maps[kMapDiffuse], 0), qRgb(6, 5, 4));
+    EXPECT_EQ(b.maps[kMapDiffuse].image.get(), old.get()) << "still used";
+    Mark(b.maps[kMapDiffuse], "wood");
+    core.CheckMaterialTextures(b, &wood);
+    EXPECT_EQ(b.maps[kMapDiffuse].image.get(), a.maps[kMapDiffuse].image.get());
+    EXPECT_EQ(old.UseCount(), 1) << "no entry holds the old image";
+}
+
+TEST_F(MaterialImagesTest, AnEntryWithoutTheRefreshBitIsLeftAlone)
+{
+    Material& material = NewMaterial(7);
+    MaterialRecord& a = AddObject(material);
+    Mark(a.maps[kMapDiffuse], "stone");
+    core.CheckMaterialTextures(a, &material);
+    CBitmap* bitmap = a.maps[kMapDiffuse].image;
+    material.diffuseTexture = 8;
+    core.CheckMaterialTextures(a, &material);
+    EXPECT_EQ(a.maps[kMapDiffuse].textureHandle, 7);
+    EXPECT_EQ(a.maps[kMapDiffuse].image.get(), bitmap);
+}
+
+TEST_F(MaterialImagesTest, AMissingTextureIsReportedPerEntryUnlessInOneDirectory)
+{
+    Material& material = NewMaterial(9);
+    auto [pa, pb] = TwoObjects(material, "gone");
+    MaterialRecord& a = *pa;
+    MaterialRecord& b = *pb;
+    for (bool oneDirectory : {false, true}) {
+        core.oneDirectory = oneDirectory;
+        Mark(a.maps[kMapDiffuse], "gone");
+        Mark(b.maps[kMapDiffuse], "gone");
+        const std::size_t shown = boxes.Shown().size();
+        if (!oneDirectory) {
+            boxes.Answer(IDOK);
+            boxes.Answer(IDOK);
+        }
+        core.CheckMaterialTextures(a, &material);
+        core.CheckMaterialTextures(b, &material);
+        EXPECT_FALSE(a.maps[kMapDiffuse].image);
+        EXPECT_FALSE(b.maps[kMapDiffuse].image);
+        ASSERT_EQ(boxes.Shown().size(), shown + (oneDirectory ? 0 : 2));
+    }
+    EXPECT_EQ(boxes.Shown()[0].text, "Error ! Texture: tex\\gone.tga for mesh doesn't exist !");
+    EXPECT_EQ(boxes.Shown()[0].caption, "Error window");
+}
+
+TEST_F(MaterialImagesTest, PixelsOfEveryDepthBecomeColours)
+{
+    struct Case {
+        int depth;
+        std::string pixels;
+        std::vector<QRgb> colours;
+    };
+    const Case cases[] = {
+        {32, std::string("\x0A\x14\x1E\x28\x01\x02\x03\xFF", 8), {qRgba(30, 20, 10, 40), qRgb(3, 2, 1)}},
+        {24, std::string("\x0A\x14\x1E\x01\x02\x03", 6), {qRgb(30, 20, 10), qRgb(3, 2, 1)}},
+        {16, std::string("\x00\x7C\xE0\x03\x1F\x00", 6), {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)}},
+        {8, std::string("\x4D\xFF", 2), {qRgb(77, 77, 77), qRgb(255, 255, 255)}},
+    };
+    Material& material = NewMaterial(-1);
+    MaterialRecord& a = AddObject(material);
+    for (const Case& c : cases) {
+        const std::string name = "depth" + std::to_string(c.depth);
+        WriteTga(name, c.depth, c.pixels);
+        a.maps[kMapDiffuse] = TextureEntry{};
+        Mark(a.maps[kMapDiffuse], name.c_str());
+        core.CheckMaterialTextures(a, &material);
+        const TextureEntry& entry = a.maps[kMapDiffuse];
+        ASSERT_TRUE(entry.image) << c.depth;
+        EXPECT_EQ(entry.bitsPerPixel, static_cast<std::uint32_t>(c.depth));
+        ASSERT_EQ(entry.image->image.width(), static_cast<int>(c.colours.size())) << c.depth;
+        for (std::size_t x = 0; x < c.colours.size(); ++x)
+            EXPECT_EQ(Pixel(entry, static_cast<int>(x)), c.colours[x]) << c.depth << " bits, pixel " << x;
+    }
+}
+
+TEST_F(MaterialImagesTest, EntriesWithoutAHandleShareOnlyByName)
+{
+    WriteTga("shine", 24, std::string("\x10\x10\x10", 3));
+    WriteTga("sky", 24, std::string("\x20\x20\x20", 3));
+    Material& material = NewMaterial(-1);
+    MaterialRecord& a = AddObject(material);
+    Mark(a.maps[kMapGloss], "shine");
+    Mark(a.maps[kMapReflection], "sky");
+    Mark(a.maps[kMapBump], "SHINE");
+    core.CheckMaterialTextures(a, &material);
+    ASSERT_TRUE(a.maps[kMapGloss].image);
+    ASSERT_TRUE(a.maps[kMapReflection].image);
+    EXPECT_NE(a.maps[kMapGloss].image.get(), a.maps[kMapReflection].image.get());
+    EXPECT_EQ(Pixel(a.maps[kMapReflection], 0), qRgb(0x20, 0x20, 0x20));
+    EXPECT_EQ(a.maps[kMapBump].image.get(), a.maps[kMapGloss].image.get());
+}
+
+TEST_F(MaterialImagesTest, LayeredTerrainIsNoTextureAndStagesWithoutTheirOperationLoadByName)
+{
+    WriteTga("lava", 24, std::string("\x00\x00\xFF", 3));
+    Material& material = NewMaterial(-1);
+    MaterialRecord& a = AddObject(material);
+    Mark(a.maps[kMapDiffuse], "LAYERED_TERRAIN");
+    a.stageCount = 1;
+    a.stages[0].textureCount = 1;
+    Mark(a.stages[0].textures[0], "lava");
+    core.CheckMaterialTextures(a, &material);
+    EXPECT_FALSE(a.maps[kMapDiffuse].image);
+    EXPECT_TRUE(boxes.Shown().empty());
+    ASSERT_TRUE(a.stages[0].textures[0].image);
+    EXPECT_EQ(a.stages[0].textures[0].textureHandle, -1);
+    EXPECT_EQ(Pixel(a.stages[0].textures[0], 0), qRgb(255, 0, 0));
+}
+
+TEST_F(MaterialImagesTest, PaintingSurvivesReloadMaterial)
+{
+    core.oneDirectory = 1; // the record's default bump, gloss and reflection maps are missing
+    WriteFileBytes("stone.mtl", MaterialFileText({"#Basic Material Properties", "{", "\tDIFFUSE_MAP = stone;", "}"}));
+    SceneObject& object = SceneObjectTable.records[SceneObjectTable.count++];
+    object.flags = kObjectWithMaterialFlags;
+    object.runtimeMaterial = MaterialCache::GetOrLoad("stone.mtl");
+    object.material = new MaterialRecord;
+    MaterialRecord& record = *object.material;
+    core.LoadMaterialRecord(record, object.runtimeMaterial);
+    core.CheckMaterialTextures(record, object.runtimeMaterial);
+    TextureEntry& diffuse = record.maps[kMapDiffuse];
+    ASSERT_TRUE(diffuse.image);
+    diffuse.image->image.setPixel(0, 0, qRgb(200, 100, 50));
+    diffuse.flags |= kTextureChanged;
+
+    core.LoadMaterialRecord(record, object.runtimeMaterial);
+    EXPECT_EQ(diffuse.flags, kTextureNeedsRefresh | kTextureChanged);
+    core.CheckMaterialTextures(record, object.runtimeMaterial);
+    ASSERT_TRUE(diffuse.image);
+    EXPECT_EQ(Pixel(diffuse, 0), qRgb(200, 100, 50));
+}
+
+TEST_F(MaterialImagesTest, ReleaseDropsEveryReferenceOnce)
+{
+    Material& material = NewMaterial(7);
+    auto [pa, pb] = TwoObjects(material, "stone");
+    MaterialRecord& a = *pa;
+    MaterialRecord& b = *pb;
+    core.CheckMaterialTextures(a, &material);
+    core.CheckMaterialTextures(b, &material);
+    a.currentImage = a.maps[kMapDiffuse].image;
+    const ImageRef held = a.maps[kMapDiffuse].image;
+    EXPECT_EQ(held.UseCount(), 4);
+    core.ReleaseMaterialImages(a);
+    EXPECT_FALSE(b.maps[kMapDiffuse].image) << "the other reference is cleared";
+    EXPECT_EQ(held.UseCount(), 1);
+}
+
+} // namespace
