@@ -9,7 +9,10 @@ ScriptedMessageBoxes::ScriptedMessageBoxes() : previous_(SetMessageBoxHost(this)
 ScriptedMessageBoxes::~ScriptedMessageBoxes()
 {
     SetMessageBoxHost(previous_);
-    EXPECT_EQ(unexpected_, 0) << "message boxes shown without a scripted answer";
+    std::string texts;
+    for (const Box& box : shown_)
+        texts += "\n  " + box.caption + ": " + box.text;
+    EXPECT_EQ(unexpected_, 0) << "message boxes shown without a scripted answer; shown:" << texts;
 }
 
 int ScriptedMessageBoxes::Show(HWND, const std::string& text, const std::string& caption, unsigned flags)

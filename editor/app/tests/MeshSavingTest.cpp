@@ -163,6 +163,7 @@ TEST_F(MeshSavingTest, MaterialFilesAreMadePresentWhereTheMeshLooksForThem)
     };
     for (const Case& c : cases) {
         TempDir folder;
+        WriteDefaultMapTextures();
         core.materialFolder = "Materials";
         core.brushesFolder = c.brushes;
         if (c.source) {

@@ -11,8 +11,10 @@
 #include "testing/ScriptedMessageBoxes.h"
 #include "testing/TempDir.h"
 #include "testing/TempRegistry.h"
+#include "testing/TgaFixture.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -23,7 +25,23 @@
 // runtime material per material file path, so objects of one texture share it.
 class MeshSceneTest : public ::testing::Test {
 protected:
-    void SetUp() override { SetMaterialForTextureHook(MaterialOfPath); }
+    void SetUp() override
+    {
+        SetMaterialForTextureHook(MaterialOfPath);
+        core.textureFolder = "Textures";
+        WriteDefaultMapTextures();
+        // The material file of the "stone" texture, where a saved mesh looks for it.
+        WriteFileBytes("stone.mtl", "");
+    }
+    // The maps that records of materials without a file name, so that their
+    // images load without a missing-texture box.
+    static void WriteDefaultMapTextures()
+    {
+        std::filesystem::create_directories("Textures/common");
+        for (const char* map : {"default_bump", "default_gloss", "default_reflection"})
+            WriteFileBytes(std::string("Textures/common/") + map + ".tga",
+                           MakeTgaFile({2, 0, 1, 1, 24, 0x20, "", std::string(3, '\0')}));
+    }
     void TearDown() override
     {
         core.ReleaseMesh();
