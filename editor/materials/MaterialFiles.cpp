@@ -109,6 +109,7 @@ void EditorCore::WriteMaterialFile(MaterialRecord* record, const char* fileName)
     Material* fresh = MaterialCache::GetOrLoad(target.c_str());
     MeshCache::ReplaceMaterial(runtime, fresh);
     ReplaceMaterial(runtime, fresh);
+    CheckMaterialTextures(*record, fresh);
     g_3dViewWindow.RenderFrame();
 }
 
