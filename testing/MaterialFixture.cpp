@@ -1,5 +1,10 @@
 #include "testing/MaterialFixture.h"
 
+#include "testing/TempDir.h"
+#include "testing/TgaFixture.h"
+
+#include <filesystem>
+
 std::string MaterialFileText(std::initializer_list<std::string_view> lines)
 {
     std::string text;
@@ -86,4 +91,12 @@ std::string SampleTerrainMaterial()
         "\t}",
         "}",
     });
+}
+
+void WriteDefaultMapTextures(const std::string& textureFolder)
+{
+    const std::filesystem::path common = std::filesystem::path(textureFolder) / "common";
+    std::filesystem::create_directories(common);
+    for (const char* map : {"default_bump", "default_gloss", "default_reflection"})
+        WriteFileBytes(common / (std::string(map) + ".tga"), MakeTgaFile({2, 0, 1, 1, 24, 0x20, "", std::string(3, '\0')}));
 }

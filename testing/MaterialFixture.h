@@ -12,3 +12,8 @@ std::string SampleTexturedMaterial();
 std::string SampleProceduralMaterial();
 // A terrain of two layers.
 std::string SampleTerrainMaterial();
+
+// 1 x 1 pictures of the maps that an editor record of a material without a
+// file names (common\default_bump, default_gloss, default_reflection), in
+// the folder, so that their images load without a missing-texture box.
+void WriteDefaultMapTextures(const std::string& textureFolder);

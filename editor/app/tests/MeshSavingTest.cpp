@@ -163,7 +163,7 @@ TEST_F(MeshSavingTest, MaterialFilesAreMadePresentWhereTheMeshLooksForThem)
     };
     for (const Case& c : cases) {
         TempDir folder;
-        WriteDefaultMapTextures();
+        WriteDefaultMapTextures("Textures");
         core.materialFolder = "Materials";
         core.brushesFolder = c.brushes;
         if (c.source) {

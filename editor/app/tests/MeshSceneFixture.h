@@ -11,10 +11,9 @@
 #include "testing/ScriptedMessageBoxes.h"
 #include "testing/TempDir.h"
 #include "testing/TempRegistry.h"
-#include "testing/TgaFixture.h"
+#include "testing/MaterialFixture.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -29,19 +28,11 @@ protected:
     {
         SetMaterialForTextureHook(MaterialOfPath);
         core.textureFolder = "Textures";
-        WriteDefaultMapTextures();
+        WriteDefaultMapTextures("Textures");
         // The material file of the "stone" texture, where a saved mesh looks for it.
         WriteFileBytes("stone.mtl", "");
     }
-    // The maps that records of materials without a file name, so that their
-    // images load without a missing-texture box.
-    static void WriteDefaultMapTextures()
-    {
-        std::filesystem::create_directories("Textures/common");
-        for (const char* map : {"default_bump", "default_gloss", "default_reflection"})
-            WriteFileBytes(std::string("Textures/common/") + map + ".tga",
-                           MakeTgaFile({2, 0, 1, 1, 24, 0x20, "", std::string(3, '\0')}));
-    }
+
     void TearDown() override
     {
         core.ReleaseMesh();

@@ -13,6 +13,7 @@
 #include "render/Mesh.h"
 #include "testing/MeshFixture.h"
 #include "testing/QtTestApplication.h"
+#include "testing/MaterialFixture.h"
 #include "testing/ScriptedMessageBoxes.h"
 #include "testing/TempDir.h"
 #include "testing/TempRegistry.h"
@@ -39,12 +40,15 @@ protected:
         SetResourceModule(&EditorResources());
         SetMaterialForTextureHook(MaterialOfPath);
         image.CreateBitmap(128, 128);
+        g_editorCore.textureFolder = "Textures";
+        WriteDefaultMapTextures("Textures");
     }
     void TearDown() override
     {
         g_objectWindow.DestroyWindow();
         g_projectionWindow.DestroyWindow();
-        ReleaseEditorMesh(g_editorCore);
+        g_editorCore.ReleaseMesh();
+        g_editorCore.textureFolder.clear();
         SetMaterialForTextureHook(nullptr);
         SetResourceModule(nullptr);
         g_objectWindow.currentRow = 1;
