@@ -31,6 +31,7 @@ protected:
         g_editorCore.shaderFunctionCount = core.shaderFunctionCount;
         WriteFileBytes("brick.mtl", kPlain);
         WriteFileBytes("brick_bak.mtl", kPlain);
+        core.oneDirectory = 1; // the record's textures are not on disk: no missing-texture boxes after writes
         runtime = MaterialCache::GetOrLoad("brick.mtl");
         core.LoadMaterialRecord(*record, runtime);
         AllocateSceneObjectTable(1);
