@@ -101,7 +101,7 @@ TEST_F(UvUndoTest, UndoStopsWhereADroppedBranchBegins)
 TEST_F(UvUndoTest, ReleasingTheMeshLeavesNothingToUndo)
 {
     Edits(3, 1);
-    ReleaseEditorMesh(core);
+    core.ReleaseMesh();
     EXPECT_EQ(core.undoCounter, -1);
     EXPECT_EQ(core.undoTop, -1);
     EXPECT_FALSE(CanUndoUv(core));
