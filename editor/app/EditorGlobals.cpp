@@ -1,10 +1,15 @@
 // The editor's global objects, constructed in this order before start-up and
-// destroyed in the reverse order at exit.
+// destroyed in the reverse order at exit. The engine objects that live in
+// functions are made at their places here, so that they also outlive the
+// windows and the editor core whose destructors still reach them.
 #include "editor/animation/AnimationDlg.h"
+#include "editor/app/EditorApp.h"
 #include "editor/app/EditorCore.h"
 #include "editor/app/StartFolder.h"
+#include "editor/app/StartupGlobals.h"
 #include "editor/browse/BrowseImagesWindow.h"
 #include "editor/materials/MaterialWindow.h"
+#include "editor/materials/ShaderFunctions.h"
 #include "editor/materials/ShaderWindow.h"
 #include "editor/particles/AdvancedEmitDlg.h"
 #include "editor/particles/EmitterWindow.h"
@@ -13,9 +18,42 @@
 #include "editor/uv/TextureWindow.h"
 #include "editor/view3d/FunctionWindow.h"
 #include "editor/view3d/View3DWindow.h"
+#include "effects/PlaybackClock.h"
+#include "effects/animation/AnimationPack.h"
+#include "effects/particles/PSystem.h"
+#include "effects/sound/SoundManager.h"
+#include "foundation/NameTable.h"
+#include "foundation/PackFileSystem.h"
 
-char g_startFolder[260] = {};
+namespace {
 
+// Makes an engine object that lives in a function, at this place of the order.
+struct MadeHere {
+    template <typename Object>
+    explicit MadeHere(Object& (*make)())
+    {
+        make();
+    }
+};
+
+} // namespace
+
+std::string g_startFolder;
+HCURSOR g_arrowCursor = nullptr;
+HCURSOR g_editorCursors[9] = {};
+std::int32_t g_objectWindowVisible = 0;
+std::int32_t g_projectionWindowVisible = 0;
+std::int32_t g_textureWindowVisible = 0;
+std::int32_t g_emitterWindowVisible = 0;
+std::int32_t g_3dViewWindowVisible = 0;
+
+const MadeHere g_animationPack(GetAnimationPack);
+const MadeHere g_particleSystemMap(GetPSystemMap);
+const MadeHere g_packArchives(GetPackFileSystem);
+const MadeHere g_objectNames(ObjectNameTable);
+const MadeHere g_eventNames(EventNameTable);
+const MadeHere g_soundManager(GetSoundManager);
+const MadeHere g_playbackClock(GetGlobalClock);
 CObjectWindow g_objectWindow;
 C3DViewWindow g_3dViewWindow;
 CProjectionWindow g_projectionWindow;
@@ -28,3 +66,6 @@ CFunctionWindow g_functionWindow;
 CAdvancedEmitDlg g_advancedEmitDlg;
 CEmitterWindow g_emitterWindow;
 CAnimationDlg g_animationDlg;
+std::array<ShaderEnum, kMaxShaderEnums> ShaderEnumTable;
+std::array<ShaderFunction, kMaxShaderFunctions> ShaderFunctionTable;
+CEditorApp g_theApp;

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 // The current directory at start-up, where the program's own data files lie.
-extern char g_startFolder[260];
+extern std::string g_startFolder;

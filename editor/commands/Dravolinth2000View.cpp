@@ -4,6 +4,7 @@
 
 CDravolinth2000View::CDravolinth2000View()
 {
+    MapPrintCommands();
     MapFileCommands(*this);
     MapWorkModeCommands(*this);
     MapPreviewCommands(*this);

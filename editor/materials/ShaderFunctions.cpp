@@ -5,9 +5,6 @@
 
 #include <cstring>
 
-std::array<ShaderFunction, kMaxShaderFunctions> ShaderFunctionTable;
-std::array<ShaderEnum, kMaxShaderEnums> ShaderEnumTable;
-
 namespace {
 
 

@@ -439,7 +439,7 @@ void CAdvancedEmitDlg::FillTemplateList()
 {
     const std::string typed = templateCombo.GetWindowText();
     templateCombo.ResetContent();
-    std::snprintf(g_editorCore.templateFolder, sizeof g_editorCore.templateFolder, "%s", g_startFolder);
+    std::snprintf(g_editorCore.templateFolder, sizeof g_editorCore.templateFolder, "%s", g_startFolder.c_str());
     const bool available = g_editorCore.templateFolder[0] != '\0';
     GetDlgItem(kLoadTemplate)->EnableWindow(available);
     GetDlgItem(kSaveTemplate)->EnableWindow(available);

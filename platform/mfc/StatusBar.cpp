@@ -1,5 +1,6 @@
 #include "platform/mfc/CommandIds.h"
 #include "platform/mfc/FrameWnd.h"
+#include "platform/mfc/LockKeys.h"
 #include "platform/mfc/Text.h"
 
 #include <QLabel>
@@ -42,11 +43,16 @@ BOOL CStatusBar::SetIndicators(const UINT* ids, int count)
         auto* pane = new QLabel(ToQString(text), bar);
         pane->setFrameShape(QFrame::Panel);
         pane->setFrameShadow(QFrame::Sunken);
-        // the lock states are not read from the keyboard: the panes show greyed
-        pane->setEnabled(false);
         bar->addPermanentWidget(pane);
         panes_.push_back(pane);
     }
+    auto paneOf = [this](UINT id) -> QLabel* {
+        for (size_t i = 0; i < ids_.size(); ++i)
+            if (ids_[i] == id)
+                return panes_[i];
+        return nullptr;
+    };
+    WatchLockKeys(paneOf(ID_INDICATOR_CAPS), paneOf(ID_INDICATOR_NUM), paneOf(ID_INDICATOR_SCRL));
     std::string idle = FindStringResource(AFX_IDS_IDLEMESSAGE);
     bar->showMessage(ToQString(idle.empty() ? std::string("Ready") : idle));
     return TRUE;

@@ -9,6 +9,7 @@
 #include "platform/mfc/FrameWnd.h"
 #include "platform/mfc/QtMessageBoxHost.h"
 #include "platform/mfc/Resources.h"
+#include "platform/mfc/UserPaths.h"
 #include "platform/win32/Registry.h"
 #include "platform/win32/StringCompare.h"
 
@@ -16,6 +17,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 CWnd* g_mainWnd = nullptr;
@@ -154,7 +156,7 @@ CWinApp::CWinApp(const char* appName)
     MapCommand(ID_FILE_NEW, [this] { OnFileNew(); });
     MapCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
     MapCommand(ID_APP_EXIT, [this] { OnAppExit(); });
-    MapCommand(ID_FILE_PRINT_SETUP, [] {});
+    MapCommand(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
     MapCommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_LAST, [this](UINT id) {
         if (!recentFiles_)
             return;
@@ -236,10 +238,11 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& info)
     info = CCommandLineInfo();
     for (size_t i = 1; i < m_arguments.size(); ++i) {
         const std::string& argument = m_arguments[i];
-        if (argument.empty() || argument[0] == '-' || argument[0] == '/')
-            continue; // switches are not used
+        // switches are not used; a POSIX path that exists is a file
+        if (argument.empty() || argument[0] == '-' || (argument[0] == '/' && !std::filesystem::exists(argument)))
+            continue;
         info.m_nShellCommand = CCommandLineInfo::FileOpen;
-        info.m_strFileName = argument;
+        info.m_strFileName = WindowsFormOf(std::filesystem::absolute(argument).lexically_normal().string());
         break;
     }
 }

@@ -75,6 +75,7 @@ public:
 
     void OnFileNew();
     void OnFileOpen();
+    void OnFilePrintSetup();
     void OnAppExit();
 
     std::string m_pszAppName;

@@ -5,7 +5,13 @@
 
 namespace {
 TimeSource* g_source = nullptr;
-std::map<UINT, int> g_periods; // period -> begun and not yet ended
+// period -> begun and not yet ended; made on first use, as clocks begin
+// periods while the program's global objects are constructed
+std::map<UINT, int>& Periods()
+{
+    static std::map<UINT, int> periods;
+    return periods;
+}
 
 constexpr UINT kMinPeriod = 1;
 constexpr UINT kMaxPeriod = 1000000;
@@ -45,16 +51,16 @@ MMRESULT timeBeginPeriod(UINT period)
 {
     if (period < kMinPeriod || period > kMaxPeriod)
         return TIMERR_NOCANDO;
-    ++g_periods[period];
+    ++Periods()[period];
     return TIMERR_NOERROR;
 }
 
 MMRESULT timeEndPeriod(UINT period)
 {
-    auto it = g_periods.find(period);
-    if (it == g_periods.end())
+    auto it = Periods().find(period);
+    if (it == Periods().end())
         return TIMERR_NOCANDO;
     if (--it->second == 0)
-        g_periods.erase(it);
+        Periods().erase(it);
     return TIMERR_NOERROR;
 }

@@ -143,7 +143,7 @@ TEST_F(SettingsTest, StringsEndAtTheBytesRead)
 
 TEST_F(SettingsTest, BackgroundNameAndFolder)
 {
-    std::strcpy(g_startFolder, "\\start\\folder");
+    g_startFolder = "\\start\\folder";
     struct Case {
         const char* value; // null: absent
         const char* name;
@@ -166,7 +166,7 @@ TEST_F(SettingsTest, BackgroundNameAndFolder)
         EXPECT_EQ(g_3dViewWindow.backgroundName, c.name) << (c.value ? c.value : "absent");
         EXPECT_EQ(g_3dViewWindow.backgroundFolder, c.folder) << (c.value ? c.value : "absent");
     }
-    g_startFolder[0] = '\0';
+    g_startFolder.clear();
 }
 
 TEST_F(SettingsTest, TheCurrentDirectoryBecomesTheGameOrMeshFolder)

@@ -305,8 +305,11 @@ TEST_F(MeshOpeningTest, RefusedMeshShowsTheReadersMessageAndLeavesNoMesh)
 
 TEST_F(MeshOpeningTest, StartFolderParticleMeshSwitchesToParticleMode)
 {
-    const DWORD length = GetCurrentDirectoryA(sizeof g_startFolder, g_startFolder);
+    char current[4096];
+    const DWORD length = GetCurrentDirectoryA(sizeof current, current);
     ASSERT_GT(length, 0u);
+    ASSERT_LT(length, sizeof current);
+    g_startFolder = current;
     RegistryKey settings;
     ASSERT_TRUE(settings.Create(HKEY_CURRENT_USER, kSettingsKey));
     settings.SetString("last opened particles", "fire");
@@ -342,5 +345,5 @@ TEST_F(MeshOpeningTest, StartFolderParticleMeshSwitchesToParticleMode)
         EXPECT_EQ(AttachmentTable.records[0].objectName, c.firstName) << c.file;
         EXPECT_EQ(AttachmentTable.records[0].particleSystemName, c.system) << c.file;
     }
-    g_startFolder[0] = '\0';
+    g_startFolder.clear();
 }

@@ -88,7 +88,7 @@ TEST(ShaderFunctions, LoadingFromTheStartFolder)
     TempRegistry registry;
     EditorCore core;
     const std::string start = dir.Path().string();
-    std::strcpy(g_startFolder, start.c_str());
+    g_startFolder = start;
     EXPECT_FALSE(core.LoadShaderFunctions()) << "no file";
     WriteFileBytes("dravolinth.dfo", "/ only a comment\r\n");
     EXPECT_FALSE(core.LoadShaderFunctions()) << "no section";
@@ -96,7 +96,7 @@ TEST(ShaderFunctions, LoadingFromTheStartFolder)
     EXPECT_TRUE(core.LoadShaderFunctions());
     EXPECT_EQ(core.shaderFunctionCount, 1);
     EXPECT_EQ(core.shaderEnumCount, 1);
-    g_startFolder[0] = '\0';
+    g_startFolder.clear();
 }
 
 TEST(ShaderFunctions, CheckedInDefinitionsNameOnlyWhatTheRuntimeParses)

@@ -1,0 +1,42 @@
+#include "editor/app/AboutDlg.h"
+
+#include <filesystem>
+#include <iomanip>
+#include <locale>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace {
+constexpr UINT kAboutTemplate = 100;
+constexpr int kBuildStampControl = 1209;
+} // namespace
+
+std::string FormatBuildStamp(std::time_t modified)
+{
+    std::tm utc{};
+    gmtime_r(&modified, &utc);
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << "1.2" << " - " << std::put_time(&utc, "Build: %d.%m.%Y, %A  %H:%M");
+    return text.str();
+}
+
+std::string RunningProgramFile()
+{
+    std::error_code error;
+    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : program.string();
+}
+
+CAboutDlg::CAboutDlg() : CDialog(kAboutTemplate), programFile(RunningProgramFile()) {}
+
+void CAboutDlg::OnShowWindow(BOOL show, UINT status)
+{
+    CDialog::OnShowWindow(show, status);
+    if (!show)
+        return;
+    SetWindowPos(&wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    struct stat file{};
+    if (!programFile.empty() && stat(programFile.c_str(), &file) == 0)
+        SetDlgItemText(kBuildStampControl, FormatBuildStamp(file.st_mtime).c_str());
+}

@@ -1,0 +1,140 @@
+#include "editor/app/EditorApp.h"
+
+#include "editor/app/AboutDlg.h"
+#include "editor/app/Dravolinth2000Doc.h"
+#include "editor/app/EditorCore.h"
+#include "editor/app/EditorMessages.h"
+#include "editor/app/MainFrame.h"
+#include "editor/app/SplashDlg.h"
+#include "editor/app/StartFolder.h"
+#include "editor/app/StartupGlobals.h"
+#include "editor/app/ToolWindows.h"
+#include "editor/commands/Dravolinth2000View.h"
+#include "editor/view3d/View3DWindow.h"
+#include "effects/PlaybackClock.h"
+#include "effects/sound/SoundManager.h"
+#include "platform/d3d8/Backend.h"
+#include "platform/mfc/CommandIds.h"
+#include "platform/mfc/DocTemplate.h"
+#include "platform/win32/CurrentDirectory.h"
+#include "platform/win32/MessageBox.h"
+
+#include <string>
+
+namespace {
+
+constexpr UINT kDocumentTemplate = 128;
+constexpr UINT kEditorCursorIds[9] = {151, 154, 153, 152, 148, 149, 150, 156, 157};
+
+// The whole current directory.
+std::string CurrentDirectory()
+{
+    std::string folder(GetCurrentDirectoryA(0, nullptr), '\0');
+    const DWORD length = GetCurrentDirectoryA(static_cast<DWORD>(folder.size()), folder.data());
+    folder.resize(length < folder.size() ? length : 0);
+    return folder;
+}
+
+void InstallPreviewBackend()
+{
+    std::string reason;
+    if (!InstallDirect3DBackend(ConfiguredDirect3DBackend(), reason))
+        MessageBoxA(nullptr, ("The 3D preview cannot start: " + reason).c_str(), "Error", MB_OK | MB_ICONSTOP);
+}
+
+void LoadCursors(const CWinApp& app)
+{
+    g_arrowCursor = app.LoadStandardCursor(IDC_ARROW);
+    for (int i = 0; i < 9; ++i)
+        g_editorCursors[i] = app.LoadCursor(kEditorCursorIds[i]);
+}
+
+void SetUp3DView()
+{
+    C3DViewWindow& view = g_3dViewWindow;
+    view.SetWindowText("3D View <topmost>");
+    view.InitRenderer();
+    WindowLayout layout = FindWindowLayoutKey("3DViewWindow")->defaults;
+    CEditorApp::LoadWindowLayout("3DViewWindow", layout);
+    view.SetWindowPos(&CWnd::wndTopMost, layout.x, layout.y, layout.width, layout.height, 0);
+    view.RenderFrame();
+}
+
+} // namespace
+
+CEditorApp::CEditorApp()
+{
+    MapCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
+}
+
+void CEditorApp::OnFinalRelease()
+{
+    ShutdownSound();
+}
+
+BOOL CEditorApp::InitInstance()
+{
+    GetGlobalClock().Reset(0);
+    InstallPreviewBackend();
+    SetRegistryKey("Brakmoor\\Dravolinth2000");
+    LoadStdProfileSettings(8);
+    AddDocTemplate(new CSingleDocTemplate(
+        kDocumentTemplate, [] { return new CDravolinth2000Doc; }, [] { return new CMainFrame; },
+        [] { return new CDravolinth2000View; }));
+
+    // A file named on the command line opens once the editor is ready.
+    CCommandLineInfo commandLine;
+    ParseCommandLine(commandLine);
+    const std::string commandLineFile =
+        commandLine.m_nShellCommand == CCommandLineInfo::FileOpen ? commandLine.m_strFileName : std::string();
+    if (!commandLineFile.empty())
+        commandLine.m_nShellCommand = CCommandLineInfo::FileNew;
+    if (!ProcessShellCommand(commandLine))
+        return FALSE;
+
+    CSplashDlg splash;
+    splash.Create(195);
+    splash.CenterWindow();
+    splash.ShowWindow(SW_SHOW);
+    splash.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    BeginWaitCursor();
+
+    m_pMainWnd->ShowWindow(SW_SHOWMAXIMIZED);
+    m_pMainWnd->UpdateWindow();
+    m_pMainWnd->DragAcceptFiles(TRUE);
+    g_startFolder = CurrentDirectory();
+    LoadCursors(*this);
+    g_editorCore.ReadSettings(nullptr);
+    g_editorCore.lastMeshFolder = g_editorCore.gameFolder;
+    CreateToolWindows(m_pMainWnd);
+    SetUp3DView();
+    StartSound(m_pMainWnd->GetSafeHwnd());
+
+    if (!g_editorCore.LoadShaderFunctions()) {
+        ShowEditorError("Error opening  dravolinth.dfo  file");
+        EndWaitCursor();
+        splash.DestroyWindow();
+        return FALSE;
+    }
+    if (!commandLineFile.empty())
+        OpenDocumentFile(commandLineFile.c_str());
+    else if (g_editorCore.autoOpenFile != 0)
+        OnCmdMsg(ID_FILE_MRU_FILE1, CommandPass::Execute, nullptr);
+
+    EndWaitCursor();
+    splash.DestroyWindow();
+    started_ = true;
+    return TRUE;
+}
+
+int CEditorApp::ExitInstance()
+{
+    const int code = CWinApp::ExitInstance();
+    return started_ ? code : 1;
+}
+
+void CEditorApp::OnAppAbout()
+{
+    CAboutDlg about;
+    about.DoModal();
+}

@@ -1,0 +1,16 @@
+#pragma once
+#include "platform/mfc/Cursors.h"
+
+#include <cstdint>
+
+// The system arrow cursor and the editor's cursors (resources 151, 154,
+// 153, 152, 148, 149, 150, 156, 157, in this order), loaded at start-up.
+extern HCURSOR g_arrowCursor;
+extern HCURSOR g_editorCursors[9];
+
+// The stored "visible" value of each framework window, read when it is created.
+extern std::int32_t g_objectWindowVisible;
+extern std::int32_t g_projectionWindowVisible;
+extern std::int32_t g_textureWindowVisible;
+extern std::int32_t g_emitterWindowVisible;
+extern std::int32_t g_3dViewWindowVisible;

@@ -1,0 +1,96 @@
+// The tool windows of start-up, each at its stored place.
+#include "editor/app/ToolWindows.h"
+
+#include "editor/animation/AnimationDlg.h"
+#include "editor/app/EditorApp.h"
+#include "editor/app/StartupGlobals.h"
+#include "editor/browse/BrowseImagesWindow.h"
+#include "editor/materials/MaterialWindow.h"
+#include "editor/materials/ShaderWindow.h"
+#include "editor/particles/AdvancedEmitDlg.h"
+#include "editor/particles/EmitterWindow.h"
+#include "editor/uv/ObjectWindow.h"
+#include "editor/uv/ProjectionWindow.h"
+#include "editor/uv/TextureWindow.h"
+#include "editor/view3d/FunctionWindow.h"
+#include "editor/view3d/View3DWindow.h"
+#include "platform/mfc/DC.h"
+#include "platform/mfc/Dialog.h"
+
+namespace {
+
+constexpr DWORD kListStyle = WS_CAPTION | WS_VSCROLL | WS_THICKFRAME;
+constexpr DWORD kPlainStyle = WS_CAPTION | WS_THICKFRAME;
+constexpr DWORD kEdges = WS_EX_CLIENTEDGE | WS_EX_WINDOWEDGE;
+
+enum class Shown { kStored, kAlways, kNever };
+
+// The layout stored under `key`, from the key's defaults.
+WindowLayout StoredLayout(const char* key)
+{
+    WindowLayout layout = FindWindowLayoutKey(key)->defaults;
+    CEditorApp::LoadWindowLayout(key, layout);
+    return layout;
+}
+
+void Show(CWnd& window, Shown shown, std::int32_t visible)
+{
+    const bool show = shown == Shown::kAlways || (shown == Shown::kStored && visible != 0);
+    window.ShowWindow(show ? SW_SHOW : SW_HIDE);
+}
+
+// A framework window of the tool-window class; its stored visible value
+// goes to `visibleFlag`.
+void CreateFrameWindow(CWnd& window, const char* key, const char* title, DWORD style, bool fixedWidth,
+                       Shown shown, std::int32_t& visibleFlag, CWnd* owner, DWORD extraExStyle = 0)
+{
+    const WindowLayout layout = StoredLayout(key);
+    visibleFlag = layout.visible;
+    const int width = fixedWidth ? 1 : layout.width; // the window fixes its own width
+    window.CreateEx(kEdges | extraExStyle, title, style, layout.x, layout.y, width, layout.height, owner, 0,
+                    CS_DBLCLKS | CS_NOCLOSE, static_cast<long>(GetSysColor(COLOR_MENU)));
+    Show(window, shown, layout.visible);
+}
+
+// A modeless dialog moved to its stored place; a stored width or height of
+// 0 (or `moveOnly`) keeps the template's.
+WindowLayout CreateToolDialog(CDialog& dialog, UINT templateId, const char* key, bool moveOnly, Shown shown,
+                              CWnd* parent)
+{
+    const WindowLayout layout = StoredLayout(key);
+    dialog.Create(templateId, parent);
+    RECT rect;
+    dialog.GetWindowRect(&rect);
+    const int width = moveOnly || layout.width == 0 ? rect.right - rect.left : layout.width;
+    const int height = moveOnly || layout.height == 0 ? rect.bottom - rect.top : layout.height;
+    dialog.MoveWindow(layout.x, layout.y, width, height);
+    Show(dialog, shown, layout.visible);
+    return layout;
+}
+
+} // namespace
+
+void CreateToolWindows(CWnd* mainFrame)
+{
+    CreateFrameWindow(g_objectWindow, "ObjectWindow", "Objects", kListStyle, false, Shown::kStored,
+                      g_objectWindowVisible, mainFrame);
+    CreateToolDialog(g_materialWindow, 137, "MaterialWindow", false, Shown::kAlways, mainFrame);
+    CreateToolDialog(g_shaderWindow, 139, "ShaderWindow", false, Shown::kAlways, mainFrame);
+    CreateFrameWindow(g_projectionWindow, "ProjectionWindow", "Projections", kListStyle, true, Shown::kStored,
+                      g_projectionWindowVisible, mainFrame);
+    CreateFrameWindow(g_textureWindow, "TextureWindow", "Textures", kPlainStyle, false, Shown::kStored,
+                      g_textureWindowVisible, mainFrame);
+    CreateToolDialog(g_browseImagesWindow, 143, "BrowseImagesWindow", true, Shown::kNever, mainFrame);
+    const WindowLayout functions =
+        CreateToolDialog(g_functionWindow, 159, kFunctionWindowKey, true, Shown::kAlways, mainFrame);
+    RECT snap{functions.x, functions.y, functions.x + functions.width, functions.y + functions.height};
+    g_functionWindow.OnMoving(0, &snap);
+    CreateToolDialog(g_advancedEmitDlg, 166, "AdvancedEmitDlg", true, Shown::kNever, mainFrame);
+    CreateFrameWindow(g_emitterWindow, "EmitterWindow", "Particle Systems", kListStyle, true, Shown::kNever,
+                      g_emitterWindowVisible, mainFrame);
+    g_emitterWindow.Refresh(false, true);
+    // the Animation dialog shares the particle dialog's place
+    CreateToolDialog(g_animationDlg, 193, "AdvancedEmitDlg", true, Shown::kNever, mainFrame);
+    CreateFrameWindow(g_3dViewWindow, "3DViewWindow", "3D View", kPlainStyle, false, Shown::kStored,
+                      g_3dViewWindowVisible, nullptr, WS_EX_CONTROLPARENT);
+}

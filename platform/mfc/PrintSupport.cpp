@@ -1,0 +1,77 @@
+// Printing the view and the printer set-up, over Qt's print support.
+#include "platform/mfc/DC.h"
+#include "platform/mfc/View.h"
+#include "platform/mfc/WinApp.h"
+
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+namespace {
+
+// The page set up by Print Setup, kept for the run.
+QPageLayout& PageLayout()
+{
+    static QPageLayout layout;
+    return layout;
+}
+
+void ApplyPageLayout(QPrinter& printer)
+{
+    if (PageLayout().isValid())
+        printer.setPageLayout(PageLayout());
+}
+
+QWidget* MainWidget()
+{
+    CWnd* main = AfxGetMainWnd();
+    return main ? main->GetWidget() : nullptr;
+}
+
+} // namespace
+
+void CView::PrintOn(QPrinter& printer)
+{
+    QPainter painter(&printer);
+    if (!painter.isActive())
+        return;
+    CDC dc(&painter);
+    OnDraw(&dc);
+}
+
+void CView::OnFilePrint()
+{
+    QPrinter printer;
+    ApplyPageLayout(printer);
+    QPrintDialog dialog(&printer, MainWidget());
+    if (dialog.exec() == QDialog::Accepted)
+        PrintOn(printer);
+}
+
+void CView::OnFilePrintDirect()
+{
+    QPrinter printer;
+    ApplyPageLayout(printer);
+    PrintOn(printer);
+}
+
+void CView::OnFilePrintPreview()
+{
+    QPrinter printer;
+    ApplyPageLayout(printer);
+    QPrintPreviewDialog preview(&printer, MainWidget());
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [this](QPrinter* target) { PrintOn(*target); });
+    preview.exec();
+}
+
+void CWinApp::OnFilePrintSetup()
+{
+    QPrinter printer;
+    ApplyPageLayout(printer);
+    QPageSetupDialog dialog(&printer, MainWidget());
+    if (dialog.exec() == QDialog::Accepted)
+        PageLayout() = printer.pageLayout();
+}
