@@ -3,6 +3,7 @@
 #include "editor/app/EditorApp.h"
 #include "editor/app/EditorCore.h"
 #include "editor/app/EditorRegistry.h"
+#include "editor/app/MeshCalls.h"
 #include "foundation/RegistryKey.h"
 #include "platform/mfc/Resources.h"
 #include "platform/mfc/WinApp.h"
@@ -39,6 +40,7 @@ protected:
     void TearDown() override
     {
         Close();
+        ReleaseEditorMesh(g_editorCore);
         app.reset();
         std::filesystem::current_path(folder.Path());
     }

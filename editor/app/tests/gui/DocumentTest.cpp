@@ -1,0 +1,154 @@
+#include "editor/app/tests/gui/EditorStartFixture.h"
+
+#include "editor/app/SceneRecords.h"
+#include "platform/mfc/CommandIds.h"
+#include "platform/mfc/CommonDialogs.h"
+#include "platform/mfc/Document.h"
+#include "platform/mfc/FrameWnd.h"
+#include "testing/MeshFixture.h"
+
+#include <algorithm>
+
+namespace {
+
+// A started editor with two meshes in its game folder.
+class DocumentTest : public EditorStartTest {
+protected:
+    void SetUp() override
+    {
+        EditorStartTest::SetUp();
+        FixtureMesh mesh;
+        mesh.objects = {MakeRigidObject("Hull", 4)};
+        WriteMeshFixture((game / "hull.msh").string(), mesh);
+        WriteMeshFixture((game / "deck.msh").string(), mesh);
+        SetSetting("game path", WindowsPath(game));
+        ASSERT_TRUE(Start());
+    }
+    CFrameWnd& Frame() { return *dynamic_cast<CFrameWnd*>(AfxGetMainWnd()); }
+    CDocument& Document() { return *Frame().GetActiveDocument(); }
+    std::vector<std::string> RecentFiles() { return app->RecentFiles()->Files(); }
+    bool Recent(const std::string& path)
+    {
+        const std::vector<std::string> files = RecentFiles();
+        return std::find(files.begin(), files.end(), path) != files.end();
+    }
+    std::vector<std::string> Captions() const
+    {
+        std::vector<std::string> captions;
+        for (const ScriptedMessageBoxes::Box& box : boxes.Shown())
+            captions.push_back(box.caption);
+        return captions;
+    }
+
+    ScriptedFileDialogs dialogs;
+    const std::string hull = WindowsPath(game / "hull.msh");
+    const std::string deck = WindowsPath(game / "deck.msh");
+};
+
+} // namespace
+
+TEST_F(DocumentTest, OpenMeshShowsTheMeshDialogAndTitlesTheFullPath)
+{
+    dialogs.Choose(hull);
+    EXPECT_TRUE(Frame().ExecuteCommand(ID_FILE_OPEN));
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    const FileDialogRequest& request = dialogs.Shown()[0];
+    EXPECT_TRUE(request.open);
+    EXPECT_EQ(request.filter, "Mesh files (*.msh)|*.msh||");
+    EXPECT_EQ(request.defaultExtension, "msh");
+    EXPECT_TRUE(request.flags & OFN_FILEMUSTEXIST);
+    EXPECT_EQ(request.initialFolder, WindowsPath(game));
+    EXPECT_EQ(Document().GetTitle(), hull);
+    EXPECT_TRUE(Recent(hull));
+    EXPECT_EQ(g_editorCore.autoFocus, 1u);
+}
+
+TEST_F(DocumentTest, EveryWayOfOpeningTitlesThePathAndAFailureAddsNoRecentFile)
+{
+    EXPECT_NE(app->OpenDocumentFile(hull.c_str()), nullptr);
+    EXPECT_EQ(Document().GetTitle(), hull);
+    app->AddToRecentFileList(deck.c_str());
+    EXPECT_TRUE(app->OnCmdMsg(ID_FILE_MRU_FILE1, CommandPass::Execute, nullptr));
+    EXPECT_EQ(Document().GetTitle(), deck);
+
+    const std::string missing = WindowsPath(game / "missing.msh");
+    boxes.Answer(IDOK);
+    EXPECT_NE(app->OpenDocumentFile(missing.c_str()), nullptr);
+    EXPECT_EQ(Document().GetTitle(), "<Error opening file>");
+    EXPECT_FALSE(Recent(missing));
+    EXPECT_EQ(RecentFiles().front(), deck);
+}
+
+TEST_F(DocumentTest, CancelledOpenKeepsTheFolderAndTheMesh)
+{
+    ASSERT_NE(app->OpenDocumentFile(hull.c_str()), nullptr);
+    std::filesystem::current_path(start);
+    dialogs.Cancel();
+    Frame().ExecuteCommand(ID_FILE_OPEN);
+    EXPECT_EQ(std::filesystem::current_path(), start);
+    EXPECT_EQ(Document().GetTitle(), hull);
+    EXPECT_GT(SceneObjectTable.count, 0);
+    EXPECT_EQ(g_editorCore.autoFocus, 1u);
+}
+
+TEST_F(DocumentTest, ClosingQuestionsAndNoSaveMesh)
+{
+    struct Case {
+        std::uint32_t noSaveMesh;
+        std::vector<std::string> captions;
+    };
+    const Case cases[] = {
+        {0, {"Save File Confirmation", "Save Textures Confirmation", "Save Materials Confirmation"}},
+        {1, {"Save Textures Confirmation", "Save Materials Confirmation"}},
+    };
+    for (const Case& c : cases) {
+        ScriptedMessageBoxes questions;
+        g_editorCore.noSaveMesh = c.noSaveMesh;
+        g_editorCore.meshChanged = g_editorCore.texturesChanged = g_editorCore.materialsChanged = 1;
+        for (size_t i = 0; i < c.captions.size(); ++i)
+            questions.Answer(IDNO);
+        EXPECT_TRUE(Document().SaveModified());
+        std::vector<std::string> captions;
+        for (const ScriptedMessageBoxes::Box& box : questions.Shown()) {
+            captions.push_back(box.caption);
+            EXPECT_EQ(box.flags & (MB_YESNO | MB_ICONQUESTION | MB_SYSTEMMODAL),
+                      unsigned(MB_YESNO | MB_ICONQUESTION | MB_SYSTEMMODAL));
+        }
+        EXPECT_EQ(captions, c.captions) << c.noSaveMesh;
+        if (!questions.Shown().empty() && c.noSaveMesh == 0) {
+            EXPECT_EQ(questions.Shown()[0].text, "Model has been changed !! Do you want\nto save changes ?");
+        }
+    }
+    g_editorCore.meshChanged = g_editorCore.texturesChanged = g_editorCore.materialsChanged = 0;
+    g_editorCore.noSaveMesh = 0;
+}
+
+TEST_F(DocumentTest, OpenMeshAsksTheClosingQuestionsFirstWhenSomethingChanged)
+{
+    ASSERT_NE(app->OpenDocumentFile(hull.c_str()), nullptr);
+    g_editorCore.materialsChanged = 1;
+    dialogs.Choose(deck);
+    boxes.Answer(IDNO);
+    Frame().ExecuteCommand(ID_FILE_OPEN);
+    EXPECT_EQ(Captions(), std::vector<std::string>{"Save Materials Confirmation"});
+    EXPECT_EQ(Document().GetTitle(), deck);
+    g_editorCore.materialsChanged = 0;
+}
+
+TEST_F(DocumentTest, SaveAsWithoutAMeshShowsNoDialog)
+{
+    ASSERT_EQ(g_editorCore.mesh, nullptr);
+    Document().OnCmdMsg(ID_FILE_SAVE_AS, CommandPass::Execute, nullptr);
+    EXPECT_TRUE(dialogs.Shown().empty());
+}
+
+TEST_F(DocumentTest, SaveAsStartsInTheMeshFolder)
+{
+    ASSERT_NE(app->OpenDocumentFile(hull.c_str()), nullptr);
+    dialogs.Cancel();
+    Frame().ExecuteCommand(ID_FILE_SAVE_AS);
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_FALSE(dialogs.Shown()[0].open);
+    EXPECT_EQ(dialogs.Shown()[0].initialFolder, WindowsPath(game));
+    EXPECT_TRUE(dialogs.Shown()[0].flags & OFN_OVERWRITEPROMPT);
+}

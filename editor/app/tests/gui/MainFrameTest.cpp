@@ -1,0 +1,84 @@
+#include "editor/app/tests/gui/EditorStartFixture.h"
+
+#include "editor/app/AboutDlg.h"
+#include "editor/app/MainFrame.h"
+#include "platform/mfc/CommandIds.h"
+
+#include <QWidget>
+#include <sys/stat.h>
+#include <utime.h>
+
+namespace {
+
+class MainFrameTest : public EditorStartTest {
+protected:
+    static std::vector<UINT> ButtonsOf(const CToolBar& bar)
+    {
+        std::vector<UINT> ids;
+        for (int i = 0; i < bar.GetCount(); ++i)
+            ids.push_back(bar.GetItemID(i));
+        return ids;
+    }
+};
+
+} // namespace
+
+TEST_F(MainFrameTest, BothToolbarsInTheirOrderAndFourPanes)
+{
+    ASSERT_TRUE(Start());
+    ASSERT_NE(g_mainFrame, nullptr);
+    EXPECT_EQ(ButtonsOf(g_mainFrame->m_wndToolBar),
+              (std::vector<UINT>{57600, 0, 57601, 0, 57603, 32826, 32857, 32853, 0, 32831, 0, 32848, 32850, 32904}));
+    const std::vector<UINT> mesh = ButtonsOf(app->m_wndMeshToolBar);
+    ASSERT_EQ(mesh.size(), 38u);
+    EXPECT_EQ(mesh.front(), 32776u);
+    EXPECT_EQ(mesh[27], 32915u);
+    EXPECT_EQ(mesh.back(), 32921u);
+    EXPECT_EQ(g_mainFrame->m_wndStatusBar.GetPaneText(1), "CAP");
+    EXPECT_EQ(g_mainFrame->m_wndStatusBar.GetPaneText(2), "NUM");
+    EXPECT_EQ(g_mainFrame->m_wndStatusBar.GetPaneText(3), "SCRL");
+    EXPECT_EQ(g_mainFrame->m_wndStatusBar.GetPaneText(4), "");
+}
+
+TEST_F(MainFrameTest, BarStateIsSavedOnCloseAndRestoredAtTheNextStart)
+{
+    ASSERT_TRUE(Start());
+    g_mainFrame->ShowControlBar(&g_mainFrame->m_wndToolBar, FALSE, FALSE);
+    g_mainFrame->ShowControlBar(&g_mainFrame->m_wndStatusBar, FALSE, FALSE);
+    Close();
+    std::vector<BYTE> state;
+    EXPECT_TRUE(app->GetProfileBinary(kBarStateSection, "BarState", state));
+
+    app = std::make_unique<CEditorApp>();
+    app->m_arguments = {"Dravolinth2000"};
+    closed = false;
+    ResetEditorCore();
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(g_mainFrame->m_wndToolBar.GetWidget()->isHidden());
+    EXPECT_TRUE(g_mainFrame->m_wndStatusBar.GetWidget()->isHidden());
+    EXPECT_FALSE(app->m_wndMeshToolBar.GetWidget()->isHidden());
+}
+
+TEST_F(MainFrameTest, AboutShowsTheStampOfTheProgramFile)
+{
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(FormatBuildStamp(1767618420), "1.2 - Build: 05.01.2026, Monday  13:07");
+    struct Case {
+        bool present;
+        const char* text;
+    };
+    const std::filesystem::path program = folder.Path() / "dravolinth2000";
+    WriteFileBytes(program, "x");
+    utimbuf times{1767618420, 1767618420};
+    ASSERT_EQ(utime(program.c_str(), &times), 0);
+    for (const Case& c : {Case{true, "1.2 - Build: 05.01.2026, Monday  13:07"}, Case{false, ""}}) {
+        CAboutDlg about;
+        about.programFile = c.present ? program.string() : (folder.Path() / "none").string();
+        ASSERT_TRUE(about.Create(100, AfxGetMainWnd()));
+        about.ShowWindow(SW_SHOW);
+        EXPECT_EQ(about.GetDlgItemText(1209), c.text);
+        EXPECT_TRUE(about.GetWidget()->windowFlags() & Qt::WindowStaysOnTopHint);
+        about.DestroyWindow();
+    }
+    EXPECT_EQ(CAboutDlg().programFile, std::filesystem::read_symlink("/proc/self/exe").string());
+}
