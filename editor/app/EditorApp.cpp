@@ -129,6 +129,9 @@ BOOL CEditorApp::InitInstance()
 
 int CEditorApp::ExitInstance()
 {
+    // the 3D View has no owner to take it along; its values go with the object
+    if (g_3dViewWindow.GetSafeHwnd())
+        g_3dViewWindow.DestroyWindow();
     const int code = CWinApp::ExitInstance();
     return started_ ? code : 1;
 }

@@ -61,6 +61,9 @@ TEST_F(DocumentTest, OpenMeshShowsTheMeshDialogAndTitlesTheFullPath)
     EXPECT_EQ(Document().GetTitle(), hull);
     EXPECT_TRUE(Recent(hull));
     EXPECT_EQ(g_editorCore.autoFocus, 1u);
+    // the exit writes the recent files
+    EXPECT_EQ(Close(), 0);
+    EXPECT_EQ(app->GetProfileString("Recent File List", "File1"), hull);
 }
 
 TEST_F(DocumentTest, EveryWayOfOpeningTitlesThePathAndAFailureAddsNoRecentFile)
