@@ -40,7 +40,7 @@ protected:
         return captions;
     }
 
-    ScriptedFileDialogs dialogs;
+    ScriptedDialogs dialogs;
     const std::string hull = WindowsPath(game / "hull.msh");
     const std::string deck = WindowsPath(game / "deck.msh");
 };
@@ -49,10 +49,10 @@ protected:
 
 TEST_F(DocumentTest, OpenMeshShowsTheMeshDialogAndTitlesTheFullPath)
 {
-    dialogs.Choose(hull);
+    dialogs.AnswerFile(hull);
     EXPECT_TRUE(Frame().ExecuteCommand(ID_FILE_OPEN));
-    ASSERT_EQ(dialogs.Shown().size(), 1u);
-    const FileDialogRequest& request = dialogs.Shown()[0];
+    ASSERT_EQ(dialogs.FileRequests().size(), 1u);
+    const FileDialogRequest& request = dialogs.FileRequests()[0];
     EXPECT_TRUE(request.open);
     EXPECT_EQ(request.filter, "Mesh files (*.msh)|*.msh||");
     EXPECT_EQ(request.defaultExtension, "msh");
@@ -86,7 +86,7 @@ TEST_F(DocumentTest, CancelledOpenKeepsTheFolderAndTheMesh)
 {
     ASSERT_NE(app->OpenDocumentFile(hull.c_str()), nullptr);
     std::filesystem::current_path(start);
-    dialogs.Cancel();
+    dialogs.AnswerFile(std::nullopt);
     Frame().ExecuteCommand(ID_FILE_OPEN);
     EXPECT_EQ(std::filesystem::current_path(), start);
     EXPECT_EQ(Document().GetTitle(), hull);
@@ -130,7 +130,7 @@ TEST_F(DocumentTest, OpenMeshAsksTheClosingQuestionsFirstWhenSomethingChanged)
 {
     ASSERT_NE(app->OpenDocumentFile(hull.c_str()), nullptr);
     g_editorCore.materialsChanged = 1;
-    dialogs.Choose(deck);
+    dialogs.AnswerFile(deck);
     boxes.Answer(IDNO);
     Frame().ExecuteCommand(ID_FILE_OPEN);
     EXPECT_EQ(Captions(), std::vector<std::string>{"Save Materials Confirmation"});
@@ -142,16 +142,16 @@ TEST_F(DocumentTest, SaveAsWithoutAMeshShowsNoDialog)
 {
     ASSERT_EQ(g_editorCore.mesh, nullptr);
     Document().OnCmdMsg(ID_FILE_SAVE_AS, CommandPass::Execute, nullptr);
-    EXPECT_TRUE(dialogs.Shown().empty());
+    EXPECT_TRUE(dialogs.FileRequests().empty());
 }
 
 TEST_F(DocumentTest, SaveAsStartsInTheMeshFolder)
 {
     ASSERT_NE(app->OpenDocumentFile(hull.c_str()), nullptr);
-    dialogs.Cancel();
+    dialogs.AnswerFile(std::nullopt);
     Frame().ExecuteCommand(ID_FILE_SAVE_AS);
-    ASSERT_EQ(dialogs.Shown().size(), 1u);
-    EXPECT_FALSE(dialogs.Shown()[0].open);
-    EXPECT_EQ(dialogs.Shown()[0].initialFolder, WindowsPath(game));
-    EXPECT_TRUE(dialogs.Shown()[0].flags & OFN_OVERWRITEPROMPT);
+    ASSERT_EQ(dialogs.FileRequests().size(), 1u);
+    EXPECT_FALSE(dialogs.FileRequests()[0].open);
+    EXPECT_EQ(dialogs.FileRequests()[0].initialFolder, WindowsPath(game));
+    EXPECT_TRUE(dialogs.FileRequests()[0].flags & OFN_OVERWRITEPROMPT);
 }

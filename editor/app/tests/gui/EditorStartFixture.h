@@ -8,7 +8,7 @@
 #include "platform/mfc/Resources.h"
 #include "platform/mfc/WinApp.h"
 #include "testing/QtTestApplication.h"
-#include "testing/ScriptedFileDialogs.h"
+#include "testing/QtScriptedDialogs.h"
 #include "testing/ScriptedMessageBoxes.h"
 #include "testing/TempDir.h"
 #include "testing/TempRegistry.h"
