@@ -49,6 +49,10 @@ public:
     virtual void ReleaseAll();
     virtual Mesh* GetMesh(int i) const { return meshes_[static_cast<std::size_t>(i)]; }
     virtual AnimationClip* GetClip(int i) const { return clips_[static_cast<std::size_t>(i)]; }
+    // The instance's state as elements of the file's open chunk, children included.
+    virtual bool Save(ChunkFile& file);
+    // False, leaving the instance empty, for a stream Save did not write.
+    virtual bool Load(ChunkFile& file);
 
     // Builds every table from the clips and meshes (copied); the instance
     // must be empty. Two objects of one name, or a parent no clip animates,
@@ -114,6 +118,10 @@ public:
     // Stops at a name no textured object has.
     void ApplyMaterialChanges(const std::vector<MaterialChange>& changes);
 
+    // The pairs as one element of 8 bytes each.
+    static void WriteParticlePairs(ChunkFile& file, const std::vector<NodeParticlePair>& pairs);
+    static bool ReadParticlePairs(ChunkFile& file, std::vector<NodeParticlePair>& pairs);
+
     int GetMeshCount() const { return meshCount_; }
     int GetClipCount() const { return clipCount_; }
     int GetNodeCount() const { return nodeCount_; }
@@ -161,6 +169,11 @@ private:
         std::int32_t object = -1;
     };
 
+    bool LoadStream(ChunkFile& file, int depth);
+    bool ReadContent(ChunkFile& file);
+    bool ReadState(ChunkFile& file);
+    bool ReadChildren(ChunkFile& file, int depth);
+    bool ReadOverrides(ChunkFile& file);
     void BuildIndex();
     void CheckParents() const;
     void AllocateNodes();
@@ -211,6 +224,10 @@ private:
     Matrix4 world_;
     Matrix4 placement_;
 };
+
+// A u32 list as one element; read back resized to element size / 4.
+void WriteU32ListElement(ChunkFile& file, const std::vector<std::uint32_t>& items);
+bool ReadU32ListElement(ChunkFile& file, std::vector<std::uint32_t>& items);
 
 // Elements 0-2, 4-6, 8-10 and 12-14 equal; the fourth column is ignored.
 bool Matrix4EqualAffine(const Matrix4& a, const Matrix4& b);
