@@ -30,7 +30,18 @@ void* operator new(std::size_t size)
         return p;
     throw std::bad_alloc();
 }
+// The nothrow form too (std::stable_sort's buffer), so every block the
+// plain delete frees came from malloc.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    ++g_allocations;
+    return std::malloc(size ? size : 1);
+}
 void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept
 {
     std::free(p);
 }
