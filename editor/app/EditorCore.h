@@ -113,10 +113,8 @@ public:
     bool SaveMesh(const char* path);
     static void CreateMissingDirectories(const char* path);
 
-    // Saving the changed textures and materials, and the thumbnail (1: to
-    // the clipboard).
+    // Saving the changed textures, and the thumbnail (1: to the clipboard).
     void SaveChangedTextures();
-    void SaveMaterials();
     void GenerateThumbnail(int toClipboard);
 
     // Particle systems of the attachment rows; a row outside the table does nothing.

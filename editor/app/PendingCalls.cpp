@@ -3,6 +3,4 @@
 
 void EditorCore::SaveChangedTextures() {}
 
-void EditorCore::SaveMaterials() {}
-
 void EditorCore::GenerateThumbnail(int) {}

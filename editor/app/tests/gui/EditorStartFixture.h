@@ -40,7 +40,7 @@ protected:
     void TearDown() override
     {
         Close();
-        ReleaseEditorMesh(g_editorCore);
+        g_editorCore.ReleaseMesh();
         app.reset();
         std::filesystem::current_path(folder.Path());
     }
