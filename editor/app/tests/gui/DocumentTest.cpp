@@ -18,7 +18,7 @@ protected:
     {
         EditorStartTest::SetUp();
         FixtureMesh mesh;
-        mesh.objects = {MakeRigidObject("Hull", 4)};
+        mesh.objects = {MakeUntexturedObject("Hull", 4)};
         WriteMeshFixture((game / "hull.msh").string(), mesh);
         WriteMeshFixture((game / "deck.msh").string(), mesh);
         SetSetting("game path", WindowsPath(game));

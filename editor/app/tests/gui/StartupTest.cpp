@@ -152,7 +152,7 @@ TEST_F(StartupTest, CommandLineMeshOpensWithTheSettingsInEffect)
     // the particle mesh of the start folder loads the last system from the particle folder
     std::filesystem::create_directories(game / "Particles");
     WriteFileBytes(game / "Particles" / "fire.psf", "x");
-    WriteMeshFixture((start / "def_part.msh").string(), MeshOf({MakeRigidObject("Ground", 4), MakeDummyObject("Emitter")}));
+    WriteMeshFixture((start / "def_part.msh").string(), MeshOf({MakeUntexturedObject("Ground", 4), MakeDummyObject("Emitter")}));
     SetSetting("game path", WindowsPath(game));
     SetSetting("particle path", WindowsPath(game / "Particles"));
     SetSetting("last opened particles", "fire");
@@ -167,7 +167,7 @@ TEST_F(StartupTest, CommandLineMeshOpensWithTheSettingsInEffect)
 
 TEST_F(StartupTest, AutoOpenFileReopensTheFirstRecentFile)
 {
-    WriteMeshFixture((game / "hull.msh").string(), MeshOf({MakeRigidObject("Hull", 4)}));
+    WriteMeshFixture((game / "hull.msh").string(), MeshOf({MakeUntexturedObject("Hull", 4)}));
     SetSetting("game path", WindowsPath(game));
     SetSettingFlag("auto open file", 1);
     RegistryKey recent;
