@@ -25,7 +25,9 @@ protected:
     {
         TestApplication();
         SetResourceModule(&EditorResources());
-        GetCurrentDirectoryA(sizeof g_startFolder, g_startFolder);
+        char current[4096] = {};
+        GetCurrentDirectoryA(sizeof current, current);
+        g_startFolder = current;
         core.particleTextureFolder = "tex";
         g_editorCore.particleTextureFolder = "tex";
         std::filesystem::create_directories("tex/Standard");
@@ -36,7 +38,7 @@ protected:
     {
         dialog().DestroyWindow();
         dialog().LoadObjectParticleSystem(nullptr);
-        g_startFolder[0] = '\0';
+        g_startFolder.clear();
         g_editorCore.particleTextureFolder.clear();
     }
     static CAdvancedEmitDlg& dialog() { return g_advancedEmitDlg; }
@@ -198,7 +200,7 @@ TEST_F(AdvancedEmitDlgTest, TemplatesFollowTheStartFolder)
     EXPECT_EQ(combo.GetCurSel(), 0);
     EXPECT_EQ(combo.GetWindowText(), "Smoke");
 
-    g_startFolder[0] = '\0';
+    g_startFolder.clear();
     dialog().FillTemplateList();
     EXPECT_FALSE(Enabled(1130) || Enabled(1131));
     EXPECT_EQ(combo.GetCount(), 0);
