@@ -54,6 +54,10 @@ function(project_tests name)
     endif()
     add_executable(${exe} ${sources})
     target_link_libraries(${exe} PRIVATE ${ARG_LIBS} testing GTest::gtest GTest::gmock GTest::gtest_main)
+    # Test code itself is compiled without optimisation: optimising the test
+    # macros' expansions took most of a test file's build time. The
+    # libraries under test keep their flags.
+    target_compile_options(${exe} PRIVATE -O0)
     gtest_discover_tests(${exe}
       DISCOVERY_MODE PRE_TEST
       PROPERTIES LABELS ${kind}
