@@ -3,10 +3,6 @@
 #include <cstdlib>
 #include <stdexcept>
 
-namespace {
-constexpr const char* kVariable = "DRAVOLINTH_REGISTRY_FILE";
-}
-
 TempRegistry::TempRegistry()
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "dravolinth-registry-XXXXXX").string();
@@ -14,17 +10,12 @@ TempRegistry::TempRegistry()
         throw std::runtime_error("mkdtemp failed");
     folder_ = pattern;
     file_ = folder_ / "registry.reg";
-    if (const char* old = std::getenv(kVariable))
-        previous_ = old;
-    setenv(kVariable, file_.c_str(), 1);
+    override_.emplace(file_.string());
 }
 
 TempRegistry::~TempRegistry()
 {
-    if (previous_)
-        setenv(kVariable, previous_->c_str(), 1);
-    else
-        unsetenv(kVariable);
+    override_.reset();
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
 }

@@ -1,7 +1,8 @@
 #pragma once
+#include "platform/win32/RegistryFileOverride.h"
+
 #include <filesystem>
 #include <optional>
-#include <string>
 
 // Points the registry store at a fresh file in a temporary folder for its
 // lifetime (through DRAVOLINTH_REGISTRY_FILE); the previous setting is
@@ -19,5 +20,5 @@ public:
 private:
     std::filesystem::path folder_;
     std::filesystem::path file_;
-    std::optional<std::string> previous_;
+    std::optional<RegistryFileOverride> override_;
 };

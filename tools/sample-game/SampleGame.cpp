@@ -12,11 +12,11 @@
 #include "editor/materials/ShaderFunctions.h"
 #include "foundation/LogChannels.h"
 #include "platform/win32/CurrentDirectory.h"
+#include "platform/win32/RegistryFileOverride.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <system_error>
 
@@ -83,28 +83,6 @@ private:
     bool entered_ = false;
 };
 
-// Points the registry store at `file` for its lifetime.
-class InRegistry {
-public:
-    explicit InRegistry(const std::string& file)
-    {
-        if (const char* old = std::getenv(kVariable))
-            previous_ = old;
-        setenv(kVariable, file.c_str(), 1);
-    }
-    ~InRegistry()
-    {
-        if (previous_)
-            setenv(kVariable, previous_->c_str(), 1);
-        else
-            unsetenv(kVariable);
-    }
-
-private:
-    static constexpr const char* kVariable = "DRAVOLINTH_REGISTRY_FILE";
-    std::optional<std::string> previous_;
-};
-
 // The loaders log what they miss into the current folder; those logs are
 // no part of the sample.
 void RemoveLogs(const std::filesystem::path& root)
@@ -149,7 +127,7 @@ bool WriteSampleGame(const std::string& folder, const std::string& registryFile,
         if (!written)
             return false;
     }
-    InRegistry inRegistry(std::filesystem::absolute(registryFile, failed).string());
+    RegistryFileOverride inRegistry(std::filesystem::absolute(registryFile, failed).string());
     if (!WriteSampleSettings(windowsRoot)) {
         error = "cannot write the settings into " + registryFile;
         return false;
