@@ -1,13 +1,12 @@
 // Painting the Objects window over 4,000 records in a 600-pixel window,
 // against painting the rows that fit with QPainter, in one run.
+#include "bench/QtPaintBenchmark.h"
 #include "editor/app/SceneRecords.h"
 #include "editor/uv/ObjectWindow.h"
 #include "editor/uv/tests/UvScene.h"
 #include "platform/mfc/DialogTemplate.h"
 #include "platform/mfc/WindowStyles.h"
-#include "testing/BenchmarkRatio.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
@@ -65,31 +64,10 @@ struct Fixture {
     int clientWidth = 0;
 };
 
-Fixture* g_fixture = nullptr;
-
-void BM_ObjectWindowPaint(benchmark::State& state)
-{
-    for (auto _ : state)
-        g_fixture->WindowPaint();
-}
-BENCHMARK(BM_ObjectWindowPaint)->Unit(benchmark::kMicrosecond);
-
-void BM_RawQPainterRows(benchmark::State& state)
-{
-    for (auto _ : state)
-        g_fixture->RawQPainter();
-}
-BENCHMARK(BM_RawQPainterRows)->Unit(benchmark::kMicrosecond);
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    Fixture fixture;
-    g_fixture = &fixture;
-    return RunBenchmarksWithRatio(argc, argv, "object_window_paint_vs_raw_qpainter", "BM_ObjectWindowPaint",
-                                  "BM_RawQPainterRows", "<= 1.5");
+    return RunQtPaintBenchmark<Fixture>(argc, argv, {"object_window_paint_vs_raw_qpainter", "BM_ObjectWindowPaint",
+                                                       "BM_RawQPainterRows", "<= 1.5", benchmark::kMicrosecond});
 }

@@ -4,12 +4,12 @@
 // layer's caches. The baseline is the device-level loop of d3d8_quads on the
 // same device: the same quads at the same places, sizes, textures and blends,
 // each locked into the stream, then a texture, two blend states and a draw.
+#include "bench/GLSceneRenderer.h"
 #include "effects/particles/EmitterParams.h"
 #include "effects/particles/EmitterTable.h"
 #include "effects/particles/Particle.h"
 #include "effects/particles/ParticleSystems.h"
 #include "effects/scene/SceneRenderer.h"
-#include "platform/d3d8/Backend.h"
 #include "platform/d3d8/Device.h"
 #include "platform/d3d8/Texture.h"
 #include "platform/d3d8/VertexBuffer.h"
@@ -73,13 +73,8 @@ struct Scene {
 
     bool Open()
     {
-        std::string error;
-        if (!InstallDirect3DBackend(Direct3DBackend::OpenGL, error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            return false;
-        }
-        renderer = std::make_unique<SceneRenderer>(&window);
-        if (!renderer->deviceReady)
+        renderer = OpenGLSceneRenderer(&window);
+        if (!renderer)
             return false;
         for (int t = 0; t < kTextures; ++t)
             textures[t] = MakeTexture(t);

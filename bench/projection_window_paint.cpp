@@ -1,6 +1,7 @@
 // Painting the Projections window with 7 visible projections of 10,000
 // triangles each, against the same 70,000 outlines drawn by QPainter into an
 // image of the window's size, in one run.
+#include "bench/QtPaintBenchmark.h"
 #include "editor/app/EditorCore.h"
 #include "editor/app/SceneRecords.h"
 #include "editor/materials/MaterialRecord.h"
@@ -8,9 +9,7 @@
 #include "editor/uv/ProjectionWindow.h"
 #include "editor/uv/tests/UvScene.h"
 #include "platform/mfc/WindowStyles.h"
-#include "testing/BenchmarkRatio.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
@@ -91,31 +90,10 @@ struct Fixture {
     int clientWidth = 0;
 };
 
-Fixture* g_fixture = nullptr;
-
-void BM_ProjectionWindowPaint(benchmark::State& state)
-{
-    for (auto _ : state)
-        g_fixture->WindowPaint();
-}
-BENCHMARK(BM_ProjectionWindowPaint)->Unit(benchmark::kMillisecond);
-
-void BM_RawQPainterOutlines(benchmark::State& state)
-{
-    for (auto _ : state)
-        g_fixture->RawQPainter();
-}
-BENCHMARK(BM_RawQPainterOutlines)->Unit(benchmark::kMillisecond);
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    Fixture fixture;
-    g_fixture = &fixture;
-    return RunBenchmarksWithRatio(argc, argv, "projection_window_paint_vs_raw_qpainter", "BM_ProjectionWindowPaint",
-                                  "BM_RawQPainterOutlines", "<= 1.5");
+    return RunQtPaintBenchmark<Fixture>(argc, argv, {"projection_window_paint_vs_raw_qpainter", "BM_ProjectionWindowPaint",
+                                                       "BM_RawQPainterOutlines", "<= 1.5", benchmark::kMillisecond});
 }

@@ -2,8 +2,8 @@
 // specular pass, drawn by the scene renderer on the OpenGL backend (transform,
 // lighting, base and specular passes). The baseline sends the same
 // transformed, pre-lit triangles with one indexed batch per object.
+#include "bench/GLSceneRenderer.h"
 #include "effects/scene/SceneRenderer.h"
-#include "platform/d3d8/Backend.h"
 #include "platform/win32/Window.h"
 #include "render/Material.h"
 #include "render/MaterialForTexture.h"
@@ -92,13 +92,8 @@ struct Scene {
 
     bool Open()
     {
-        std::string error;
-        if (!InstallDirect3DBackend(Direct3DBackend::OpenGL, error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            return false;
-        }
-        renderer = std::make_unique<SceneRenderer>(&window);
-        if (!renderer->deviceReady)
+        renderer = OpenGLSceneRenderer(&window);
+        if (!renderer)
             return false;
         for (int i = 0; i < kObjects; ++i) {
             Material& m = g_materials[i];

@@ -2,6 +2,7 @@
 // in 200 projections with every corner marked, a 690 x 600 client, zoom 1)
 // against raw QPainter drawing the same texture stretch, 196,605 lines with
 // the pen set per projection and a 6 x 6 fill per marked corner, in one run.
+#include "bench/QtPaintBenchmark.h"
 #include "editor/app/EditorCore.h"
 #include "editor/materials/MaterialRecord.h"
 #include "editor/uv/ObjectWindow.h"
@@ -9,9 +10,7 @@
 #include "editor/uv/UvActions.h"
 #include "editor/uv/tests/UvGrid.h"
 #include "platform/mfc/WindowStyles.h"
-#include "testing/BenchmarkRatio.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
@@ -68,31 +67,10 @@ struct Fixture {
     QImage target;
 };
 
-Fixture* g_fixture = nullptr;
-
-void BM_TextureWindowPaint(benchmark::State& state)
-{
-    for (auto _ : state)
-        g_fixture->WindowPaint();
-}
-BENCHMARK(BM_TextureWindowPaint)->Unit(benchmark::kMillisecond);
-
-void BM_RawQPainterUvLines(benchmark::State& state)
-{
-    for (auto _ : state)
-        g_fixture->RawQPainter();
-}
-BENCHMARK(BM_RawQPainterUvLines)->Unit(benchmark::kMillisecond);
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    Fixture fixture;
-    g_fixture = &fixture;
-    return RunBenchmarksWithRatio(argc, argv, "uv_redraw_vs_raw_qpainter", "BM_TextureWindowPaint",
-                                  "BM_RawQPainterUvLines", "<= 1.5");
+    return RunQtPaintBenchmark<Fixture>(argc, argv, {"uv_redraw_vs_raw_qpainter", "BM_TextureWindowPaint",
+                                                       "BM_RawQPainterUvLines", "<= 1.5", benchmark::kMillisecond});
 }
