@@ -112,15 +112,16 @@ void AddBox(SampleObject& object, float half, int split)
     }
 }
 
-// A flat square of half size `half` at height z, facing up.
-void AddTopSquare(SampleObject& object, float half, float z)
+// A flat square of half size `half` around `centre`, facing up.
+void AddTopSquare(SampleObject& object, Vector3 centre, float half)
 {
     const int first = static_cast<int>(object.positions.size());
     const Vector3 up{0, 0, 1}, across{1, 0, 0};
-    AddVertex(object, {-half, -half, z}, {0, 1}, up, across);
-    AddVertex(object, {half, -half, z}, {1, 1}, up, across);
-    AddVertex(object, {half, half, z}, {1, 0}, up, across);
-    AddVertex(object, {-half, half, z}, {0, 0}, up, across);
+    const float x = centre.x, y = centre.y, z = centre.z;
+    AddVertex(object, {x - half, y - half, z}, {0, 1}, up, across);
+    AddVertex(object, {x + half, y - half, z}, {1, 1}, up, across);
+    AddVertex(object, {x + half, y + half, z}, {1, 0}, up, across);
+    AddVertex(object, {x - half, y + half, z}, {0, 0}, up, across);
     AddQuad(object, first, first + 1, first + 2, first + 3, 0);
 }
 
@@ -139,10 +140,12 @@ SampleMesh Crate(int level)
     SampleMesh mesh;
     mesh.levelString = level == 0 ? "sample crate" : "sample crate, level 1";
     SampleObject crate = MakeObject("crate", kMeshRigid | kMeshTextured, "crate");
-    AddBox(crate, 32, level == 0 ? 2 : 1);
+    // small enough for the 3D view's first standard view (64 units away,
+    // 90 degrees wide) to show it whole, looking down at the top
+    AddBox(crate, 12, level == 0 ? 2 : 1);
     SampleObject lid = MakeObject("lid", kMeshRigid | kMeshTextured, "panel");
-    AddTopSquare(lid, 24, 32.5f);
-    mesh.objects = {crate, lid, MakeDummy("part_fire", {0, 0, 48})};
+    AddTopSquare(lid, {5, 5, 12.5f}, 5);
+    mesh.objects = {crate, lid, MakeDummy("part_fire", {0, 0, 18})};
     mesh.nodeNames = {"crate", "lid", "part_fire"};
     mesh.overrides = {{2, "fire"}};
     return mesh;

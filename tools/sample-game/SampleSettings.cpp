@@ -36,10 +36,12 @@ struct FlagSetting {
     std::uint32_t value;
 };
 
+// "one directory" stays off: it would make the mesh's folder current, and the
+// materials name their textures relative to the game folder.
 constexpr FlagSetting kFlags[] = {
-    {"auto open file", 1},
-    {"no save mesh", 1},
-    {"one directory", 1},
+    {"auto open file", 0},
+    {"no save mesh", 0},
+    {"one directory", 0},
     {"flipmaxdir", 0},
 };
 

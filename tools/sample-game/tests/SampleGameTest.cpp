@@ -180,9 +180,11 @@ TEST_F(SampleGameTest, SettingsPointTheEditorAtTheFolder)
     EXPECT_EQ(text("particle texture path"), windowsRoot + "\\Textures\\particles");
     EXPECT_EQ(text("background texture"), windowsRoot + "\\background.tga");
     EXPECT_EQ(text("last opened particles"), "fire");
-    std::uint32_t autoOpen = 0;
-    settings.QueryValue("auto open file", &autoOpen, sizeof autoOpen);
-    EXPECT_EQ(autoOpen, 1u);
+    for (const char* flag : {"auto open file", "no save mesh", "one directory", "flipmaxdir"}) {
+        std::uint32_t value = 1;
+        EXPECT_EQ(settings.QueryValue(flag, &value, sizeof value), sizeof value) << flag;
+        EXPECT_EQ(value, 0u) << flag;
+    }
 }
 
 TEST_F(SampleGameTest, SecondRunWritesTheSameBytes)

@@ -1,0 +1,71 @@
+// The editor started on the sample game folder as tools/run starts it: the
+// crate from the command line, shown in the 3D view; then the particle mesh.
+#include "editor/app/tests/gui/EditorStartFixture.h"
+
+#include "editor/app/SceneRecords.h"
+#include "editor/uv/ObjectWindow.h"
+#include "editor/view3d/View3DWindow.h"
+#include "tools/sample-game/SampleGame.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+class MainJobTest : public EditorStartTest {
+protected:
+    void SetUp() override
+    {
+        EditorStartTest::SetUp();
+        std::string error;
+        ASSERT_TRUE(WriteSampleGame(game.string(), registry.File().string(), error)) << error;
+        std::filesystem::current_path(game);
+    }
+
+    std::uint32_t FrontPixel(int x, int y) const
+    {
+        const FrontImage& front = g_3dViewWindow.GetSafeHwnd()->front;
+        return front.pixels.at(static_cast<std::size_t>(y) * front.width + x) & 0xFFFFFF;
+    }
+};
+
+int Red(std::uint32_t rgb) { return (rgb >> 16) & 0xFF; }
+int Green(std::uint32_t rgb) { return (rgb >> 8) & 0xFF; }
+int Blue(std::uint32_t rgb) { return rgb & 0xFF; }
+
+TEST_F(MainJobTest, TheCrateOpensInTheViewAndTheParticleMeshInParticleMode)
+{
+    ASSERT_TRUE(Start({(game / "Models" / "crate.msh").string()}));
+    EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown().front().text;
+
+    // two materials, each a header row above its object
+    ASSERT_EQ(SceneObjectTable.count, 4);
+    const SceneObject* rows = SceneObjectTable.records;
+    EXPECT_TRUE(rows[0].flags & kSceneHeaderRow);
+    EXPECT_EQ(rows[1].name, "crate");
+    EXPECT_TRUE(rows[2].flags & kSceneHeaderRow);
+    EXPECT_EQ(rows[3].name, "lid");
+    EXPECT_EQ(g_objectWindow.currentRow, 1);
+
+    const FrontImage& front = g_3dViewWindow.GetSafeHwnd()->front;
+    ASSERT_GT(front.width, 8);
+    ASSERT_GT(front.height, 8);
+    const std::uint32_t centre = FrontPixel(front.width / 2, front.height / 2);
+    EXPECT_GT(Red(centre), Blue(centre) + 60) << std::hex << centre << ": the orange crate";
+    // the top of the blue-grey background picture (110, 125, 150)
+    const std::uint32_t corner = FrontPixel(1, 1);
+    EXPECT_LE(std::abs(Red(corner) - 110), 4) << std::hex << corner;
+    EXPECT_LE(std::abs(Green(corner) - 125), 4) << std::hex << corner;
+    EXPECT_LE(std::abs(Blue(corner) - 150), 4) << std::hex << corner;
+
+    ASSERT_TRUE(g_editorCore.OpenFile(WindowsPath(game / "def_part.msh").c_str()));
+    EXPECT_EQ(g_editorCore.workMode, kWorkModeParticles);
+    ASSERT_EQ(AttachmentTable.count, 1);
+    EXPECT_EQ(AttachmentTable.records[0].particleSystemName, "fire");
+    EXPECT_EQ(AttachmentTable.records[0].emitterCount, 2);
+    EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown().front().text;
+
+    EXPECT_EQ(Close(), 0);
+}
+
+} // namespace
