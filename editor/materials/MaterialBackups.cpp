@@ -62,20 +62,22 @@ std::set<std::string>& BackupsOfThisRun()
     return backups;
 }
 
-void OfferStaleBackup(const MaterialBackup& paths)
+// True when the backup was copied over the file.
+bool OfferStaleBackup(const MaterialBackup& paths)
 {
     const std::optional<std::string> backup = ReadWhole(paths.backup);
     if (!backup || BackupsOfThisRun().contains(paths.backup))
-        return;
+        return false;
     const std::optional<std::string> file = ReadWhole(paths.file);
     if (file == backup)
-        return;
+        return false;
     const std::string backupName = BackupName(paths.name);
     std::string text(sizeof kStaleBackupQuestion + paths.name.size() + backupName.size(), '\0');
     text.resize(static_cast<std::size_t>(
         std::snprintf(text.data(), text.size(), kStaleBackupQuestion, paths.name.c_str(), backupName.c_str())));
-    if (MessageBoxA(nullptr, text.c_str(), "Dravolinth2000", MB_YESNO | MB_ICONQUESTION | MB_SYSTEMMODAL) == IDYES)
-        WriteWhole(paths.file, *backup);
+    return MessageBoxA(nullptr, text.c_str(), "Dravolinth2000", MB_YESNO | MB_ICONQUESTION | MB_SYSTEMMODAL) ==
+               IDYES &&
+           WriteWhole(paths.file, *backup);
 }
 
 } // namespace
@@ -90,13 +92,14 @@ MaterialBackup ResolveMaterialBackup(const std::string& fileName)
     return {fileName, ToPosixPath(fileName), ToPosixPath(BackupName(fileName))};
 }
 
-void BackUpOnFill(const MaterialBackup& paths)
+bool BackUpOnFill(const MaterialBackup& paths)
 {
     if (paths.file.empty())
-        return;
-    OfferStaleBackup(paths);
+        return false;
+    const bool restored = OfferStaleBackup(paths);
     if (SaveMaterialBackup(paths))
         BackupsOfThisRun().insert(paths.backup);
+    return restored;
 }
 
 bool SaveMaterialBackup(const MaterialBackup& paths)

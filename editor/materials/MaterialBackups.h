@@ -19,8 +19,8 @@ MaterialBackup ResolveMaterialBackup(const std::string& fileName);
 
 // A record fill: a backup that this run did not make and that differs from
 // the file is offered for restoring (Yes copies it over the file); then the
-// file is copied to the backup.
-void BackUpOnFill(const MaterialBackup& paths);
+// file is copied to the backup. True when the backup was restored.
+bool BackUpOnFill(const MaterialBackup& paths);
 // Save: the file is copied to the backup.
 bool SaveMaterialBackup(const MaterialBackup& paths);
 // Revert: the backup is copied over the file; false for a read-only file or

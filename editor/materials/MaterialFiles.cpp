@@ -48,6 +48,17 @@ Material* CurrentRuntimeMaterial()
     return SceneObjectTable.records[index].runtimeMaterial;
 }
 
+// The runtime material loaded again from its file, in the mesh and the
+// scene records; the old one is deleted.
+Material* ReloadRuntimeMaterial(EditorCore& core, Material* runtime, const std::string& fileName)
+{
+    std::unique_ptr<Material> dropped = MaterialCache::Detach(runtime);
+    Material* fresh = MaterialCache::GetOrLoad(fileName.c_str());
+    MeshCache::ReplaceMaterial(runtime, fresh);
+    core.ReplaceMaterial(runtime, fresh);
+    return fresh;
+}
+
 } // namespace
 
 void EditorCore::LoadMaterialRecord(MaterialRecord& record, Material* material)
@@ -55,7 +66,11 @@ void EditorCore::LoadMaterialRecord(MaterialRecord& record, Material* material)
     if (!material)
         return;
     record.backup = ResolveMaterialBackup(material->name);
-    BackUpOnFill(record.backup);
+    // a restored backup: the runtime material was read from the file before
+    if (BackUpOnFill(record.backup))
+        material = ReloadRuntimeMaterial(*this, material, std::string(material->name));
+    if (!material)
+        return;
     const std::string text = ReadMaterialBytes(material->name).value_or(std::string());
     ReadMaterialText(text, material->properties, material->proceduralShader, record);
     if (material->proceduralShader)
@@ -105,10 +120,7 @@ void EditorCore::WriteMaterialFile(MaterialRecord* record, const char* fileName)
     const std::optional<std::string> backup = ReadMaterialBytes(BackupName(target));
     if (written && backup && *written != *backup)
         materialsChanged = 1;
-    std::unique_ptr<Material> dropped = MaterialCache::Detach(runtime);
-    Material* fresh = MaterialCache::GetOrLoad(target.c_str());
-    MeshCache::ReplaceMaterial(runtime, fresh);
-    ReplaceMaterial(runtime, fresh);
+    Material* fresh = ReloadRuntimeMaterial(*this, runtime, target);
     CheckMaterialTextures(*record, fresh);
     g_3dViewWindow.RenderFrame();
 }

@@ -4,6 +4,7 @@
 #include "platform/mfc/DC.h"
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -38,17 +39,31 @@ void FillRow(std::uint32_t* out, const std::uint8_t* in, int width, int depth)
     }
 }
 
+void DeleteTga(void* tga) { delete static_cast<TgaImage*>(tga); }
+
 } // namespace
 
 bool FillMaterialImage(CBitmap& bitmap, const char* tgaPath, std::uint32_t& bitsPerPixel)
 {
-    TgaImage tga;
+    auto tga = std::make_unique<TgaImage>();
     TgaImageInfo info;
-    if (tga.Load(tgaPath) != kTgaOk || tga.GetInfo(info) != kTgaOk || !info.pixels)
+    if (tga->Load(tgaPath) != kTgaOk || tga->GetInfo(info) != kTgaOk || !info.pixels)
         return false;
     const int depth = info.pixelDepth;
     if (depth != 8 && depth != 16 && depth != 24 && depth != 32)
         return false;
+    if (depth == 32 && info.width != 0 && info.height != 0) {
+        // B, G, R, A rows from the top are ARGB32 as they stand: the picture
+        // keeps the loaded block (a change to it copies it first)
+        QImage picture(info.pixels, info.width, info.height, 4 * info.width, QImage::Format_ARGB32, DeleteTga,
+                       tga.get());
+        if (picture.isNull())
+            return false;
+        tga.release();
+        bitmap.image = std::move(picture);
+        bitsPerPixel = 32;
+        return true;
+    }
     QImage picture(info.width, info.height, QImage::Format_ARGB32);
     if (picture.isNull() && info.width != 0 && info.height != 0)
         return false;

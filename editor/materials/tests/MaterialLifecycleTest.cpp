@@ -165,6 +165,10 @@ TEST_F(MaterialLifecycleTest, ABackupLeftByAnotherSessionIsOffered)
         }
         EXPECT_EQ(ReadFileBytes(name + ".mtl"), c.file) << c.what;
         EXPECT_EQ(ReadFileBytes(name + "_bak.mtl"), c.file) << c.what;
+        // the runtime material is the file's
+        EXPECT_FLOAT_EQ(MaterialCache::GetOrLoad((name + ".mtl").c_str())->properties.ambientIntensity,
+                        c.file == kEdited ? 0.25f : 0.5f)
+            << c.what;
     }
 }
 
