@@ -1,9 +1,10 @@
 #include "editor/app/MeshCalls.h"
 
 #include "editor/app/EditorCore.h"
-#include "editor/view3d/View3DWindow.h"
 #include "editor/uv/ObjectWindow.h"
 #include "editor/uv/ProjectionWindow.h"
+#include "editor/view3d/View3DWindow.h"
+#include "effects/animation/DeformedVertexCache.h"
 #include "platform/mfc/WinApp.h"
 
 void AddRecentFile(const char* path)
@@ -12,8 +13,10 @@ void AddRecentFile(const char* path)
         app->AddToRecentFileList(path);
 }
 
-// The deformed-vertex cache arrives with the animated objects' drawing.
-void ClearDeformedVertices() {}
+void ClearDeformedVertices()
+{
+    GetDeformedVertexCache().Clear();
+}
 
 void LoadAttachmentParticleSystem(EditorCore& core, int attachment)
 {
