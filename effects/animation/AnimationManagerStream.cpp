@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -42,13 +43,25 @@ bool ReadMultipleElement(ChunkFile& file, std::vector<T>& items)
     return ReadElementInto(file, items.data(), items.size() * sizeof(T));
 }
 
-void ReleaseMixers(const std::vector<AnimationClip*>& clips)
-{
-    for (AnimationClip* clip : clips) {
-        if (clip->GetType() == kClipTypeMixer)
-            clip->Release();
+// The clips read for an instance; the mixers among them are released unless
+// the instance takes them over.
+class ReadClips {
+public:
+    ReadClips() = default;
+    ~ReadClips()
+    {
+        for (AnimationClip* clip : clips) {
+            if (clip->GetType() == kClipTypeMixer)
+                clip->Release();
+        }
     }
-}
+    ReadClips(const ReadClips&) = delete;
+    ReadClips& operator=(const ReadClips&) = delete;
+
+    std::vector<AnimationClip*> TakeOver() { return std::exchange(clips, {}); }
+
+    std::vector<AnimationClip*> clips;
+};
 
 bool IsNode(std::int32_t node, int nodeCount)
 {
@@ -143,7 +156,8 @@ bool AnimationManager::ReadContent(ChunkFile& file)
     if (!ReadValueElement(file, startTime) || !ReadValueElement(file, loop))
         return false;
     // Counts beyond the elements left run out of elements before they allocate.
-    std::vector<AnimationClip*> clips;
+    ReadClips read;
+    std::vector<AnimationClip*>& clips = read.clips;
     for (std::uint32_t c = 0; c < clipCount && !file.AtEnd(); ++c) {
         AnimationClip* clip = ReadClipReference(file);
         if (!clip)
@@ -162,11 +176,11 @@ bool AnimationManager::ReadContent(ChunkFile& file)
             break;
         meshes.push_back(MeshCache::FindOrLoad(path.data(), loadFlags, secondKey));
     }
-    if (clips.size() != clipCount || meshes.size() != meshCount) {
-        ReleaseMixers(clips);
+    if (clips.size() != clipCount || meshes.size() != meshCount)
         return false;
-    }
-    Init(startTime, loop, clips.data(), meshes.data(), static_cast<int>(clipCount), static_cast<int>(meshCount));
+    // The instance owns the mixers from here on, also when Init stops on a fatal error.
+    const std::vector<AnimationClip*> owned = read.TakeOver();
+    Init(startTime, loop, owned.data(), meshes.data(), static_cast<int>(clipCount), static_cast<int>(meshCount));
     return ReadState(file);
 }
 
