@@ -11,6 +11,7 @@
 #include "render/MeshCache.h"
 
 #include "fuzz/mesh_file_input.h"
+#include "fuzz/quiet_hosts.h"
 #include "testing/FuzzScratchFile.h"
 #include "testing/TempDir.h"
 
@@ -26,17 +27,6 @@ namespace {
 
 // Thrown by the fatal handler so that a refused file ends only this input.
 struct MeshRefused {};
-
-class RetryEveryWarning : public MessageBoxHost {
-public:
-    int Show(HWND, const std::string&, const std::string&, unsigned) override { return IDRETRY; }
-};
-
-Material* AnyMaterial(const char*)
-{
-    static Material material;
-    return &material;
-}
 
 void Install()
 {
