@@ -1,9 +1,9 @@
 // Skins a 60,000-vertex mesh of 1 to 4 influences per vertex over 64 bones,
 // positions and normals, against a plain loop that transforms every vertex
 // by one matrix.
+#include "bench/SkinnedCharacter.h"
 #include "render/Mesh.h"
 #include "testing/BenchmarkRatio.h"
-#include "testing/SkinFixture.h"
 #include "testing/TempDir.h"
 
 #include <cstdio>
@@ -19,23 +19,9 @@ std::unique_ptr<Mesh> g_mesh;
 std::vector<Matrix4> g_matrices;
 std::vector<std::int32_t> g_nodeMap;
 
-// Influence counts change every 250 vertices; neighbouring vertices share
-// their bones in groups of 16, as exported skins do.
 void MakeSkin()
 {
-    std::vector<Vector3> positions;
-    std::vector<std::vector<FixtureInfluence>> influences;
-    for (int v = 0; v < kVertices; ++v) {
-        const float f = static_cast<float>(v);
-        positions.push_back({f * 0.001f, f * 0.002f, 1.0f - f * 0.0005f});
-        const int k = 1 + (v / 250) % 4;
-        std::vector<FixtureInfluence> vertex;
-        for (int j = 0; j < k; ++j)
-            vertex.push_back({static_cast<std::uint32_t>(1 + (v / 16 + 7 * j) % kBones),
-                              j == 0 ? 1.0f - 0.1f * static_cast<float>(k - 1) : 0.1f});
-        influences.push_back(vertex);
-    }
-    g_mesh = LoadFixtureMesh("skin.msh", {MakeFixtureObject("Body", positions, {}, influences)}, kBones);
+    g_mesh = LoadSkinnedCharacter("skin.msh", kVertices, kBones);
     g_matrices.resize(kBones + 1);
     for (int b = 0; b <= kBones; ++b) {
         const float a = 0.01f * static_cast<float>(b);

@@ -1,0 +1,109 @@
+// One frame of a 60,000-vertex skinned character on 64 bones through the
+// deformed-vertex cache (Reset, Update, GetObjectVertices with flags 7 of every
+// object) against Mesh::SkinObjectVertices called directly with the same
+// matrices and flags.
+#include "effects/animation/AnimationManager.h"
+#include "effects/animation/ClipCache.h"
+#include "effects/animation/DeformedVertexCache.h"
+#include "effects/animation/KeyframeAnimation.h"
+
+#include "bench/SkinnedCharacter.h"
+#include "testing/AniFixture.h"
+#include "testing/BenchmarkRatio.h"
+#include "testing/TempDir.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kVertices = 60000;
+constexpr int kBones = 64;
+constexpr std::uint32_t kFlags = kRequestPositions | kRequestNormals | kRequestNormalize;
+
+std::unique_ptr<Mesh> g_mesh;
+KeyframeAnimation* g_clip = nullptr;
+
+// "Body" at the root, bone n hanging from bone n / 2 (bone 1 from the body).
+void MakeCharacter()
+{
+    g_mesh = LoadSkinnedCharacter("character.msh", kVertices, kBones);
+    FixtureAni ani;
+    ani.lengthMs = 2000;
+    ani.objects.push_back(SteppedAniObject("Body", -1, 8));
+    for (int n = 1; n <= kBones; ++n)
+        ani.objects.push_back(SteppedAniObject("Bone" + std::to_string(n), n / 2, 8));
+    WriteAniFixture("character.ani", ani);
+    g_clip = LoadAnimationClip("character.ani", 0);
+}
+
+float FrameTime(std::size_t frame)
+{
+    return 0.04f * static_cast<float>(frame % 50);
+}
+
+void BM_CachedFrame(benchmark::State& state)
+{
+    DeformedVertexCache& cache = GetDeformedVertexCache();
+    AnimationManager manager("");
+    manager.InitSingle(0.0f, 1, g_clip, g_mesh.get());
+    Matrix4 world;
+    Matrix4Identity(world);
+    std::size_t frame = 0;
+    for (auto _ : state) {
+        cache.Reset();
+        manager.Update(FrameTime(frame++), world, 0);
+        for (int object = 0; object < g_mesh->GetObjectCount(); ++object) {
+            Vector3* positions = nullptr;
+            Vector3* normals = nullptr;
+            cache.GetObjectVertices(manager, 0, object, 0, kFlags, &positions, &normals, nullptr, nullptr);
+            benchmark::DoNotOptimize(positions);
+            benchmark::DoNotOptimize(normals);
+        }
+    }
+    state.counters["ns_per_vertex"] =
+        benchmark::Counter(kVertices, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    cache.Clear();
+}
+
+void BM_DirectSkinning(benchmark::State& state)
+{
+    // The matrices and node map of one cached frame.
+    DeformedVertexCache& cache = GetDeformedVertexCache();
+    AnimationManager manager("");
+    manager.InitSingle(0.0f, 1, g_clip, g_mesh.get());
+    Matrix4 world;
+    Matrix4Identity(world);
+    manager.Update(FrameTime(7), world, 0);
+    Vector3* unused = nullptr;
+    cache.GetObjectVertices(manager, 0, 0, 0, kFlags, &unused, &unused, nullptr, nullptr);
+    const std::vector<Matrix4> matrices(manager.GetSkinMatrices(), manager.GetSkinMatrices() + manager.GetNodeCount());
+    const std::int32_t* nodeMap = manager.GetMeshNodeMap(0);
+    std::vector<Vector3> positions(kVertices), normals(kVertices);
+    for (auto _ : state) {
+        g_mesh->SkinObjectVertices(0, 0, nodeMap, matrices.data(), positions.data(), normals.data(),
+                                   kDeformPositions | kDeformNormals | kDeformNormalize);
+        benchmark::DoNotOptimize(positions.data());
+        benchmark::DoNotOptimize(normals.data());
+    }
+    state.counters["ns_per_vertex"] =
+        benchmark::Counter(kVertices, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    cache.Clear();
+}
+
+BENCHMARK(BM_CachedFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_DirectSkinning)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    TempDir dir;
+    MakeCharacter();
+    int result = RunBenchmarksWithRatio(argc, argv, "deformed_vertices", "BM_CachedFrame/real_time",
+                                        "BM_DirectSkinning/real_time", "<= 1.2");
+    g_mesh.reset();
+    FreeAnimationClips();
+    return result;
+}
