@@ -969,6 +969,33 @@ BOOL CTreeCtrl::Expand(HTREEITEM item, UINT code)
     return TRUE;
 }
 
+BOOL CTreeCtrl::SortChildren(HTREEITEM item)
+{
+    QTreeWidget* tree = Tree();
+    if (!tree)
+        return FALSE;
+    QSignalBlocker quiet(tree);
+    QTreeWidgetItem* current = tree->currentItem();
+    QList<QTreeWidgetItem*> children;
+    QTreeWidgetItem* parent = IsSpecial(item) ? nullptr : ItemOf(item);
+    if (parent) {
+        children = parent->takeChildren();
+    } else {
+        while (tree->topLevelItemCount())
+            children.push_back(tree->takeTopLevelItem(0));
+    }
+    std::stable_sort(children.begin(), children.end(), [](QTreeWidgetItem* a, QTreeWidgetItem* b) {
+        return QString::compare(a->text(0), b->text(0), Qt::CaseInsensitive) < 0;
+    });
+    if (parent)
+        parent->addChildren(children);
+    else
+        tree->addTopLevelItems(children);
+    if (current)
+        tree->setCurrentItem(current);
+    return TRUE;
+}
+
 BOOL CTreeCtrl::ItemHasChildren(HTREEITEM item) const
 {
     if (IsSpecial(item))

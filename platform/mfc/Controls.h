@@ -186,6 +186,9 @@ public:
     std::uintptr_t GetItemData(HTREEITEM item) const;
     BOOL SetItemImage(HTREEITEM item, int image, int selectedImage);
     BOOL Expand(HTREEITEM item, UINT code);
+    // The item's children in the order TVI_SORT inserts by (case-insensitive
+    // texts, equal texts in their present order); the selection stays.
+    BOOL SortChildren(HTREEITEM item);
     BOOL ItemHasChildren(HTREEITEM item) const;
     UINT GetCount() const;
     BOOL EnsureVisible(HTREEITEM item);

@@ -19,6 +19,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -295,6 +296,44 @@ TEST_F(DialogTest, SortedListsAndCombosInsertWithoutRegardToCase)
     EXPECT_EQ(order, (std::vector<std::string>{"Alpha", "alpha2", "beta", "gamma"}));
     EXPECT_EQ(combo->GetCurSel(), CB_ERR);
     EXPECT_EQ(combo->FindStringExact(-1, "BETA"), 2);
+    dialog.DestroyWindow();
+}
+
+// SortChildren orders as TVI_SORT inserts, keeps equal texts in their order,
+// the selection, and the item data; it notifies nothing.
+TEST_F(DialogTest, TreeChildrenSortWithoutRegardToCaseAndKeepTheSelection)
+{
+    CDialog dialog;
+    ASSERT_TRUE(dialog.Create(SampleDialog));
+    auto* tree = static_cast<CTreeCtrl*>(dialog.GetDlgItem(1070));
+    HTREEITEM node = tree->InsertItem("node");
+    HTREEITEM other = tree->InsertItem("other");
+    HTREEITEM selected = nullptr;
+    int data = 0;
+    for (const char* text : {"[ 2.00] b", "[10.00] a", "[ 0.50] B", "[ 2.00] B", "[100.00] c"}) {
+        HTREEITEM item = tree->InsertItem(text, node);
+        tree->SetItemData(item, static_cast<std::uintptr_t>(++data));
+        if (data == 2)
+            selected = item;
+    }
+    tree->InsertItem("z", other);
+    tree->SelectItem(selected);
+    int notifications = 0;
+    QObject::connect(qobject_cast<QTreeWidget*>(tree->GetWidget()), &QTreeWidget::currentItemChanged,
+                     [&] { ++notifications; });
+    ASSERT_TRUE(tree->SortChildren(node));
+    std::vector<std::string> texts;
+    std::vector<std::uintptr_t> tags;
+    for (HTREEITEM item = tree->GetChildItem(node); item; item = tree->GetNextSiblingItem(item)) {
+        texts.push_back(tree->GetItemText(item));
+        tags.push_back(tree->GetItemData(item));
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"[ 0.50] B", "[ 2.00] b", "[ 2.00] B", "[10.00] a", "[100.00] c"}));
+    EXPECT_EQ(tags, (std::vector<std::uintptr_t>{3, 1, 4, 2, 5}));
+    EXPECT_EQ(tree->GetSelectedItem(), selected);
+    EXPECT_EQ(notifications, 0);
+    EXPECT_EQ(tree->GetRootItem(), node);
+    EXPECT_EQ(tree->GetNextSiblingItem(node), other);
     dialog.DestroyWindow();
 }
 
