@@ -1,5 +1,6 @@
 #include "editor/app/Dravolinth2000Doc.h"
 
+#include "editor/app/AutoFocusOff.h"
 #include "editor/app/EditorCore.h"
 #include "editor/app/EditorMessages.h"
 #include "platform/mfc/CommandIds.h"
@@ -12,18 +13,6 @@
 namespace {
 
 constexpr const char* kMeshFilter = "Mesh files (*.msh)|*.msh||";
-
-// Clears the editor core's auto-focus flag while a dialog runs.
-class AutoFocusOff {
-public:
-    AutoFocusOff() : saved_(g_editorCore.autoFocus) { g_editorCore.autoFocus = 0; }
-    ~AutoFocusOff() { g_editorCore.autoFocus = saved_; }
-    AutoFocusOff(const AutoFocusOff&) = delete;
-    AutoFocusOff& operator=(const AutoFocusOff&) = delete;
-
-private:
-    std::uint32_t saved_;
-};
 
 bool Ask(const char* text, const char* caption)
 {
