@@ -113,6 +113,10 @@ public:
     bool SaveMesh(const char* path);
     static void CreateMissingDirectories(const char* path);
 
+    // Attaches the clip at the path to the mesh when every mesh object has
+    // exactly one clip object of its name; says so and attaches none otherwise.
+    bool AttachAnimation(const char* path);
+
     // Saving the changed textures, and the thumbnail (1: to the clipboard).
     void SaveChangedTextures();
     void GenerateThumbnail(int toClipboard);

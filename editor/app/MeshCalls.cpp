@@ -1,5 +1,6 @@
 #include "editor/app/MeshCalls.h"
 
+#include "editor/animation/AnimationDlg.h"
 #include "editor/app/EditorCore.h"
 #include "editor/uv/ObjectWindow.h"
 #include "editor/uv/ProjectionWindow.h"
@@ -46,8 +47,12 @@ void RepaintObjectWindow()
 // Window refreshes arrive with their windows.
 void ClearPendingCylinderMapping() {}
 void RefreshEmitterWindow() {}
-void FillAnimationTree() {}
 void UpdateFunctionWindowAnimationTime() {}
+
+void FillAnimationTree()
+{
+    g_animationDlg.FillTree();
+}
 
 void UpdateEmitterArrows()
 {

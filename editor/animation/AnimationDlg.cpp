@@ -1,0 +1,407 @@
+#include "editor/animation/AnimationDlg.h"
+
+#include "editor/animation/AnimationCalls.h"
+#include "editor/animation/EventTexts.h"
+#include "editor/app/AutoFocusOff.h"
+#include "editor/app/EditorCore.h"
+#include "editor/app/MeshCalls.h"
+#include "editor/app/SceneRecords.h"
+#include "effects/animation/AnimationManager.h"
+#include "effects/animation/KeyframeAnimation.h"
+#include "foundation/TextNumbers.h"
+#include "platform/mfc/CommonDialogs.h"
+#include "platform/mfc/DataExchange.h"
+#include "platform/mfc/Messages.h"
+#include "platform/win32/CurrentDirectory.h"
+#include "platform/win32/MessageBox.h"
+#include "render/Mesh.h"
+
+#include <span>
+#include <string>
+#include <strings.h>
+
+namespace {
+
+enum : int {
+    kBrowseButton = 1225, kTree = 1226, kInsertButton = 1227, kRemoveButton = 1228, kEmitterCombo = 1230,
+    kTimeEdit = 1231, kEmitterLabel = 1232, kTimeLabel = 1233, kUseTimeButton = 1234, kSaveButton = 1235,
+    kFileEdit = 1236, kOpenButton = 1237, kSaveAsButton = 1238, kThreeDBox = 1239, kParameter1Edit = 1240,
+    kParameter1Label = 1241, kParameter2Edit = 1242, kParameter2Label = 1243, kLoopEdit = 1244, kSoundGroup = 1245,
+    kLoopLabel = 1246, kFileLabel = 1247, kCloseButton = 1248, kRatioEdit = 1262, kRescaleButton = 1263,
+};
+
+constexpr int kEventRowControls[] = {kTimeLabel, kTimeEdit, kFileLabel, kFileEdit, kBrowseButton, kUseTimeButton};
+constexpr int kParticleRowControls[] = {kEmitterCombo, kEmitterLabel};
+constexpr int kSoundRowControls[] = {kSoundGroup,      kParameter1Label, kParameter2Label, kLoopLabel,
+                                     kThreeDBox,       kParameter1Edit,  kParameter2Edit,  kLoopEdit};
+constexpr int kPanelEdits[] = {kTimeEdit, kFileEdit, kParameter1Edit, kParameter2Edit, kLoopEdit};
+
+bool StartsWithNoCase(const std::string& text, const char* prefix)
+{
+    const std::size_t n = std::char_traits<char>::length(prefix);
+    return text.size() >= n && strncasecmp(text.c_str(), prefix, n) == 0;
+}
+
+// The clip object of the attachment row's mesh object; -1 when the animated
+// object has none of that name (or there is no such row).
+int AttachmentClipObject(int row)
+{
+    const EditorCore& core = g_editorCore;
+    if (row < 0 || row >= AttachmentTable.count || !core.mesh || !core.animationManager)
+        return -1;
+    const int meshObject = AttachmentTable.records[row].meshObjectIndex;
+    if (meshObject < 0 || meshObject >= core.mesh->GetObjectCount())
+        return -1;
+    int clipIndex = -1;
+    int objectIndex = -1;
+    if (!core.animationManager->FindObject(core.mesh->GetObjectName(meshObject), clipIndex, objectIndex))
+        return -1;
+    return clipIndex == -1 ? -1 : objectIndex;
+}
+
+} // namespace
+
+CAnimationDlg::CAnimationDlg()
+{
+    MapNotify(TVN_SELCHANGED, kTree, [this](NMHDR*, LRESULT*) { UpdateDetailPanel(); });
+    MapControl(BN_CLICKED, kInsertButton, [this] { OnInsert(); });
+    MapControl(BN_CLICKED, kRemoveButton, [this] { OnRemove(); });
+    MapControl(BN_CLICKED, kBrowseButton, [this] { OnBrowse(); });
+    MapControl(BN_CLICKED, kUseTimeButton, [this] { OnUseAnimationTime(); });
+    MapControl(BN_CLICKED, kRescaleButton, [this] { OnRescale(); });
+    MapControl(BN_CLICKED, kOpenButton, [this] { OnOpenAnimation(); });
+    MapControl(BN_CLICKED, kSaveButton, [this] { OnSaveAnimation(); });
+    MapControl(BN_CLICKED, kSaveAsButton, [this] { OnSaveAnimationAs(); });
+    MapControl(BN_CLICKED, kCloseButton, [this] { OnCloseAnimation(); });
+    MapControl(BN_CLICKED, kThreeDBox, [this] { ApplyPanelToEvent(); });
+    for (int edit : kPanelEdits)
+        MapControl(EN_CHANGE, static_cast<UINT>(edit), [this] { ApplyPanelToEvent(); });
+    // A choice from the drop-down list arrives as a selection change.
+    for (int code : {CBN_CLOSEUP, CBN_EDITCHANGE, CBN_SELCHANGE})
+        MapControl(code, kEmitterCombo, [this] { ApplyPanelToEvent(); });
+}
+
+BOOL CAnimationDlg::OnInitDialog()
+{
+    return CDialog::OnInitDialog();
+}
+
+void CAnimationDlg::DoDataExchange(CDataExchange* dx)
+{
+    DDX_Control(dx, kEmitterCombo, particleCombo);
+    DDX_Control(dx, kTree, tree);
+}
+
+void CAnimationDlg::FillTree()
+{
+    clip = g_editorCore.animationClip;
+    if (!GetSafeHwnd())
+        return;
+    tree.DeleteAllItems();
+    soundsNode = tree.InsertItem("Sounds");
+    particlesNode = AttachmentTable.count > 0 ? tree.InsertItem("Particles") : nullptr;
+    particleCombo.ResetContent();
+    if (!clip) {
+        SetWindowText("Animation");
+        UpdateDetailPanel();
+        tree.EnableWindow(FALSE);
+        return;
+    }
+    if (particlesNode) {
+        for (int row = 0; row < AttachmentTable.count; ++row)
+            particleCombo.AddString(AttachmentTable.records[row].objectName.c_str());
+        particleCombo.SetCurSel(0);
+        particleCombo.EnableWindow(TRUE);
+        AddEventRows(particlesNode, clip->GetParticleEventCount());
+    } else {
+        particleCombo.EnableWindow(FALSE);
+    }
+    AddEventRows(soundsNode, clip->GetSoundEventCount());
+    SetWindowText(("Animation - " + std::string(clip->GetString(0))).c_str());
+    UpdateDetailPanel();
+    tree.EnableWindow(TRUE);
+}
+
+void CAnimationDlg::AddEventRows(HTREEITEM node, int count)
+{
+    if (count == 0)
+        return;
+    for (int i = 0; i < count; ++i) {
+        HTREEITEM row = tree.InsertItem("", node);
+        const std::int32_t tag = node == soundsNode ? clip->GetSoundEvent(i)->id : clip->GetParticleEvent(i)->id;
+        tree.SetItemData(row, static_cast<std::uint32_t>(tag));
+        RefreshItemText(row);
+    }
+    tree.Expand(node, TVE_EXPAND);
+    tree.SortChildren(node);
+}
+
+void CAnimationDlg::ClassifyItem(HTREEITEM item)
+{
+    HTREEITEM parent = item ? tree.GetParentItem(item) : nullptr;
+    particleRow = item && particlesNode && parent == particlesNode;
+    soundRow = item && soundsNode && parent == soundsNode;
+    eventRow = item && parent;
+}
+
+void CAnimationDlg::RefreshItemText(HTREEITEM item)
+{
+    if (!clip)
+        return;
+    ClassifyItem(item);
+    const auto tag = static_cast<std::uint32_t>(tree.GetItemData(item));
+    if (particleRow) {
+        if (const int i = FindParticleEvent(tag); i >= 0)
+            tree.SetItemText(item, ParticleRowText(*clip->GetParticleEvent(i), *clip).c_str());
+    } else if (soundRow) {
+        if (const int i = FindSoundEvent(tag); i >= 0)
+            tree.SetItemText(item, SoundRowText(*clip->GetSoundEvent(i)).c_str());
+    }
+}
+
+int CAnimationDlg::FindParticleEvent(std::uint32_t tag) const
+{
+    for (int i = 0; clip && i < clip->GetParticleEventCount(); ++i)
+        if (static_cast<std::uint32_t>(clip->GetParticleEvent(i)->id) == tag)
+            return i;
+    return -1;
+}
+
+int CAnimationDlg::FindSoundEvent(std::uint32_t tag) const
+{
+    for (int i = 0; clip && i < clip->GetSoundEventCount(); ++i)
+        if (static_cast<std::uint32_t>(clip->GetSoundEvent(i)->id) == tag)
+            return i;
+    return -1;
+}
+
+void CAnimationDlg::UpdateDetailPanel()
+{
+    if (!GetSafeHwnd())
+        return;
+    updating = true;
+    ClassifyItem(tree.GetSelectedItem());
+    for (int id : {kInsertButton, kSaveButton, kSaveAsButton})
+        GetDlgItem(id)->EnableWindow(clip != nullptr);
+    GetDlgItem(kRemoveButton)->EnableWindow(eventRow);
+    ShowPanel();
+    if (particleRow)
+        ShowParticleEvent();
+    else if (soundRow)
+        ShowSoundEvent();
+    updating = false;
+}
+
+void CAnimationDlg::ShowPanel()
+{
+    auto show = [this](std::span<const int> ids, bool on) {
+        for (int id : ids)
+            GetDlgItem(id)->ShowWindow(on ? SW_SHOW : SW_HIDE);
+    };
+    show(kEventRowControls, eventRow);
+    show(kParticleRowControls, particleRow);
+    show(kSoundRowControls, soundRow);
+}
+
+void CAnimationDlg::ShowParticleEvent()
+{
+    const int i = FindParticleEvent(static_cast<std::uint32_t>(tree.GetItemData(tree.GetSelectedItem())));
+    if (i < 0)
+        return;
+    const ParticleTrackEvent& event = *clip->GetParticleEvent(i);
+    SetDlgItemText(kTimeEdit, FormatEventNumber(event.time).c_str());
+    const bool named = event.objectIndex < static_cast<std::uint32_t>(clip->GetObjectCount());
+    const char* object = named ? clip->GetObjectName(static_cast<int>(event.objectIndex)) : nullptr;
+    int entry = -1;
+    for (int k = 0; entry < 0 && k < particleCombo.GetCount(); ++k) {
+        std::string text;
+        particleCombo.GetLBText(k, text);
+        if (StartsWithNoCase(text, object ? object : ""))
+            entry = k;
+    }
+    particleCombo.SetCurSel(entry);
+    SetDlgItemText(kFileEdit, event.GetName());
+}
+
+void CAnimationDlg::ShowSoundEvent()
+{
+    const int i = FindSoundEvent(static_cast<std::uint32_t>(tree.GetItemData(tree.GetSelectedItem())));
+    if (i < 0)
+        return;
+    const SoundTrackEvent& event = *clip->GetSoundEvent(i);
+    SetDlgItemText(kTimeEdit, FormatEventNumber(event.time).c_str());
+    SetDlgItemText(kFileEdit, event.GetName());
+    ShowSoundLabels(event.kind == 1);
+    CheckDlgButton(kThreeDBox, event.kind == 1 ? BST_CHECKED : BST_UNCHECKED);
+    SetDlgItemText(kParameter1Edit, FormatEventNumber(static_cast<int>(event.parameter1)).c_str());
+    SetDlgItemText(kParameter2Edit, FormatEventNumber(static_cast<int>(event.parameter2)).c_str());
+    SetDlgItemText(kLoopEdit, FormatEventNumber(static_cast<int>(event.loopCount)).c_str());
+}
+
+void CAnimationDlg::ShowSoundLabels(bool threeD)
+{
+    SetDlgItemText(kParameter1Label, threeD ? "3D Range" : "2D Volume");
+    SetDlgItemText(kParameter2Label, threeD ? "3D Falloff" : "2D Panning");
+}
+
+void CAnimationDlg::ApplyPanelToEvent()
+{
+    if (updating || !clip || !GetSafeHwnd())
+        return;
+    ClassifyItem(tree.GetSelectedItem());
+    const std::string fileName = GetDlgItemText(kFileEdit);
+    if (particleRow)
+        ApplyToParticleEvent(fileName);
+    else if (soundRow)
+        ApplyToSoundEvent(fileName);
+}
+
+void CAnimationDlg::ApplyToParticleEvent(const std::string& fileName)
+{
+    HTREEITEM row = tree.GetSelectedItem();
+    const int i = FindParticleEvent(static_cast<std::uint32_t>(tree.GetItemData(row)));
+    if (i < 0)
+        return;
+    ParticleTrackEvent& event = *clip->GetParticleEvent(i);
+    // Without a chosen attachment (or one the clip lacks) the event keeps its object.
+    if (const int object = AttachmentClipObject(particleCombo.GetCurSel()); object >= 0)
+        event.objectIndex = static_cast<std::uint32_t>(object);
+    event.SetName(fileName.empty() ? nullptr : fileName.c_str());
+    event.time = static_cast<float>(TextToDouble(GetDlgItemText(kTimeEdit).c_str()));
+    RefreshItemText(row);
+    tree.SortChildren(particlesNode);
+}
+
+void CAnimationDlg::ApplyToSoundEvent(const std::string& fileName)
+{
+    HTREEITEM row = tree.GetSelectedItem();
+    const int i = FindSoundEvent(static_cast<std::uint32_t>(tree.GetItemData(row)));
+    if (i < 0)
+        return;
+    SoundTrackEvent& event = *clip->GetSoundEvent(i);
+    event.SetName(fileName.c_str());
+    event.time = static_cast<float>(TextToDouble(GetDlgItemText(kTimeEdit).c_str()));
+    event.kind = IsDlgButtonChecked(kThreeDBox) ? 1 : 0;
+    ShowSoundLabels(event.kind == 1);
+    event.parameter1 = static_cast<std::uint32_t>(TextToInt(GetDlgItemText(kParameter1Edit).c_str()));
+    event.parameter2 = static_cast<std::uint32_t>(TextToInt(GetDlgItemText(kParameter2Edit).c_str()));
+    event.loopCount = static_cast<std::uint32_t>(TextToInt(GetDlgItemText(kLoopEdit).c_str()));
+    RefreshItemText(row);
+    tree.SortChildren(soundsNode);
+}
+
+void CAnimationDlg::OnInsert()
+{
+    if (!clip)
+        return;
+    HTREEITEM selected = tree.GetSelectedItem();
+    HTREEITEM parent = selected ? tree.GetParentItem(selected) : nullptr;
+    if (particlesNode && selected && (selected == particlesNode || parent == particlesNode))
+        InsertParticleEvent();
+    else if (selected && (selected == soundsNode || parent == soundsNode))
+        InsertSoundEvent();
+    UpdateDetailPanel();
+}
+
+void CAnimationDlg::InsertParticleEvent()
+{
+    const int object = AttachmentClipObject(0);
+    if (object < 0) {
+        MessageBoxA(GetSafeHwnd(), "(anim_num == -1)", nullptr, MB_OK);
+        return;
+    }
+    clip->AddParticleEvent(nullptr, 0.0f, static_cast<std::uint32_t>(object));
+    AddSelectedRow(particlesNode, clip->GetParticleEvent(clip->GetParticleEventCount() - 1)->id);
+}
+
+void CAnimationDlg::InsertSoundEvent()
+{
+    clip->AddSound3DEvent("", 100, 200, 1, 0.0f);
+    AddSelectedRow(soundsNode, clip->GetSoundEvent(clip->GetSoundEventCount() - 1)->id);
+}
+
+void CAnimationDlg::AddSelectedRow(HTREEITEM node, std::int32_t tag)
+{
+    HTREEITEM row = tree.InsertItem("", node);
+    tree.SetItemData(row, static_cast<std::uint32_t>(tag));
+    tree.Expand(node, TVE_EXPAND);
+    tree.SortChildren(node);
+    tree.SelectItem(row);
+    RefreshItemText(row);
+}
+
+void CAnimationDlg::OnRemove()
+{
+    HTREEITEM row = tree.GetSelectedItem();
+    ClassifyItem(row);
+    if (!clip || !eventRow)
+        return;
+    const auto tag = static_cast<std::uint32_t>(tree.GetItemData(row));
+    if (particleRow) {
+        const int i = FindParticleEvent(tag);
+        if (i < 0)
+            return;
+        clip->EraseParticleEvent(i);
+    } else if (soundRow) {
+        const int i = FindSoundEvent(tag);
+        if (i < 0)
+            return;
+        clip->EraseSoundEvent(i);
+    }
+    tree.DeleteItem(row);
+    UpdateDetailPanel();
+}
+
+void CAnimationDlg::OnBrowse()
+{
+    ClassifyItem(tree.GetSelectedItem());
+    if (particleRow)
+        OpenBrowseWindowForAnimation();
+    else if (soundRow)
+        BrowseForSound();
+}
+
+void CAnimationDlg::BrowseForSound()
+{
+    EditorCore& core = g_editorCore;
+    AutoFocusOff focus;
+    CFileDialog dialog(TRUE, ".wav", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, "Sound (*.wav)|*.wav||", this);
+    const std::string start = lastSoundFolder.empty() ? core.soundsFolder : lastSoundFolder;
+    dialog.m_ofn.lpstrInitialDir = start.c_str();
+    if (dialog.DoModal() == IDOK) {
+        const std::string path = dialog.GetPathName();
+        // made relative without its extension
+        const std::string name = core.MakeSoundRelative(path) + ".wav";
+        const std::size_t slash = path.find_last_of('\\');
+        lastSoundFolder = slash == std::string::npos ? std::string() : path.substr(0, slash);
+        SetCurrentDirectoryA(core.gameFolder.c_str());
+        SetDlgItemText(kFileEdit, name.c_str());
+    }
+}
+
+void CAnimationDlg::OnUseAnimationTime()
+{
+    SetDlgItemText(kTimeEdit, FormatEventNumber(g_editorCore.animationTime).c_str());
+}
+
+void CAnimationDlg::OnRescale()
+{
+    if (!clip)
+        return;
+    const std::string text = GetDlgItemText(kRatioEdit);
+    if (text.empty())
+        return;
+    const auto ratio = static_cast<float>(TextToDouble(text.c_str()));
+    if (!(ratio > 0.0f)) {
+        MessageBoxA(GetSafeHwnd(), "Ratio must be > 0", "Dravolinth", MB_ICONEXCLAMATION);
+        return;
+    }
+    clip->Rescale(ratio);
+    g_editorCore.animationLength = g_editorCore.animationManager->GetShortestClipLength();
+    for (int i = 0; i < clip->GetSoundEventCount(); ++i)
+        clip->GetSoundEvent(i)->time *= ratio;
+    for (int i = 0; i < clip->GetParticleEventCount(); ++i)
+        clip->GetParticleEvent(i)->time *= ratio;
+    UpdateFunctionWindowAnimationTime();
+    FillTree();
+}

@@ -1,0 +1,164 @@
+#include "editor/animation/AnimationDlg.h"
+
+#include "editor/app/AutoFocusOff.h"
+#include "editor/app/EditorCore.h"
+#include "editor/app/MeshCalls.h"
+#include "effects/animation/AnimationManager.h"
+#include "effects/animation/ClipCache.h"
+#include "effects/animation/KeyframeAnimation.h"
+#include "platform/mfc/CommonDialogs.h"
+#include "platform/mfc/Wnd.h"
+#include "platform/win32/CurrentDirectory.h"
+#include "platform/win32/MessageBox.h"
+#include "render/Mesh.h"
+
+#include <strings.h>
+
+namespace {
+
+constexpr char kSavedVersion[] = "1.2";
+
+// The path up to its last backslash; empty without one.
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('\\');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+// Releases the animated object, then (with an animation loaded) every cached clip.
+void ReleaseAnimation(EditorCore& core)
+{
+    if (core.animationManager && core.animationManager->HasContent())
+        core.animationManager->ReleaseAll();
+    if (core.animationLoaded)
+        FreeAnimationClips();
+}
+
+// Every mesh object has exactly one clip object of its name; the first that
+// has none or more than one is refused.
+bool ClipFitsMesh(const AnimationClip& clip, const Mesh& mesh)
+{
+    for (int i = 0; i < mesh.GetObjectCount(); ++i) {
+        int matches = 0;
+        for (int j = 0; j < clip.GetObjectCount(); ++j)
+            matches += strcasecmp(clip.GetObjectName(j), mesh.GetObjectName(i)) == 0;
+        if (matches != 1)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool EditorCore::AttachAnimation(const char* path)
+{
+    if (!mesh || !animationManager)
+        return false;
+    meshReady = 0;
+    ReleaseAnimation(*this);
+    animationClip = LoadAnimationClip(path, 0);
+    const bool fits = ClipFitsMesh(*animationClip, *mesh);
+    if (fits) {
+        AnimationClip* clip = animationClip;
+        animationManager->Init(0.0f, 1, &clip, &mesh, 1, 1);
+        animationLength = animationManager->GetShortestClipLength();
+        UpdateFunctionWindowAnimationTime();
+        g_animationDlg.FillTree();
+    } else {
+        const std::string text = std::string("Animation <") + animationClip->GetString(0) + "> \nis not for mesh <" +
+                                 mesh->GetPath() + ">";
+        CWnd* main = AfxGetMainWnd();
+        MessageBoxA(main ? main->GetSafeHwnd() : nullptr, text.c_str(), "Animation file error",
+                    MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
+        // The refused clip is read again next time, and the dialog lets go of
+        // the clip it was editing (freed above).
+        FreeAnimationClips();
+        animationClip = nullptr;
+        g_animationDlg.FillTree();
+    }
+    meshReady = 1;
+    return fits;
+}
+
+void CAnimationDlg::OnOpenAnimation()
+{
+    EditorCore& core = g_editorCore;
+    if (!core.mesh)
+        return;
+    {
+        AutoFocusOff focus;
+        CFileDialog dialog(TRUE, ".ani", nullptr, OFN_FILEMUSTEXIST, "Animation files (*.ani)|*.ani||", this);
+        const std::string start = lastAnimationFolder.empty() ? core.lastMeshFolder : lastAnimationFolder;
+        dialog.m_ofn.lpstrInitialDir = start.c_str();
+        if (dialog.DoModal() == IDOK) {
+            SetCurrentDirectoryA(core.oneDirectory ? core.meshFolder.c_str() : core.gameFolder.c_str());
+            const std::string path = dialog.GetPathName();
+            lastAnimationFolder = FolderOf(path);
+            core.animationLoaded = core.AttachAnimation(path.c_str());
+        }
+    }
+    SetCurrentDirectoryA(core.gameFolder.c_str());
+}
+
+void CAnimationDlg::OnSaveAnimation()
+{
+    if (clip)
+        WriteClip(clip->GetString(0), "Dravolinth");
+}
+
+void CAnimationDlg::OnSaveAnimationAs()
+{
+    if (!clip)
+        return;
+    EditorCore& core = g_editorCore;
+    AutoFocusOff focus;
+    CFileDialog dialog(FALSE, ".ani", nullptr, OFN_OVERWRITEPROMPT, "Animation (*.ani)|*.ani||", this);
+    const std::string start = FolderOf(clip->GetString(0));
+    dialog.m_ofn.lpstrInitialDir = start.c_str();
+    if (dialog.DoModal() != IDOK)
+        return;
+    SetCurrentDirectoryA(core.gameFolder.c_str());
+    const std::string path = dialog.GetPathName();
+    if (!WriteClip(path, "Dravolinth 2000"))
+        return;
+    core.animationLoaded = core.AttachAnimation(path.c_str());
+    lastAnimationFolder = FolderOf(path);
+}
+
+bool CAnimationDlg::WriteClip(const std::string& path, const char* readOnlyCaption)
+{
+    if (EditorCore::IsFileReadOnly(path.c_str())) {
+        MessageBoxA(GetSafeHwnd(), "File is Read-only", readOnlyCaption, MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (!ValidateSoundEvents())
+        return false;
+    clip->AddSystemString(kSavedVersion);
+    if (clip->Save(path.c_str()))
+        return true;
+    // The old file stays as it was.
+    const std::string text = "Can't save animation to file " + path;
+    MessageBoxA(GetSafeHwnd(), text.c_str(), "Error", MB_ICONSTOP);
+    return false;
+}
+
+bool CAnimationDlg::ValidateSoundEvents()
+{
+    for (int i = 0; clip && i < clip->GetSoundEventCount(); ++i) {
+        const SoundTrackEvent& event = *clip->GetSoundEvent(i);
+        if (event.kind == 1 && event.parameter1 > event.parameter2) {
+            MessageBoxA(GetSafeHwnd(), "Falloff is smaller than Range !", "Dravolinth", MB_ICONEXCLAMATION);
+            return false;
+        }
+    }
+    return true;
+}
+
+void CAnimationDlg::OnCloseAnimation()
+{
+    EditorCore& core = g_editorCore;
+    ReleaseAnimation(core);
+    core.animationLoaded = 0;
+    core.animationClip = nullptr;
+    FillTree();
+}

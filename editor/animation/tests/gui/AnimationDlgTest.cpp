@@ -1,0 +1,635 @@
+#include "EditorResources.h"
+#include "editor/animation/AnimationDlg.h"
+#include "editor/app/EditorCore.h"
+#include "editor/app/SceneRecords.h"
+#include "editor/view3d/ViewCalls.h"
+#include "effects/animation/AnimationManager.h"
+#include "effects/animation/ClipCache.h"
+#include "effects/animation/KeyframeAnimation.h"
+#include "effects/particles/ParticleSystems.h"
+#include "foundation/Matrix4.h"
+#include "platform/mfc/Messages.h"
+#include "platform/mfc/Resources.h"
+#include "platform/mfc/VirtualKeys.h"
+#include "testing/AniFixture.h"
+#include "testing/CommaDecimalLocale.h"
+#include "testing/MeshFixture.h"
+#include "testing/PsfFixture.h"
+#include "testing/QtScriptedDialogs.h"
+#include "testing/QtTestApplication.h"
+#include "testing/ScriptedMessageBoxes.h"
+#include "testing/TempDir.h"
+#include "testing/TempRegistry.h"
+
+#include <QWidget>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum : int {
+    kBrowse = 1225, kTree = 1226, kInsert = 1227, kRemove = 1228, kCombo = 1230, kTime = 1231, kComboLabel = 1232,
+    kTimeLabel = 1233, kUseTime = 1234, kSave = 1235, kFile = 1236, kOpen = 1237, kSaveAs = 1238, kThreeD = 1239,
+    kParameter1 = 1240, kLabel1 = 1241, kParameter2 = 1242, kLabel2 = 1243, kLoop = 1244, kGroup = 1245,
+    kLoopLabel = 1246, kFileLabel = 1247, kClose = 1248, kRatio = 1262, kRescale = 1263,
+};
+
+constexpr int kDetailControls[] = {kTimeLabel, kTime,       kFileLabel,  kFile,  kBrowse, kUseTime, kCombo,
+                                   kComboLabel, kGroup,     kLabel1,     kLabel2, kLoopLabel, kThreeD,
+                                   kParameter1, kParameter2, kLoop};
+
+FixtureAniObject Still(const std::string& name, std::int32_t parent = -1)
+{
+    FixtureAniObject o;
+    o.name = name;
+    o.parent = parent;
+    return o;
+}
+
+// The clip of the test mesh: its three objects and one more.
+FixtureAni WalkClip()
+{
+    FixtureAni ani;
+    ani.lengthMs = 1500;
+    ani.objects = {Still("hull"), Still("arm", 0), Still("part_fire", 0), Still("extra", 0)};
+    return ani;
+}
+
+// The editor core with "m.msh" (hull, arm and the attachment point
+// part_fire) opened in a fresh folder, and the dialog made from its template.
+class AnimationDlgTest : public ::testing::Test {
+protected:
+    AnimationDlgTest()
+    {
+        TestApplication();
+        SetResourceModule(&EditorResources());
+        DestroyAllParticleSystems();
+        g_editorCore.gameFolder = dir.Path().string();
+        EXPECT_TRUE(dialog().Create(193));
+    }
+    ~AnimationDlgTest() override
+    {
+        dialog().DestroyWindow();
+        g_editorCore.ReleaseMesh();
+        g_editorCore.gameFolder.clear();
+        dialog().lastAnimationFolder.clear();
+        dialog().lastSoundFolder.clear();
+        dialog().FillTree();
+        DestroyAllParticleSystems();
+        SetResourceModule(nullptr);
+    }
+
+    static CAnimationDlg& dialog() { return g_animationDlg; }
+    static EditorCore& core() { return g_editorCore; }
+    static CTreeCtrl& tree() { return dialog().tree; }
+    static std::string Text(int id) { return dialog().GetDlgItemText(id); }
+    static bool Enabled(int id) { return dialog().GetDlgItem(id)->IsWindowEnabled(); }
+    static bool Shown(int id) { return dialog().GetDlgItem(id)->GetWidget()->isVisibleTo(dialog().GetWidget()); }
+    static void Press(int id) { dialog().OnChildNotify(static_cast<UINT>(id), BN_CLICKED, nullptr, nullptr); }
+    static KeyframeAnimation& Clip() { return *core().animationClip; }
+
+    static void OpenMesh(bool withAttachment = true)
+    {
+        FixtureMesh mesh;
+        mesh.objects = {MakeUntexturedObject("hull", 3), MakeUntexturedObject("arm", 3)};
+        if (withAttachment)
+            mesh.objects.push_back(MakeDummyObject("part_fire"));
+        WriteMeshFixture("m.msh", mesh);
+        ASSERT_TRUE(core().OpenFile("m.msh"));
+    }
+    // Opens the clip through "Open Animation" and the scripted file dialog.
+    void Open(const std::string& path)
+    {
+        files.AnswerFile(path);
+        Press(kOpen);
+    }
+    void OpenWalk(const FixtureAni& ani = WalkClip())
+    {
+        WriteAniFixture("walk.ani", ani);
+        Open("walk.ani");
+        ASSERT_EQ(core().animationLoaded, 1u);
+    }
+
+    static std::vector<std::string> Rows(HTREEITEM node)
+    {
+        std::vector<std::string> rows;
+        for (HTREEITEM row = tree().GetChildItem(node); row; row = tree().GetNextSiblingItem(row))
+            rows.push_back(tree().GetItemText(row));
+        return rows;
+    }
+    static HTREEITEM Row(HTREEITEM node, int k)
+    {
+        HTREEITEM row = tree().GetChildItem(node);
+        while (row && k-- > 0)
+            row = tree().GetNextSiblingItem(row);
+        return row;
+    }
+    static std::vector<float> SoundTimes()
+    {
+        std::vector<float> times;
+        for (int i = 0; i < Clip().GetSoundEventCount(); ++i)
+            times.push_back(Clip().GetSoundEvent(i)->time);
+        return times;
+    }
+
+    TempDir dir;
+    TempRegistry registry;
+    ScriptedMessageBoxes boxes;
+    ScriptedDialogs files;
+};
+
+TEST_F(AnimationDlgTest, AClipAttachesWhenEveryMeshObjectHasExactlyOneClipObjectOfItsName)
+{
+    OpenMesh();
+    EXPECT_EQ(dialog().GetWindowText(), "Animation");
+    EXPECT_FALSE(Enabled(kTree));
+
+    OpenWalk();
+    EXPECT_FLOAT_EQ(core().animationLength, 1.5f);
+    EXPECT_TRUE(core().animationManager->HasContent());
+    EXPECT_EQ(dialog().clip, core().animationClip);
+    EXPECT_EQ(dialog().GetWindowText(), std::string("Animation - ") + Clip().GetString(0));
+    EXPECT_NE(dialog().GetWindowText().find("walk.ani"), std::string::npos);
+    EXPECT_TRUE(Enabled(kTree));
+    ASSERT_EQ(files.FileRequests().size(), 1u);
+    EXPECT_TRUE(files.FileRequests()[0].open);
+    EXPECT_EQ(files.FileRequests()[0].defaultExtension, "ani");
+    EXPECT_EQ(files.FileRequests()[0].filter, "Animation files (*.ani)|*.ani||");
+
+    struct Case {
+        const char* what;
+        std::vector<FixtureAniObject> objects;
+        bool unreadable;
+    };
+    const Case cases[] = {
+        {"arm missing", {Still("hull"), Still("part_fire", 0)}, false},
+        {"arm twice", {Still("hull"), Still("arm", 0), Still("ARM", 0), Still("part_fire", 0)}, false},
+        {"not an animation file", {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FixtureAni ani = WalkClip();
+        ani.objects = c.objects;
+        if (c.unreadable)
+            WriteFileBytes("bad.ani", "no chunks here");
+        else
+            WriteAniFixture("bad.ani", ani);
+        const std::size_t seen = boxes.Shown().size();
+        boxes.Answer(IDOK);
+        Open("bad.ani");
+        ASSERT_EQ(boxes.Shown().size(), seen + 1);
+        const ScriptedMessageBoxes::Box& box = boxes.Shown()[seen];
+        EXPECT_EQ(box.text.substr(0, 11), "Animation <");
+        EXPECT_NE(box.text.find("bad.ani> \nis not for mesh <m.msh>"), std::string::npos)
+            << box.text;
+        EXPECT_EQ(box.caption, "Animation file error");
+        EXPECT_EQ(box.flags, unsigned(MB_ICONEXCLAMATION | MB_SYSTEMMODAL));
+        EXPECT_EQ(core().animationLoaded, 0u);
+        EXPECT_EQ(core().animationClip, nullptr);
+        EXPECT_EQ(dialog().clip, nullptr);
+        EXPECT_FALSE(core().animationManager->HasContent());
+        EXPECT_EQ(dialog().GetWindowText(), "Animation");
+        EXPECT_FALSE(Enabled(kTree));
+        EXPECT_FALSE(Enabled(kSave));
+        EXPECT_EQ(core().meshReady, 1u);
+
+        // The corrected file of the same name is read again, not taken from the cache.
+        WriteAniFixture("bad.ani", WalkClip());
+        Open("bad.ani");
+        EXPECT_EQ(core().animationLoaded, 1u);
+        EXPECT_TRUE(Enabled(kTree));
+    }
+}
+
+TEST_F(AnimationDlgTest, WithoutAMeshOpenAnimationDoesNothing)
+{
+    WriteAniFixture("walk.ani", WalkClip());
+    Press(kOpen);
+    dialog().OnOpenAnimation();
+    EXPECT_TRUE(files.FileRequests().empty());
+    EXPECT_EQ(core().animationLoaded, 0u);
+    EXPECT_FALSE(core().animationManager->HasContent());
+}
+
+TEST_F(AnimationDlgTest, RowsStandUnderTheirNodesInTextOrder)
+{
+    FixtureAni ani = WalkClip();
+    ani.soundEvents = {{1, 100, 200, 1, 5.0f, "step.wav"}, {0, 64, 32, 2, 0.5f, "hit.wav"},
+                       {1, 100, 200, 1, 100.0f, "late.wav"}, {1, 100, 200, 1, 20.0f, "bell.wav"}};
+    ani.particleEvents = {{1, 0.25f, "fire"}, {7, 1.0f, ""}};
+    struct Case {
+        const char* what;
+        bool attachment;
+    };
+    for (const Case& c : {Case{"with an attachment point", true}, Case{"without", false}}) {
+        SCOPED_TRACE(c.what);
+        OpenMesh(c.attachment);
+        OpenWalk(ani);
+        HTREEITEM sounds = tree().GetRootItem();
+        EXPECT_EQ(tree().GetItemText(sounds), "Sounds");
+        // 100 s is wider than five characters and sorts before 20 s.
+        EXPECT_EQ(Rows(sounds), (std::vector<std::string>{"[ 0.50] hit.wav (2D 64,32,2)", "[ 5.00] step.wav (3D 100,200,1)",
+                                                          "[100.00] late.wav (3D 100,200,1)",
+                                                          "[20.00] bell.wav (3D 100,200,1)"}));
+        HTREEITEM particles = tree().GetNextSiblingItem(sounds);
+        if (c.attachment) {
+            ASSERT_NE(particles, nullptr);
+            EXPECT_EQ(tree().GetItemText(particles), "Particles");
+            // An object index past the clip's objects names no object.
+            EXPECT_EQ(Rows(particles), (std::vector<std::string>{"[ 0.25] arm - fire", "[ 1.00]  - "}));
+            EXPECT_TRUE(Enabled(kCombo));
+        } else {
+            EXPECT_EQ(particles, nullptr);
+            EXPECT_EQ(dialog().particlesNode, nullptr);
+            EXPECT_FALSE(Enabled(kCombo));
+            EXPECT_EQ(Clip().GetParticleEventCount(), 2);
+        }
+        core().ReleaseMesh();
+    }
+}
+
+TEST_F(AnimationDlgTest, TheDetailPanelFollowsTheSelectedRow)
+{
+    FixtureAni ani = WalkClip();
+    ani.soundEvents = {{0, 64, 32, 2, 0.5f, "hit.wav"}};
+    ani.particleEvents = {{1, 0.25f, "fire"}};
+    OpenMesh();
+    OpenWalk(ani);
+    HTREEITEM sounds = tree().GetRootItem();
+    HTREEITEM particles = tree().GetNextSiblingItem(sounds);
+
+    tree().SelectItem(sounds);
+    for (int id : kDetailControls)
+        EXPECT_FALSE(Shown(id)) << id;
+    EXPECT_FALSE(Enabled(kRemove));
+    EXPECT_TRUE(Enabled(kInsert));
+    EXPECT_TRUE(Enabled(kSave) && Enabled(kSaveAs));
+
+    tree().SelectItem(Row(sounds, 0));
+    EXPECT_TRUE(Shown(kTime) && Shown(kFile) && Shown(kGroup) && Shown(kLoop) && Shown(kThreeD));
+    EXPECT_FALSE(Shown(kCombo) || Shown(kComboLabel));
+    EXPECT_TRUE(Enabled(kRemove));
+    EXPECT_EQ(Text(kTime), "0.5");
+    EXPECT_EQ(Text(kFile), "hit.wav");
+    EXPECT_EQ(Text(kLabel1), "2D Volume");
+    EXPECT_EQ(Text(kLabel2), "2D Panning");
+    EXPECT_EQ(dialog().IsDlgButtonChecked(kThreeD), 0u);
+    EXPECT_EQ(Text(kParameter1) + "," + Text(kParameter2) + "," + Text(kLoop), "64,32,2");
+
+    tree().SelectItem(Row(particles, 0));
+    EXPECT_TRUE(Shown(kTime) && Shown(kCombo) && Shown(kComboLabel) && Shown(kBrowse));
+    EXPECT_FALSE(Shown(kGroup) || Shown(kThreeD));
+    EXPECT_EQ(Text(kTime), "0.25");
+    EXPECT_EQ(Text(kFile), "fire");
+    // "arm" begins no entry: the combo lists only part_fire.
+    EXPECT_EQ(dialog().particleCombo.GetCurSel(), -1);
+    // A change while the combo has no selection keeps the event's object.
+    dialog().SetDlgItemText(kFile, "smoke");
+    EXPECT_EQ(Clip().GetParticleEvent(0)->objectIndex, 1u);
+    EXPECT_STREQ(Clip().GetParticleEvent(0)->GetName(), "smoke");
+    EXPECT_EQ(tree().GetItemText(Row(particles, 0)), "[ 0.25] arm - smoke");
+    // Choosing part_fire moves the event there; an empty name is none.
+    dialog().particleCombo.SetCurSel(0);
+    dialog().OnChildNotify(kCombo, CBN_SELCHANGE, nullptr, nullptr);
+    dialog().SetDlgItemText(kFile, "");
+    EXPECT_EQ(Clip().GetParticleEvent(0)->objectIndex, 2u);
+    EXPECT_EQ(Clip().GetParticleEvent(0)->name, kNoName);
+    EXPECT_EQ(tree().GetItemText(Row(particles, 0)), "[ 0.25] part_fire - ");
+
+    core().animationTime = 0.125f;
+    Press(kUseTime);
+    EXPECT_EQ(Text(kTime), "0.125");
+    EXPECT_EQ(Clip().GetParticleEvent(0)->time, 0.125f);
+
+    // Enter and Escape leave the dialog open.
+    dialog().ShowWindow(SW_SHOW);
+    dialog().OnDialogKey(VK_RETURN);
+    dialog().OnDialogKey(VK_ESCAPE);
+    EXPECT_TRUE(dialog().IsWindowVisible());
+}
+
+TEST_F(AnimationDlgTest, InsertAddsAnEventToTheSelectedNodesList)
+{
+    OpenMesh();
+    OpenWalk();
+    HTREEITEM sounds = tree().GetRootItem();
+    HTREEITEM particles = tree().GetNextSiblingItem(sounds);
+
+    tree().SelectItem(nullptr);
+    Press(kInsert);
+    EXPECT_EQ(Clip().GetSoundEventCount() + Clip().GetParticleEventCount(), 0);
+
+    tree().SelectItem(sounds);
+    Press(kInsert);
+    ASSERT_EQ(Clip().GetSoundEventCount(), 1);
+    const SoundTrackEvent& sound = *Clip().GetSoundEvent(0);
+    EXPECT_EQ(sound.kind, 1);
+    EXPECT_EQ(sound.parameter1, 100u);
+    EXPECT_EQ(sound.parameter2, 200u);
+    EXPECT_EQ(sound.loopCount, 1u);
+    EXPECT_EQ(Rows(sounds), std::vector<std::string>{"[ 0.00]  (3D 100,200,1)"});
+    EXPECT_EQ(tree().GetSelectedItem(), Row(sounds, 0));
+    EXPECT_EQ(Text(kLabel1), "3D Range");
+    EXPECT_EQ(dialog().IsDlgButtonChecked(kThreeD), 1u);
+
+    // From a row of the node too.
+    tree().SelectItem(Row(sounds, 0));
+    Press(kInsert);
+    EXPECT_EQ(Clip().GetSoundEventCount(), 2);
+    EXPECT_NE(Clip().GetSoundEvent(0)->id, Clip().GetSoundEvent(1)->id);
+
+    tree().SelectItem(particles);
+    Press(kInsert);
+    ASSERT_EQ(Clip().GetParticleEventCount(), 1);
+    EXPECT_EQ(Clip().GetParticleEvent(0)->objectIndex, 2u);
+    EXPECT_EQ(Clip().GetParticleEvent(0)->name, kNoName);
+    EXPECT_EQ(Rows(particles), std::vector<std::string>{"[ 0.00] part_fire - "});
+    EXPECT_TRUE(Shown(kCombo));
+    EXPECT_TRUE(boxes.Shown().empty());
+
+    // The animated object does not know the first attachment's object.
+    core().animationManager->ReleaseAll();
+    boxes.Answer(IDOK);
+    Press(kInsert);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "(anim_num == -1)");
+    EXPECT_EQ(boxes.Shown()[0].caption, "Error");
+    EXPECT_EQ(Clip().GetParticleEventCount(), 1);
+    EXPECT_EQ(Rows(particles).size(), 1u);
+}
+
+TEST_F(AnimationDlgTest, EditingASoundRewritesItsRowAndResortsAtEveryKeystroke)
+{
+    FixtureAni ani = WalkClip();
+    ani.soundEvents = {{1, 100, 200, 1, 1.0f, "a.wav"}, {1, 300, 600, 1, 3.0f, "b.wav"}};
+    OpenMesh();
+    OpenWalk(ani);
+    CommaDecimalLocale comma;
+    HTREEITEM sounds = tree().GetRootItem();
+    HTREEITEM a = Row(sounds, 0);
+    tree().SelectItem(a);
+
+    dialog().CheckDlgButton(kThreeD, BST_UNCHECKED);
+    Press(kThreeD);
+    EXPECT_EQ(Clip().GetSoundEvent(0)->kind, 0);
+    EXPECT_EQ(Text(kLabel1), "2D Volume");
+    EXPECT_EQ(Text(kLabel2), "2D Panning");
+    EXPECT_EQ(Text(kParameter1), "100");
+    EXPECT_EQ(tree().GetItemText(a), "[ 1.00] a.wav (2D 100,200,1)");
+
+    struct Keystroke {
+        const char* text;
+        float time;
+        int row; // of the edited event
+    };
+    for (const Keystroke& k : {Keystroke{"", 0.0f, 0}, Keystroke{"4", 4.0f, 1}, Keystroke{"4.", 4.0f, 1},
+                               Keystroke{"4.5", 4.5f, 1}, Keystroke{"2.5", 2.5f, 0}, Keystroke{"x", 0.0f, 0}}) {
+        SCOPED_TRACE(k.text);
+        dialog().SetDlgItemText(kTime, k.text);
+        EXPECT_EQ(Clip().GetSoundEvent(0)->time, k.time);
+        EXPECT_EQ(Row(sounds, k.row), a);
+        EXPECT_EQ(tree().GetSelectedItem(), a);
+    }
+    dialog().SetDlgItemText(kParameter1, "50");
+    dialog().SetDlgItemText(kParameter2, "abc");
+    dialog().SetDlgItemText(kLoop, "3");
+    const SoundTrackEvent& edited = *Clip().GetSoundEvent(0);
+    EXPECT_EQ(edited.parameter1, 50u);
+    EXPECT_EQ(edited.parameter2, 0u);
+    EXPECT_EQ(edited.loopCount, 3u);
+    EXPECT_EQ(tree().GetItemText(a), "[ 0.00] a.wav (2D 50,0,3)");
+    EXPECT_EQ(Clip().GetSoundEvent(1)->parameter1, 300u);
+}
+
+TEST_F(AnimationDlgTest, RemoveErasesTheEventOfTheRowsTag)
+{
+    OpenMesh();
+    OpenWalk();
+    HTREEITEM sounds = tree().GetRootItem();
+    for (int i = 0; i < 3; ++i) {
+        tree().SelectItem(sounds);
+        Press(kInsert);
+        dialog().SetDlgItemText(kTime, std::to_string(i + 1).c_str());
+    }
+    ASSERT_EQ(SoundTimes(), (std::vector<float>{1, 2, 3}));
+    // Tags 0, 1, 2; removing the middle leaves a gap, then the last tag is past the last index.
+    tree().SelectItem(Row(sounds, 1));
+    Press(kRemove);
+    EXPECT_EQ(SoundTimes(), (std::vector<float>{1, 3}));
+    tree().SelectItem(Row(sounds, 1));
+    Press(kRemove);
+    EXPECT_EQ(SoundTimes(), std::vector<float>{1});
+    EXPECT_EQ(Rows(sounds), std::vector<std::string>{"[ 1.00]  (3D 100,200,1)"});
+
+    // A row whose tag no event has removes nothing.
+    tree().SetItemData(Row(sounds, 0), 99);
+    tree().SelectItem(Row(sounds, 0));
+    Press(kRemove);
+    EXPECT_EQ(SoundTimes(), std::vector<float>{1});
+    EXPECT_EQ(Rows(sounds).size(), 1u);
+}
+
+TEST_F(AnimationDlgTest, RescaleStretchesTheClipAndItsEvents)
+{
+    FixtureAni ani = WalkClip();
+    ani.objects[1] = SteppedAniObject("arm", 0, 3);
+    ani.soundEvents = {{1, 100, 200, 1, 0.5f, "a.wav"}};
+    ani.particleEvents = {{1, 0.25f, "fire"}};
+    OpenMesh();
+    OpenWalk(ani);
+    const std::vector<float> keys(Clip().GetKeyTimes(kTranslationTrack, 1),
+                                  Clip().GetKeyTimes(kTranslationTrack, 1) + Clip().GetKeyCount(kTranslationTrack, 1));
+
+    for (const char* bad : {"0", "-1", "abc"}) {
+        SCOPED_TRACE(bad);
+        const std::size_t seen = boxes.Shown().size();
+        boxes.Answer(IDOK);
+        dialog().SetDlgItemText(kRatio, bad);
+        Press(kRescale);
+        ASSERT_EQ(boxes.Shown().size(), seen + 1);
+        EXPECT_EQ(boxes.Shown()[seen].text, "Ratio must be > 0");
+        EXPECT_EQ(boxes.Shown()[seen].caption, "Dravolinth");
+        EXPECT_EQ(boxes.Shown()[seen].flags, unsigned(MB_ICONEXCLAMATION));
+        EXPECT_FLOAT_EQ(Clip().GetLength(), 1.5f);
+    }
+    dialog().SetDlgItemText(kRatio, "");
+    Press(kRescale);
+    EXPECT_FLOAT_EQ(Clip().GetLength(), 1.5f);
+    EXPECT_EQ(boxes.Shown().size(), 3u);
+
+    CommaDecimalLocale comma;
+    dialog().SetDlgItemText(kRatio, "2.0");
+    Press(kRescale);
+    EXPECT_FLOAT_EQ(Clip().GetLength(), 3.0f);
+    EXPECT_FLOAT_EQ(core().animationLength, 3.0f);
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        EXPECT_EQ(Clip().GetKeyTimes(kTranslationTrack, 1)[k], 2 * keys[k]);
+    EXPECT_EQ(Clip().GetSoundEvent(0)->time, 1.0f);
+    EXPECT_EQ(Clip().GetParticleEvent(0)->time, 0.5f);
+    EXPECT_EQ(Rows(tree().GetRootItem()), std::vector<std::string>{"[ 1.00] a.wav (3D 100,200,1)"});
+    EXPECT_EQ(Rows(tree().GetNextSiblingItem(tree().GetRootItem())), std::vector<std::string>{"[ 0.50] arm - fire"});
+}
+
+TEST_F(AnimationDlgTest, SaveWritesTheClipAfterItsChecks)
+{
+    FixtureAni ani = WalkClip();
+    ani.soundEvents = {{1, 500, 400, 1, 0.5f, "a.wav"}};
+    OpenMesh();
+    OpenWalk(ani);
+    const std::string before = ReadFileBytes("walk.ani");
+
+    for (int i = 0; i < 3; ++i)
+        boxes.Answer(IDOK);
+    Press(kSave);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "Falloff is smaller than Range !");
+    EXPECT_EQ(boxes.Shown()[0].caption, "Dravolinth");
+    EXPECT_EQ(ReadFileBytes("walk.ani"), before);
+
+    Clip().GetSoundEvent(0)->parameter1 = 400;
+    Press(kSave);
+    Press(kSave);
+    EXPECT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(Clip().GetSystemStrings(), std::vector<std::string>{"1.2"});
+    EXPECT_NE(ReadFileBytes("walk.ani"), before);
+
+    EditorCore::SetFileReadOnly("walk.ani", true);
+    const std::string saved = ReadFileBytes("walk.ani");
+    Press(kSave);
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Shown()[1].text, "File is Read-only");
+    EXPECT_EQ(boxes.Shown()[1].caption, "Dravolinth");
+    files.AnswerFile("walk.ani");
+    Press(kSaveAs);
+    ASSERT_EQ(boxes.Shown().size(), 3u);
+    EXPECT_EQ(boxes.Shown()[2].text, "File is Read-only");
+    EXPECT_EQ(boxes.Shown()[2].caption, "Dravolinth 2000");
+    EXPECT_EQ(ReadFileBytes("walk.ani"), saved);
+    EditorCore::SetFileReadOnly("walk.ani", false);
+}
+
+TEST_F(AnimationDlgTest, SaveAsWritesAndAttachesTheNewFile)
+{
+    FixtureAni ani = WalkClip();
+    ani.soundEvents = {{0, 64, 32, 2, 0.5f, "hit.wav"}};
+    ani.particleEvents = {{1, 0.25f, "fire"}};
+    OpenMesh();
+    OpenWalk(ani);
+    std::filesystem::create_directory("copies");
+    const std::string before = ReadFileBytes("walk.ani");
+
+    // A folder that is not there: said so, nothing attached anew, the old file as it was.
+    files.AnswerFile("gone\\copy.ani");
+    boxes.Answer(IDOK);
+    Press(kSaveAs);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "Can't save animation to file gone\\copy.ani");
+    EXPECT_EQ(boxes.Shown()[0].caption, "Error");
+    EXPECT_EQ(boxes.Shown()[0].flags, unsigned(MB_ICONSTOP));
+    EXPECT_NE(dialog().GetWindowText().find("walk.ani"), std::string::npos);
+    EXPECT_EQ(core().animationLoaded, 1u);
+    EXPECT_EQ(ReadFileBytes("walk.ani"), before);
+
+    files.AnswerFile("copies\\copy.ani");
+    Press(kSaveAs);
+    ASSERT_EQ(files.FileRequests().size(), 3u);
+    EXPECT_FALSE(files.FileRequests()[2].open);
+    EXPECT_EQ(files.FileRequests()[2].filter, "Animation (*.ani)|*.ani||");
+    EXPECT_EQ(core().animationLoaded, 1u);
+    EXPECT_NE(dialog().GetWindowText().find("copy.ani"), std::string::npos) << dialog().GetWindowText();
+    EXPECT_EQ(dialog().lastAnimationFolder, "copies");
+    // The attached clip is the one read back from the new file.
+    ASSERT_EQ(Clip().GetSoundEventCount(), 1);
+    const SoundTrackEvent& sound = *Clip().GetSoundEvent(0);
+    EXPECT_EQ(sound.kind, 0);
+    EXPECT_EQ(sound.parameter1, 64u);
+    EXPECT_EQ(sound.parameter2, 32u);
+    EXPECT_EQ(sound.loopCount, 2u);
+    EXPECT_EQ(sound.time, 0.5f);
+    EXPECT_STREQ(sound.GetName(), "hit.wav");
+    ASSERT_EQ(Clip().GetParticleEventCount(), 1);
+    EXPECT_STREQ(Clip().GetParticleEvent(0)->GetName(), "fire");
+    EXPECT_EQ(Clip().GetSystemStrings(), std::vector<std::string>{"1.2"});
+    EXPECT_EQ(Rows(tree().GetRootItem()), std::vector<std::string>{"[ 0.50] hit.wav (2D 64,32,2)"});
+}
+
+TEST_F(AnimationDlgTest, CloseReleasesTheAnimation)
+{
+    OpenMesh();
+    Press(kClose);
+    EXPECT_EQ(dialog().GetWindowText(), "Animation");
+    OpenWalk();
+    Press(kClose);
+    EXPECT_EQ(core().animationLoaded, 0u);
+    EXPECT_EQ(core().animationClip, nullptr);
+    EXPECT_EQ(dialog().clip, nullptr);
+    EXPECT_FALSE(core().animationManager->HasContent());
+    EXPECT_EQ(ClipCache::GetHead(), nullptr);
+    EXPECT_EQ(dialog().GetWindowText(), "Animation");
+    EXPECT_FALSE(Enabled(kTree));
+    EXPECT_FALSE(Enabled(kInsert));
+    EXPECT_EQ(Rows(tree().GetRootItem()).size(), 0u);
+}
+
+TEST_F(AnimationDlgTest, BrowsingASoundNamesItRelativeToTheSoundsFolder)
+{
+    FixtureAni ani = WalkClip();
+    ani.soundEvents = {{1, 100, 200, 1, 0.5f, "a.wav"}};
+    OpenMesh();
+    OpenWalk(ani);
+    core().soundsFolder = "C:\\game\\sounds";
+    tree().SelectItem(Row(tree().GetRootItem(), 0));
+    files.AnswerFile("C:\\game\\sounds\\steps\\stone.WAV");
+    Press(kBrowse);
+    ASSERT_EQ(files.FileRequests().size(), 2u);
+    const FileDialogRequest& request = files.FileRequests()[1];
+    EXPECT_EQ(request.initialFolder, "C:\\game\\sounds");
+    EXPECT_EQ(request.filter, "Sound (*.wav)|*.wav||");
+    EXPECT_EQ(request.defaultExtension, "wav");
+    EXPECT_EQ(Text(kFile), "steps\\stone.wav");
+    EXPECT_STREQ(Clip().GetSoundEvent(0)->GetName(), "steps\\stone.wav");
+    EXPECT_EQ(dialog().lastSoundFolder, "C:\\game\\sounds\\steps");
+    EXPECT_EQ(core().autoFocus, 1u);
+    core().soundsFolder.clear();
+}
+
+// The preview's own calls on the clip the dialog edits: a restart at a wrap
+// (InitSingleAnimation), then each frame's UpdateAnimation.
+TEST_F(AnimationDlgTest, ThePreviewPlaysAnEditedEventWithoutSavingOrAttachingAgain)
+{
+    std::filesystem::create_directories("Models/Particles");
+    PsfEmitterFixture emitter;
+    emitter.params = DefaultPsfParams();
+    WriteFileBytes("Models/Particles/fire.psf", MakePsfFileBytes({emitter}));
+    OpenMesh();
+    OpenWalk();
+    Matrix4 world;
+    Matrix4Identity(world);
+    auto playFromStart = [&] {
+        DestroyAllParticleSystems();
+        core().animationManager->ReleaseAll();
+        InitSingleAnimation(core().animationManager, core().animationClip, core().mesh);
+        for (float t : {0.25f, 0.5f, 0.75f})
+            UpdateAnimation(core().animationManager, t, world);
+        int running = 0;
+        for (const NodeParticlePair& pair : core().animationManager->GetParticlePairs())
+            running += FindParticleSystem(pair.system) != nullptr;
+        return running;
+    };
+    EXPECT_EQ(playFromStart(), 0);
+
+    tree().SelectItem(dialog().particlesNode);
+    Press(kInsert);
+    dialog().SetDlgItemText(kFile, "fire");
+    dialog().SetDlgItemText(kTime, "0.6");
+    EXPECT_EQ(playFromStart(), 1);
+
+    Press(kRemove);
+    EXPECT_EQ(Clip().GetParticleEventCount(), 0);
+    EXPECT_EQ(playFromStart(), 0);
+    EXPECT_EQ(ReadFileBytes("walk.ani"), MakeAniFileBytes(WalkClip()));
+}
+
+} // namespace
