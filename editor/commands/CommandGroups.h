@@ -10,3 +10,4 @@ void MapWorkModeCommands(CDravolinth2000View& view);
 void MapPreviewCommands(CDravolinth2000View& view);
 void MapParticleCommands(CDravolinth2000View& view);
 void MapDialogCommands(CDravolinth2000View& view);
+void MapAnimationCommands(CDravolinth2000View& view);

@@ -10,5 +10,6 @@ CDravolinth2000View::CDravolinth2000View()
     MapPreviewCommands(*this);
     MapParticleCommands(*this);
     MapDialogCommands(*this);
+    MapAnimationCommands(*this);
     MapUpdateEntries();
 }
