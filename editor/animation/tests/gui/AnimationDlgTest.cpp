@@ -2,6 +2,8 @@
 #include "editor/animation/AnimationDlg.h"
 #include "editor/app/EditorCore.h"
 #include "editor/app/SceneRecords.h"
+#include "editor/commands/Dravolinth2000View.h"
+#include "editor/commands/EditorCommandIds.h"
 #include "editor/view3d/ViewCalls.h"
 #include "effects/animation/AnimationManager.h"
 #include "effects/animation/ClipCache.h"
@@ -208,9 +210,17 @@ TEST_F(AnimationDlgTest, WithoutAMeshOpenAnimationDoesNothing)
     WriteAniFixture("walk.ani", WalkClip());
     Press(kOpen);
     dialog().OnOpenAnimation();
+    CDravolinth2000View view;
+    EXPECT_TRUE(view.OnCmdMsg(ID_OPEN_ANIMATION, CommandPass::Execute, nullptr));
     EXPECT_TRUE(files.FileRequests().empty());
     EXPECT_EQ(core().animationLoaded, 0u);
     EXPECT_FALSE(core().animationManager->HasContent());
+
+    // With a mesh the menu command opens as the button does.
+    OpenMesh();
+    files.AnswerFile("walk.ani");
+    EXPECT_TRUE(view.OnCmdMsg(ID_OPEN_ANIMATION, CommandPass::Execute, nullptr));
+    EXPECT_EQ(core().animationLoaded, 1u);
 }
 
 TEST_F(AnimationDlgTest, RowsStandUnderTheirNodesInTextOrder)
