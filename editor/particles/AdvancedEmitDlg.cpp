@@ -10,6 +10,7 @@
 #include "editor/particles/EmitterTables.h"
 #include "editor/particles/EmitterTemplate.h"
 #include "editor/particles/EmitterWindow.h"
+#include "editor/particles/ParticleCalls.h"
 #include "effects/PlaybackClock.h"
 #include "effects/particles/Particle.h"
 #include "platform/mfc/CommonDialogs.h"
@@ -295,6 +296,9 @@ void CAdvancedEmitDlg::OnButton(int id)
     case 1184:
         if (DeleteEmitter(system, g_emitterWindow.selectedEmitter))
             RefreshEmitterWindow();
+        break;
+    case 1185:
+        OpenParticleSystemBrowser();
         break;
     case 1186:
         g_editorCore.SaveParticleSystem(system);

@@ -1,5 +1,6 @@
 #include "editor/view3d/ViewCalls.h"
 
+#include "editor/particles/AdvancedEmitDlg.h"
 #include "editor/particles/EmitterWindow.h"
 #include "editor/view3d/FunctionWindow.h"
 #include "effects/animation/AnimationManager.h"
@@ -27,8 +28,7 @@ void SetFunctionWindowNumber(int id, unsigned value)
 void ShowFunctionWindowCursorInfo() {}
 void ShowFunctionWindowAnimationTime() {}
 
-// The live count arrives with the particle emitter dialog.
-void ShowLiveParticleCount() {}
+void ShowLiveParticleCount() { g_advancedEmitDlg.ShowParticleCount(); }
 
 // The texture window's key handling, undo, cylinder mapping and selection
 // bounds arrive with that window.

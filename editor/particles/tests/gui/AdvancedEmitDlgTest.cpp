@@ -1,15 +1,19 @@
-#include "editor/particles/tests/ParticleFilesFixture.h"
+#include "editor/particles/tests/gui/AdvancedEmitDlgFixture.h"
 
 #include "EditorResources.h"
 #include "editor/app/StartFolder.h"
 #include "editor/particles/AdvancedEmitDlg.h"
 #include "editor/particles/EmitterTemplate.h"
 #include "editor/particles/EmitterWindow.h"
+#include "editor/view3d/ViewCalls.h"
 #include "effects/particles/EmitterTable.h"
+#include "effects/particles/Particle.h"
+#include "platform/mfc/CommonDialogs.h"
 #include "platform/mfc/Messages.h"
 #include "platform/mfc/VirtualKeys.h"
 #include "platform/win32/CurrentDirectory.h"
 #include "testing/CommaDecimalLocale.h"
+#include "testing/QtScriptedDialogs.h"
 #include "testing/QtTestApplication.h"
 #include "testing/TgaFixture.h"
 
@@ -18,41 +22,6 @@
 #include <cstring>
 
 namespace {
-
-class AdvancedEmitDlgTest : public ParticleFilesTest {
-protected:
-    AdvancedEmitDlgTest()
-    {
-        TestApplication();
-        SetResourceModule(&EditorResources());
-        char current[4096] = {};
-        GetCurrentDirectoryA(sizeof current, current);
-        g_startFolder = current;
-        core.particleTextureFolder = "tex";
-        g_editorCore.particleTextureFolder = "tex";
-        std::filesystem::create_directories("tex/Standard");
-        std::filesystem::create_directories("tex/fire");
-        EXPECT_TRUE(dialog().Create(166));
-    }
-    ~AdvancedEmitDlgTest() override
-    {
-        dialog().DestroyWindow();
-        dialog().LoadObjectParticleSystem(nullptr);
-        g_startFolder.clear();
-        g_editorCore.particleTextureFolder.clear();
-    }
-    static CAdvancedEmitDlg& dialog() { return g_advancedEmitDlg; }
-    static std::string Text(int id) { return dialog().GetDlgItemText(id); }
-    static bool Enabled(int id) { return dialog().GetDlgItem(id)->IsWindowEnabled(); }
-    static bool Shown(int id) { return dialog().GetDlgItem(id)->GetWidget()->isVisibleTo(dialog().GetWidget()); }
-    static CComboBox& List(int id) { return *static_cast<CComboBox*>(dialog().GetDlgItem(id)); }
-    static void Choose(int id, int entry)
-    {
-        List(id).SetCurSel(entry);
-        dialog().OnChildNotify(static_cast<UINT>(id), CBN_SELCHANGE, nullptr, nullptr);
-    }
-    static void Press(int id) { dialog().OnChildNotify(static_cast<UINT>(id), BN_CLICKED, nullptr, nullptr); }
-};
 
 TEST_F(AdvancedEmitDlgTest, InitialisationFillsTheListsAndFields)
 {
@@ -232,6 +201,136 @@ TEST_F(AdvancedEmitDlgTest, TexturePreviewIsCopiedOrStretched)
         EXPECT_TRUE(blue(c.width - 1, c.height - 1) || c.stretched);
         EXPECT_EQ(blue(rect.Width() - 1, rect.Height() - 1), c.stretched) << c.width;
     }
+}
+
+// The file dialogs: Save As, the kill system and the texture pick.
+class AdvancedEmitDlgFilesTest : public AdvancedEmitDlgTest {
+protected:
+    AdvancedEmitDlgFilesTest()
+    {
+        g_editorCore.particleFolder = "particles";
+        MakeRows({"fire"});
+        EmitterRecord& e = AddEmitter(Row(0));
+        e.properties = {{kPropSpeed, 0, 1}};
+        e.keys = {{0.0f, FloatKeyWord(1.0f), 0}};
+        g_emitterWindow.Refresh(false, true);
+    }
+    ~AdvancedEmitDlgFilesTest() override { g_editorCore.particleFolder.clear(); }
+    ScriptedDialogs dialogs;
+};
+
+TEST_F(AdvancedEmitDlgFilesTest, SaveAsNamesAndWritesTheSystemInsideTheParticleFolderOnly)
+{
+    std::filesystem::create_directories("particles/fx");
+    dialogs.AnswerFile("particles\\fx\\blaze.psf");
+    Press(1187);
+    ASSERT_EQ(dialogs.FileRequests().size(), 1u);
+    const FileDialogRequest& request = dialogs.FileRequests()[0];
+    EXPECT_FALSE(request.open);
+    EXPECT_EQ(request.filter, "Particle System file (*.psf)|*.psf||");
+    EXPECT_EQ(request.initialFolder, "particles");
+    EXPECT_TRUE(request.flags & OFN_OVERWRITEPROMPT);
+    EXPECT_EQ(Row(0).particleSystemName, "fx\\blaze");
+    EXPECT_TRUE(std::filesystem::exists("particles/fx/blaze.psf"));
+    EXPECT_TRUE(boxes.Shown().empty());
+
+    // The next dialog starts in the folder of the current file; a file elsewhere is refused.
+    boxes.Answer(IDOK);
+    dialogs.AnswerFile("elsewhere\\blaze.psf");
+    Press(1187);
+    EXPECT_EQ(dialogs.FileRequests()[1].initialFolder, "particles\\fx");
+    EXPECT_EQ(Row(0).particleSystemName, "fx\\blaze");
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_NE(boxes.Shown()[0].text.find("not inside the particle folder"), std::string::npos);
+
+    // Cancel changes nothing.
+    dialogs.AnswerFile(std::nullopt);
+    Press(1187);
+    EXPECT_EQ(Row(0).particleSystemName, "fx\\blaze");
+}
+
+TEST_F(AdvancedEmitDlgFilesTest, KillSystemPickerKeepsTheOldNameForLongOrOutsideFiles)
+{
+    EmitterRecord& e = Emitter(0, 0);
+    dialogs.AnswerFile("particles\\fx\\boom.psf");
+    Press(1192);
+    ASSERT_EQ(dialogs.FileRequests().size(), 1u);
+    EXPECT_TRUE(dialogs.FileRequests()[0].open);
+    EXPECT_EQ(dialogs.FileRequests()[0].initialFolder, "particles");
+    EXPECT_EQ(dialogs.FileRequests()[0].filter, "Particle System file (*.psf)|*.psf||");
+    EXPECT_EQ(FieldText(e.params.killSystemName), "fx\\boom");
+    EXPECT_EQ(Text(1202), "fx\\boom");
+
+    struct Case {
+        std::string path;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"particles\\" + std::string(48, 'k') + ".psf", "Particle System <Dir\\Filename> is longer than 48 chars"},
+        {"other\\boom.psf", "File \"other\\boom.psf\" is not inside the particle folder \"particles\""},
+    };
+    for (const Case& c : cases) {
+        boxes.Answer(IDOK);
+        dialogs.AnswerFile(c.path);
+        Press(1192);
+        EXPECT_EQ(boxes.Shown().back().text, c.message);
+        EXPECT_EQ(FieldText(e.params.killSystemName), "fx\\boom") << c.path;
+        EXPECT_EQ(Text(1202), "fx\\boom");
+    }
+    EXPECT_EQ(boxes.Shown()[0].caption, "Error");
+
+    // 47 characters still fit.
+    dialogs.AnswerFile("particles\\" + std::string(47, 'k') + ".psf");
+    Press(1192);
+    EXPECT_EQ(Text(1202), std::string(47, 'k'));
+    Press(1193);
+    EXPECT_EQ(Text(1202), "");
+    EXPECT_EQ(e.params.killSystemName[0], '\0');
+}
+
+TEST_F(AdvancedEmitDlgFilesTest, TexturePickSetsTheFrameCountAndThePreview)
+{
+    TgaFixture tga;
+    tga.width = 8;
+    tga.height = 4;
+    tga.pixels.assign(8 * 4 * 3, '\x40');
+    for (const char* name : {"tex/fire/flame01.tga", "tex/fire/flame02.tga", "tex/fire/flame03.tga"})
+        WriteFileBytes(name, MakeTgaFile(tga));
+    EmitterRecord& e = Emitter(0, 0);
+    dialogs.AnswerFile("tex\\fire\\flame01.tga");
+    Press(1157);
+    ASSERT_EQ(dialogs.FileRequests().size(), 1u);
+    EXPECT_EQ(dialogs.FileRequests()[0].filter, "Graphics files (*.tga)|*.tga||");
+    EXPECT_EQ(dialogs.FileRequests()[0].initialFolder, "tex\\standard");
+    EXPECT_EQ(FieldText(e.params.textureName), "flame01");
+    EXPECT_EQ(FieldText(e.params.textureDirectory), "fire");
+    EXPECT_EQ(e.params.frameCount, 3);
+    EXPECT_EQ(Text(1159), "3");
+    EXPECT_EQ(dialog().preview.width, 8);
+    EXPECT_EQ(dialog().preview.height, 4);
+    std::string folder;
+    List(1161).GetLBText(List(1161).GetCurSel(), folder);
+    EXPECT_EQ(folder, "fire");
+
+    // Cancel keeps the texture.
+    dialogs.AnswerFile(std::nullopt);
+    Press(1157);
+    EXPECT_EQ(FieldText(e.params.textureName), "flame01");
+}
+
+TEST_F(AdvancedEmitDlgFilesTest, TheViewTimerShowsTheLiveParticleCount)
+{
+    EmitterRecord& e = Emitter(0, 0);
+    e.params.frequency = 10.0f;
+    StartEmitterRecord(e, 0.0f);
+    SetEmitterPosition(e.emitterId, {0, 0, 0});
+    UpdateAllEmitters(1.0f);
+    ASSERT_GT(LiveParticleCount(), 0);
+    ShowLiveParticleCount();
+    EXPECT_EQ(Text(1172), std::to_string(LiveParticleCount()));
+    DeleteAllParticles();
+    ShowLiveParticleCount();
+    EXPECT_EQ(Text(1172), "0");
 }
 
 } // namespace
