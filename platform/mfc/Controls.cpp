@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QSignalBlocker>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -965,6 +966,7 @@ BOOL CTreeCtrl::Expand(HTREEITEM item, UINT code)
         return FALSE;
     QTreeWidgetItem* entry = ItemOf(item);
     bool expand = code == TVE_EXPAND || (code == TVE_TOGGLE && !entry->isExpanded());
+    const QSignalBlocker quiet(Tree()); // no TVN_ITEMEXPANDED, as in Win32
     entry->setExpanded(expand);
     return TRUE;
 }

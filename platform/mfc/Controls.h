@@ -155,6 +155,9 @@ inline constexpr int TVSIL_NORMAL = 0;
 inline constexpr UINT TVE_COLLAPSE = 0x0001;
 inline constexpr UINT TVE_EXPAND = 0x0002;
 inline constexpr UINT TVE_TOGGLE = 0x0003;
+// Sent after the user expanded or collapsed an item (action TVE_EXPAND or
+// TVE_COLLAPSE, itemNew the item); Expand by program sends nothing.
+inline constexpr int TVN_ITEMEXPANDED = -406;
 inline constexpr UINT TVGN_ROOT = 0x0000;
 inline constexpr UINT TVGN_NEXT = 0x0001;
 inline constexpr UINT TVGN_PARENT = 0x0003;

@@ -1,6 +1,7 @@
 #include "platform/mfc/DialogTemplate.h"
 
 #include "platform/mfc/ControlWidgets.h"
+#include "platform/mfc/Controls.h"
 #include "platform/mfc/DC.h"
 #include "platform/mfc/Text.h"
 #include "platform/mfc/WindowStyles.h"
@@ -306,6 +307,16 @@ QWidget* MakeTree(QWidget* dialog, const ControlResource& c)
         change.itemOld = reinterpret_cast<HTREEITEM>(before);
         NotifyOwner(tree, TVN_SELCHANGED, &change.hdr);
     });
+    auto expanded = [tree](QTreeWidgetItem* item, UINT action) {
+        NMTREEVIEW change;
+        change.action = action;
+        change.itemNew = reinterpret_cast<HTREEITEM>(item);
+        NotifyOwner(tree, TVN_ITEMEXPANDED, &change.hdr);
+    };
+    QObject::connect(tree, &QTreeWidget::itemExpanded, tree,
+                     [expanded](QTreeWidgetItem* item) { expanded(item, TVE_EXPAND); });
+    QObject::connect(tree, &QTreeWidget::itemCollapsed, tree,
+                     [expanded](QTreeWidgetItem* item) { expanded(item, TVE_COLLAPSE); });
     QObject::connect(tree, &QTreeWidget::itemClicked, tree, [tree] { NotifyOwner(tree, NM_CLICK); });
     QObject::connect(tree, &QTreeWidget::itemDoubleClicked, tree, [tree] { NotifyOwner(tree, NM_DBLCLK); });
     return tree;
