@@ -37,7 +37,8 @@ enum : int {
     kGeneratorVarianceEdit = 1195, kRepeatBox = 1178, kNameEdit = 1201, kSpecialTextEdit = 1206,
     kKillSystemText = 1202, kParticleCountText = 1172, kTexturePreview = 1157, kFrameCountEdit = 1159,
     kTimeSlider = 1136, kTimeEdit = 1137, kTree = 1133, kDeleteEmitter = 1184, kInsertValue = 1128,
-    kRemoveValue = 1129, kLoadTemplate = 1130, kSaveTemplate = 1131,
+    kRemoveValue = 1129, kLoadTemplate = 1130, kSaveTemplate = 1131, kValueColourButton = 1158,
+    kVarianceColourButton = 1194,
 };
 
 void ForgetDeletedEmitter(const EmitterRecord* record) { g_advancedEmitDlg.ForgetEmitter(record); }
@@ -115,6 +116,9 @@ BOOL CAdvancedEmitDlg::OnInitDialog()
     FillList(sourceBlendList, BlendNames(), 4);
     FillList(destBlendList, BlendNames(), 5);
     FillList(drawMethodList, DrawMethodNames(), 0);
+    // The key state list's entries (the resource script holds no list entries).
+    static constexpr const char* kStates[] = {"OFF", "ON"};
+    FillList(keyStateList, kStates, -1);
     FillTextureFolderList();
     textureFolderList.SelectString(-1, "Standard");
     textureFolderList.EnableWindow(TRUE);
@@ -142,7 +146,9 @@ void CAdvancedEmitDlg::LoadObjectParticleSystem(EmitterRecord* record)
     }
     GetDlgItem(kTree)->EnableWindow(TRUE);
     GetDlgItem(kDeleteEmitter)->EnableWindow(TRUE);
+    SetUpKeyPickers();
     ShowFields();
+    FillPropertyTree();
 }
 
 void CAdvancedEmitDlg::ShowFields()
@@ -203,6 +209,7 @@ void CAdvancedEmitDlg::ApplyRepeatRule()
 void CAdvancedEmitDlg::OnChildNotify(UINT id, int code, NMHDR* header, LRESULT* result)
 {
     const int control = static_cast<int>(id);
+    OnCurveNotify(control, code, header);
     if (code == EN_CHANGE && FindEmitterField(control))
         OnFieldEdited(control);
     else if (code == EN_CHANGE && (control == kNameEdit || control == kSpecialTextEdit))
@@ -480,9 +487,13 @@ void CAdvancedEmitDlg::LoadTexturePreview(const std::string& path) { preview = :
 
 void CAdvancedEmitDlg::OnDrawItem(int id, DRAWITEMSTRUCT* item)
 {
+    CDC* dc = CDC::FromHandle(item->hDC);
+    if (id == kValueColourButton || id == kVarianceColourButton) {
+        dc->FillSolidRect(item->rcItem, id == kValueColourButton ? valueColour : varianceColour);
+        return;
+    }
     if (id != kTexturePreview || preview.width < 0)
         return;
-    CDC* dc = CDC::FromHandle(item->hDC);
     QImage image(preview.width, preview.height, QImage::Format_RGB32);
     for (int y = 0; y < preview.height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));

@@ -4,8 +4,12 @@
 #include "platform/mfc/Dialog.h"
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
 
 struct EmitterRecord;
+struct PropertyRecord;
 
 // The particle emitter dialog "Advanced particle system": edits the emitter
 // selected in the emitter window in place and runs the systems' emitters.
@@ -31,6 +35,13 @@ public:
     void FillTextureFolderList();
     void LoadTexturePreview(const std::string& path);
 
+    // The property tree 1133 and the editors of its selected key.
+    void FillPropertyTree();
+    void ShowKeyEditors();
+    void RefreshKeyRow();
+    void ResortPropertyKeys(std::uint32_t code, HTREEITEM propertyItem);
+    void SetKeyString(const std::string& text);
+
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;
     void OnOK() override {}
@@ -38,6 +49,7 @@ public:
     void OnChildNotify(UINT id, int code, NMHDR* header, LRESULT* result) override;
     void OnDrawItem(int id, DRAWITEMSTRUCT* item) override;
     void OnDestroy() override;
+    void OnHScroll(UINT code, UINT pos, CWnd* bar) override;
 
     EmitterRecord* currentEmitter = nullptr;
     TexturePreview preview;
@@ -51,8 +63,29 @@ public:
         destBlendList, emitterTypeList, generatorList;
     CSliderCtrl timeSlider;
     CTreeCtrl propertyTree;
+    // The start folder of each string kind's file picker, set whenever an
+    // emitter is shown; empty for kinds without one.
+    std::array<std::string, 44> pickerFolders;
 
 private:
+    // The key of the selected tree item: null record when no key is selected.
+    struct SelectedKey {
+        PropertyRecord* record = nullptr;
+        std::size_t index = 0;
+    };
+    SelectedKey FindSelectedKey() const;
+    void SetUpKeyPickers();
+    void OnCurveNotify(int id, int code, NMHDR* header);
+    void OnKeyFieldEdited(int id);
+    void OnKeyStateChosen();
+    void PickKeyColour(int id);
+    void PickKeyFile();
+    void OnTimeEdited();
+    void OnSliderMoved(bool released);
+    void InsertPropertyClicked();
+    void InsertValueClicked();
+    void RemoveValueClicked();
+    bool WarnWhenKeysFull(const PropertyRecord* record);
     void ShowFields();
     void ApplyGeneratorRule();
     void ApplyRepeatRule();
@@ -71,6 +104,7 @@ private:
     bool fillingFields_ = false;
     bool editingName_ = false;
     bool editingText_ = false;
+    bool timeFromSlider_ = false;
 };
 
 extern CAdvancedEmitDlg g_advancedEmitDlg;

@@ -132,14 +132,19 @@ bool SetKillSystemName(EmitterParams& params, const std::string& name)
     return true;
 }
 
-std::optional<std::string> ParticleNameOfPath(const EditorCore& core, const std::string& path)
+std::optional<std::string> NameInFolder(const EditorCore& core, const std::string& path, const std::string& folder,
+                                        const std::string& folderName)
 {
-    const std::string& folder = core.particleFolder;
     const bool inside = !folder.empty() && path.size() > folder.size() + 1 && path[folder.size()] == '\\' &&
                         EqualsNoCase(std::string_view(path).substr(0, folder.size()), folder);
     if (!inside) {
-        ShowEditorError("File \"" + path + "\" is not inside the particle folder \"" + folder + "\"");
+        ShowEditorError("File \"" + path + "\" is not inside the " + folderName + " \"" + folder + "\"");
         return std::nullopt;
     }
-    return core.MakeParticleRelative(path);
+    return core.MakeRelativePath(path, folder);
+}
+
+std::optional<std::string> ParticleNameOfPath(const EditorCore& core, const std::string& path)
+{
+    return NameInFolder(core, path, core.particleFolder, "particle folder");
 }

@@ -41,6 +41,10 @@ void ToggleEmitter(int system, int emitter, float time);
 // longer one shows the message and keeps the old name.
 bool SetKillSystemName(EmitterParams& params, const std::string& name);
 
+// The name of a chosen file relative to the folder, without extension; a
+// file outside it shows an error naming the folder and gives none.
+std::optional<std::string> NameInFolder(const EditorCore& core, const std::string& path, const std::string& folder,
+                                        const std::string& folderName);
 // The name of a chosen .psf file relative to the particle folder, without
 // extension; a file outside the folder shows an error and gives none.
 std::optional<std::string> ParticleNameOfPath(const EditorCore& core, const std::string& path);

@@ -1,0 +1,407 @@
+// The emitter dialog's property tree and the editors of its selected key.
+#include "editor/particles/AdvancedEmitDlg.h"
+
+#include "editor/app/EditorCore.h"
+#include "editor/particles/EmitterFields.h"
+#include "editor/particles/EmitterRecord.h"
+#include "editor/particles/EmitterSystems.h"
+#include "editor/particles/EmitterTables.h"
+#include "editor/particles/PropertyCurves.h"
+#include "platform/mfc/CommonDialogs.h"
+#include "platform/mfc/Messages.h"
+#include "platform/win32/CurrentDirectory.h"
+#include "platform/win32/MessageBox.h"
+
+#include <algorithm>
+
+namespace {
+
+enum : int {
+    kTree = 1133, kKindList = 1138, kInsertProperty = 1127, kInsertValue = 1128, kRemoveValue = 1129,
+    kValueEdit = 1134, kVarianceEdit = 1135, kStringEdit = 1217, kStateList = 1162, kValueColour = 1158,
+    kVarianceColour = 1194, kPickFile = 1218, kTimeSlider = 1136, kTimeEdit = 1137, kTimeGroup = 1167,
+    kValueGroup = 1168, kValueLabel = 1163, kVarianceLabel = 1164, kStateLabel = 1165, kColourLabel = 1166,
+    kColour2Label = 1216, kRestartOnSlider = 1203, kRestartAll = 1204,
+};
+
+constexpr int kKeyEditorIds[] = {kValueEdit,     kVarianceEdit, kStringEdit, kValueLabel,   kVarianceLabel, kStateLabel,
+                                 kColourLabel,   kColour2Label, kValueColour, kVarianceColour, kStateList,   kPickFile,
+                                 kTimeSlider,    kTimeEdit,     kTimeGroup,  kValueGroup};
+
+constexpr std::uintptr_t kPropertyPosition = 0xFFFF;
+
+std::uintptr_t ItemValue(std::uint32_t code, std::uintptr_t position) { return std::uintptr_t{code} << 16 | position; }
+std::uint32_t ItemCode(std::uintptr_t value) { return static_cast<std::uint32_t>(value >> 16); }
+std::uintptr_t ItemPosition(std::uintptr_t value) { return value & 0xFFFF; }
+
+// COLORREF 0x00BBGGRR against the key word 0x00RRGGBB.
+std::uint32_t ExchangeRedBlue(std::uint32_t colour)
+{
+    return (colour & 0x00FF00u) | (colour >> 16 & 0xFFu) | (colour & 0xFFu) << 16;
+}
+
+// A whole percent as a key time (0.6 for 60, as the time field shows it).
+float PercentTime(int percent) { return static_cast<float>(percent * 0.01); }
+
+bool IsNumericKind(std::uint32_t code) { return !IsColourKind(code) && !IsStateKind(code) && !IsStringKind(code); }
+
+} // namespace
+
+void CAdvancedEmitDlg::SetUpKeyPickers()
+{
+    for (std::uint32_t code = 0; code < pickerFolders.size(); ++code) {
+        const PropertyKindInfo* kind = FindPropertyKind(code);
+        switch (kind ? kind->pickerFolder : PickerFolder::None) {
+        case PickerFolder::Sounds: pickerFolders[code] = g_editorCore.soundsFolder; break;
+        case PickerFolder::Particles: pickerFolders[code] = g_editorCore.particleFolder; break;
+        case PickerFolder::GameModels: pickerFolders[code] = g_editorCore.gameFolder + "\\Models"; break;
+        case PickerFolder::None: pickerFolders[code].clear(); break;
+        }
+    }
+}
+
+CAdvancedEmitDlg::SelectedKey CAdvancedEmitDlg::FindSelectedKey() const
+{
+    if (!currentEmitter)
+        return {};
+    const HTREEITEM item = propertyTree.GetSelectedItem();
+    if (!item)
+        return {};
+    const std::uintptr_t value = propertyTree.GetItemData(item);
+    const std::uintptr_t position = ItemPosition(value);
+    PropertyRecord* record = FindProperty(*currentEmitter, ItemCode(value));
+    if (position == kPropertyPosition || !record || position >= record->keyCount ||
+        record->firstKey + position >= currentEmitter->keys.size())
+        return {};
+    return {record, record->firstKey + position};
+}
+
+void CAdvancedEmitDlg::FillPropertyTree()
+{
+    if (!currentEmitter)
+        return;
+    EmitterRecord* emitter = currentEmitter;
+    currentEmitter = nullptr; // the deletion's selection changes find no emitter
+    propertyTree.DeleteAllItems();
+    currentEmitter = emitter;
+    for (const PropertyRecord& record : emitter->properties) {
+        const PropertyKindInfo* kind = FindPropertyKind(record.code);
+        const HTREEITEM root = propertyTree.InsertItem(kind ? kind->name : "");
+        propertyTree.SetItemData(root, ItemValue(record.code, kPropertyPosition));
+        for (std::size_t position = 0; position < record.keyCount; ++position) {
+            const std::size_t index = record.firstKey + position;
+            if (index >= emitter->keys.size())
+                break;
+            const std::string text = PropertyKeyText(*emitter, record.code, emitter->keys[index]);
+            const HTREEITEM child = propertyTree.InsertItem(text.c_str(), root);
+            propertyTree.SetItemData(child, ItemValue(record.code, position));
+        }
+        if (record.editorFlags & 1)
+            propertyTree.Expand(root, TVE_EXPAND);
+    }
+    ShowKeyEditors();
+}
+
+void CAdvancedEmitDlg::ShowKeyEditors()
+{
+    if (!currentEmitter)
+        return;
+    for (int id : kKeyEditorIds)
+        GetDlgItem(id)->ShowWindow(SW_HIDE);
+    const SelectedKey selected = FindSelectedKey();
+    GetDlgItem(kRemoveValue)->EnableWindow(selected.record != nullptr);
+    if (!selected.record)
+        return;
+    auto show = [this](std::initializer_list<int> ids) {
+        for (int id : ids)
+            GetDlgItem(id)->ShowWindow(SW_SHOW);
+    };
+    show({kTimeSlider, kTimeEdit, kTimeGroup, kValueGroup});
+    const std::uint32_t code = selected.record->code;
+    const PropertyKey key = currentEmitter->keys[selected.index];
+    if (IsColourKind(code)) {
+        show({kValueColour, kVarianceColour, kColourLabel, kColour2Label});
+        valueColour = ExchangeRedBlue(key.value);
+        varianceColour = ExchangeRedBlue(key.variance);
+        GetDlgItem(kValueColour)->Invalidate();
+        GetDlgItem(kVarianceColour)->Invalidate();
+    } else if (IsStateKind(code)) {
+        show({kStateList, kStateLabel});
+        keyStateList.SetCurSel(key.value != 0 ? 1 : 0);
+    } else if (IsStringKind(code)) {
+        show({kStringEdit});
+        SetDlgItemText(kStringEdit, key.value == 0 ? "" : PoolString(currentEmitter->stringPool, key.value).c_str());
+        if (FindPropertyKind(code)->pickerFilter)
+            show({kPickFile});
+    } else {
+        show({kValueEdit, kValueLabel});
+        if (HasVariance(code))
+            show({kVarianceEdit, kVarianceLabel});
+        SetDlgItemText(kValueEdit, FormatFloat(KeyFloat(key.value)).c_str());
+        SetDlgItemText(kVarianceEdit, FormatFloat(KeyFloat(key.variance)).c_str());
+    }
+    if (IsConstantKind(code))
+        for (int id : {kTimeSlider, kTimeEdit, kTimeGroup})
+            GetDlgItem(id)->ShowWindow(SW_HIDE);
+    // The shown texts write back through the fields' handlers.
+    const int percent = KeyTimePercent(currentEmitter->keys[selected.index].time);
+    timeSlider.SetPos(percent);
+    SetDlgItemText(kTimeEdit, std::to_string(percent).c_str());
+}
+
+void CAdvancedEmitDlg::RefreshKeyRow()
+{
+    if (!currentEmitter)
+        return;
+    const HTREEITEM item = propertyTree.GetSelectedItem();
+    GetDlgItem(kInsertValue)->EnableWindow(item != nullptr);
+    const SelectedKey selected = FindSelectedKey();
+    GetDlgItem(kRemoveValue)->EnableWindow(selected.record != nullptr);
+    if (!selected.record)
+        return;
+    const std::string text =
+        PropertyKeyText(*currentEmitter, selected.record->code, currentEmitter->keys[selected.index]);
+    if (propertyTree.GetItemText(item) != text)
+        propertyTree.SetItemText(item, text.c_str());
+}
+
+void CAdvancedEmitDlg::ResortPropertyKeys(std::uint32_t code, HTREEITEM propertyItem)
+{
+    if (!currentEmitter)
+        return;
+    const SelectedKey selected = FindSelectedKey();
+    const bool following = selected.record && selected.record->code == code;
+    const PropertyRecord* record = FindProperty(*currentEmitter, code);
+    if (!record)
+        return;
+    const std::size_t followed =
+        SortPropertyKeys(*currentEmitter, code, following ? selected.index : currentEmitter->keys.size());
+    HTREEITEM remembered = nullptr;
+    std::size_t position = 0;
+    for (HTREEITEM child = propertyTree.GetChildItem(propertyItem); child && position < record->keyCount;
+         child = propertyTree.GetNextSiblingItem(child), ++position) {
+        const std::size_t index = record->firstKey + position;
+        if (following && index == followed)
+            remembered = child;
+        if (propertyTree.GetItemData(child) != ItemValue(code, position))
+            propertyTree.SetItemData(child, ItemValue(code, position));
+        const std::string text = PropertyKeyText(*currentEmitter, code, currentEmitter->keys[index]);
+        if (propertyTree.GetItemText(child) != text)
+            propertyTree.SetItemText(child, text.c_str());
+    }
+    if (remembered && remembered != propertyTree.GetSelectedItem())
+        propertyTree.SelectItem(remembered);
+}
+
+void CAdvancedEmitDlg::SetKeyString(const std::string& text)
+{
+    const SelectedKey selected = FindSelectedKey();
+    if (selected.record)
+        ::SetKeyString(*currentEmitter, selected.index, text);
+}
+
+void CAdvancedEmitDlg::OnCurveNotify(int id, int code, NMHDR* header)
+{
+    if (!currentEmitter)
+        return;
+    if (id == kTree && code == TVN_SELCHANGED) {
+        ShowKeyEditors();
+        RefreshKeyRow();
+    } else if (id == kTree && code == TVN_ITEMEXPANDED && header) {
+        const auto* change = reinterpret_cast<const NMTREEVIEW*>(header);
+        const std::uintptr_t value = propertyTree.GetItemData(change->itemNew);
+        PropertyRecord* record = FindProperty(*currentEmitter, ItemCode(value));
+        if (record && ItemPosition(value) == kPropertyPosition) {
+            if (change->action == TVE_EXPAND)
+                record->editorFlags |= 1;
+            else
+                record->editorFlags &= static_cast<std::uint8_t>(~1u);
+        }
+    } else if (id == kTimeSlider && code == NM_CUSTOMDRAW) {
+        OnSliderMoved(false);
+    } else if (code == EN_CHANGE && (id == kValueEdit || id == kVarianceEdit || id == kStringEdit)) {
+        OnKeyFieldEdited(id);
+    } else if (code == EN_CHANGE && id == kTimeEdit) {
+        OnTimeEdited();
+    } else if (code == CBN_SELCHANGE && id == kStateList) {
+        OnKeyStateChosen();
+    } else if (code == BN_CLICKED) {
+        switch (id) {
+        case kInsertProperty: InsertPropertyClicked(); break;
+        case kInsertValue: InsertValueClicked(); break;
+        case kRemoveValue: RemoveValueClicked(); break;
+        case kValueColour:
+        case kVarianceColour: PickKeyColour(id); break;
+        case kPickFile: PickKeyFile(); break;
+        default: break;
+        }
+    }
+}
+
+void CAdvancedEmitDlg::OnKeyFieldEdited(int id)
+{
+    const SelectedKey selected = FindSelectedKey();
+    if (!selected.record)
+        return;
+    PropertyKey& key = currentEmitter->keys[selected.index];
+    const std::string text = GetDlgItemText(id);
+    if (id == kStringEdit) {
+        if (IsStringKind(selected.record->code) && text != PoolString(currentEmitter->stringPool, key.value))
+            SetKeyString(text);
+    } else if (IsNumericKind(selected.record->code)) {
+        (id == kValueEdit ? key.value : key.variance) = FloatKeyWord(ParseFloat(text));
+    }
+    RefreshKeyRow();
+}
+
+void CAdvancedEmitDlg::OnKeyStateChosen()
+{
+    const SelectedKey selected = FindSelectedKey();
+    if (!selected.record)
+        return;
+    currentEmitter->keys[selected.index].value = keyStateList.GetCurSel() == 1 ? 1u : 0u;
+    RefreshKeyRow();
+}
+
+void CAdvancedEmitDlg::PickKeyColour(int id)
+{
+    const SelectedKey selected = FindSelectedKey();
+    if (!selected.record)
+        return;
+    COLORREF& colour = id == kValueColour ? valueColour : varianceColour;
+    CColorDialog dialog(colour, CC_FULLOPEN, this);
+    if (dialog.DoModal() == IDOK)
+        colour = dialog.GetColor();
+    PropertyKey& key = currentEmitter->keys[selected.index];
+    (id == kValueColour ? key.value : key.variance) = ExchangeRedBlue(colour);
+    GetDlgItem(id)->Invalidate();
+    RefreshKeyRow();
+}
+
+void CAdvancedEmitDlg::PickKeyFile()
+{
+    const SelectedKey selected = FindSelectedKey();
+    if (!selected.record)
+        return;
+    const std::uint32_t code = selected.record->code;
+    const PropertyKindInfo* kind = FindPropertyKind(code);
+    if (!kind->pickerFilter)
+        return;
+    const std::string& folder = pickerFolders[code];
+    CFileDialog dialog(TRUE, kind->pickerExtension, nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, kind->pickerFilter,
+                       this);
+    dialog.m_ofn.lpstrInitialDir = folder.c_str();
+    if (dialog.DoModal() != IDOK)
+        return;
+    const std::optional<std::string> name = NameInFolder(g_editorCore, dialog.GetPathName(), folder, "folder");
+    SetCurrentDirectoryA(g_editorCore.gameFolder.c_str());
+    if (name)
+        SetDlgItemText(kStringEdit, name->c_str());
+}
+
+void CAdvancedEmitDlg::OnTimeEdited()
+{
+    const SelectedKey selected = FindSelectedKey();
+    if (!selected.record)
+        return;
+    const int typed = ParseInteger(GetDlgItemText(kTimeEdit));
+    const int percent = std::clamp(typed, 0, 100);
+    if (percent != typed)
+        SetDlgItemText(kTimeEdit, std::to_string(percent).c_str());
+    if (!timeFromSlider_)
+        timeSlider.SetPos(percent);
+    currentEmitter->keys[selected.index].time = PercentTime(percent);
+    RefreshKeyRow();
+}
+
+void CAdvancedEmitDlg::OnSliderMoved(bool released)
+{
+    if (!currentEmitter)
+        return;
+    const int position = timeSlider.GetPos();
+    if (ParseInteger(GetDlgItemText(kTimeEdit)) != position) {
+        timeFromSlider_ = true;
+        SetDlgItemText(kTimeEdit, std::to_string(position).c_str());
+        timeFromSlider_ = false;
+        RefreshKeyRow();
+        const SelectedKey selected = FindSelectedKey();
+        if (selected.record)
+            ResortPropertyKeys(selected.record->code, propertyTree.GetParentItem(propertyTree.GetSelectedItem()));
+    }
+    const SelectedKey selected = FindSelectedKey();
+    if (!selected.record)
+        return;
+    float& time = currentEmitter->keys[selected.index].time;
+    const float sliderTime = PercentTime(position);
+    if (time != sliderTime) {
+        time = sliderTime;
+        RefreshKeyRow();
+    }
+    if (released && IsDlgButtonChecked(kRestartOnSlider)) {
+        if (IsDlgButtonChecked(kRestartAll))
+            RestartAllParticleSystems();
+        else
+            RestartCurrentEmitter();
+    }
+}
+
+void CAdvancedEmitDlg::OnHScroll(UINT code, UINT, CWnd* bar)
+{
+    if (bar == &timeSlider && code == TB_ENDTRACK)
+        OnSliderMoved(true);
+}
+
+bool CAdvancedEmitDlg::WarnWhenKeysFull(const PropertyRecord* record)
+{
+    if (HasRoomForKey(*currentEmitter, record))
+        return false;
+    MessageBoxA(GetSafeHwnd(), "An emitter holds at most 256 values and a property at most 255", "Warning",
+                MB_OK | MB_ICONEXCLAMATION);
+    return true;
+}
+
+void CAdvancedEmitDlg::InsertPropertyClicked()
+{
+    const int selection = kindList.GetCurSel();
+    if (selection < 0)
+        return;
+    const auto code = static_cast<std::uint32_t>(selection);
+    if (FindProperty(*currentEmitter, code) || WarnWhenKeysFull(nullptr) || !InsertProperty(*currentEmitter, code))
+        return;
+    FillPropertyTree();
+    for (HTREEITEM root = propertyTree.GetRootItem(); root; root = propertyTree.GetNextSiblingItem(root)) {
+        if (propertyTree.GetItemData(root) != ItemValue(code, kPropertyPosition))
+            continue;
+        propertyTree.Expand(root, TVE_EXPAND);
+        propertyTree.SelectItem(propertyTree.GetChildItem(root));
+        break;
+    }
+}
+
+void CAdvancedEmitDlg::InsertValueClicked()
+{
+    const HTREEITEM item = propertyTree.GetSelectedItem();
+    if (!item)
+        return;
+    const std::uintptr_t value = propertyTree.GetItemData(item);
+    const std::uint32_t code = ItemCode(value);
+    const PropertyRecord* record = FindProperty(*currentEmitter, code);
+    if (!record || IsConstantKind(code) || WarnWhenKeysFull(record) || !InsertKey(*currentEmitter, code))
+        return;
+    const HTREEITEM property = ItemPosition(value) == kPropertyPosition ? item : propertyTree.GetParentItem(item);
+    const HTREEITEM added = propertyTree.InsertItem("new", property);
+    propertyTree.SetItemData(added, ItemValue(code, 0));
+    propertyTree.SelectItem(added);
+    ResortPropertyKeys(code, property);
+    ShowKeyEditors();
+}
+
+void CAdvancedEmitDlg::RemoveValueClicked()
+{
+    const SelectedKey selected = FindSelectedKey();
+    if (!selected.record)
+        return;
+    RemoveKey(*currentEmitter, selected.record->code, selected.index - selected.record->firstKey);
+    FillPropertyTree();
+    RefreshKeyRow();
+}
