@@ -105,6 +105,7 @@ private:
     bool editingName_ = false;
     bool editingText_ = false;
     bool timeFromSlider_ = false;
+    bool followingKey_ = false;
 };
 
 extern CAdvancedEmitDlg g_advancedEmitDlg;

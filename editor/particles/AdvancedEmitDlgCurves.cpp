@@ -189,8 +189,12 @@ void CAdvancedEmitDlg::ResortPropertyKeys(std::uint32_t code, HTREEITEM property
         if (propertyTree.GetItemText(child) != text)
             propertyTree.SetItemText(child, text.c_str());
     }
-    if (remembered && remembered != propertyTree.GetSelectedItem())
+    if (remembered && remembered != propertyTree.GetSelectedItem()) {
+        // The editors already show this key: it only moved to another item.
+        followingKey_ = true;
         propertyTree.SelectItem(remembered);
+        followingKey_ = false;
+    }
 }
 
 void CAdvancedEmitDlg::SetKeyString(const std::string& text)
@@ -204,7 +208,7 @@ void CAdvancedEmitDlg::OnCurveNotify(int id, int code, NMHDR* header)
 {
     if (!currentEmitter)
         return;
-    if (id == kTree && code == TVN_SELCHANGED) {
+    if (id == kTree && code == TVN_SELCHANGED && !followingKey_) {
         ShowKeyEditors();
         RefreshKeyRow();
     } else if (id == kTree && code == TVN_ITEMEXPANDED && header) {
