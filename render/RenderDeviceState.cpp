@@ -8,4 +8,6 @@ std::array<Matrix4, kTransformSlots> rdiIdentityTransforms()
     return transforms;
 }
 
-RenderDeviceState g_renderDevice;
+// Made before every other global and destroyed after them, so that a window
+// that owns a device can release it from its destructor at exit.
+RenderDeviceState g_renderDevice __attribute__((init_priority(101)));

@@ -1,7 +1,8 @@
 // The editor's global objects, constructed in this order before start-up and
 // destroyed in the reverse order at exit. The engine objects that live in
 // functions are made at their places here, so that they also outlive the
-// windows and the editor core whose destructors still reach them.
+// windows and the editor core whose destructors still reach them; the device
+// layer's state is made before every global and destroyed after them.
 #include "editor/animation/AnimationDlg.h"
 #include "editor/app/EditorApp.h"
 #include "editor/app/EditorCore.h"
@@ -20,17 +21,27 @@
 #include "editor/view3d/View3DWindow.h"
 #include "effects/PlaybackClock.h"
 #include "effects/animation/AnimationPack.h"
+#include "effects/animation/DeformedVertexCache.h"
+#include "effects/animation/VertexBlocks.h"
+#include "effects/particles/BeamList.h"
+#include "effects/particles/EmitterTable.h"
 #include "effects/particles/PSystem.h"
+#include "effects/particles/ParticleFile.h"
+#include "effects/particles/ParticleListState.h"
+#include "effects/particles/ParticleSystems.h"
+#include "effects/sound/ReverbZones.h"
+#include "effects/sound/SoundLayer.h"
 #include "effects/sound/SoundManager.h"
 #include "foundation/NameTable.h"
 #include "foundation/PackFileSystem.h"
+#include "render/MaterialCache.h"
 
 namespace {
 
-// Makes an engine object that lives in a function, at this place of the order.
+// Makes the engine objects that live in functions, at this place of the order.
 struct MadeHere {
-    template <typename Object>
-    explicit MadeHere(Object& (*make)())
+    template <typename Make>
+    explicit MadeHere(Make make)
     {
         make();
     }
@@ -47,11 +58,28 @@ std::int32_t g_textureWindowVisible = 0;
 std::int32_t g_emitterWindowVisible = 0;
 std::int32_t g_3dViewWindowVisible = 0;
 
-const MadeHere g_animationPack(GetAnimationPack);
+// The caches the mesh and its particle systems load into.
+const MadeHere g_loadedCaches([] {
+    MaterialCache::GetCount();
+    GetParticleFileCache();
+});
+// The emitter dialog's picker table and the identity key transform are
+// constant data; the pack is read in main(), before the main window exists.
+const MadeHere g_animationPack(AnimationPackHolder);
+const MadeHere g_particleList(GetParticleListState);
 const MadeHere g_particleSystemMap(GetPSystemMap);
+const MadeHere g_particleSystems([] {
+    GetLiveSystemCount();
+    EmitterExists(0);
+});
+const MadeHere g_beamList(GetBeamList);
 const MadeHere g_packArchives(GetPackFileSystem);
+const MadeHere g_firstVertexBlock(GetActiveVertexBlocks);
+const MadeHere g_deformedVertexCache(GetDeformedVertexCache);
 const MadeHere g_objectNames(ObjectNameTable);
 const MadeHere g_eventNames(EventNameTable);
+const MadeHere g_soundLayer(IsSoundLayerStarted);
+const MadeHere g_reverbZones(GetReverbZoneCount);
 const MadeHere g_soundManager(GetSoundManager);
 const MadeHere g_playbackClock(GetGlobalClock);
 CObjectWindow g_objectWindow;

@@ -1,6 +1,7 @@
 // The editor program.
 #include "EditorResources.h"
 #include "editor/app/EditorApp.h"
+#include "effects/animation/AnimationPack.h"
 #include "platform/mfc/Resources.h"
 
 int main(int argc, char** argv)
@@ -9,5 +10,7 @@ int main(int argc, char** argv)
     // the application object, with the editor's other globals
     if (AfxGetApp() != &g_theApp)
         return 1;
+    // the clips' pack, from the folder the editor starts in
+    GetAnimationPack();
     return AfxWinMain(argc, argv);
 }

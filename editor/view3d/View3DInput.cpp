@@ -88,9 +88,6 @@ void C3DViewWindow::OnDestroy()
 {
     RememberRectangle();
     EndDrags();
-    // The device goes with its window: at exit the engine's tables are
-    // destroyed before this global's destructor would run.
-    renderer.reset();
 }
 
 void C3DViewWindow::HideCursorFor(std::uint8_t button)

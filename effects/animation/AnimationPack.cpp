@@ -7,16 +7,6 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
-
-std::unique_ptr<AnimationPack>& RunPack()
-{
-    static std::unique_ptr<AnimationPack> pack;
-    return pack;
-}
-
-} // namespace
-
 AnimationPack::AnimationPack(const char* fileName)
     : names_(kNameBuckets, _stricmp, HashName),
       nameHandlePool_(std::make_unique<ArrayPool32>(HashStep17)),
@@ -115,9 +105,15 @@ int AnimationPack::AddSystemText(const char* text) { return FindOrAddString(syst
 
 int AnimationPack::AddSystemString(const char* text) { return FindOrAddString(systemStrings_, text, std::strcmp); }
 
+std::unique_ptr<AnimationPack>& AnimationPackHolder()
+{
+    static std::unique_ptr<AnimationPack> pack;
+    return pack;
+}
+
 AnimationPack& GetAnimationPack()
 {
-    std::unique_ptr<AnimationPack>& pack = RunPack();
+    std::unique_ptr<AnimationPack>& pack = AnimationPackHolder();
     if (!pack)
         pack = std::make_unique<AnimationPack>("output.pck");
     return *pack;
@@ -125,6 +121,6 @@ AnimationPack& GetAnimationPack()
 
 void ReopenAnimationPack(const char* fileName)
 {
-    RunPack().reset();
-    RunPack() = std::make_unique<AnimationPack>(fileName);
+    AnimationPackHolder().reset();
+    AnimationPackHolder() = std::make_unique<AnimationPack>(fileName);
 }

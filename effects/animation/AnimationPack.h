@@ -88,6 +88,9 @@ private:
     std::unique_ptr<ArrayPool16> namePool_;
 };
 
+// The place of the run's pack, empty until the pack is first asked for. The
+// program makes the place among its first globals, so the pack outlives them.
+std::unique_ptr<AnimationPack>& AnimationPackHolder();
 // The run's pack. The first call reads "output.pck" from the current
 // directory; the program makes it before its main window exists.
 AnimationPack& GetAnimationPack();

@@ -10,10 +10,12 @@ struct HFONT__ {
 };
 
 namespace {
+// Never destroyed, as the system's object table: a device released by a
+// static object's destructor at exit still deletes its fonts here.
 std::map<const void*, std::unique_ptr<HFONT__>>& LiveFonts()
 {
-    static std::map<const void*, std::unique_ptr<HFONT__>> fonts;
-    return fonts;
+    static auto* fonts = new std::map<const void*, std::unique_ptr<HFONT__>>;
+    return *fonts;
 }
 
 HFONT__* FindFont(HGDIOBJ object)

@@ -1,0 +1,113 @@
+#include "EditorResources.h"
+#include "editor/app/EditorApp.h"
+#include "editor/app/EditorRegistry.h"
+#include "editor/app/MainFrame.h"
+#include "effects/animation/AnimationPack.h"
+#include "foundation/RegistryKey.h"
+#include "platform/mfc/Resources.h"
+#include "testing/ScriptedMessageBoxes.h"
+#include "testing/TempDir.h"
+#include "testing/TempRegistry.h"
+#include "tools/sample-game/SampleGame.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+std::string WindowsPath(const std::filesystem::path& path)
+{
+    std::string text = path.string();
+    for (char& c : text)
+        if (c == '/')
+            c = '\\';
+    return text;
+}
+
+// The program's run in this process, as main() makes it: the pack, start-up
+// on the crate, an unsaved change of the crate's material, the main frame's
+// closing and the application's exit, then the process exit that runs every
+// global's clean-up. Exit code 0 when start-up went through without a box.
+[[noreturn]] void RunTheEditorAndExit(const std::filesystem::path& game)
+{
+    int code = 0;
+    {
+        int argc = 1;
+        char name[] = "Dravolinth2000";
+        char* argv[] = {name, nullptr};
+        QApplication application(argc, argv);
+        ScriptedMessageBoxes boxes;
+        SetResourceModule(&EditorResources());
+        std::filesystem::current_path(game);
+        GetAnimationPack();
+        g_theApp.m_arguments = {"Dravolinth2000", (game / "Models" / "crate.msh").string()};
+        if (!g_theApp.InitInstance())
+            code = 2;
+        WriteFileBytes(game / "Models" / "crate.mtl", "changed and not saved");
+        if (CWnd* main = AfxGetMainWnd())
+            main->OnClose();
+        g_theApp.ExitInstance();
+        if (CWnd* main = AfxGetMainWnd())
+            main->DestroyWindow();
+        for (const ScriptedMessageBoxes::Box& box : boxes.Shown()) {
+            std::fprintf(stderr, "box: %s\n", box.text.c_str());
+            code = 3;
+        }
+    }
+    std::exit(code);
+}
+
+std::string KeyPath(const char* key) { return std::string(kEditorRegistryRoot) + "\\" + key; }
+
+// The bytes of a value, 0 when it is missing.
+DWORD ValueSize(const std::string& key, const char* name)
+{
+    RegistryKey opened;
+    if (!opened.Create(HKEY_CURRENT_USER, key.c_str()))
+        return 0;
+    char buffer[4096];
+    return opened.QueryValue(name, buffer, sizeof buffer);
+}
+
+std::string StringValue(const std::string& key, const char* name)
+{
+    RegistryKey opened;
+    char buffer[1024] = {};
+    if (!opened.Create(HKEY_CURRENT_USER, key.c_str()) || !opened.QueryValue(name, buffer, sizeof buffer - 1))
+        return {};
+    return buffer;
+}
+
+} // namespace
+
+// What the windows, the application and the globals write at exit, from a
+// real process exit: the destroy handlers' layouts, the bar state, the
+// recent files, the 3D view's values from its destructor (which also
+// releases its device) and the material put back by the editor core's.
+TEST(ExitTest, ProgramExitWritesTheValuesAndPutsBackTheMaterial)
+{
+    TempDir folder;
+    TempRegistry registry;
+    const std::filesystem::path game = folder.Path() / "game";
+    std::string error;
+    ASSERT_TRUE(WriteSampleGame(game.string(), registry.File().string(), error)) << error;
+    const std::string material = ReadFileBytes(game / "Models" / "crate.mtl");
+
+    EXPECT_EXIT(RunTheEditorAndExit(game), testing::ExitedWithCode(0), "");
+
+    EXPECT_EQ(ReadFileBytes(game / "Models" / "crate.mtl"), material);
+    EXPECT_FALSE(std::filesystem::exists(game / "Models" / "crate_bak.mtl"));
+    for (const char* value : {"topmost", "3d light on", "3d view bg texture", "emitter arrow scale", "3d move step"})
+        EXPECT_EQ(ValueSize(KeyPath("3DViewWindow"), value), 4u) << value;
+    for (const char* window : {"3DViewWindow", "ObjectWindow", "ProjectionWindow", "TextureWindow", "EmitterWindow", "AdvancedEmitDlg"})
+        for (const char* value : {"x", "y", "width", "height", "visible"})
+            EXPECT_EQ(ValueSize(KeyPath(window), value), 4u) << window << " " << value;
+    const std::string profile = KeyPath("Dravolinth2000");
+    EXPECT_GT(ValueSize(profile + "\\" + kBarStateSection, "BarState"), 0u);
+    EXPECT_EQ(StringValue(profile + "\\Recent File List", "File1"), WindowsPath(game / "Models" / "crate.msh"));
+}
