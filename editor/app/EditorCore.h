@@ -117,8 +117,11 @@ public:
     // exactly one clip object of its name; says so and attaches none otherwise.
     bool AttachAnimation(const char* path);
 
-    // Saving the changed textures, and the thumbnail (1: to the clipboard).
+    // Picture output: the changed textures into their files; the current
+    // texture's UV wires and the preview's thumbnail to a file (0) or to the
+    // clipboard (1).
     void SaveChangedTextures();
+    void SaveUvLines(int toClipboard);
     void GenerateThumbnail(int toClipboard);
 
     // Particle systems of the attachment rows; a row outside the table does nothing.

@@ -1,0 +1,78 @@
+// Thumbnails of the sample game's crate in the OpenGL preview.
+#include "editor/app/tests/gui/EditorStartFixture.h"
+
+#include "editor/uv/TextureWindow.h"
+#include "editor/view3d/View3DWindow.h"
+#include "render/RenderDeviceState.h"
+#include "tools/sample-game/SampleGame.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+class ThumbnailGLTest : public EditorStartTest {
+protected:
+    void SetUp() override
+    {
+        EditorStartTest::SetUp();
+        std::string error;
+        ASSERT_TRUE(WriteSampleGame(game.string(), registry.File().string(), error)) << error;
+        std::filesystem::current_path(game);
+        ASSERT_TRUE(Start({(game / "Models" / "crate.msh").string()}));
+    }
+    void TearDown() override
+    {
+        g_editorCore.brushThumbnailText.clear();
+        EditorStartTest::TearDown();
+    }
+};
+
+// The green of a pixel of a 64 x 64 true-colour file.
+int GreenAt(const std::string& tga, int x, int y)
+{
+    return static_cast<std::uint8_t>(tga.at(18 + (y * 64 + x) * 3 + 1));
+}
+
+TEST_F(ThumbnailGLTest, ThumbnailBesideTheMeshOnLightGreyThenThePreviewAsItWas)
+{
+    C3DViewWindow& view = g_3dViewWindow;
+    ASSERT_EQ(view.backgroundPictureOn, 1);
+    const std::uint32_t background = view.backgroundColour & 0xFFFFFFu;
+
+    g_editorCore.GenerateThumbnail(0);
+
+    const std::string tga = ReadFileBytes(game / "Models" / "crate.tga");
+    ASSERT_EQ(tga.size(), 18u + 64 * 64 * 3);
+    EXPECT_EQ(tga[2], 2); // true colour
+    EXPECT_EQ(tga[16], 24);
+    EXPECT_EQ(GreenAt(tga, 1, 1), 222);  // the background among its like
+    EXPECT_EQ(GreenAt(tga, 0, 0), 255);  // a corner: two neighbours count as black
+    EXPECT_EQ(GreenAt(tga, 20, 0), 255); // an edge: 1.5 x 222, clamped
+    EXPECT_NE(GreenAt(tga, 32, 32), 222); // the crate in the middle
+    EXPECT_EQ(view.backgroundPictureOn, 1);
+    EXPECT_EQ(g_renderDevice.clearColor, background);
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
+TEST_F(ThumbnailGLTest, ThumbnailWithTheBrushTextAndOnTheClipboard)
+{
+    g_editorCore.brushThumbnailText = "_t";
+    g_editorCore.GenerateThumbnail(0);
+    EXPECT_TRUE(std::filesystem::exists(game / "Models" / "crate_t.tga"));
+    EXPECT_FALSE(std::filesystem::exists(game / "Models" / "crate.tga"));
+
+    g_textureWindow.ignoreNextClipboardChange = 0;
+    g_editorCore.GenerateThumbnail(1);
+    const QImage pasted = QApplication::clipboard()->image();
+    EXPECT_EQ(pasted.size(), QSize(64, 64));
+    EXPECT_EQ(qGreen(pasted.pixel(1, 1)), 222);
+    EXPECT_EQ(g_textureWindow.ignoreNextClipboardChange, 1);
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
+} // namespace
