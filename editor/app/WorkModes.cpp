@@ -2,6 +2,7 @@
 
 #include "editor/animation/AnimationDlg.h"
 #include "editor/app/EditorApp.h"
+#include "editor/app/MainFrame.h"
 #include "editor/app/SceneRecords.h"
 #include "editor/materials/MaterialRecord.h"
 #include "editor/materials/MaterialWindow.h"
@@ -18,6 +19,14 @@ namespace {
 void ShowIf(CWnd& window, bool show)
 {
     window.ShowWindow(show ? SW_SHOW : SW_HIDE);
+}
+
+// The mesh-mode toolbar, once the main frame has made it.
+void ShowMeshToolBar(bool show)
+{
+    auto* app = dynamic_cast<CEditorApp*>(AfxGetApp());
+    if (app && g_mainFrame && app->m_wndMeshToolBar.GetWidget())
+        g_mainFrame->ShowControlBar(&app->m_wndMeshToolBar, show, FALSE);
 }
 
 const char* FunctionWindowKey(std::int32_t mode)
@@ -47,6 +56,7 @@ void EditorCore::SetWorkMode(std::int32_t mode)
     ShowIf(g_projectionWindow, meshes);
     ShowIf(g_materialWindow, meshes);
     ShowIf(g_shaderWindow, meshes && (!g_currentMaterial || g_currentMaterial->procedural));
+    ShowMeshToolBar(meshes);
     ShowIf(g_emitterWindow, mode == kWorkModeParticles);
     ShowIf(g_advancedEmitDlg, mode == kWorkModeParticles);
     ShowIf(g_animationDlg, mode == kWorkModeAnimations);

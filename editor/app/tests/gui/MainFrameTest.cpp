@@ -59,6 +59,16 @@ TEST_F(MainFrameTest, BarStateIsSavedOnCloseAndRestoredAtTheNextStart)
     EXPECT_FALSE(app->m_wndMeshToolBar.GetWidget()->isHidden());
 }
 
+TEST_F(MainFrameTest, MeshToolbarOnlyInTheMeshesMode)
+{
+    ASSERT_TRUE(Start());
+    for (auto [mode, hidden] : {std::pair{2, true}, {3, true}, {1, false}, {3, true}}) {
+        g_editorCore.SetWorkMode(mode);
+        EXPECT_EQ(app->m_wndMeshToolBar.GetWidget()->isHidden(), hidden) << "mode " << mode;
+        EXPECT_FALSE(g_mainFrame->m_wndToolBar.GetWidget()->isHidden()) << "mode " << mode;
+    }
+}
+
 TEST_F(MainFrameTest, AboutShowsTheStampOfTheProgramFile)
 {
     ASSERT_TRUE(Start());
