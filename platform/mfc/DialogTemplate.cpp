@@ -208,6 +208,14 @@ QWidget* MakeStatic(QWidget* dialog, const ControlResource& c)
         label->setAlignment((c.style & SS_CENTERIMAGE) ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
         return label;
     }
+    if (type == SS_ICON) {
+        // an icon keeps its own size, from the control's top left
+        if (const DataResource* icon = c.imageId ? FindDataResource("ICON", static_cast<UINT>(c.imageId)) : nullptr)
+            label->setPixmap(QPixmap::fromImage(
+                QImage::fromData(icon->bytes.data(), static_cast<int>(icon->bytes.size()))));
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        return label;
+    }
     bool noPrefix = c.style & SS_NOPREFIX;
     label->setProperty("noPrefix", noPrefix);
     QString text = ToQString(c.text);

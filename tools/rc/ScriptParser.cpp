@@ -291,9 +291,9 @@ private:
             Dialog(id, idToken);
         else if (kind == "TOOLBAR")
             Toolbar(id, idToken);
-        else if (kind == "BITMAP" || kind == "CURSOR")
+        else if (kind == "BITMAP" || kind == "CURSOR" || kind == "ICON")
             Data(kind, id, idToken);
-        else if (kind == "ICON" || kind == "VERSIONINFO" || kind == "DLGINIT" || kind == "RCDATA")
+        else if (kind == "VERSIONINFO" || kind == "DLGINIT" || kind == "RCDATA")
             Fail("unsupported resource type " + type.text, type);
         else
             Data(type.text, id, idToken);

@@ -107,13 +107,15 @@ TEST(ScriptParser, DataResourcesKeepTheExactBytesAndCursorHotspots)
     TempDir folder;
     WriteFileBytes("help.txt", std::string("line\r\nend", 9));
     WriteFileBytes("cross.xpm", "/* XPM */\nstatic const char* c[] = {\n\"2 2 1 1 1 0\",\n\". c None\",\n\"..\",\n\"..\"};\n");
-    ResourceScript script = ParseResourceScriptText("191 HelpText \"help.txt\"\n151 CURSOR \"cross.xpm\"\n",
-                                                    folder.Path() / "s.rc");
-    ASSERT_EQ(script.data.size(), 2u);
+    ResourceScript script = ParseResourceScriptText(
+        "191 HelpText \"help.txt\"\n151 CURSOR \"cross.xpm\"\n164 ICON \"cross.xpm\"\n", folder.Path() / "s.rc");
+    ASSERT_EQ(script.data.size(), 3u);
     EXPECT_EQ(script.data[0].type, "HelpText");
     EXPECT_EQ(std::string(script.data[0].bytes.begin(), script.data[0].bytes.end()), std::string("line\r\nend", 9));
     EXPECT_EQ(script.data[1].hotspotX, 1);
     EXPECT_EQ(script.data[1].hotspotY, 0);
+    EXPECT_EQ(script.data[2].type, "ICON");
+    EXPECT_EQ(script.data[2].bytes, script.data[1].bytes);
 }
 
 struct Malformed {
