@@ -11,3 +11,4 @@ void MapPreviewCommands(CDravolinth2000View& view);
 void MapParticleCommands(CDravolinth2000View& view);
 void MapDialogCommands(CDravolinth2000View& view);
 void MapAnimationCommands(CDravolinth2000View& view);
+void MapBrowseCommands(CDravolinth2000View& view);

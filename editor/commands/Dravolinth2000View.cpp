@@ -11,5 +11,6 @@ CDravolinth2000View::CDravolinth2000View()
     MapParticleCommands(*this);
     MapDialogCommands(*this);
     MapAnimationCommands(*this);
+    MapBrowseCommands(*this);
     MapUpdateEntries();
 }

@@ -1,5 +1,12 @@
 #include "editor/particles/ParticleCalls.h"
 
-// The browse window's particle-system mode (OpenForMode with -2) arrives with
-// that window; until then the button opens nothing.
-void OpenParticleSystemBrowser() {}
+#include "editor/app/SceneRecords.h"
+#include "editor/browse/BrowseImagesWindow.h"
+#include "editor/particles/EmitterWindow.h"
+
+void OpenParticleSystemBrowser()
+{
+    const int system = g_emitterWindow.selectedSystem;
+    if (system >= 0 && system < AttachmentTable.count)
+        g_browseImagesWindow.OpenForMode(kBrowseParticleSystem, -1);
+}
