@@ -1,0 +1,123 @@
+// Filling the browse window's list from a folder of 2,000 256 x 256 24-bit
+// images with thumbnails on, until every row is listed and the visible rows
+// are painted with their pictures, against reading the headers of the same
+// files, in one run.
+#include "EditorResources.h"
+#include "editor/app/EditorCore.h"
+#include "editor/app/SceneRecords.h"
+#include "editor/browse/BrowseImagesWindow.h"
+#include "editor/materials/MaterialRecord.h"
+#include "foundation/TgaImage.h"
+#include "testing/BenchmarkRatio.h"
+#include "testing/TempDir.h"
+#include "testing/TempRegistry.h"
+#include "testing/TgaFixture.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QImage>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kFiles = 2000;
+
+std::string WindowsPath(const std::filesystem::path& path)
+{
+    std::string text = path.string();
+    std::replace(text.begin(), text.end(), '/', '\\');
+    return text;
+}
+
+struct Fixture {
+    Fixture()
+    {
+        TgaFixture tga;
+        tga.width = 256;
+        tga.height = 256;
+        tga.descriptor = 0x20;
+        tga.pixels.assign(256 * 256 * 3, '\x40');
+        const std::string bytes = MakeTgaFile(tga);
+        std::filesystem::create_directories(folder.Path() / "Textures" / "many");
+        for (int i = 0; i < kFiles; ++i) {
+            const std::filesystem::path file = folder.Path() / "Textures" / "many" / ("t" + std::to_string(i) + ".tga");
+            WriteFileBytes(file, bytes);
+            files.push_back(file.string());
+        }
+        g_editorCore.textureFolder = WindowsPath(folder.Path() / "Textures");
+        g_editorCore.gameFolder = WindowsPath(folder.Path());
+        record.maps[0].name = "many\\t0";
+        g_currentMaterial = &record;
+        SetResourceModule(&EditorResources());
+        window().Create(143);
+        window().OpenForMode(0, -1);
+        list = qobject_cast<QAbstractScrollArea*>(window().fileList.GetWidget());
+        picture = QImage(list->viewport()->size(), QImage::Format_RGB32);
+    }
+    ~Fixture()
+    {
+        window().Loader().WaitUntilIdle();
+        window().DestroyWindow();
+        g_currentMaterial = nullptr;
+    }
+    static CBrowseImagesWindow& window() { return g_browseImagesWindow; }
+
+    void FillAndPaint()
+    {
+        window().FillFileList(window().currentFolder);
+        window().Loader().WaitUntilIdle();
+        window().DeliverThumbnails();
+        list->viewport()->render(&picture);
+    }
+
+    int ReadHeaders() const
+    {
+        int width = 0;
+        for (const std::string& file : files) {
+            TgaImageInfo info;
+            TgaImage::ReadInfo(file.c_str(), info);
+            width += info.width;
+        }
+        return width;
+    }
+
+    TempRegistry registry;
+    TempDir folder;
+    std::vector<std::string> files;
+    MaterialRecord record;
+    QAbstractScrollArea* list = nullptr;
+    QImage picture;
+};
+
+Fixture* g_fixture = nullptr;
+
+void BM_BrowseFillList(benchmark::State& state)
+{
+    for (auto _ : state)
+        g_fixture->FillAndPaint();
+}
+BENCHMARK(BM_BrowseFillList)->Unit(benchmark::kMillisecond);
+
+void BM_ReadTgaHeaders(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(g_fixture->ReadHeaders());
+}
+BENCHMARK(BM_ReadTgaHeaders)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    Fixture fixture;
+    g_fixture = &fixture;
+    return RunBenchmarksWithRatio(argc, argv, "browse_list_vs_headers", "BM_BrowseFillList", "BM_ReadTgaHeaders",
+                                  "<= 2.0");
+}
