@@ -1,4 +1,8 @@
 #include "editor/animation/AnimationCalls.h"
 
-// The browse window's modes arrive with the window itself.
-void OpenBrowseWindowForAnimation() {}
+#include "editor/browse/BrowseImagesWindow.h"
+
+void OpenBrowseWindowForAnimation()
+{
+    g_browseImagesWindow.OpenForMode(kBrowseParticleName, -1);
+}
