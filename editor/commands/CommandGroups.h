@@ -12,3 +12,4 @@ void MapParticleCommands(CDravolinth2000View& view);
 void MapDialogCommands(CDravolinth2000View& view);
 void MapAnimationCommands(CDravolinth2000View& view);
 void MapBrowseCommands(CDravolinth2000View& view);
+void MapUvCommands(CDravolinth2000View& view);

@@ -92,7 +92,7 @@ CommandState StateOf(UINT id)
     case ID_SAVE_PARTICLE_SYSTEM: return {mode == kWorkModeParticles, 0};
     case ID_UNDO: return {UndoEnabled(), 0};
     case ID_REDO: return {g_editorCore.undoCounter < g_editorCore.undoTop, 0};
-    case ID_DETECT_VECTORS: return {g_projectionWindow.chosenTriangle != -1, 0};
+    case ID_DETECT_VECTORS: return {g_projectionWindow.ChosenTriangle() != -1, 0};
     case ID_REMAP_TRIANGLE: return {g_projectionWindow.vectorsDetected != 0, 0};
     case ID_LOCK_UV: return {texture.selectById != 0, texture.lockUv};
     case ID_LOCK_PROJECTION_POSITION: return {texture.selectById != 0, texture.lockProjectionPosition};

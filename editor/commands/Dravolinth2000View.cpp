@@ -12,5 +12,6 @@ CDravolinth2000View::CDravolinth2000View()
     MapDialogCommands(*this);
     MapAnimationCommands(*this);
     MapBrowseCommands(*this);
+    MapUvCommands(*this);
     MapUpdateEntries();
 }

@@ -4,6 +4,7 @@
 #include "editor/app/EditorCore.h"
 #include "editor/app/EditorRegistry.h"
 #include "editor/app/SceneRecords.h"
+#include "editor/uv/ListScrollHandlers.h"
 #include "editor/uv/ObjectList.h"
 #include "editor/uv/ProjectionWindow.h"
 #include "editor/uv/UvCalls.h"
@@ -188,26 +189,14 @@ void CObjectWindow::OnLButtonDblClk(UINT, CPoint point)
     Click(kObjectDoubleClick, point);
 }
 
-void CObjectWindow::ScrollTo(int position)
-{
-    scroll.position = position;
-    SetScrollPos(SB_VERT, scroll.position);
-    Invalidate();
-}
-
 BOOL CObjectWindow::OnMouseWheel(UINT, short delta, CPoint)
 {
-    ListScroll moved = scroll;
-    moved.Wheel(delta);
-    ScrollTo(moved.position);
-    return TRUE;
+    return ScrollListByWheel(*this, scroll, delta);
 }
 
 void CObjectWindow::OnVScroll(UINT code, UINT position, CWnd*)
 {
-    ListScroll moved = scroll;
-    moved.ScrollCode(code, static_cast<int>(position));
-    ScrollTo(moved.position);
+    ScrollListByCode(*this, scroll, code, position);
 }
 
 void CObjectWindow::OnMouseMove(UINT, CPoint)
@@ -237,10 +226,7 @@ void CObjectWindow::OnWindowPosChanging(WINDOWPOS* pos)
         CRect client;
         GetClientRect(&client);
         scroll.Fit(recordCount, client.Height(), rowHeight);
-        if (scroll.position > scroll.maxScroll) {
-            scroll.position = scroll.maxScroll;
-            SetScrollPos(SB_VERT, scroll.position);
-        }
+        ClampListScroll(*this, scroll);
         ApplyScrollBar(false);
     }
     Invalidate();

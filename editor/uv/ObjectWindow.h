@@ -46,7 +46,6 @@ public:
 
 private:
     void Click(UINT flags, CPoint point);
-    void ScrollTo(int position);
     // Range, page and enabling of the scroll bar after the rows were counted.
     void ApplyScrollBar(bool withPosition);
     void PaintRow(CDC& window, CDC& row, int record, int n, const struct ObjectRowPalette& palette);

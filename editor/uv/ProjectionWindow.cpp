@@ -3,6 +3,7 @@
 #include "editor/app/EditorCore.h"
 #include "editor/app/SceneRecords.h"
 #include "editor/materials/MaterialRecord.h"
+#include "editor/uv/ListScrollHandlers.h"
 #include "editor/uv/ObjectWindow.h"
 #include "editor/uv/ProjectionList.h"
 #include "editor/uv/RemapVectors.h"
@@ -303,26 +304,14 @@ void CProjectionWindow::OnRButtonDown(UINT, CPoint)
     RepaintBoth(TRUE);
 }
 
-void CProjectionWindow::ScrollTo(int position)
-{
-    scroll.position = position;
-    SetScrollPos(SB_VERT, scroll.position);
-    Invalidate();
-}
-
 BOOL CProjectionWindow::OnMouseWheel(UINT, short delta, CPoint)
 {
-    ListScroll moved = scroll;
-    moved.Wheel(delta);
-    ScrollTo(moved.position);
-    return TRUE;
+    return ScrollListByWheel(*this, scroll, delta);
 }
 
 void CProjectionWindow::OnVScroll(UINT code, UINT position, CWnd*)
 {
-    ListScroll moved = scroll;
-    moved.ScrollCode(code, static_cast<int>(position));
-    ScrollTo(moved.position);
+    ScrollListByCode(*this, scroll, code, position);
 }
 
 void CProjectionWindow::OnMouseMove(UINT, CPoint)
@@ -372,10 +361,7 @@ void CProjectionWindow::OnWindowPosChanging(WINDOWPOS* pos)
         CRect client;
         GetClientRect(&client);
         scroll.Fit(count, client.Height(), kThumbnailRowHeight);
-        if (scroll.position > scroll.maxScroll) {
-            scroll.position = scroll.maxScroll;
-            SetScrollPos(SB_VERT, scroll.position);
-        }
+        ClampListScroll(*this, scroll);
         ApplyScrollBar(count, false);
     }
     Invalidate();

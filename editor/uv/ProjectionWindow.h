@@ -62,7 +62,6 @@ private:
     int CurrentProjectionCount() const;
     void ApplyScrollBar(int count, bool withPosition);
     void ComputeFixedWidth();
-    void ScrollTo(int position);
     void PaintThumbnail(CDC& row, int projection, int textureWidth, int textureHeight);
     void RepaintBoth(BOOL erase);
 

@@ -44,7 +44,7 @@ protected:
         texture.selectById = 1;
         texture.lockUv = texture.lockProjectionPosition = 0;
         texture.clipboardMode = 2;
-        g_projectionWindow.chosenTriangle = -1;
+        g_projectionWindow.chosenTriangle = g_projectionWindow.chosenRecord = -1;
         g_projectionWindow.vectorsDetected = 0;
         g_3dViewWindow.colourMode = 0;
     }
@@ -75,6 +75,18 @@ protected:
     CDravolinth2000View view;
     MaterialRecord material;
 };
+
+// Record 0 becomes an object of one triangle; Tab's choice is (record, triangle).
+void ChooseTriangle(int record, int triangle)
+{
+    static std::uint16_t corners[3] = {0, 1, 2};
+    SceneObject& object = SceneObjectTable.records[0];
+    object.flags = kSceneObjectRow;
+    object.triangles = corners;
+    object.faceCount = 1;
+    g_projectionWindow.chosenRecord = record;
+    g_projectionWindow.chosenTriangle = triangle;
+}
 
 constexpr std::initializer_list<UINT> kSaveAndManage = {ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_SAVE_TEXTURES,
                                                         ID_MANAGE_MATERIALS, ID_SAVE_MATERIALS,
@@ -131,7 +143,9 @@ TEST_F(CommandUpdateTest, EnabledWhenTheirStateAllows)
         {"select by ID off", [] { g_textureWindow.selectById = 0; }, ID_LOCK_PROJECTION_POSITION, false},
         {"select by ID on", [] { g_textureWindow.selectById = 1; }, ID_LOCK_UV, true},
         {"no chosen triangle", [] { g_projectionWindow.chosenTriangle = -1; }, ID_DETECT_VECTORS, false},
-        {"chosen triangle 0", [] { g_projectionWindow.chosenTriangle = 0; }, ID_DETECT_VECTORS, true},
+        {"chosen triangle 0", [] { ChooseTriangle(0, 0); }, ID_DETECT_VECTORS, true},
+        {"triangle past the record's", [] { ChooseTriangle(0, 1); }, ID_DETECT_VECTORS, false},
+        {"record gone", [] { ChooseTriangle(1, 0); }, ID_DETECT_VECTORS, false},
         {"no vectors", [] { g_projectionWindow.vectorsDetected = 0; }, ID_REMAP_TRIANGLE, false},
         {"vectors", [] { g_projectionWindow.vectorsDetected = 1; }, ID_REMAP_TRIANGLE, true},
         {"newest snapshot", [] { g_editorCore.undoCounter = g_editorCore.undoTop = 40; }, ID_UNDO, true},
