@@ -17,13 +17,18 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 // A core in a fresh folder and registry; each textured object gets one
 // runtime material per material file path, so objects of one texture share it.
+// Fixtures of windows that read the editor's global core pass that one.
 class MeshSceneTest : public ::testing::Test {
 protected:
+    MeshSceneTest() : core(ownCore_.emplace()) {}
+    explicit MeshSceneTest(EditorCore& shared) : core(shared) {}
+
     void SetUp() override
     {
         SetMaterialForTextureHook(MaterialOfPath);
@@ -100,5 +105,10 @@ protected:
     TempDir dir;
     TempRegistry registry;
     ScriptedMessageBoxes boxes;
-    EditorCore core;
+
+private:
+    std::optional<EditorCore> ownCore_;
+
+protected:
+    EditorCore& core;
 };

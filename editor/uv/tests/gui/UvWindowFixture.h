@@ -1,57 +1,42 @@
 #pragma once
 #include "EditorResources.h"
 #include "editor/app/EditorCore.h"
-#include "editor/app/MeshCalls.h"
 #include "editor/app/SceneRecords.h"
+#include "editor/app/tests/MeshSceneFixture.h"
 #include "editor/materials/MaterialRecord.h"
 #include "editor/uv/ObjectWindow.h"
 #include "editor/uv/ProjectionWindow.h"
 #include "platform/mfc/Resources.h"
 #include "platform/mfc/WindowStyles.h"
-#include "render/Material.h"
-#include "render/MaterialForTexture.h"
-#include "render/Mesh.h"
-#include "testing/MeshFixture.h"
 #include "testing/QtTestApplication.h"
-#include "testing/MaterialFixture.h"
-#include "testing/ScriptedMessageBoxes.h"
-#include "testing/TempDir.h"
-#include "testing/TempRegistry.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QWidget>
-#include <algorithm>
 #include <gtest/gtest.h>
-#include <map>
-#include <memory>
-#include <string>
-#include <vector>
 
 // The editor's core and UV windows over a mesh opened from a fixture file:
 // "box" (projections of 2 and 1 triangles) and "lid" (1) share the texture
 // "stone", "rock" (1, 1, 1) has "wood". Sorted, the records are
 // 0 "  stone", 1 box, 2 lid, 3 "  wood", 4 rock.
-class UvWindowTest : public ::testing::Test {
+class UvWindowTest : public MeshSceneTest {
 protected:
+    UvWindowTest() : MeshSceneTest(g_editorCore) {}
+
     void SetUp() override
     {
         TestApplication();
         SetResourceModule(&EditorResources());
-        SetMaterialForTextureHook(MaterialOfPath);
+        MeshSceneTest::SetUp();
         image.CreateBitmap(128, 128);
-        g_editorCore.textureFolder = "Textures";
-        WriteDefaultMapTextures("Textures");
     }
     void TearDown() override
     {
         g_objectWindow.DestroyWindow();
         g_projectionWindow.DestroyWindow();
-        g_editorCore.ReleaseMesh();
+        MeshSceneTest::TearDown();
         g_editorCore.textureFolder.clear();
-        SetMaterialForTextureHook(nullptr);
         SetResourceModule(nullptr);
-        g_objectWindow.currentRow = 1;
         g_objectWindow.scroll = {};
         g_objectWindow.recordCount = 0;
         g_projectionWindow.scroll = {};
@@ -60,41 +45,14 @@ protected:
         g_editorCore.meshChanged = 0;
     }
 
-    static Material* MaterialOfPath(const char* path)
-    {
-        static std::map<std::string, std::unique_ptr<Material>> materials;
-        std::unique_ptr<Material>& material = materials[path];
-        if (!material) {
-            material = std::make_unique<Material>();
-            material->name = path;
-        }
-        return material.get();
-    }
-
-    static FixtureMeshObject ObjectWithFaceValues(const std::string& name, const std::vector<std::uint16_t>& values,
-                                                  const std::string& texture)
-    {
-        FixtureMeshObject object = MakeRigidObject(name, 3 * static_cast<int>(values.size()));
-        object.textureName = texture;
-        object.faces.clear();
-        for (std::size_t f = 0; f < values.size(); ++f) {
-            const auto v = static_cast<std::uint16_t>(3 * f);
-            object.faces.push_back({{v, static_cast<std::uint16_t>(v + 1), static_cast<std::uint16_t>(v + 2)}});
-        }
-        object.faceValues = values;
-        return object;
-    }
-
     // Opens the sample mesh; every triangle's corners get the UVs (0.1, 0.1),
     // (0.6, 0.1), (0.1, 0.6) and the current material the 128 x 128 image.
     void OpenSample()
     {
-        FixtureMesh mesh;
-        mesh.objects = {ObjectWithFaceValues("box", {0, 0, 1}, "stone"), ObjectWithFaceValues("lid", {0}, "stone"),
-                        ObjectWithFaceValues("rock", {0, 1, 2}, "wood")};
-        const std::string file = (dir.Path() / "sample.msh").string();
-        WriteMeshFixture(file, mesh);
-        ASSERT_TRUE(g_editorCore.OpenFile(file.c_str()));
+        const FixtureMesh mesh = MeshOf({ObjectWithFaceValues("box", {0, 0, 1}, "stone"),
+                                         ObjectWithFaceValues("lid", {0}, "stone"),
+                                         ObjectWithFaceValues("rock", {0, 1, 2}, "wood")});
+        ASSERT_TRUE(Open((dir.Path() / "sample.msh").string(), mesh));
         ASSERT_EQ(SceneObjectTable.count, 5);
         for (int i = 0; i < SceneObjectTable.count; ++i) {
             SceneObject& record = SceneObjectTable.records[i];
@@ -133,8 +91,5 @@ protected:
         return client.Width();
     }
 
-    TempDir dir;
-    TempRegistry registry;
-    ScriptedMessageBoxes boxes;
     CBitmap image;
 };
