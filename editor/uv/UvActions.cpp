@@ -99,6 +99,7 @@ struct Pass {
     const bool altDown;
     const bool shift, ctrl;
     float pointerU = 0, pointerV = 0;
+    double moveU = 0, moveV = 0;
     ScaleFactors scale{};
     UvSelectionFrame* frame = nullptr;
     bool cornerHit = false;
@@ -154,18 +155,40 @@ struct Pass {
         }
     }
 
-    void Move(float* uv) const
+    // The move of code 3 in UV, the same for every vertex of the pass.
+    void PrepareMove()
     {
         const double dx = static_cast<double>(state.pointerX) - state.pressX;
         const double dy = static_cast<double>(state.pointerY) - state.pressY;
-        if (!state.alignToPixel) {
-            uv[0] = static_cast<float>(uv[0] + dx / state.zoom / width);
-            uv[1] = static_cast<float>(uv[1] + dy / state.zoom / height);
-            return;
+        moveU = state.alignToPixel ? std::trunc(dx / state.zoom) / width : dx / state.zoom / width;
+        moveV = state.alignToPixel ? std::trunc(dy / state.zoom) / height : dy / state.zoom / height;
+    }
+
+    void Move(float* uv) const
+    {
+        uv[0] = static_cast<float>(uv[0] + moveU);
+        uv[1] = static_cast<float>(uv[1] + moveV);
+        if (state.alignToPixel)
+            AlignToPixel(uv, width, height);
+    }
+
+    // A changing code on the triangle's corners: each vertex changes once per pass.
+    void ChangeTriangle(SceneObject& record, const ProjectionRecord& projection, int triangle)
+    {
+        const bool wholeProjection =
+            state.selectById && (projection.flags & kProjectionSelected) && state.hover != 1;
+        const std::uint16_t* corner = record.triangles + 3 * triangle;
+        const std::uint8_t* marks = record.faces[triangle].cornerMarks;
+        for (int c = 0; c < 3; ++c) {
+            const int vertex = corner[c];
+            if ((marks[c] || wholeProjection) && !record.vertexMarks[vertex]) {
+                if (code == kUvMove)
+                    Move(record.uvs + 2 * vertex);
+                else
+                    Change(record, vertex);
+                record.vertexMarks[vertex] = 1;
+            }
         }
-        uv[0] = static_cast<float>(uv[0] + std::trunc(dx / state.zoom) / width);
-        uv[1] = static_cast<float>(uv[1] + std::trunc(dy / state.zoom) / height);
-        AlignToPixel(uv, width, height);
     }
 
     void Corner(SceneObject& record, ProjectionRecord& projection, int triangle, int c)
@@ -174,14 +197,6 @@ struct Pass {
         std::uint8_t& mark = record.faces[triangle].cornerMarks[c];
         const bool projectionSelected = projection.flags & kProjectionSelected;
         const bool outsideById = state.selectById && !projectionSelected;
-        if (IsChange()) {
-            const bool takesPart = mark || (state.selectById && projectionSelected && state.hover != 1);
-            if (takesPart && record.vertexMarks && !record.vertexMarks[vertex]) {
-                Change(record, vertex);
-                record.vertexMarks[vertex] = 1;
-            }
-            return;
-        }
         const float* uv = record.uvs + 2 * vertex;
         const CPoint point = UvToClient(state, width, height, uv[0], uv[1]);
         switch (code) {
@@ -372,6 +387,9 @@ void RunUvAction(UvEditState& state, SceneObjectTableData& table, const Material
     pass.frame = frame;
     if (code == kUvScale && frame)
         pass.scale = ComputeScaleFactors(state, *frame, keyFlags);
+    if (code == kUvMove)
+        pass.PrepareMove();
+    const bool changes = pass.IsChange();
     if (code == kUvClick || code == kUvPickCorner || code == kUvRubberBand) {
         pass.pointerU = static_cast<float>((state.pointerX - state.panX) / state.zoom / width);
         pass.pointerV = static_cast<float>((state.pointerY - state.panY) / state.zoom / height);
@@ -402,6 +420,11 @@ void RunUvAction(UvEditState& state, SceneObjectTableData& table, const Material
                 const std::uint16_t* corner = record.triangles + 3 * t;
                 if (corner[0] >= record.vertexCount || corner[1] >= record.vertexCount || corner[2] >= record.vertexCount)
                     continue;
+                if (changes) {
+                    if (record.vertexMarks)
+                        pass.ChangeTriangle(record, projection, t);
+                    continue;
+                }
                 for (int c = 0; c < 3 && !pass.ended; ++c)
                     pass.Corner(record, projection, t, c);
                 if (!pass.ended)
