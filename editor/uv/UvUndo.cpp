@@ -2,6 +2,7 @@
 
 #include "editor/app/EditorCore.h"
 #include "editor/app/SceneRecords.h"
+#include "editor/uv/MeshObjectRebuild.h"
 #include "render/Mesh.h"
 
 #include <algorithm>
@@ -141,11 +142,8 @@ bool SwapUvUndoSnapshot(EditorCore& core, bool redo)
         const int vertices = record.vertexCount, faces = record.faceCount;
         Exchange(record, lod, record.undoHistory[slot]);
         const bool reshaped = vertices != record.vertexCount || faces != record.faceCount;
-        if (reshaped && !lod.runs.empty()) {
-            core.mesh->BuildBonePalette(level, record.meshObjectIndex);
-            core.mesh->BuildInfluenceSpans(level, record.meshObjectIndex);
-            core.mesh->SplitSkinnedFaces(level, record.meshObjectIndex);
-        }
+        if (reshaped)
+            RebuildMeshObject(*core.mesh, level, record.meshObjectIndex);
     }
     if (!redo)
         --core.undoCounter;

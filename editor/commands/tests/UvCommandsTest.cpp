@@ -1,3 +1,4 @@
+#include "editor/app/EditorCore.h"
 #include "editor/app/SceneRecords.h"
 #include "editor/commands/Dravolinth2000View.h"
 #include "editor/commands/EditorCommandIds.h"
@@ -96,6 +97,20 @@ TEST_F(UvCommandsTest, DetectVectorsKeepsTheChosenTrianglesVectors)
     EXPECT_EQ(g_projectionWindow.vectorsDetected, 1);
     EXPECT_FLOAT_EQ(g_projectionWindow.detectedNormal.y, 1.0f);
     EXPECT_FLOAT_EQ(g_projectionWindow.detectedUp.x, 1.0f);
+}
+
+TEST_F(UvCommandsTest, UndoAndRedoStepTheUndoCounter)
+{
+    g_editorCore.undoCounter = g_editorCore.undoTop = 3;
+    const struct {
+        UINT id;
+        int counter;
+    } steps[] = {{ID_UNDO, 2}, {ID_UNDO, 1}, {ID_REDO, 2}, {ID_REDO, 3}, {ID_REDO, 3}};
+    for (const auto& step : steps) {
+        EXPECT_TRUE(view.OnCmdMsg(step.id, CommandPass::Execute, nullptr));
+        EXPECT_EQ(g_editorCore.undoCounter, step.counter) << step.id;
+    }
+    g_editorCore.undoCounter = g_editorCore.undoTop = -1;
 }
 
 } // namespace
