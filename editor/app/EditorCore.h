@@ -11,6 +11,7 @@ class Material;
 class Mesh;
 struct MaterialRecord;
 struct SceneObject;
+struct Vector3;
 
 // Work modes.
 enum : std::int32_t {
@@ -59,6 +60,20 @@ public:
     // Normal and up of a plane that the triangles face; returns 0.
     int DetectVectors(int object, const std::uint16_t* triangles, int triangleCount, float normal[3],
                       float up[3]) const;
+    // Projects the projection's vertices onto the plane of normal and up;
+    // scale holds the u and v scale (in) and the x and y extent (out). Mode
+    // 0 measures only, mode 1 also writes the UVs. Returns 0.
+    int Project(int object, int projection, const float normal[3], const float up[3], float scale[4], int mode);
+    // New UVs from the plane, keeping the projection's size in texels and its place.
+    void RemapProjection(int object, int projection, const float normal[3], const float up[3]);
+    // Every selected projection of the shown objects, in one undo step.
+    void RemapSelected(Vector3 normal, Vector3 up);
+    // The same, each with the vectors its triangles face.
+    void RemapAutomatic();
+    // The texel density of the one selected projection; asks before remapping one without vectors.
+    void DetectPixelsPerMeter();
+    // Gives every selected projection the stored texel density.
+    void ApplyPixelsPerMeter();
 
     // Materials.
     // Reads the shader function definitions from the start folder; false

@@ -276,7 +276,7 @@ void CProjectionWindow::OnLButtonDown(UINT flags, CPoint point)
     if ((p.flags & kProjectionSelected) && direction >= 0) {
         RemapVectors vectors{};
         FixedRemapVectors(kDirectionLetterCommands[direction], g_editorCore.flipMaxDir != 0, &vectors);
-        RemapSelectedProjections(vectors.normal, vectors.up);
+        g_editorCore.RemapSelected(vectors.normal, vectors.up);
         return;
     }
     if (IsHideCorner(local))

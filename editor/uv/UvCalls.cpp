@@ -3,11 +3,9 @@
 // Centring arrives with the 3D view's picking.
 void CenterViewOnSelection() {}
 
-// Remapping arrives with the projection remap commands.
-void RemapSelectedProjections(const Vector3&, const Vector3&) {}
-
 // The functions window's read-outs, switches and docking arrive with it.
 void UpdateFunctionWindowCursorInfo() {}
+void ShowFunctionWindowPixelsPerMeter() {}
 void CenterViewOnSelectedProjections() {}
 bool IsFunctionWindowDocked()
 {

@@ -1,13 +1,12 @@
 #pragma once
-#include "foundation/Vector3.h"
 
 // Calls of the UV windows into parts that are not built yet; each does
 // nothing until its part arrives.
 
 // Centres the 3D view on the current selection.
 void CenterViewOnSelection();
-// Remaps every selected projection of the shown objects with these vectors.
-void RemapSelectedProjections(const Vector3& normal, const Vector3& up);
+// Shows the editor core's pixels per metre in the functions window.
+void ShowFunctionWindowPixelsPerMeter();
 // Refreshes the functions window's pointer read-out.
 void UpdateFunctionWindowCursorInfo();
 // Centres the 3D view on the selection when its centre-on-projections switch is on.

@@ -89,10 +89,10 @@ TEST_F(ProjectionWindowTest, ClicksSelectHideAndKeepOrDropOthers)
     Click(1, 7, 46);
     EXPECT_TRUE(Flags(1, 1) & kProjectionSelected);
     EXPECT_FALSE(Flags(1, 0) & kProjectionSelected);
-    // a letter of a selected one remaps and changes no flag
+    // a letter of a selected one remaps it and leaves the selection
     const std::uint16_t before = Flags(1, 1);
     Click(1, 7, 46);
-    EXPECT_EQ(Flags(1, 1), before);
+    EXPECT_EQ(Flags(1, 1), before | kProjectionMapped | kProjectionVectorsSet);
     // the hide corner toggles hidden, and selects as any click
     Click(0, 150, 10);
     EXPECT_TRUE(Flags(1, 0) & kProjectionHidden);
