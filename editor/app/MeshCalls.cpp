@@ -4,6 +4,7 @@
 #include "editor/app/EditorCore.h"
 #include "editor/uv/ObjectWindow.h"
 #include "editor/uv/ProjectionWindow.h"
+#include "editor/uv/TextureWindow.h"
 #include "editor/view3d/View3DWindow.h"
 #include "effects/animation/DeformedVertexCache.h"
 #include "platform/mfc/WinApp.h"
@@ -44,8 +45,12 @@ void RepaintObjectWindow()
     g_objectWindow.Invalidate();
 }
 
+void ClearPendingCylinderMapping()
+{
+    g_textureWindow.cylinderMapped = 0;
+}
+
 // Window refreshes arrive with their windows.
-void ClearPendingCylinderMapping() {}
 void RefreshEmitterWindow() {}
 void UpdateFunctionWindowAnimationTime() {}
 

@@ -24,6 +24,13 @@ public:
     static bool IsObjectShown(const SceneObject* record);
     // The 3D box around the triangles of the selected projections of the shown objects.
     void GetSelectionBounds3D(Vector3& minimum, Vector3& maximum) const;
+    // Turns each projection with two marked vertices so that their edge runs along +u.
+    void RotateBySelectedEdge();
+    // Moves each selected projection so that its first vertex sits at UV (0, 0).
+    void ResetProjectionPosition();
+    // Wraps the selected projections around the 3D view's cylinder, inside
+    // the UV rectangles they had at the first mapping.
+    void ApplyCylinderMapping();
 
     int OnCreate(CREATESTRUCT* create) override;
     void OnDestroy() override;

@@ -2,6 +2,7 @@
 
 #include "editor/particles/AdvancedEmitDlg.h"
 #include "editor/particles/EmitterWindow.h"
+#include "editor/uv/TextureWindow.h"
 #include "editor/view3d/FunctionWindow.h"
 #include "effects/animation/AnimationManager.h"
 #include "effects/animation/KeyframeAnimation.h"
@@ -30,11 +31,18 @@ void ShowFunctionWindowAnimationTime() {}
 
 void ShowLiveParticleCount() { g_advancedEmitDlg.ShowParticleCount(); }
 
-// The texture window's key handling, undo, cylinder mapping and selection
-// bounds arrive with that window.
+// The texture window's key handling and selection bounds arrive with that window.
 void PassArrowKeyToTextureWindow(UINT, UINT, UINT) {}
-void TakeTextureUndoSnapshot() {}
-void ApplyTextureCylinderMapping() {}
+
+void TakeTextureUndoSnapshot()
+{
+    g_textureWindow.TakeUndoSnapshot();
+}
+
+void ApplyTextureCylinderMapping()
+{
+    g_textureWindow.ApplyCylinderMapping();
+}
 
 void GetTextureSelectionBounds3D(float bounds[6])
 {
