@@ -27,17 +27,19 @@ extern const KeyTransform IdentityKeyTransform;
 // first n + 1 times; 0 when n < 2.
 inline int KeySearch(float t, const float* times, int n)
 {
-    int hi = n;
-    int mid = n / 2;
-    if (mid < 1)
+    if (n / 2 < 1)
         return 0;
+    // Halving [lo, lo + length] with mid = lo + length / 2. The search ends
+    // once length <= 1, and further steps leave lo as it is, so the loop runs
+    // the ceil(log2 n) steps of the longest search: its branch depends on n
+    // alone, never on the times.
     int lo = 0;
-    while (lo < mid) {
-        if (t >= times[mid])
-            lo = mid;
-        else
-            hi = mid;
-        mid = (lo + hi) / 2;
+    int length = n;
+    for (int steps = n; steps > 1; steps = (steps + 1) / 2) {
+        const int half = length / 2;
+        const bool after = t >= times[lo + half];
+        lo = after ? lo + half : lo;
+        length = after ? length - half : half;
     }
     return lo;
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -40,6 +41,41 @@ TEST(KeySearchTest, FindsTheIntervalOfATime)
     };
     for (const Case& c : cases)
         EXPECT_EQ(KeySearch(c.t, times, c.n), c.expected) << c.t << " over " << c.n;
+}
+
+// The search as a loop that stops once lo reaches mid.
+int StoppingKeySearch(float t, const float* times, int n)
+{
+    int hi = n;
+    int mid = n / 2;
+    if (mid < 1)
+        return 0;
+    int lo = 0;
+    while (lo < mid) {
+        if (t >= times[mid])
+            lo = mid;
+        else
+            hi = mid;
+        mid = (lo + hi) / 2;
+    }
+    return lo;
+}
+
+TEST(KeySearchTest, MatchesTheStoppingSearchForEveryLengthAndOrder)
+{
+    // Sorted times with ties, times out of order and NaN: the interval is the
+    // one the stopping search finds, whatever the number of halvings.
+    const float nan = std::nanf("");
+    std::vector<std::vector<float>> tracks(3);
+    for (int i = 0; i < 130; ++i) {
+        tracks[0].push_back(static_cast<float>(i / 3));
+        tracks[1].push_back(static_cast<float>((i * 37) % 23));
+        tracks[2].push_back(i % 7 == 3 ? nan : static_cast<float>(i) * 0.5f);
+    }
+    for (const std::vector<float>& times : tracks)
+        for (int n = 0; n < 129; ++n)
+            for (float t : {-1.0f, 0.0f, 0.25f, 1.0f, 7.5f, 11.0f, 21.0f, 40.0f, 64.5f, 100.0f, nan})
+                ASSERT_EQ(KeySearch(t, times.data(), n), StoppingKeySearch(t, times.data(), n)) << t << " over " << n;
 }
 
 TEST(KeyTransformTest, BlendCopiesKeepsOrInterpolates)
