@@ -127,10 +127,13 @@ Quaternion Quaternion::Slerp(const Quaternion& q, float t) const
     float w0 = 1.0f - t;
     float w1 = t;
     if (cosine <= kSlerpLinearAbove) {
+        // sin((1 - t) a) / sin a as cos(t a) - cos a sin(t a) / sin a: one
+        // sine and cosine pair in place of three sines.
         const float angle = std::acos(cosine);
-        const float inverseSine = 1.0f / std::sin(angle);
-        w0 = std::sin((1.0f - t) * angle) * inverseSine;
-        w1 = std::sin(t * angle) * inverseSine;
+        const float inverseSine = 1.0f / std::sqrt((1.0f - cosine) * (1.0f + cosine));
+        const float sine = std::sin(t * angle) * inverseSine;
+        w0 = std::cos(t * angle) - cosine * sine;
+        w1 = sine;
     }
     return Blend(*this, q, w0, w1, negate);
 }
