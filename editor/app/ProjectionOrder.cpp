@@ -1,48 +1,56 @@
 #include "editor/app/ProjectionOrder.h"
 
 #include <algorithm>
-#include <limits>
 #include <numeric>
 
 namespace {
 
-// A min-tree over (key, position) of the positions still unsorted, packed as
-// key << 32 | position so that the smaller value is the wanted one; a sorted
-// position holds a key above every real one.
-class MinTree {
+// Min-heaps of positions, one per key, side by side in one array: the
+// positions not yet sorted that hold the key. A key keeps its number of
+// positions until the sort reaches it, so each heap keeps its segment.
+class PositionHeaps {
 public:
-    explicit MinTree(std::span<const std::uint16_t> keys)
+    explicit PositionHeaps(std::span<const std::uint16_t> keys)
     {
-        while (leaves_ < keys.size())
-            leaves_ *= 2;
-        nodes_.assign(2 * leaves_, 0);
-        for (std::size_t i = 0; i < leaves_; ++i)
-            nodes_[leaves_ + i] = Pack(i < keys.size() ? keys[i] : kDone, i);
-        for (std::size_t node = leaves_ - 1; node >= 1; --node)
-            nodes_[node] = std::min(nodes_[2 * node], nodes_[2 * node + 1]);
+        std::uint32_t keyCount = 0;
+        for (std::uint16_t key : keys)
+            keyCount = std::max<std::uint32_t>(keyCount, key + 1u);
+        start_.assign(keyCount + 1, 0);
+        for (std::uint16_t key : keys)
+            ++start_[key + 1u];
+        for (std::uint32_t k = 0; k < keyCount; ++k)
+            start_[k + 1] += start_[k];
+        size_.assign(keyCount, 0);
+        positions_.resize(keys.size());
+        // Positions in rising order: each segment is sorted, so a heap.
+        for (std::uint32_t p = 0; p < keys.size(); ++p)
+            positions_[start_[keys[p]] + size_[keys[p]]++] = p;
     }
 
-    std::uint32_t Smallest() const { return static_cast<std::uint32_t>(nodes_[1]); }
-    std::uint32_t KeyAt(std::uint32_t position) const { return static_cast<std::uint32_t>(nodes_[leaves_ + position] >> 32); }
+    bool Empty(std::uint32_t key) const { return size_[key] == 0; }
+    std::uint32_t Smallest(std::uint32_t key) const { return positions_[start_[key]]; }
+    void PopSmallest(std::uint32_t key) { ReplaceSmallest(key, positions_[start_[key] + --size_[key]]); }
 
-    void Set(std::uint32_t position, std::uint32_t key)
+    void ReplaceSmallest(std::uint32_t key, std::uint32_t position)
     {
-        std::size_t node = leaves_ + position;
-        nodes_[node] = Pack(key, position);
-        for (node /= 2; node >= 1; node /= 2)
-            nodes_[node] = std::min(nodes_[2 * node], nodes_[2 * node + 1]);
+        std::uint32_t* heap = positions_.data() + start_[key];
+        const std::uint32_t size = size_[key];
+        std::uint32_t node = 0;
+        for (std::uint32_t child = 1; child < size; child = 2 * node + 1) {
+            if (child + 1 < size && heap[child + 1] < heap[child])
+                ++child;
+            if (heap[child] >= position)
+                break;
+            heap[node] = heap[child];
+            node = child;
+        }
+        heap[node] = position;
     }
-
-    static constexpr std::uint32_t kDone = std::numeric_limits<std::uint32_t>::max();
 
 private:
-    static std::uint64_t Pack(std::uint32_t key, std::size_t position)
-    {
-        return static_cast<std::uint64_t>(key) << 32 | static_cast<std::uint32_t>(position);
-    }
-
-    std::size_t leaves_ = 1;
-    std::vector<std::uint64_t> nodes_;
+    std::vector<std::uint32_t> start_;
+    std::vector<std::uint32_t> size_;
+    std::vector<std::uint32_t> positions_;
 };
 
 } // namespace
@@ -66,16 +74,23 @@ std::vector<std::uint32_t> SelectionSortOrder(std::span<const std::uint16_t> key
 {
     std::vector<std::uint32_t> order(keys.size());
     std::iota(order.begin(), order.end(), 0u);
-    if (keys.empty())
-        return order;
-    MinTree tree(keys);
+    // The key now at each position; positions before f are sorted. Step f
+    // takes the first position of the smallest key left and swaps it with f,
+    // whose key then stands at that position instead of at f.
+    std::vector<std::uint16_t> current(keys.begin(), keys.end());
+    PositionHeaps heaps(keys);
+    std::uint32_t key = 0;
     for (std::uint32_t f = 0; f < keys.size(); ++f) {
-        const std::uint32_t smallest = tree.Smallest();
+        while (heaps.Empty(key))
+            ++key;
+        const std::uint32_t smallest = heaps.Smallest(key);
         if (smallest != f) {
+            // f is the first unsorted position, so the smallest of its key.
+            heaps.ReplaceSmallest(current[f], smallest);
+            current[smallest] = current[f];
             std::swap(order[f], order[smallest]);
-            tree.Set(smallest, tree.KeyAt(f));
         }
-        tree.Set(f, MinTree::kDone);
+        heaps.PopSmallest(key);
     }
     return order;
 }
