@@ -44,9 +44,10 @@ std::uint32_t RandomColour()
 void BuildFaces(SceneObject& record, MeshObjectLevel& lod)
 {
     const std::size_t faceCount = lod.faces.size();
-    std::vector<std::uint16_t> values(faceCount, 0);
-    if (lod.faceValues.size() == faceCount)
-        values = lod.faceValues;
+    // Without a value per face every face has 0.
+    const bool valued = lod.faceValues.size() == faceCount;
+    const std::vector<std::uint16_t> zeros(valued ? 0 : faceCount, 0);
+    const std::vector<std::uint16_t>& values = valued ? lod.faceValues : zeros;
     const std::vector<std::uint16_t> projections = AssignProjectionIndices(values);
     const std::vector<std::uint32_t> order = SelectionSortOrder(projections);
 
