@@ -103,6 +103,8 @@ BOOL C3DViewWindow::CreateAtStart(const WindowLayout& layout)
 
 void C3DViewWindow::InitRenderer()
 {
+    // one device at a time: the old renderer releases its device first
+    renderer.reset();
     renderer.reset(new (std::nothrow) SceneRenderer(m_hWnd));
     if (!renderer)
         return;
