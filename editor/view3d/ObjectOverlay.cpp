@@ -97,7 +97,7 @@ void C3DViewWindow::DrawObjectOverlay(const Matrix4* matrix, int mode, int node)
     OverlaySource source;
     source.matrix = matrix;
     if (animated) {
-        const GeometryBatch* batch = renderer && renderer->records.size() > 1 ? renderer->records[1].batch : nullptr;
+        const GeometryBatch* batch = renderer ? renderer->GetAnimatedBatch() : nullptr;
         if (!batch || batch->partCount < 1 || !batch->GetPositions(0))
             return;
         source.batchPositions = batch->GetPositions(0);

@@ -88,6 +88,8 @@ void C3DViewWindow::OnDestroy()
 {
     RememberRectangle();
     EndDrags();
+    // the renderer draws no overlay of a view without its window
+    RemoveOverlayHooks(*this);
 }
 
 void C3DViewWindow::HideCursorFor(std::uint8_t button)

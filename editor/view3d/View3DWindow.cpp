@@ -50,6 +50,7 @@ C3DViewWindow::C3DViewWindow()
 C3DViewWindow::~C3DViewWindow()
 {
     SaveSettings();
+    RemoveOverlayHooks(*this);
     renderer.reset();
 }
 
@@ -114,7 +115,7 @@ void C3DViewWindow::InitRenderer()
     if (renderer->deviceReady)
         rdSetClearColor(backgroundColour & 0xFFFFFFu);
     ShowFrontImage(true);
-    InstallOverlayHooks();
+    InstallOverlayHooks(*this);
     ApplyLight();
     SetTimer(kFrameTimer, 40);
 }

@@ -4,8 +4,13 @@
 #include "editor/particles/EmitterWindow.h"
 #include "editor/uv/TextureWindow.h"
 #include "editor/view3d/FunctionWindow.h"
+#include "editor/view3d/View3DWindow.h"
 #include "effects/animation/AnimationManager.h"
+#include "effects/animation/DeformedVertexCache.h"
 #include "effects/animation/KeyframeAnimation.h"
+#include "effects/particles/BeamEffect.h"
+#include "effects/scene/ObjectOverlay.h"
+#include "effects/scene/SceneRenderer.h"
 #include "foundation/Matrix4.h"
 
 #include <string>
@@ -29,10 +34,15 @@ void SetFunctionWindowNumber(int id, unsigned value)
 void ShowFunctionWindowCursorInfo() {}
 void ShowFunctionWindowAnimationTime() {}
 
-void ShowLiveParticleCount() { g_advancedEmitDlg.ShowParticleCount(); }
+void ShowLiveParticleCount()
+{
+    g_advancedEmitDlg.ShowParticleCount();
+}
 
-// The texture window's key handling and selection bounds arrive with that window.
-void PassArrowKeyToTextureWindow(UINT, UINT, UINT) {}
+void PassArrowKeyToTextureWindow(UINT key, UINT repeat, UINT flags)
+{
+    g_textureWindow.OnKeyDown(key, repeat, flags);
+}
 
 void TakeTextureUndoSnapshot()
 {
@@ -46,8 +56,11 @@ void ApplyTextureCylinderMapping()
 
 void GetTextureSelectionBounds3D(float bounds[6])
 {
+    Vector3 minimum, maximum;
+    g_textureWindow.GetSelectionBounds3D(minimum, maximum);
+    const float values[6] = {minimum.x, minimum.y, minimum.z, maximum.x, maximum.y, maximum.z};
     for (int i = 0; i < 6; ++i)
-        bounds[i] = 0.0f;
+        bounds[i] = values[i];
 }
 
 // Face picking arrives with the picking of the view.
@@ -98,12 +111,50 @@ bool FindAnimatedObjectPosition(AnimationManager* manager, const char* name, Vec
     return true;
 }
 
-// The deformed-vertex cache, the drawing of animated objects and the overlay
-// hooks of the scene renderer arrive with the animated drawing.
-void ResetDeformedVertices() {}
-void DrawAnimatedObject(SceneRenderer&, AnimationManager*, const int*) {}
-void InstallOverlayHooks() {}
+void ResetDeformedVertices()
+{
+    GetDeformedVertexCache().Reset();
+}
 
-// Particle drawing and beams arrive with the beam effect.
-void DrawSceneParticles(SceneRenderer&) {}
-void AdvanceBeams(float) {}
+void DrawAnimatedObject(SceneRenderer& renderer, AnimationManager* manager, const int* lod)
+{
+    if (manager)
+        renderer.DrawAnimatedObject(*manager, lod);
+}
+
+namespace {
+
+// The view whose overlay the renderer draws over animated parts.
+C3DViewWindow* g_overlayView = nullptr;
+
+void DrawViewOverlay(const Matrix4* objectMatrix, int mode, int objectIndex)
+{
+    if (g_overlayView)
+        g_overlayView->DrawObjectOverlay(objectMatrix, mode, objectIndex);
+}
+
+} // namespace
+
+void InstallOverlayHooks(C3DViewWindow& view)
+{
+    g_overlayView = &view;
+    SetObjectOverlayHooks({DrawViewOverlay, &view.wireframeOn, &view.colourMode});
+}
+
+void RemoveOverlayHooks(const C3DViewWindow& view)
+{
+    if (g_overlayView != &view)
+        return;
+    g_overlayView = nullptr;
+    SetObjectOverlayHooks({});
+}
+
+void DrawSceneParticles(SceneRenderer& renderer)
+{
+    renderer.DrawParticles();
+}
+
+void AdvanceBeams(float elapsed)
+{
+    UpdateBeams(elapsed);
+}

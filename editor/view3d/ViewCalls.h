@@ -3,6 +3,7 @@
 #include "platform/win32/WinTypes.h"
 
 class AnimationManager;
+class C3DViewWindow;
 class KeyframeAnimation;
 class Mesh;
 class SceneRenderer;
@@ -55,8 +56,10 @@ void UpdateAnimation(AnimationManager* manager, float time, const Matrix4& world
 bool FindAnimatedObjectPosition(AnimationManager* manager, const char* name, Vector3& position);
 void ResetDeformedVertices();
 void DrawAnimatedObject(SceneRenderer& renderer, AnimationManager* manager, const int* lod);
-// Installs the view's overlay and its two view settings into the scene renderer.
-void InstallOverlayHooks();
+// Installs the view's overlay and its two view settings into the scene
+// renderer; removing them does nothing when another view holds them.
+void InstallOverlayHooks(C3DViewWindow& view);
+void RemoveOverlayHooks(const C3DViewWindow& view);
 
 // Particles and beams.
 void DrawSceneParticles(SceneRenderer& renderer);

@@ -1,5 +1,6 @@
 #include "editor/view3d/tests/ViewFixture.h"
 
+#include "editor/materials/MaterialRecord.h"
 #include "editor/particles/EmitterWindow.h"
 #include "render/RenderDeviceStreams.h"
 
@@ -138,22 +139,43 @@ TEST_F(GizmoTest, CirclesHaveTrunc5rPlus7SegmentsUpTo50)
 
 TEST_F(GizmoTest, TheCylinderIsDrawnUntransformedWithoutDepthTest)
 {
-    view->target = {0, 0, 0};
-    view->cylinderOffset = {1, 2, 0};
-    view->DrawCylinderGizmo();
-    // a zero-size selection: two point circles of 7 segments, then the axis and seam
-    ASSERT_EQ(draws.size(), 3u);
-    EXPECT_EQ(draws[0].vertices.size(), 8u);
-    EXPECT_EQ(draws[2].type, "LINELIST");
-    ASSERT_EQ(draws[2].vertices.size(), 8u);
-    EXPECT_TRUE(Vec3NearlyEqual(draws[2].vertices[0].position, {1, -2, 0})) << "offset with y negated";
-    EXPECT_EQ(draws[2].vertices[0].colour, 0xFF0000u);
-    EXPECT_EQ(draws[2].vertices[2].colour, 0x00FF00u);
-    for (const DrawnPrimitive& d : draws)
-        EXPECT_EQ(d.zEnable, static_cast<DWORD>(D3DZB_FALSE));
-    DWORD z = 0;
-    Device().GetRenderState(D3DRS_ZENABLE, &z);
-    EXPECT_EQ(z, static_cast<DWORD>(D3DZB_TRUE));
+    // the selected faces of the current material's object give the bounds
+    MaterialRecord material;
+    TestObject& selected = AddObject(1);
+    selected.projections[0].flags = kProjectionSelected;
+    records.back().material = &material;
+    g_currentMaterial = &material;
+    const struct {
+        const char* what;
+        std::vector<float> corners;
+        std::size_t circleVertices; // segments + 1
+        Vector3 axisTop;
+    } cases[] = {
+        {"a zero-size selection: point circles of 7 segments", std::vector<float>(9, 0.0f), 8, {1, -2, 0}},
+        {"x 0..2, y 0..4: radius 1, 12 segments, centred", {0, 0, 0, 2, 0, 0, 0, 4, 0}, 13, {0, 2, 0}},
+    };
+    for (const auto& c : cases) {
+        selected.positions = c.corners;
+        PublishObjects();
+        view->target = {0, 0, 0};
+        view->cylinderOffset = {1, 2, 0};
+        BeginFrame();
+        view->DrawCylinderGizmo();
+        // two circles, then the axis and seam
+        ASSERT_EQ(draws.size(), 3u) << c.what;
+        EXPECT_EQ(draws[0].vertices.size(), c.circleVertices) << c.what;
+        EXPECT_EQ(draws[2].type, "LINELIST");
+        ASSERT_EQ(draws[2].vertices.size(), 8u);
+        EXPECT_TRUE(Vec3NearlyEqual(draws[2].vertices[0].position, c.axisTop)) << c.what << ": offset with y negated";
+        EXPECT_EQ(draws[2].vertices[0].colour, 0xFF0000u);
+        EXPECT_EQ(draws[2].vertices[2].colour, 0x00FF00u);
+        for (const DrawnPrimitive& d : draws)
+            EXPECT_EQ(d.zEnable, static_cast<DWORD>(D3DZB_FALSE));
+        DWORD z = 0;
+        Device().GetRenderState(D3DRS_ZENABLE, &z);
+        EXPECT_EQ(z, static_cast<DWORD>(D3DZB_TRUE));
+    }
+    g_currentMaterial = nullptr;
 }
 
 TEST_F(GizmoTest, EmitterArrowsGetTheirAxesFromTheDirection)

@@ -1,15 +1,22 @@
 #include "editor/view3d/tests/ViewFixture.h"
 
+#include "editor/view3d/ViewCalls.h"
 #include "effects/PlaybackClock.h"
+#include "effects/animation/AnimationManager.h"
+#include "effects/animation/ClipCache.h"
+#include "effects/animation/DeformedVertexCache.h"
+#include "effects/animation/KeyframeAnimation.h"
 #include "effects/particles/EmitterTable.h"
 #include "effects/particles/PEmitter.h"
 #include "effects/particles/Particle.h"
 #include "effects/particles/ParticleSystems.h"
+#include "effects/scene/ObjectOverlay.h"
 #include "render/Material.h"
 #include "render/MaterialForTexture.h"
 #include "render/Mesh.h"
 #include "render/MeshCache.h"
 #include "render/RenderDeviceFrame.h"
+#include "testing/AniFixture.h"
 #include "testing/MeshFixture.h"
 #include "testing/TgaFixture.h"
 
@@ -47,8 +54,10 @@ protected:
         square.positions = {{-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}};
         square.normals.assign(4, {0, 0, -1});
         square.faces = {{{0, 1, 2}}, {{0, 2, 3}}};
+        Matrix4Identity(square.matrix);
         FixtureMesh fixture;
         fixture.objects = {square};
+        fixture.nodeNames = {"square"};
         WriteMeshFixture("square.msh", fixture);
         g_editorCore.mesh = MeshCache::FindOrLoad("square.msh", kMeshLoadMaterials, 1);
         return g_editorCore.mesh;
@@ -197,6 +206,62 @@ TEST_F(PreviewFrameTest, TheBackgroundPictureCoversTheBackBufferAtHalfDepth)
     FrameAt(40);
     for (const DrawnPrimitive& d : draws)
         EXPECT_NE(d.type, "TRIANGLEFAN");
+}
+
+TEST_F(PreviewFrameTest, TheAnimatedObjectIsDrawnDeformedWithTheViewsOverlayAndTheParticles)
+{
+    Mesh* mesh = LoadSquare();
+    FixtureAniObject moved;
+    moved.name = "square";
+    moved.translations = {{3, 0, 0}};
+    FixtureAni ani;
+    ani.objects = {moved};
+    WriteAniFixture("moved.ani", ani);
+    KeyframeAnimation* clip = LoadAnimationClip("moved.ani", 0);
+    ASSERT_NE(clip, nullptr);
+    auto manager = std::make_unique<AnimationManager>("");
+    manager->InitSingle(0.0f, 0, clip, mesh);
+    g_editorCore.animationManager = manager.get();
+    g_editorCore.animationClip = clip;
+    g_editorCore.animationLoaded = 1;
+    // the scene record of the square's one object, on the mesh's own corners
+    TestObject& square = AddObject(2, 0);
+    square.positions = {-0.5f, -0.5f, 0, -0.5f, 0.5f, 0, 0.5f, 0.5f, 0, 0.5f, -0.5f, 0};
+    square.triangles = {0, 1, 2, 0, 2, 3};
+    PublishObjects();
+    InstallOverlayHooks(*view);
+    view->backgroundPictureOn = 0;
+    view->wireframeOn = 1;
+    StartEmitter();
+    FrameAt(0);
+    FrameAt(1000);
+    for (Particle* p = GetParticleListHead(); p; p = p->next)
+        p->width = p->height = 1.0f; // the emitter has no size curve
+    FrameAt(1000);
+    EXPECT_EQ(Log().Count("DrawIndexedPrimitive"), 1u) << "the animated square";
+    std::vector<ColouredVertex> wires;
+    std::size_t particleDraws = 0;
+    for (const DrawnPrimitive& d : draws) {
+        if (d.fillMode == D3DFILL_WIREFRAME)
+            wires.insert(wires.end(), d.vertices.begin(), d.vertices.end());
+        else if (d.fvf == (D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1))
+            ++particleDraws;
+    }
+    const std::vector<ColouredVertex> expected = {{{2.5f, -0.5f, 0}, 0xFF0000}, {{2.5f, 0.5f, 0}, 0xFF0000},
+                                                  {{3.5f, 0.5f, 0}, 0xFF0000}, {{2.5f, -0.5f, 0}, 0xFF0000},
+                                                  {{3.5f, 0.5f, 0}, 0xFF0000}, {{3.5f, -0.5f, 0}, 0xFF0000}};
+    EXPECT_EQ(wires, expected) << "the overlay over the deformed corners";
+    EXPECT_GT(LiveParticleCount(), 0);
+    EXPECT_GE(particleDraws, 1u) << "the live particles";
+
+    RemoveOverlayHooks(*view);
+    EXPECT_EQ(GetObjectOverlayHooks().draw, nullptr);
+    g_editorCore.animationManager = nullptr;
+    g_editorCore.animationClip = nullptr;
+    manager.reset(); // before its clip
+    GetDeformedVertexCache().Clear();
+    while (KeyframeAnimation* head = ClipCache::GetHead())
+        delete head;
 }
 
 } // namespace
