@@ -4,10 +4,12 @@
 #include "editor/app/WindowLayout.h"
 #include "editor/view3d/FunctionWindow.h"
 #include "editor/view3d/View3DWindow.h"
+#include "effects/scene/ObjectOverlay.h"
 #include "effects/scene/SceneRenderer.h"
 #include "foundation/RegistryKey.h"
 #include "platform/d3d8/recording/RecordingBackend.h"
 #include "platform/mfc/CursorDisplay.h"
+#include "platform/mfc/DC.h"
 #include "platform/mfc/Resources.h"
 #include "platform/mfc/WindowStyles.h"
 #include "render/RenderDeviceState.h"
@@ -18,6 +20,7 @@
 #include "render/MeshCache.h"
 #include "testing/FakeClock.h"
 #include "testing/MeshFixture.h"
+#include "testing/QtScriptedDialogs.h"
 #include "testing/QtScriptedPopupMenus.h"
 #include "testing/QtTestApplication.h"
 #include "testing/TempDir.h"
@@ -223,6 +226,63 @@ TEST_F(View3DWindowTest, ARightClickWithoutMovementOffersTheTitleBarActions)
     QTest::mouseClick(Widget(), Qt::RightButton, Qt::NoModifier, QPoint(20, 20));
     ASSERT_EQ(menus.Shown().size(), 2u);
     EXPECT_FALSE(menus.Shown()[1][0].flags & MF_CHECKED);
+}
+
+TEST_F(View3DWindowTest, TheRendererDrawsTheViewsOverlayOverAnimatedPartsWhileTheWindowLives)
+{
+    Create();
+    const ObjectOverlayHooks& hooks = GetObjectOverlayHooks();
+    EXPECT_NE(hooks.draw, nullptr);
+    EXPECT_EQ(hooks.wireframe, &view->wireframeOn);
+    EXPECT_EQ(hooks.colourOverlayMode, &view->colourMode);
+    view->DestroyWindow();
+    EXPECT_EQ(GetObjectOverlayHooks().draw, nullptr);
+    EXPECT_EQ(GetObjectOverlayHooks().wireframe, nullptr);
+}
+
+// Notes the focus-follows-mouse flag while the colour dialog is open.
+class FocusNotingDialogs : public ScriptedDialogs {
+public:
+    bool ChooseColor(COLORREF initial, DWORD flags, COLORREF& chosen) override
+    {
+        focusWhileOpen.push_back(g_editorCore.autoFocus);
+        return ScriptedDialogs::ChooseColor(initial, flags, chosen);
+    }
+    std::vector<std::uint32_t> focusWhileOpen;
+};
+
+TEST_F(View3DWindowTest, TheBackgroundColourDialogSetsTheClearColourOnOkAndRedrawsEitherWay)
+{
+    Create();
+    g_editorCore.meshReady = 1; // no mesh: a frame clears and presents
+    g_editorCore.autoFocus = 1;
+    view->backgroundColour = 0x102030;
+    FocusNotingDialogs dialogs;
+    ScriptedPopupMenus menus;
+    dialogs.AnswerColor(RGB(255, 0, 0));
+    dialogs.AnswerColor(std::nullopt);
+    menus.Answer(2); // "Change background color..."
+    menus.Answer(2);
+    const std::size_t presents = backend.Log().Count("Present");
+    QTest::mouseClick(Widget(), Qt::RightButton, Qt::NoModifier, QPoint(50, 50));
+    ASSERT_EQ(dialogs.ColorRequests().size(), 1u);
+    EXPECT_EQ(dialogs.ColorRequests()[0], RGB(0x10, 0x20, 0x30)) << "starts from the current colour";
+    EXPECT_EQ(view->backgroundColour, 0xFF0000u);
+    EXPECT_EQ(g_renderDevice.clearColor, 0xFF0000u);
+    EXPECT_EQ(g_renderDevice.clearTarget, 1);
+    const std::size_t afterOk = backend.Log().Count("Present");
+    EXPECT_GT(afterOk, presents) << "redrawn";
+
+    g_renderDevice.clearTarget = 0;
+    QTest::mouseClick(Widget(), Qt::RightButton, Qt::NoModifier, QPoint(50, 50));
+    ASSERT_EQ(dialogs.ColorRequests().size(), 2u);
+    EXPECT_EQ(dialogs.ColorRequests()[1], RGB(255, 0, 0));
+    EXPECT_EQ(view->backgroundColour, 0xFF0000u) << "Cancel keeps the colour";
+    EXPECT_EQ(g_renderDevice.clearTarget, 0);
+    EXPECT_GT(backend.Log().Count("Present"), afterOk) << "Cancel still redraws";
+    EXPECT_EQ(dialogs.focusWhileOpen, (std::vector<std::uint32_t>{0, 0}));
+    EXPECT_EQ(g_editorCore.autoFocus, 1u) << "restored afterwards";
+    g_editorCore.meshReady = 0;
 }
 
 TEST_F(View3DWindowTest, EachButtonHidesTheCursorOnceAndShowsWhatItHid)
