@@ -221,6 +221,7 @@ TEST_F(PreviewFrameTest, TheAnimatedObjectIsDrawnDeformedWithTheViewsOverlayAndT
     ASSERT_NE(clip, nullptr);
     auto manager = std::make_unique<AnimationManager>("");
     manager->InitSingle(0.0f, 0, clip, mesh);
+    AnimationManager* const coresOwn = g_editorCore.animationManager;
     g_editorCore.animationManager = manager.get();
     g_editorCore.animationClip = clip;
     g_editorCore.animationLoaded = 1;
@@ -256,7 +257,7 @@ TEST_F(PreviewFrameTest, TheAnimatedObjectIsDrawnDeformedWithTheViewsOverlayAndT
 
     RemoveOverlayHooks(*view);
     EXPECT_EQ(GetObjectOverlayHooks().draw, nullptr);
-    g_editorCore.animationManager = nullptr;
+    g_editorCore.animationManager = coresOwn;
     g_editorCore.animationClip = nullptr;
     manager.reset(); // before its clip
     GetDeformedVertexCache().Clear();
