@@ -1,13 +1,31 @@
 #include "editor/uv/UvCalls.h"
 
-// Centring arrives with the 3D view's picking.
-void CenterViewOnSelection() {}
+#include "editor/app/EditorCore.h"
+#include "editor/view3d/FunctionWindow.h"
+#include "editor/view3d/View3DWindow.h"
 
-// The functions window's read-outs, switches and docking arrive with it.
-void UpdateFunctionWindowCursorInfo() {}
-void ShowFunctionWindowPixelsPerMeter() {}
-void CenterViewOnSelectedProjections() {}
+void CenterViewOnSelection()
+{
+    g_3dViewWindow.CenterOnSelection();
+}
+
+void UpdateFunctionWindowCursorInfo()
+{
+    g_functionWindow.UpdateCursorInfo();
+}
+
+void ShowFunctionWindowPixelsPerMeter()
+{
+    g_functionWindow.ShowPixelsPerMeter(g_editorCore.pixelsPerMetreU, g_editorCore.pixelsPerMetreV);
+}
+
+void CenterViewOnSelectedProjections()
+{
+    if (g_3dViewWindow.centreOnProjections)
+        g_3dViewWindow.CenterOnSelection();
+}
+
 bool IsFunctionWindowDocked()
 {
-    return false;
+    return g_functionWindow.docked;
 }

@@ -138,7 +138,7 @@ void C3DViewWindow::OnLButtonUp(UINT flags, CPoint point)
 {
     leftDown = 0;
     if (flags & MK_SHIFT)
-        PickFaceAt(point);
+        PickFaceAt(point, true);
     RenderFrame();
     ReleaseCapture();
     ShowCursorFor(kHiddenByLeft);
@@ -217,7 +217,7 @@ void C3DViewWindow::OnMouseMove(UINT flags, CPoint point)
                 return;
             TurnSelectedEmitter(dx, dy);
         } else if (flags & MK_SHIFT) {
-            PickFaceAt(point);
+            PickFaceAt(point, false);
             RenderFrame();
         } else if (IsKeyDown(VK_MENU)) {
             if (renderer) {

@@ -9,6 +9,8 @@
 #include <vector>
 
 class SceneRenderer;
+struct ProjectionRecord;
+struct SceneObject;
 struct WindowLayout;
 
 // Colour modes of the object overlay (one value at a time).
@@ -61,6 +63,12 @@ public:
     void ShowFaceCount();
     // The background colour dialog; the colour also becomes the device's clear colour.
     void ChooseBackgroundColour();
+    // Casts the ray through the pick point and selects the nearest facing
+    // triangle's corners; the picked indexes stay -1 without a hit.
+    void PickFace(const Matrix4& world);
+    // Moves the target to the current object or the selected projections,
+    // else to the mesh's centre; redraws.
+    void CenterOnSelection();
     // The model's axes z, y and x as the viewer sees them.
     void GetViewAxes(Vector3& z, Vector3& y, Vector3& x) const;
     static void PerpendicularVector(const Vector3& in, Vector3& out);
@@ -157,6 +165,12 @@ private:
     void TurnSelectedEmitter(int dx, int dy);
     void Orbit(int dx, int dy);
     void AdjustCylinder(UINT flags, int dx, int dy);
+    // Picks at the point; a click also shows the pick in the tool windows.
+    void PickFaceAt(CPoint point, bool click);
+    // The object's corners in world space; null when they cannot be had.
+    const Vector3* PickPositions(const SceneObject& object, const Matrix4& world);
+    static void SumTriangleCorners(const SceneObject& object, const ProjectionRecord& projection, Vector3& sum,
+                                   int& triangles);
 
     // Frame steps.
     void DrawBackgroundPicture();
@@ -169,6 +183,7 @@ private:
 
     std::vector<ColouredVertex> overlayVertices_;
     std::vector<Vector3> overlayPositions_;
+    std::vector<Vector3> pickPositions_;
     std::uint8_t cursorHiddenBy_ = 0;
     CPoint rightDownPoint_;
     RECT lastRect_{970, 671, 970 + 308, 671 + 328}; // the window's last known rectangle

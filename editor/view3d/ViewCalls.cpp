@@ -1,7 +1,10 @@
 #include "editor/view3d/ViewCalls.h"
 
+#include "editor/app/EditorCore.h"
 #include "editor/particles/AdvancedEmitDlg.h"
 #include "editor/particles/EmitterWindow.h"
+#include "editor/uv/ObjectWindow.h"
+#include "editor/uv/ProjectionWindow.h"
 #include "editor/uv/TextureWindow.h"
 #include "editor/view3d/FunctionWindow.h"
 #include "editor/view3d/View3DWindow.h"
@@ -12,6 +15,9 @@
 #include "effects/scene/ObjectOverlay.h"
 #include "effects/scene/SceneRenderer.h"
 #include "foundation/Matrix4.h"
+#include "platform/mfc/KeyState.h"
+#include "platform/mfc/VirtualKeys.h"
+#include "render/Mesh.h"
 
 #include <string>
 
@@ -30,9 +36,15 @@ void SetFunctionWindowNumber(int id, unsigned value)
     g_functionWindow.SetDlgItemInt(id, value, FALSE);
 }
 
-// The functions window's read-outs arrive with that window.
-void ShowFunctionWindowCursorInfo() {}
-void ShowFunctionWindowAnimationTime() {}
+void ShowFunctionWindowCursorInfo()
+{
+    g_functionWindow.UpdateCursorInfo();
+}
+
+void ShowFunctionWindowAnimationTime()
+{
+    g_functionWindow.UpdateAnimationTime();
+}
 
 void ShowLiveParticleCount()
 {
@@ -63,8 +75,46 @@ void GetTextureSelectionBounds3D(float bounds[6])
         bounds[i] = values[i];
 }
 
-// Face picking arrives with the picking of the view.
-void PickFaceAt(CPoint) {}
+const Vector3* GetDeformedPositions(int meshObject, int vertexCount)
+{
+    const EditorCore& core = g_editorCore;
+    Mesh* mesh = core.mesh;
+    if (!core.animationManager || !mesh || meshObject < 0 || meshObject >= mesh->GetObjectCount())
+        return nullptr;
+    const int level = core.currentLevelOfDetail;
+    if (mesh->GetVertexCount(level, meshObject) != vertexCount)
+        return nullptr;
+    Vector3* positions = nullptr;
+    GetDeformedVertexCache().GetObjectVertices(*core.animationManager, 0, meshObject, level, kRequestPositions,
+                                               &positions, nullptr, nullptr, nullptr);
+    return positions;
+}
+
+bool IsTextureSelectById()
+{
+    return g_textureWindow.selectById != 0;
+}
+
+bool IsAltDown()
+{
+    return GetAsyncKeyState(VK_MENU) < 0;
+}
+
+int GetCurrentObjectRow()
+{
+    return g_objectWindow.currentRow;
+}
+
+void ShowPickedFace(int object, int projection)
+{
+    g_objectWindow.SelectObject(object);
+    g_editorCore.SelectCurrentObject();
+    g_projectionWindow.EnsureVisible(projection);
+    g_textureWindow.Invalidate(FALSE);
+}
+
+// The remapping by pixels per metre arrives with the projection remap commands.
+void RemapByPixelsPerMeter() {}
 
 void GetSelectedEmitter(int& row, int& emitter)
 {

@@ -41,8 +41,18 @@ void ApplyTextureCylinderMapping();
 // Minimum x, y, z and maximum x, y, z of the selected faces of the shown projections.
 void GetTextureSelectionBounds3D(float bounds[6]);
 
-// Picking in the view.
-void PickFaceAt(CPoint point);
+// Picking in the view: the deformed corners of a mesh object at the
+// records' level (null when its vertex count is not the given one), the
+// texture window's "Select by ID", Alt held now, the objects window's
+// current row, and showing a clicked pick in the tool windows.
+const Vector3* GetDeformedPositions(int meshObject, int vertexCount);
+bool IsTextureSelectById();
+bool IsAltDown();
+int GetCurrentObjectRow();
+void ShowPickedFace(int object, int projection);
+
+// The remapping of the selected projections by the editor core's pixels per metre.
+void RemapByPixelsPerMeter();
 
 // The emitter window's selected attachment row and emitter; -1 when none.
 void GetSelectedEmitter(int& row, int& emitter);

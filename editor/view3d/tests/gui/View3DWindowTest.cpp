@@ -2,6 +2,9 @@
 #include "editor/app/EditorCore.h"
 #include "editor/app/SceneRecords.h"
 #include "editor/app/WindowLayout.h"
+#include "editor/uv/ObjectWindow.h"
+#include "editor/uv/ProjectionWindow.h"
+#include "editor/uv/TextureWindow.h"
 #include "editor/view3d/FunctionWindow.h"
 #include "editor/view3d/View3DWindow.h"
 #include "effects/scene/ObjectOverlay.h"
@@ -433,6 +436,262 @@ TEST_F(View3DWindowTest, AnAutomaticLevelBeyondTwoLeavesEveryLevelButtonOff)
     EXPECT_EQ(g_functionWindow.GetDlgItemText(1261), "2") << "the face count";
     g_editorCore.mesh = nullptr;
     g_editorCore.meshReady = 0;
+}
+
+// Scene records of the picking tests: triangles given by their corners, each
+// object one projection; the camera at (0, 0, -64) looks along +z.
+class PickTest : public View3DWindowTest {
+protected:
+    struct PickObject {
+        std::vector<float> positions;
+        std::vector<std::uint16_t> triangles;
+        std::vector<FaceRecord> faces;
+        std::vector<ProjectionRecord> projections;
+    };
+
+    void SetUp() override
+    {
+        View3DWindowTest::SetUp();
+        Create();
+        g_editorCore.mesh = square_.mesh;
+        g_editorCore.meshReady = 1;
+        view->backgroundPictureOn = 0;
+        view->autoLevelOfDetail = 0;
+    }
+    void TearDown() override
+    {
+        SceneObjectTable = {};
+        g_editorCore.mesh = nullptr;
+        g_editorCore.meshReady = 0;
+        View3DWindowTest::TearDown();
+    }
+
+    // A triangle on the plane z, facing the camera unless flipped.
+    static std::vector<Vector3> Triangle(float x0, float y0, float x1, float y1, float z, bool facing = true)
+    {
+        std::vector<Vector3> t = {{x0, y0, z}, {x0, y1, z}, {x1, y0, z}};
+        if (!facing)
+            std::swap(t[1], t[2]);
+        return t;
+    }
+    // An object of the given triangles, one projection per entry of `split` (triangle counts).
+    void AddObject(const std::vector<std::vector<Vector3>>& triangles, std::vector<int> split = {})
+    {
+        PickObject& o = objects_.emplace_back();
+        for (const auto& t : triangles)
+            for (const Vector3& p : t) {
+                o.triangles.push_back(static_cast<std::uint16_t>(o.positions.size() / 3));
+                o.positions.insert(o.positions.end(), {p.x, p.y, p.z});
+            }
+        o.faces.resize(triangles.size());
+        if (split.empty())
+            split = {static_cast<int>(triangles.size())};
+        int first = 0;
+        for (int count : split) {
+            ProjectionRecord& p = o.projections.emplace_back();
+            p.firstTriangle = static_cast<std::uint16_t>(first);
+            p.triangleCount = static_cast<std::uint16_t>(count);
+            first += count;
+        }
+        SceneObject& r = records_.emplace_back();
+        r.flags = kObjectWithMaterialFlags;
+        r.objectFlags = 4;
+        Publish();
+    }
+    void Publish()
+    {
+        for (std::size_t i = 0; i < records_.size(); ++i) {
+            PickObject& o = objects_[i];
+            SceneObject& r = records_[i];
+            r.positions = o.positions.data();
+            r.vertexCount = static_cast<std::int32_t>(o.positions.size() / 3);
+            r.triangles = o.triangles.data();
+            r.faces = o.faces.data();
+            r.faceCount = static_cast<std::int32_t>(o.faces.size());
+            r.projections = o.projections.data();
+            r.projectionCount = static_cast<std::int32_t>(o.projections.size());
+        }
+        SceneObjectTable.records = records_.data();
+        SceneObjectTable.count = static_cast<std::int32_t>(records_.size());
+        SceneObjectTable.capacity = SceneObjectTable.count;
+    }
+    CPoint Centre() const
+    {
+        CRect client;
+        view->GetClientRect(&client);
+        return {client.Width() / 2, client.Height() / 2};
+    }
+    // A Shift-drag move over the point, as the mouse handler runs it.
+    void PickAt(CPoint point, Qt::KeyboardModifiers modifiers = Qt::ShiftModifier)
+    {
+        view->RenderFrame(); // the near plane of this camera
+        QTest::mouseClick(Widget(), Qt::LeftButton, modifiers, QPoint(point.x, point.y));
+    }
+    std::array<int, 3> Picked() const { return {view->pickedObject, view->pickedProjection, view->pickedTriangle}; }
+    bool Marked(int object, int triangle) const
+    {
+        const std::uint8_t* m = objects_[static_cast<std::size_t>(object)].faces[static_cast<std::size_t>(triangle)].cornerMarks;
+        return m[0] && m[1] && m[2];
+    }
+
+    MeshSquare square_;
+    std::deque<PickObject> objects_;
+    std::vector<SceneObject> records_;
+};
+
+TEST_F(PickTest, TheNearestFacingTriangleWinsAndATieKeepsTheFirst)
+{
+    const struct {
+        const char* what;
+        float zFirst, zSecond;
+        bool firstFacing;
+        std::array<int, 3> picked;
+    } cases[] = {
+        {"second nearer", 5, 2, true, {1, 0, 0}},
+        {"first nearer", 2, 5, true, {0, 0, 0}},
+        {"a tie keeps the first", 3, 3, true, {0, 0, 0}},
+        {"the first's back face", 2, 5, false, {1, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        objects_.clear();
+        records_.clear();
+        AddObject({Triangle(-2, -2, 4, 4, c.zFirst, c.firstFacing)});
+        AddObject({Triangle(-2, -2, 4, 4, c.zSecond)});
+        PickAt(Centre());
+        EXPECT_EQ(Picked(), c.picked) << c.what;
+        EXPECT_TRUE(Marked(c.picked[0], 0)) << c.what;
+        EXPECT_FALSE(Marked(1 - c.picked[0], 0)) << c.what;
+    }
+}
+
+TEST_F(PickTest, EmptySpaceAndBackFacesChangeNothing)
+{
+    AddObject({Triangle(-2, -2, 4, 4, 0, false), Triangle(10, 10, 12, 12, 0)});
+    view->target = {7, 8, 9};
+    view->pickedObject = 5;
+    PickAt(Centre());
+    EXPECT_EQ(view->pickedObject, -1);
+    EXPECT_FALSE(Marked(0, 0));
+    EXPECT_FALSE(Marked(0, 1));
+    EXPECT_EQ(objects_[0].projections[0].flags, 0) << "nothing selected";
+}
+
+TEST_F(PickTest, TheUpperOfTwoStackedTrianglesIsPickedInTheTopHalf)
+{
+    // mirror images about y = 0, both facing the camera
+    const std::vector<Vector3> lower = {{-100, -0.01f, 0}, {100, -0.01f, 0}, {-100, -100, 0}};
+    AddObject({Triangle(-100, 0.01f, 100, 100, 0), lower}, {1, 1});
+    const CPoint centre = Centre();
+    view->RenderFrame();
+    view->pickPoint = {centre.x, centre.y / 2};
+    view->PickFace(view->worldMatrix);
+    EXPECT_EQ(Picked(), (std::array<int, 3>{0, 0, 0}));
+    view->pickPoint = {centre.x, centre.y + centre.y / 2};
+    view->PickFace(view->worldMatrix);
+    EXPECT_EQ(Picked(), (std::array<int, 3>{0, 1, 0})) << "the triangle counts within its projection";
+    EXPECT_TRUE(Marked(0, 1));
+}
+
+TEST_F(PickTest, AltTakesThePickedTriangleOutOfTheSelection)
+{
+    AddObject({Triangle(-2, -2, 4, 4, 0), Triangle(10, 10, 12, 12, 0)});
+    for (FaceRecord& f : objects_[0].faces)
+        f.cornerMarks[0] = f.cornerMarks[1] = f.cornerMarks[2] = 1;
+    PickAt(Centre(), Qt::ShiftModifier | Qt::AltModifier);
+    EXPECT_FALSE(Marked(0, 0));
+    const std::uint8_t* kept = objects_[0].faces[1].cornerMarks;
+    EXPECT_TRUE(kept[0] && kept[1] && kept[2]) << "the rest stays selected";
+}
+
+TEST_F(PickTest, SelectByIdSelectsThePickedProjection)
+{
+    AddObject({Triangle(10, 10, 12, 12, 0), Triangle(-2, -2, 4, 4, 0)}, {1, 1});
+    for (std::uint8_t byId : {0, 1}) {
+        g_textureWindow.selectById = byId;
+        objects_[0].projections[1].flags = 0;
+        PickAt(Centre());
+        EXPECT_EQ(objects_[0].projections[1].flags & kProjectionSelected, byId) << int{byId};
+        EXPECT_EQ(objects_[0].projections[0].flags, 0);
+    }
+    g_textureWindow.selectById = 1;
+}
+
+TEST_F(PickTest, AHiddenObjectIsSkippedWhileFacesOnlyInVisibleObjectsIsOn)
+{
+    // object 0 in front, its mesh object hidden in the objects window
+    AddObject({Triangle(-2, -2, 4, 4, 0)});
+    AddObject({Triangle(-2, -2, 4, 4, 5)});
+    records_[0].meshObjectIndex = 0;
+    const std::uint32_t shown = square_.mesh->GetObjectFlags(0);
+    square_.mesh->SetObjectFlags(0, shown & ~4u);
+    view->texturedObjectsOnly = 0;
+    PickAt(Centre());
+    EXPECT_EQ(view->pickedObject, 0) << "hidden objects count while the switch is off";
+    view->texturedObjectsOnly = 1;
+    records_[1].meshObjectIndex = 1; // past the mesh's objects: skipped too
+    PickAt(Centre());
+    EXPECT_EQ(view->pickedObject, -1);
+    records_[1].meshObjectIndex = 0;
+    square_.mesh->SetObjectFlags(0, shown);
+    PickAt(Centre());
+    EXPECT_EQ(view->pickedObject, 0);
+}
+
+TEST_F(PickTest, AShiftClickMakesThePickedObjectCurrent)
+{
+    AddObject({Triangle(10, 10, 12, 12, 0)});
+    std::vector<std::vector<Vector3>> many(30, Triangle(10, 10, 12, 12, 0));
+    g_objectWindow.currentRow = 0;
+    many.push_back(Triangle(-2, -2, 4, 4, 0));
+    AddObject(many, std::vector<int>(31, 1));
+    g_objectWindow.currentRow = 0;
+    PickAt(Centre());
+    EXPECT_EQ(Picked(), (std::array<int, 3>{1, 30, 0}));
+    EXPECT_EQ(g_objectWindow.currentRow, 1);
+    g_objectWindow.currentRow = 1;
+}
+
+TEST_F(PickTest, CentringGoesToTheSelectionOrTheMeshCentre)
+{
+    AddObject({Triangle(0, 0, 3, 3, 0), Triangle(0, 0, 6, 6, 6)}, {1, 1});
+    AddObject({Triangle(9, 9, 12, 12, 3)});
+    records_[1].flags |= kSceneMultiSelected;
+    AddObject({Triangle(20, 20, 21, 21, 0)});
+    g_objectWindow.currentRow = 0;
+    const Vector3 meshCentre = square_.mesh->GetBoundsCentre();
+    objects_[0].projections[1].flags = kProjectionSelected;
+    const struct {
+        const char* what;
+        std::int32_t onObject, onProjections;
+        Vector3 target;
+    } cases[] = {
+        {"neither: the mesh centre", 0, 0, meshCentre},
+        {"the current object's triangles", 1, 0, {1.5f, 1.5f, 3}},
+        {"the selected projections", 0, 1, {2, 2, 6}},
+    };
+    for (const auto& c : cases) {
+        view->centreOnObject = c.onObject;
+        view->centreOnProjections = c.onProjections;
+        view->target = {99, 99, 99};
+        view->CenterOnSelection();
+        EXPECT_TRUE(Vec3NearlyEqual(view->target, c.target)) << c.what;
+    }
+    objects_[0].projections[1].flags = 0;
+    view->target = {99, 99, 99};
+    view->CenterOnSelection();
+    EXPECT_TRUE(Vec3NearlyEqual(view->target, meshCentre)) << "none selected";
+
+    view->centreOnProjections = 0;
+    view->colourMode = kColourModeObject;
+    objects_[2].projections[0].flags = kProjectionSelected;
+    view->CenterOnSelection();
+    EXPECT_EQ(objects_[0].projections[0].flags & kProjectionSelected, kProjectionSelected) << "current";
+    EXPECT_EQ(objects_[0].projections[1].flags & kProjectionSelected, kProjectionSelected) << "current";
+    EXPECT_EQ(objects_[1].projections[0].flags & kProjectionSelected, kProjectionSelected) << "multi-selected";
+    EXPECT_EQ(objects_[2].projections[0].flags & kProjectionSelected, 0) << "others deselected";
+    EXPECT_TRUE(Vec3NearlyEqual(view->target, meshCentre));
+    view->colourMode = kColourModeOff;
+    g_objectWindow.currentRow = 1;
 }
 
 } // namespace

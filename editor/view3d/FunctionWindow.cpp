@@ -1,0 +1,380 @@
+#include "editor/view3d/FunctionWindow.h"
+
+#include "editor/app/EditorApp.h"
+#include "editor/app/EditorCore.h"
+#include "editor/app/EditorRegistry.h"
+#include "editor/app/SceneRecords.h"
+#include "editor/app/WindowLayout.h"
+#include "editor/materials/MaterialRecord.h"
+#include "editor/uv/TextureWindow.h"
+#include "editor/view3d/View3DWindow.h"
+#include "editor/view3d/ViewCalls.h"
+#include "effects/PlaybackClock.h"
+#include "effects/scene/SceneRenderer.h"
+#include "foundation/RegistryKey.h"
+#include "foundation/TextNumbers.h"
+#include "platform/mfc/CursorPosition.h"
+#include "platform/mfc/DataExchange.h"
+#include "platform/mfc/Messages.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr UINT kTemplate = 159;
+constexpr int kPixelsButton = 1107, kPixelsU = 1108, kPixelsV = 1109, kLock = 1110, kUvText = 1111;
+constexpr int kZBufferSlider = 1112, kZBufferLabel = 1113, kXyText = 1114, kAnimated = 1115;
+constexpr int kTimeSlider = 1116, kShadersAndParticles = 1117, kCentered = 1118, kTimeDisplay = 1204;
+constexpr int kTimeScale = 1206, kTimeScaleSpin = 1207, kSpeed1 = 1208, kSpeed2 = 1209, kSpeedHalf = 1210;
+constexpr int kEmitterSpin = 1212, kAlpha = 1213, kAlphaSpin = 1214;
+constexpr int kMoveStep = 1224, kWeldRadius = 1248, kWeldCircle = 1251;
+constexpr int kLevel0 = 1257, kLevel2 = 1259, kAutoLevel = 1260;
+constexpr int kSnapDistance = 7;
+
+std::string ViewKeyPath()
+{
+    return std::string(kEditorRegistryRoot) + "\\3DViewWindow";
+}
+
+// "%.<precision>f" in the C locale.
+std::string Fixed(double value, int precision)
+{
+    char text[64];
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, precision);
+    return result.ec == std::errc() ? std::string(text, result.ptr) : std::string("0");
+}
+
+// A field's number as atof reads it in the C locale; "nan" and "inf" are unreadable (0).
+float FieldNumber(const std::string& text)
+{
+    const double value = TextToDouble(text.c_str());
+    return std::isfinite(value) ? static_cast<float>(value) : 0.0f;
+}
+
+// Hundredths of a time, to the nearest as "%.2f" shows them.
+int Hundredths(float seconds)
+{
+    return static_cast<int>(std::lround(static_cast<double>(seconds) * 100.0));
+}
+
+} // namespace
+
+CFunctionWindow::CFunctionWindow() : CDialog(kTemplate)
+{
+    RegistryKey key;
+    if (key.Create(HKEY_CURRENT_USER, ViewKeyPath().c_str())) {
+        unsigned char bytes[4];
+        if (key.QueryValue("zbuffer", bytes, sizeof bytes) == sizeof bytes)
+            std::memcpy(&g_3dViewWindow.farDistance, bytes, sizeof bytes);
+        if (key.QueryValue("3d color", bytes, sizeof bytes) == sizeof bytes)
+            std::memcpy(&g_3dViewWindow.backgroundColour, bytes, sizeof bytes);
+    }
+    MapControl(BN_CLICKED, kPixelsButton, [this] { OnPixelsPerMeter(); });
+    MapControl(BN_CLICKED, kLock, [this] { OnLock(); });
+    MapControl(EN_CHANGE, kPixelsU, [this] { OnPixelsUChanged(); });
+    MapNotify(NM_CUSTOMDRAW, kZBufferSlider, [this](NMHDR*, LRESULT*) { OnZBufferDraw(); });
+    MapNotify(NM_CUSTOMDRAW, kTimeSlider, [this](NMHDR*, LRESULT*) { OnTimeSliderDraw(); });
+    MapControl(BN_CLICKED, kAnimated, [this] { OnAnimated(); });
+    MapNotify(UDN_DELTAPOS, kTimeScaleSpin, [this](NMHDR* h, LRESULT* r) { OnTimeScaleDelta(h, r); });
+    MapControl(BN_CLICKED, kSpeed1, [this] { SetSpeed(1.0f); });
+    MapControl(BN_CLICKED, kSpeed2, [this] { SetSpeed(2.0f); });
+    MapControl(BN_CLICKED, kSpeedHalf, [this] { SetSpeed(0.5f); });
+    MapNotify(UDN_DELTAPOS, kEmitterSpin, [this](NMHDR* h, LRESULT* r) { OnEmitterDelta(h, r); });
+    // the alpha field carries the spin's value
+    MapNotify(UDN_DELTAPOS, kAlphaSpin, [](NMHDR*, LRESULT*) {});
+    MapControl(EN_CHANGE, kAlpha, [this] { OnAlphaChanged(); });
+    MapControl(EN_CHANGE, kMoveStep, [this] { OnMoveStepChanged(); });
+    MapControl(EN_CHANGE, kWeldRadius, [this] { OnWeldRadiusChanged(); });
+    MapControl(BN_CLICKED, kWeldCircle, [this] { OnWeldCircle(); });
+    MapControlRange(BN_CLICKED, kLevel0, kLevel2, [this](UINT id) { OnLevelButton(static_cast<int>(id) - kLevel0); });
+    MapControl(BN_CLICKED, kAutoLevel, [this] { OnAutoLevel(); });
+    MapControl(BN_CLICKED, kCentered, [] { g_3dViewWindow.RenderFrame(); });
+}
+
+void CFunctionWindow::DoDataExchange(CDataExchange* dx)
+{
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, kShadersAndParticles, m_shadersAndParticles);
+    DDX_Control(dx, kAlpha, m_alpha);
+    DDX_Control(dx, kAlphaSpin, m_alphaSpin);
+    DDX_Control(dx, kEmitterSpin, m_emitterSpin);
+    DDX_Control(dx, kTimeScale, m_timeScale);
+    DDX_Control(dx, kTimeScaleSpin, m_timeScaleSpin);
+    DDX_Control(dx, kTimeDisplay, m_timeDisplay);
+    DDX_Control(dx, kTimeSlider, m_timeSlider);
+    DDX_Control(dx, kAnimated, m_animated);
+    DDX_Control(dx, kLock, m_lock);
+    DDX_Control(dx, kPixelsU, m_pixelsU);
+    DDX_Control(dx, kPixelsV, m_pixelsV);
+    DDX_Control(dx, kZBufferLabel, m_zBufferLabel);
+    DDX_Control(dx, kZBufferSlider, m_zBufferSlider);
+    DDX_Control(dx, kCentered, m_centered);
+}
+
+BOOL CFunctionWindow::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    C3DViewWindow& view = g_3dViewWindow;
+    m_pixelsU.SetWindowText("1");
+    m_pixelsV.SetWindowText("1");
+    m_timeScale.SetWindowText("1.0");
+    m_lock.SetCheck(BST_CHECKED);
+    m_zBufferSlider.SetRange(0, 999);
+    m_zBufferSlider.SetPos((view.farDistance - 10) / 10);
+    ShowZBufferValue();
+    m_timeSlider.SetRange(0, 0);
+    m_timeSlider.SetPos(0);
+    m_timeScaleSpin.SetRange32(0, 100);
+    m_emitterSpin.SetRange32(1, 100);
+    m_emitterSpin.SetPos(view.emitterArrowScale);
+    m_alphaSpin.SetRange32(0, 255);
+    m_alphaSpin.SetPos(view.overlayAlpha);
+    m_shadersAndParticles.SetCheck(BST_CHECKED);
+    SetDlgItemText(kMoveStep, Fixed(view.moveStep, 1).c_str());
+    SetDlgItemText(kWeldRadius, Fixed(g_textureWindow.weldRadius, 3).c_str());
+    CheckRadioButton(kLevel0, kLevel2, kLevel0);
+    CheckDlgButton(kAutoLevel, view.autoLevelOfDetail ? BST_CHECKED : BST_UNCHECKED);
+    initialised = true;
+    return TRUE;
+}
+
+void CFunctionWindow::OnDestroy()
+{
+    RECT rect;
+    GetWindowRect(&rect);
+    const char* key = g_editorCore.workMode == kWorkModeMeshes ? kFunctionWindowKey : kFunctionWindow2Key;
+    CEditorApp::SaveWindowLayout(rect, 1, key);
+    RegistryKey view;
+    if (view.Create(HKEY_CURRENT_USER, ViewKeyPath().c_str()))
+        view.SetDword("3d color", &g_3dViewWindow.backgroundColour);
+    initialised = false;
+    CDialog::OnDestroy();
+}
+
+void CFunctionWindow::OnMoving(UINT, RECT* rect)
+{
+    if (g_editorCore.workMode != kWorkModeMeshes || !g_textureWindow.GetSafeHwnd())
+        return;
+    RECT texture;
+    g_textureWindow.GetWindowRect(&texture);
+    docked = std::abs(rect->left - texture.right) < kSnapDistance && std::abs(rect->top - texture.top) < kSnapDistance;
+    if (!docked)
+        return;
+    const int width = rect->right - rect->left, height = rect->bottom - rect->top;
+    rect->left = texture.right;
+    rect->top = texture.top;
+    rect->right = rect->left + width;
+    rect->bottom = rect->top + height;
+}
+
+void CFunctionWindow::ShowPixelsPerMeter(float u, float v)
+{
+    SetDlgItemText(kPixelsU, Fixed(u, 6).c_str());
+    SetDlgItemText(kPixelsV, Fixed(v, 6).c_str());
+}
+
+void CFunctionWindow::ShowZBufferValue()
+{
+    const int value = (m_zBufferSlider.GetPos() + 1) * 10;
+    m_zBufferLabel.SetWindowText(("(" + std::to_string(value) + ")").c_str());
+}
+
+void CFunctionWindow::OnPixelsPerMeter()
+{
+    g_editorCore.pixelsPerMetreU = FieldNumber(m_pixelsU.GetWindowText());
+    g_editorCore.pixelsPerMetreV = FieldNumber(m_pixelsV.GetWindowText());
+    RemapByPixelsPerMeter();
+}
+
+void CFunctionWindow::OnLock()
+{
+    if (m_lock.GetCheck() == BST_CHECKED) {
+        m_pixelsV.SetWindowText(m_pixelsU.GetWindowText().substr(0, 63).c_str());
+        m_pixelsV.EnableWindow(FALSE);
+    } else {
+        m_pixelsV.EnableWindow(TRUE);
+    }
+}
+
+void CFunctionWindow::OnPixelsUChanged()
+{
+    if (m_lock.GetSafeHwnd() && m_lock.GetCheck() == BST_CHECKED)
+        m_pixelsV.SetWindowText(m_pixelsU.GetWindowText().c_str());
+}
+
+void CFunctionWindow::OnZBufferDraw()
+{
+    C3DViewWindow& view = g_3dViewWindow;
+    const int far = (m_zBufferSlider.GetPos() + 1) * 10;
+    if (far == view.farDistance)
+        return;
+    view.farDistance = far;
+    if (Camera* camera = view.renderer ? view.renderer->GetCamera() : nullptr)
+        camera->SetViewWindow(-1, 1, 2, 2, 0.01f, static_cast<float>(far));
+    view.RenderFrame();
+    RegistryKey key;
+    if (key.Create(HKEY_CURRENT_USER, ViewKeyPath().c_str()))
+        key.SetDword("zbuffer", &view.farDistance);
+    ShowZBufferValue();
+}
+
+void CFunctionWindow::OnTimeSliderDraw()
+{
+    EditorCore& core = g_editorCore;
+    const int position = m_timeSlider.GetPos();
+    if (position == Hundredths(core.animationTime))
+        return;
+    core.animationTime = static_cast<float>(position) * 0.01f;
+    if (m_animated.GetCheck() != BST_CHECKED)
+        g_3dViewWindow.RenderFrame();
+    UpdateAnimationTime();
+}
+
+void CFunctionWindow::UpdateAnimationTime()
+{
+    if (!GetSafeHwnd())
+        return;
+    const EditorCore& core = g_editorCore;
+    const float length = core.animationLength;
+    const std::string shown =
+        length == 0.0f ? std::string("n.a.") : Fixed(core.animationTime, 2) + "/" + Fixed(length, 2);
+    m_timeDisplay.SetWindowText(shown.c_str());
+    const int maximum = static_cast<int>(std::floor(static_cast<double>(length) * 100.0)) - 1;
+    if (m_timeSlider.GetRangeMax() != maximum) {
+        if (maximum < 0)
+            m_timeSlider.SetRangeMax(maximum, FALSE);
+        else
+            m_timeSlider.SetRange(0, maximum, FALSE);
+    }
+    // a clip of length 0 leaves nothing to slide through
+    m_timeSlider.EnableWindow(maximum >= 0);
+    const int position = Hundredths(core.animationTime);
+    if (m_timeSlider.GetPos() != position)
+        m_timeSlider.SetPos(position);
+}
+
+void CFunctionWindow::OnAnimated()
+{
+    EditorCore& core = g_editorCore;
+    if (m_animated.GetCheck() == BST_CHECKED) {
+        core.animationStart = GetGlobalClock().Now() - core.animationTime;
+        g_3dViewWindow.lastAnimationTime = core.animationTime;
+    } else {
+        core.animationStart = 0.0f;
+    }
+}
+
+void CFunctionWindow::OnTimeScaleDelta(NMHDR* header, LRESULT*)
+{
+    const auto* change = reinterpret_cast<const NMUPDOWN*>(header);
+    const float speed = std::clamp(GetGlobalClock().Speed() + static_cast<float>(change->iDelta) * 0.1f, 0.1f, 10.0f);
+    SetSpeed(speed);
+}
+
+void CFunctionWindow::SetSpeed(float speed)
+{
+    GetGlobalClock().SetSpeed(speed);
+    m_timeScale.SetWindowText(Fixed(speed, 1).c_str());
+}
+
+void CFunctionWindow::OnEmitterDelta(NMHDR* header, LRESULT*)
+{
+    const auto* change = reinterpret_cast<const NMUPDOWN*>(header);
+    // the spin notifies at its ends too
+    g_3dViewWindow.emitterArrowScale = std::clamp(change->iPos + change->iDelta, 1, 100);
+    g_3dViewWindow.RenderFrame();
+}
+
+void CFunctionWindow::OnAlphaChanged()
+{
+    if (!initialised)
+        return;
+    const int typed = TextToInt(m_alpha.GetWindowText().c_str());
+    const int alpha = std::clamp(typed, 0, 255);
+    if (alpha != typed)
+        m_alpha.SetWindowText(std::to_string(alpha).c_str());
+    g_3dViewWindow.overlayAlpha = alpha;
+    g_3dViewWindow.RenderFrame();
+}
+
+void CFunctionWindow::OnMoveStepChanged()
+{
+    g_3dViewWindow.moveStep = std::max(FieldNumber(GetDlgItemText(kMoveStep)), 0.01f);
+}
+
+void CFunctionWindow::OnWeldRadiusChanged()
+{
+    g_textureWindow.weldRadius = std::max(FieldNumber(GetDlgItemText(kWeldRadius)), 0.0f);
+    g_textureWindow.Invalidate(FALSE);
+}
+
+void CFunctionWindow::OnWeldCircle()
+{
+    g_textureWindow.showWeldCircle = IsDlgButtonChecked(kWeldCircle) == BST_CHECKED ? 1 : 0;
+    g_textureWindow.Invalidate(FALSE);
+}
+
+void CFunctionWindow::OnLevelButton(int level)
+{
+    C3DViewWindow& view = g_3dViewWindow;
+    view.levelOfDetail = level;
+    view.autoLevelOfDetail = 0;
+    CheckDlgButton(kAutoLevel, BST_UNCHECKED);
+    view.RenderFrame();
+    view.ShowFaceCount();
+}
+
+void CFunctionWindow::OnAutoLevel()
+{
+    C3DViewWindow& view = g_3dViewWindow;
+    view.autoLevelOfDetail = IsDlgButtonChecked(kAutoLevel) == BST_CHECKED ? 1 : 0;
+    view.RenderFrame();
+    view.ShowFaceCount();
+}
+
+void CFunctionWindow::UpdateCursorInfo()
+{
+    CTextureWindow& texture = g_textureWindow;
+    if (!texture.pointerOver || !texture.GetSafeHwnd() || !GetSafeHwnd())
+        return;
+    RECT rect;
+    texture.GetWindowRect(&rect);
+    POINT cursor;
+    GetCursorPos(&cursor);
+    if (cursor.x == lastCursor_.x && cursor.y == lastCursor_.y)
+        return;
+    lastCursor_ = cursor;
+    if (cursor.x < rect.left || cursor.x >= rect.right || cursor.y < rect.top || cursor.y >= rect.bottom) {
+        texture.pointerOver = 0;
+        SetDlgItemText(kXyText, "n.a.");
+        SetDlgItemText(kUvText, "n.a.");
+        return;
+    }
+    // the texture window's client coordinates stand for the frame arithmetic
+    POINT client = cursor;
+    texture.ScreenToClient(&client);
+    const int zoomSteps = static_cast<int>(texture.zoom);
+    int px = client.x - texture.panX;
+    int py = client.y - texture.panY;
+    if (px < 0)
+        px -= zoomSteps;
+    if (py < 0)
+        py -= zoomSteps;
+    const CBitmap* image = HasCurrentMaterial() ? g_currentMaterial->currentImage.get() : nullptr;
+    const CSize size = image ? image->GetSize() : CSize{0, 0};
+    if (size.cx <= 0 || size.cy <= 0 || texture.zoom <= 0.0) {
+        SetDlgItemText(kXyText, "n.a.");
+        SetDlgItemText(kUvText, "n.a.");
+        return;
+    }
+    const int x = static_cast<int>(std::trunc(px / texture.zoom));
+    const int y = static_cast<int>(std::trunc(py / texture.zoom));
+    const double u = static_cast<double>(x) / size.cx + 1.0 / (2.0 * size.cx);
+    const double v = static_cast<double>(y) / size.cy + 1.0 / (2.0 * size.cy);
+    SetDlgItemText(kXyText, (std::to_string(x) + ", " + std::to_string(y)).c_str());
+    SetDlgItemText(kUvText, (Fixed(u, 3) + ", " + Fixed(v, 3)).c_str());
+}
