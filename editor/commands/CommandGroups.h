@@ -13,3 +13,4 @@ void MapDialogCommands(CDravolinth2000View& view);
 void MapAnimationCommands(CDravolinth2000View& view);
 void MapBrowseCommands(CDravolinth2000View& view);
 void MapUvCommands(CDravolinth2000View& view);
+void MapViewCommands(CDravolinth2000View& view);

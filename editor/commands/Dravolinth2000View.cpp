@@ -13,5 +13,6 @@ CDravolinth2000View::CDravolinth2000View()
     MapAnimationCommands(*this);
     MapBrowseCommands(*this);
     MapUvCommands(*this);
+    MapViewCommands(*this);
     MapUpdateEntries();
 }
