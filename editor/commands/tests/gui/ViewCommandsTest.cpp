@@ -9,6 +9,7 @@
 #include "editor/uv/ObjectWindow.h"
 #include "editor/uv/TextureWindow.h"
 #include "editor/view3d/View3DWindow.h"
+#include "effects/scene/SceneRenderer.h"
 #include "foundation/RegistryKey.h"
 #include "platform/d3d8/recording/RecordingBackend.h"
 #include "platform/mfc/DC.h"
@@ -50,6 +51,7 @@ protected:
     {
         C3DViewWindow& v = g_3dViewWindow;
         v.DestroyWindow();
+        v.renderer.reset(); // the next test's start-up opens the device again
         v.wireframeOn = saved_.wireframe;
         v.emittersShown = saved_.emitters;
         v.texturedObjectsOnly = saved_.textured;
