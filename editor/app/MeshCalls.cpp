@@ -5,6 +5,7 @@
 #include "editor/uv/ObjectWindow.h"
 #include "editor/uv/ProjectionWindow.h"
 #include "editor/uv/TextureWindow.h"
+#include "editor/view3d/FunctionWindow.h"
 #include "editor/view3d/View3DWindow.h"
 #include "effects/animation/DeformedVertexCache.h"
 #include "platform/mfc/WinApp.h"
@@ -52,7 +53,11 @@ void ClearPendingCylinderMapping()
 
 // Window refreshes arrive with their windows.
 void RefreshEmitterWindow() {}
-void UpdateFunctionWindowAnimationTime() {}
+
+void UpdateFunctionWindowAnimationTime()
+{
+    g_functionWindow.UpdateAnimationTime();
+}
 
 void FillAnimationTree()
 {

@@ -113,8 +113,10 @@ void ShowPickedFace(int object, int projection)
     g_textureWindow.Invalidate(FALSE);
 }
 
-// The remapping by pixels per metre arrives with the projection remap commands.
-void RemapByPixelsPerMeter() {}
+void RemapByPixelsPerMeter()
+{
+    g_editorCore.ApplyPixelsPerMeter();
+}
 
 void GetSelectedEmitter(int& row, int& emitter)
 {

@@ -4,6 +4,7 @@
 #include "editor/app/SceneRecords.h"
 #include "editor/commands/Dravolinth2000View.h"
 #include "editor/commands/EditorCommandIds.h"
+#include "editor/view3d/FunctionWindow.h"
 #include "editor/view3d/ViewCalls.h"
 #include "effects/animation/AnimationManager.h"
 #include "effects/animation/ClipCache.h"
@@ -37,6 +38,8 @@ enum : int {
     kParameter1 = 1240, kLabel1 = 1241, kParameter2 = 1242, kLabel2 = 1243, kLoop = 1244, kGroup = 1245,
     kLoopLabel = 1246, kFileLabel = 1247, kClose = 1248, kRatio = 1262, kRescale = 1263,
 };
+// The functions window's "time / length" read-out.
+constexpr int kFunctionsTimeDisplay = 1204;
 
 constexpr int kDetailControls[] = {kTimeLabel, kTime,       kFileLabel,  kFile,  kBrowse, kUseTime, kCombo,
                                    kComboLabel, kGroup,     kLabel1,     kLabel2, kLoopLabel, kThreeD,
@@ -448,7 +451,9 @@ TEST_F(AnimationDlgTest, RescaleStretchesTheClipAndItsEvents)
     ani.soundEvents = {{1, 100, 200, 1, 0.5f, "a.wav"}};
     ani.particleEvents = {{1, 0.25f, "fire"}};
     OpenMesh();
+    ASSERT_TRUE(g_functionWindow.Create(159, nullptr));
     OpenWalk(ani);
+    EXPECT_EQ(g_functionWindow.GetDlgItemText(kFunctionsTimeDisplay), "0.00/1.50");
     const std::vector<float> keys(Clip().GetKeyTimes(kTranslationTrack, 1),
                                   Clip().GetKeyTimes(kTranslationTrack, 1) + Clip().GetKeyCount(kTranslationTrack, 1));
 
@@ -474,6 +479,8 @@ TEST_F(AnimationDlgTest, RescaleStretchesTheClipAndItsEvents)
     Press(kRescale);
     EXPECT_FLOAT_EQ(Clip().GetLength(), 3.0f);
     EXPECT_FLOAT_EQ(core().animationLength, 3.0f);
+    EXPECT_EQ(g_functionWindow.GetDlgItemText(kFunctionsTimeDisplay), "0.00/3.00");
+    g_functionWindow.DestroyWindow();
     for (std::size_t k = 0; k < keys.size(); ++k)
         EXPECT_EQ(Clip().GetKeyTimes(kTranslationTrack, 1)[k], 2 * keys[k]);
     EXPECT_EQ(Clip().GetSoundEvent(0)->time, 1.0f);

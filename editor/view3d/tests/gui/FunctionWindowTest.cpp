@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 namespace {
@@ -51,6 +52,8 @@ protected:
         saved_.emitterArrowScale = view().emitterArrowScale;
         saved_.autoLevel = view().autoLevelOfDetail;
         saved_.level = view().levelOfDetail;
+        saved_.undo = {g_editorCore.undoCounter, g_editorCore.undoTop, g_editorCore.undoFloor};
+        saved_.meshChanged = g_editorCore.meshChanged;
         GetGlobalClock().Reset(0.0f);
         GetGlobalClock().SetSpeed(1.0f);
     }
@@ -63,6 +66,10 @@ protected:
         view().emitterArrowScale = saved_.emitterArrowScale;
         view().autoLevelOfDetail = saved_.autoLevel;
         view().levelOfDetail = saved_.level;
+        g_editorCore.undoCounter = saved_.undo[0];
+        g_editorCore.undoTop = saved_.undo[1];
+        g_editorCore.undoFloor = saved_.undo[2];
+        g_editorCore.meshChanged = saved_.meshChanged;
         g_editorCore.animationTime = g_editorCore.animationLength = g_editorCore.animationStart = 0.0f;
         g_editorCore.workMode = kWorkModeMeshes;
         GetGlobalClock().SetSpeed(1.0f);
@@ -89,7 +96,8 @@ private:
     struct {
         std::int32_t farDistance, overlayAlpha, emitterArrowScale, level;
         float moveStep;
-        std::uint8_t autoLevel;
+        std::uint8_t autoLevel, meshChanged;
+        std::array<std::int32_t, 3> undo;
     } saved_{};
 };
 
@@ -225,9 +233,11 @@ TEST_F(FunctionWindowTest, LockCopiesTheFirstValueIntoTheSecond)
     SetText(1108, "64");
     EXPECT_EQ(Text(1109), "64");
     SetText(1109, "16");
+    const int undoSteps = g_editorCore.undoCounter;
     Click(1107);
     EXPECT_FLOAT_EQ(g_editorCore.pixelsPerMetreU, 64.0f);
     EXPECT_FLOAT_EQ(g_editorCore.pixelsPerMetreV, 16.0f);
+    EXPECT_EQ(g_editorCore.undoCounter, undoSteps + 1) << "the selected projections remap in one undo step";
     g_editorCore.pixelsPerMetreU = g_editorCore.pixelsPerMetreV = 1.0f;
 }
 
