@@ -34,8 +34,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -590,6 +593,32 @@ TEST_F(PickTest, TheUpperOfTwoStackedTrianglesIsPickedInTheTopHalf)
     view->PickFace(view->worldMatrix);
     EXPECT_EQ(Picked(), (std::array<int, 3>{0, 1, 0})) << "the triangle counts within its projection";
     EXPECT_TRUE(Marked(0, 1));
+
+    // the same through Shift-clicks, whose points are the widget's (also at a scale factor of 2)
+    for (FaceRecord& f : objects_[0].faces)
+        f.cornerMarks[0] = f.cornerMarks[1] = f.cornerMarks[2] = 0;
+    PickAt({centre.x, centre.y / 2});
+    EXPECT_EQ(Picked(), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_TRUE(Marked(0, 0));
+    EXPECT_FALSE(Marked(0, 1));
+    PickAt({centre.x, centre.y + centre.y / 2});
+    EXPECT_EQ(Picked(), (std::array<int, 3>{0, 1, 0}));
+    if (const char* scale = std::getenv("QT_SCALE_FACTOR"); scale && std::string(scale) == "2") {
+        EXPECT_EQ(Widget()->devicePixelRatioF(), 2.0) << "the scale factor is in effect";
+    }
+}
+
+// The stacked-triangles case in a process of its own whose Qt scales by 2
+// (the factor is read once, when the application starts).
+TEST(PickScaleTest, StackedTrianglesPickTheSameAtTwiceTheScale)
+{
+    if (std::getenv("QT_SCALE_FACTOR"))
+        GTEST_SKIP() << "already scaled";
+    const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string command = "QT_SCALE_FACTOR=2 '" + program +
+                                "' --gtest_filter=PickTest.TheUpperOfTwoStackedTrianglesIsPickedInTheTopHalf"
+                                " > /dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
 TEST_F(PickTest, AltTakesThePickedTriangleOutOfTheSelection)
