@@ -45,4 +45,14 @@ void MapUvCommands(CDravolinth2000View& view)
         g_3dViewWindow.RenderFrame();
     });
     view.AddCommand(ID_RESET_PROJECTION_POSITION, [] { g_textureWindow.ResetProjectionPosition(); });
+    view.AddCommand(ID_BREAK_SELECTED_VERTICES, [] {
+        g_textureWindow.TakeUndoSnapshot();
+        g_textureWindow.BreakSelectedVertices(false, false);
+    });
+    view.AddCommand(ID_WELD_SELECTED_VERTICES, [] {
+        g_textureWindow.TakeUndoSnapshot();
+        g_textureWindow.WeldSelectedVertices(g_textureWindow.weldRadius);
+    });
+    view.AddCommand(ID_JOIN_SELECTED_PROJECTIONS, [] { g_textureWindow.JoinSelectedProjections(); });
+    view.AddCommand(ID_CREATE_PROJECTION_FROM_SELECTION, [] { g_textureWindow.CreateProjectionFromSelection(); });
 }

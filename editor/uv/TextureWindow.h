@@ -31,6 +31,15 @@ public:
     // Wraps the selected projections around the 3D view's cylinder, inside
     // the UV rectangles they had at the first mapping.
     void ApplyCylinderMapping();
+    // Breaks the vertices of the marked corners of every object apart, or
+    // (merge) merges those of the current object; false when refused or stopped.
+    bool BreakSelectedVertices(bool merge, bool keepSelection);
+    // Welds close vertices of marked corners inside each projection of the current object.
+    void WeldSelectedVertices(float radius);
+    // Joins the current object's selected projections into the first one.
+    void JoinSelectedProjections();
+    // Makes the current object's fully marked triangles a projection of their own.
+    void CreateProjectionFromSelection();
 
     int OnCreate(CREATESTRUCT* create) override;
     void OnDestroy() override;

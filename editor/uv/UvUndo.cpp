@@ -92,6 +92,14 @@ void Exchange(SceneObject& record, MeshObjectLevel& lod, UvUndoSnapshot& slot)
     PointIntoMesh(record, lod);
 }
 
+// A join reorders the triangles without changing their count.
+bool SameTriangles(const std::vector<MeshTriangle>& a, const std::vector<MeshTriangle>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const MeshTriangle& x, const MeshTriangle& y) {
+        return x.index[0] == y.index[0] && x.index[1] == y.index[1] && x.index[2] == y.index[2];
+    });
+}
+
 } // namespace
 
 void ResetUvUndo(EditorCore& core)
@@ -139,9 +147,9 @@ bool SwapUvUndoSnapshot(EditorCore& core, bool redo)
             continue;
         const int level = core.currentLevelOfDetail;
         MeshObjectLevel& lod = core.mesh->Object(level, record.meshObjectIndex);
-        const int vertices = record.vertexCount, faces = record.faceCount;
+        const int vertices = record.vertexCount;
         Exchange(record, lod, record.undoHistory[slot]);
-        const bool reshaped = vertices != record.vertexCount || faces != record.faceCount;
+        const bool reshaped = vertices != record.vertexCount || !SameTriangles(lod.faces, record.undoHistory[slot].triangles);
         if (reshaped)
             RebuildMeshObject(*core.mesh, level, record.meshObjectIndex);
     }
