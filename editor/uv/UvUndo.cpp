@@ -149,7 +149,8 @@ bool SwapUvUndoSnapshot(EditorCore& core, bool redo)
         MeshObjectLevel& lod = core.mesh->Object(level, record.meshObjectIndex);
         const int vertices = record.vertexCount;
         Exchange(record, lod, record.undoHistory[slot]);
-        const bool reshaped = vertices != record.vertexCount || !SameTriangles(lod.faces, record.undoHistory[slot].triangles);
+        const bool reshaped =
+            vertices != record.vertexCount || !SameTriangles(lod.faces, record.undoHistory[slot].triangles);
         if (reshaped)
             RebuildMeshObject(*core.mesh, level, record.meshObjectIndex);
     }

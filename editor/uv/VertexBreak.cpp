@@ -38,6 +38,8 @@ VertexUse UseOf(const SceneObject& record)
     return use;
 }
 
+} // namespace
+
 bool SameVertex(const MeshObjectLevel& lod, int a, int b)
 {
     const Vector3& pa = lod.positions[a];
@@ -50,8 +52,6 @@ bool SameVertex(const MeshObjectLevel& lod, int a, int b)
     const Vector3& nb = lod.normals[b];
     return na.x == nb.x && na.y == nb.y && na.z == nb.z;
 }
-
-} // namespace
 
 int CountBreakCopies(const SceneObject& record)
 {

@@ -6,6 +6,9 @@ struct SceneObject;
 // Vertex limit of an object: its triangles hold 16-bit indices.
 constexpr int kMaxObjectVertices = 65535;
 
+// True when the two vertices have exactly one position and one normal (or no normals).
+bool SameVertex(const MeshObjectLevel& lod, int a, int b);
+
 // The vertices a break of the object's marked corners would add: every
 // further corner of a vertex that a marked corner uses gets its own copy.
 int CountBreakCopies(const SceneObject& record);

@@ -2,6 +2,7 @@
 
 #include "editor/app/SceneRecords.h"
 #include "editor/uv/ProjectionVertices.h"
+#include "editor/uv/VertexBreak.h"
 #include "editor/uv/VertexRemap.h"
 #include "render/Mesh.h"
 
@@ -13,19 +14,6 @@
 namespace {
 
 constexpr double kCellLimit = 4.0e18;
-
-bool SameVertex(const MeshObjectLevel& lod, std::uint32_t a, std::uint32_t b)
-{
-    const Vector3& pa = lod.positions[a];
-    const Vector3& pb = lod.positions[b];
-    if (pa.x != pb.x || pa.y != pb.y || pa.z != pb.z)
-        return false;
-    if (lod.normals.empty())
-        return true;
-    const Vector3& na = lod.normals[a];
-    const Vector3& nb = lod.normals[b];
-    return na.x == nb.x && na.y == nb.y && na.z == nb.z;
-}
 
 bool Closer(const MeshTexCoord& a, const MeshTexCoord& b, float radius)
 {
@@ -110,7 +98,7 @@ bool WeldProjection(const SceneObject& record, const MeshObjectLevel& lod, Trian
         group.clear();
         grid.VisitAround(lod.texCoords[own], [&](std::uint32_t w) {
             if (w != own && state.keeper[w] == w && Closer(lod.texCoords[w], lod.texCoords[own], radius) &&
-                SameVertex(lod, own, w))
+                SameVertex(lod, static_cast<int>(own), static_cast<int>(w)))
                 group.push_back(w);
         });
         if (group.empty())

@@ -303,7 +303,10 @@ struct LiteralObject {
         return true;
     }
 
-    static bool Full(const FaceRecord& face) { return face.cornerMarks[0] && face.cornerMarks[1] && face.cornerMarks[2]; }
+    static bool Full(const FaceRecord& face)
+    {
+        return face.cornerMarks[0] && face.cornerMarks[1] && face.cornerMarks[2];
+    }
 
     void Create()
     {

@@ -17,8 +17,8 @@ std::unique_ptr<RestructureObject> BreakFan()
         positions.push_back({static_cast<float>(v), 1, 0});
         uvs.push_back({0.1f * static_cast<float>(v), 0.5f});
     }
-    return std::make_unique<RestructureObject>(positions, uvs, std::vector<std::uint16_t>{0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 5},
-                                               std::vector<int>{4});
+    const std::vector<std::uint16_t> corners = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 5};
+    return std::make_unique<RestructureObject>(positions, uvs, corners, std::vector<int>{4});
 }
 
 struct BreakCase {
@@ -49,7 +49,12 @@ const BreakCase kBreakCases[] = {
      {0, 1, 2, 0, 3, 4, 0, 4, 5, 0, 5, 6},
      {0, 1, 2, 2, 3, 4, 5},
      {4}},
-    {"an outer vertex of one triangle has nothing to break", {{0, 1}}, true, {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 5}, {0, 1, 2, 3, 4, 5}, {1}},
+    {"an outer vertex of one triangle has nothing to break",
+     {{0, 1}},
+     true,
+     {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 5},
+     {0, 1, 2, 3, 4, 5},
+     {1}},
 };
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "editor/uv/ProjectionList.h"
+#include "editor/uv/TextureWindow.h"
 #include "editor/uv/tests/gui/UvWindowFixture.h"
 #include "foundation/RegistryKey.h"
 #include "platform/win32/MessageBox.h"
@@ -242,4 +243,17 @@ TEST_F(ProjectionWindowTest, DestroyWritesColoursAndTheStoredVisibility)
         EXPECT_EQ(read, v.expected) << v.name;
     }
     g_projectionWindow.linecolor = 0x0CF4F4;
+}
+
+TEST_F(ProjectionWindowTest, ANewProjectionFromTheSelectionIsShownAtOnce)
+{
+    EXPECT_EQ(Pixel(Grab(g_projectionWindow), 80, 2 * 130 + 32), GetSysColor(COLOR_MENU));
+    for (std::uint8_t& mark : SceneObjectTable.records[1].faces[0].cornerMarks)
+        mark = 1;
+    g_textureWindow.CreateProjectionFromSelection();
+    EXPECT_EQ(SceneObjectTable.records[1].projectionCount, 3);
+    // the new last projection's thumbnail in the third row, drawn as the first row's
+    const QImage shot = Grab(g_projectionWindow);
+    EXPECT_EQ(Pixel(shot, 80, 2 * 130 + 32), Pixel(shot, 80, 32));
+    EXPECT_NE(Pixel(shot, 80, 2 * 130 + 32), GetSysColor(COLOR_MENU));
 }
