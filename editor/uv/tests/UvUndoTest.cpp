@@ -1,4 +1,5 @@
 #include "editor/app/tests/MeshSceneFixture.h"
+#include "editor/uv/MeshObjectRebuild.h"
 #include "editor/uv/UvUndo.h"
 
 #include <numeric>
@@ -138,4 +139,19 @@ TEST_F(UvUndoTest, SkinRunsAreExchangedWithTheVertices)
         EXPECT_EQ(crew.uvs, &lod.texCoords.data()->u);
         EXPECT_EQ(crew.positions, &lod.positions.data()->x);
     }
+}
+
+TEST_F(UvUndoTest, UndoingAReorderOfTrianglesSplitsTheSkinnedFacesAgain)
+{
+    MeshObjectLevel& lod = Lod("Crew");
+    ASSERT_GE(lod.faces.size(), 2u);
+    const int object = Record("Crew").meshObjectIndex;
+    RebuildMeshObject(*core.mesh, core.currentLevelOfDetail, object); // the split without buffer pools
+    const std::vector<std::uint16_t> loaded = lod.faceSplit[0].triangles;
+    TakeUvUndoSnapshot(core);
+    std::reverse(lod.faces.begin(), lod.faces.end()); // as a join reorders them, keeping the count
+    RebuildMeshObject(*core.mesh, core.currentLevelOfDetail, object);
+    ASSERT_NE(lod.faceSplit[0].triangles, loaded);
+    ASSERT_TRUE(SwapUvUndoSnapshot(core, false));
+    EXPECT_EQ(lod.faceSplit[0].triangles, loaded);
 }
