@@ -39,7 +39,9 @@ public:
     void FillPropertyTree();
     void ShowKeyEditors();
     void RefreshKeyRow();
-    void ResortPropertyKeys(std::uint32_t code, HTREEITEM propertyItem);
+    // Which key items a resort renews: those whose key moved, or all.
+    enum class KeyItems { Moved, All };
+    void ResortPropertyKeys(std::uint32_t code, HTREEITEM propertyItem, KeyItems renew = KeyItems::Moved);
     void SetKeyString(const std::string& text);
 
     BOOL OnInitDialog() override;

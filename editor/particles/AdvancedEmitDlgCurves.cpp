@@ -13,6 +13,8 @@
 #include "platform/win32/MessageBox.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -165,7 +167,7 @@ void CAdvancedEmitDlg::RefreshKeyRow()
         propertyTree.SetItemText(item, text.c_str());
 }
 
-void CAdvancedEmitDlg::ResortPropertyKeys(std::uint32_t code, HTREEITEM propertyItem)
+void CAdvancedEmitDlg::ResortPropertyKeys(std::uint32_t code, HTREEITEM propertyItem, KeyItems renew)
 {
     if (!currentEmitter)
         return;
@@ -174,18 +176,26 @@ void CAdvancedEmitDlg::ResortPropertyKeys(std::uint32_t code, HTREEITEM property
     const PropertyRecord* record = FindProperty(*currentEmitter, code);
     if (!record)
         return;
+    const std::vector<PropertyKey>& keys = currentEmitter->keys;
+    const std::size_t first = std::min<std::size_t>(record->firstKey, keys.size());
+    const std::size_t count = std::min<std::size_t>(record->keyCount, keys.size() - first);
+    const std::vector<PropertyKey> before(keys.begin() + static_cast<std::ptrdiff_t>(first),
+                                          keys.begin() + static_cast<std::ptrdiff_t>(first + count));
     const std::size_t followed =
         SortPropertyKeys(*currentEmitter, code, following ? selected.index : currentEmitter->keys.size());
     HTREEITEM remembered = nullptr;
     std::size_t position = 0;
-    for (HTREEITEM child = propertyTree.GetChildItem(propertyItem); child && position < record->keyCount;
+    for (HTREEITEM child = propertyTree.GetChildItem(propertyItem); child && position < count;
          child = propertyTree.GetNextSiblingItem(child), ++position) {
-        const std::size_t index = record->firstKey + position;
+        const std::size_t index = first + position;
         if (following && index == followed)
             remembered = child;
+        // An item whose key stayed in place already shows it.
+        if (renew == KeyItems::Moved && std::memcmp(&before[position], &keys[index], sizeof(PropertyKey)) == 0)
+            continue;
         if (propertyTree.GetItemData(child) != ItemValue(code, position))
             propertyTree.SetItemData(child, ItemValue(code, position));
-        const std::string text = PropertyKeyText(*currentEmitter, code, currentEmitter->keys[index]);
+        const std::string text = PropertyKeyText(*currentEmitter, code, keys[index]);
         if (propertyTree.GetItemText(child) != text)
             propertyTree.SetItemText(child, text.c_str());
     }
@@ -396,7 +406,7 @@ void CAdvancedEmitDlg::InsertValueClicked()
     const HTREEITEM added = propertyTree.InsertItem("new", property);
     propertyTree.SetItemData(added, ItemValue(code, 0));
     propertyTree.SelectItem(added);
-    ResortPropertyKeys(code, property);
+    ResortPropertyKeys(code, property, KeyItems::All); // every key moved one place
     ShowKeyEditors();
 }
 

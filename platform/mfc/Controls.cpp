@@ -888,7 +888,8 @@ HTREEITEM CTreeCtrl::GetNextSiblingItem(HTREEITEM item) const
         return nullptr;
     QTreeWidgetItem* current = ItemOf(item);
     QTreeWidgetItem* parent = current->parent();
-    int index = parent ? parent->indexOfChild(current) : tree->indexOfTopLevelItem(current);
+    // The model remembers each item's row, so a walk over many children stays linear.
+    int index = current->treeWidget() == tree ? tree->indexFromItem(current).row() : -1;
     int count = parent ? parent->childCount() : tree->topLevelItemCount();
     if (index < 0 || index + 1 >= count)
         return nullptr;

@@ -307,6 +307,8 @@ QWidget* MakeTree(QWidget* dialog, const ControlResource& c)
     tree->setColumnCount(1);
     tree->setRootIsDecorated(c.style & TVS_LINESATROOT);
     tree->setItemsExpandable(true);
+    tree->setUniformRowHeights(true); // one item height, as in Win32
+    tree->verticalScrollBar()->setAttribute(Qt::WA_OpaquePaintEvent); // the style fills it whole
     if (!(c.style & WS_BORDER) && !(c.exStyle & WS_EX_CLIENTEDGE))
         tree->setFrameShape(QFrame::NoFrame);
     QObject::connect(tree, &QTreeWidget::currentItemChanged, tree, [tree](QTreeWidgetItem* now, QTreeWidgetItem* before) {

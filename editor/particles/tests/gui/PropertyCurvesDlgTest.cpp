@@ -234,6 +234,24 @@ TEST_F(PropertyCurvesDlgTest, SliderAndTimeFieldMoveTheSelectedKey)
     StopEmitterRecord(e);
 }
 
+TEST_F(PropertyCurvesDlgTest, SlidingRenewsEveryItemWhoseKeyMoved)
+{
+    EmitterRecord e;
+    e.properties = {{kPropSpeed, 0, 4}};
+    e.keys = {NumberKey(0.2f, 1.0f), NumberKey(0.5f, 2.0f), NumberKey(0.8f, 3.0f), NumberKey(0.9f, 4.0f)};
+    dialog().LoadObjectParticleSystem(&e);
+    // A typed time leaves its key out of order until the next slide.
+    Tree().SelectItem(Child(Root(0), 1));
+    dialog().SetDlgItemText(1137, "95");
+    Tree().SelectItem(Child(Root(0), 0));
+    Slide(85);
+    EXPECT_EQ(Children(Root(0)),
+              (std::vector<std::string>{"[ 80%] : 3", "[ 85%] : 1", "[ 90%] : 4", "[ 95%] : 2"}));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(Tree().GetItemData(Child(Root(0), i)), std::uintptr_t{kPropSpeed} << 16 | static_cast<std::uintptr_t>(i));
+    EXPECT_EQ(Tree().GetSelectedItem(), Child(Root(0), 1));
+}
+
 TEST_F(PropertyCurvesDlgTest, ValueVarianceAndStateEditsStoreIntoTheKey)
 {
     EmitterRecord e;
