@@ -53,8 +53,7 @@ bool CBrowseImagesWindow::ThumbnailsDrawn() const
 void CBrowseImagesWindow::FillFileList(const std::string& folder)
 {
     CWaitCursor wait;
-    loader_->DropPending();
-    ++generation_;
+    DropThumbnailWork();
     DirectorySearch search;
     const bool found = search.Start(JoinFolder(folder, "*." + extension));
     entryCount = 0;
@@ -92,6 +91,14 @@ void CBrowseImagesWindow::FillFileList(const std::string& folder)
     if (ThumbnailsDrawn())
         RequestVisibleThumbnails(fileList.GetTopIndex());
     Invalidate();
+}
+
+void CBrowseImagesWindow::DropThumbnailWork()
+{
+    loader_->DropPending();
+    // what is being sampled still reaches the cache, not the rows
+    ++generation_;
+    previewEntry_ = -1;
 }
 
 void CBrowseImagesWindow::RequestVisibleThumbnails(int around)

@@ -150,7 +150,7 @@ BOOL CBrowseImagesWindow::OnInitDialog()
 
 void CBrowseImagesWindow::OnDestroy()
 {
-    loader_->DropPending();
+    DropThumbnailWork();
     CRect rect;
     GetWindowRect(&rect);
     CEditorApp::SaveWindowLayout(rect, 1, kBrowseKey);
@@ -312,6 +312,7 @@ void CBrowseImagesWindow::SetModeTexts(const char* title, const char* listText, 
 
 void CBrowseImagesWindow::CloseWindow()
 {
+    DropThumbnailWork();
     if (IsParticleMode() && previewAtOpening) {
         previewCheck.SetCheck(BST_CHECKED);
         UpdateLayout();

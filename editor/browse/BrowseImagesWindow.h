@@ -107,6 +107,8 @@ private:
     void SetModeTexts(const char* title, const char* listText, const char* createText, const char* frameText);
     bool ThumbnailsDrawn() const;
     int RowHeight() const { return textLineHeight + thumbnailHeight; }
+    // Forgets the pictures asked for so far: none of them reaches a row.
+    void DropThumbnailWork();
     void RequestThumbnails(int first, int last);
     void RequestVisibleThumbnails(int around);
     void ApplyThumbnail(int entry, const ThumbnailPicture& picture);

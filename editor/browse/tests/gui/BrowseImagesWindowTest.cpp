@@ -511,6 +511,23 @@ TEST_F(BrowseWindowTest, ARefillSamplesOnlyWhatChanged)
     EXPECT_EQ(window().files.sizeText[1], "16x8x24b");
 }
 
+TEST_F(BrowseWindowTest, ClosingKeepsThePicturesBeingSampledOffTheRows)
+{
+    window().OpenForMode(1, -1);
+    window().fileList.SetCurSel(0);
+    window().OnListSelChange();
+    window().CloseWindow();
+    Drain();
+    EXPECT_TRUE(window().files.rowBitmap[0].isNull());
+    EXPECT_TRUE(window().files.rowBitmap[1].isNull());
+    EXPECT_TRUE(window().PreviewPicture().image.isNull());
+    // what was sampled meanwhile serves the reopening, each row its own picture
+    window().OpenForMode(1, -1);
+    Drain();
+    EXPECT_EQ(window().files.rowBitmap[0].size(), QSize(120, 60));
+    EXPECT_EQ(window().files.rowBitmap[1].size(), QSize(64, 32));
+}
+
 TEST_F(BrowseWindowTest, TheSelectedRowsPreviewIsKeptForThePreviewArea)
 {
     window().OpenForMode(1, -1);
