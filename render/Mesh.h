@@ -147,6 +147,8 @@ public:
 
     std::uint16_t* GetFaceValuePtr(int level, int object, int face) { return &Object(level, object).faceValues[face]; }
     Material* GetObjectMaterial(int object) const { return materials_ ? (*materials_)[object] : nullptr; }
+    // Nothing for a mesh loaded without materials.
+    void SetObjectMaterial(int object, Material* material) { if (materials_) (*materials_)[object] = material; }
     int GetVertexCount(int level, int object) const { return Object(level, object).vertexCount; }
     int GetPaletteSize(int level, int object) const { return Object(level, object).paletteSize; }
     int GetPaletteNode(int level, int object, int slot) const { return Object(level, object).palette[slot]; }
