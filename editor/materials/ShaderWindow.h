@@ -6,6 +6,8 @@ class CShaderWindow : public CDialog {
 public:
     // Rebuilds the stage list from the current material.
     void FillStageList();
+    // Rebuilds the selected stage's operations.
+    void FillOperationList();
 };
 
 extern CShaderWindow g_shaderWindow;
