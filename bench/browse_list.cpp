@@ -1,7 +1,8 @@
 // Filling the browse window's list from a folder of 2,000 256 x 256 24-bit
 // images with thumbnails on, until every row is listed and the visible rows
-// are painted with their pictures, against reading the headers of the same
-// files, in one run.
+// are painted with their pictures (a refill served by the picture cache, and
+// a first opening that samples them), against reading the headers of the
+// same files, in one run.
 #include "EditorResources.h"
 #include "editor/app/EditorCore.h"
 #include "editor/app/SceneRecords.h"
@@ -18,6 +19,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -74,6 +76,15 @@ struct Fixture {
         list->viewport()->render(&picture);
     }
 
+    // A new modification time for every file: no cached picture fits any more.
+    void TouchFiles()
+    {
+        ++touches;
+        const auto time = std::filesystem::file_time_type::clock::now() + std::chrono::seconds(touches);
+        for (const std::string& file : files)
+            std::filesystem::last_write_time(file, time);
+    }
+
     int ReadHeaders() const
     {
         int width = 0;
@@ -91,6 +102,7 @@ struct Fixture {
     MaterialRecord record;
     QAbstractScrollArea* list = nullptr;
     QImage picture;
+    int touches = 0;
 };
 
 Fixture* g_fixture = nullptr;
@@ -101,6 +113,18 @@ void BM_BrowseFillList(benchmark::State& state)
         g_fixture->FillAndPaint();
 }
 BENCHMARK(BM_BrowseFillList)->Unit(benchmark::kMillisecond);
+
+// The first opening of the folder: every visible picture is sampled.
+void BM_BrowseFirstFill(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        g_fixture->TouchFiles();
+        state.ResumeTiming();
+        g_fixture->FillAndPaint();
+    }
+}
+BENCHMARK(BM_BrowseFirstFill)->Unit(benchmark::kMillisecond);
 
 void BM_ReadTgaHeaders(benchmark::State& state)
 {
@@ -118,6 +142,6 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     Fixture fixture;
     g_fixture = &fixture;
-    return RunBenchmarksWithRatio(argc, argv, "browse_list_vs_headers", "BM_BrowseFillList", "BM_ReadTgaHeaders",
+    return RunBenchmarksWithRatio(argc, argv, "browse_list_vs_headers", "BM_BrowseFirstFill", "BM_ReadTgaHeaders",
                                   "<= 2.0");
 }
