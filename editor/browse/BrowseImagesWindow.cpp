@@ -60,7 +60,8 @@ void EnableEditingWindows(BOOL enable)
     g_materialWindow.EnableWindow(enable);
 }
 
-// The attachment whose system the emitter window has selected; null when none.
+} // namespace
+
 ParticleAttachment* SelectedAttachment()
 {
     const int system = g_emitterWindow.selectedSystem;
@@ -68,8 +69,6 @@ ParticleAttachment* SelectedAttachment()
         return nullptr;
     return &AttachmentTable.records[system];
 }
-
-} // namespace
 
 CBrowseImagesWindow::CBrowseImagesWindow()
     : CDialog(143), self_(std::make_shared<CBrowseImagesWindow*>(this))
@@ -180,9 +179,24 @@ void CBrowseImagesWindow::OnChildNotify(UINT id, int code, NMHDR* header, LRESUL
         UpdateLayout();
     else if (code == BN_CLICKED && id == 1116)
         OnThumbnailsCheck();
-    else if (code == BN_CLICKED && id == 1122)
-        OnOK();
+    else if ((id == 1084 && code == LBN_DBLCLK) || (code == BN_CLICKED && id == 1220))
+        OnListDblClk();
+    else if (code == BN_CLICKED)
+        OnButton(id);
     CDialog::OnChildNotify(id, code, header, result);
+}
+
+void CBrowseImagesWindow::OnButton(UINT id)
+{
+    switch (id) {
+    case 1122: OnOK(); break;
+    case 1098: OnCreateNew(); break;
+    case 1099: OnCopy(); break;
+    case 1100: OnPasteAs(); break;
+    case 1101: OnMaterialsFromTextures(); break;
+    case 1221: OnStopAll(); break;
+    default: break;
+    }
 }
 
 void CBrowseImagesWindow::OpenForMode(std::int32_t mode, std::int32_t index)
@@ -199,6 +213,7 @@ void CBrowseImagesWindow::OpenForMode(std::int32_t mode, std::int32_t index)
     EnableEditingWindows(FALSE);
     copySource.clear();
     liveChangeApplied = 0;
+    particleApplied_ = false;
     browseMode = mode;
     stageTextureIndex = index;
     ShowControls(kModeTools, SW_HIDE);
@@ -322,16 +337,6 @@ void CBrowseImagesWindow::CloseWindow()
                                                    : g_editorCore.gameFolder.c_str());
     ShowWindow(SW_HIDE);
     EnableEditingWindows(TRUE);
-}
-
-void CBrowseImagesWindow::OnOK()
-{
-    CloseWindow();
-}
-
-void CBrowseImagesWindow::OnCancel()
-{
-    CloseWindow();
 }
 
 void CBrowseImagesWindow::UpdateLayout()

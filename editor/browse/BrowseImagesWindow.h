@@ -10,7 +10,9 @@
 #include <span>
 #include <string>
 
+class Material;
 struct NMUPDOWN;
+struct ParticleAttachment;
 struct TextureEntry;
 
 // Browse modes besides 0 to 3 (a map slot) and 4 + s (a texture of stage s).
@@ -20,6 +22,9 @@ enum : std::int32_t {
     kBrowseParticleName = -3,
     kBrowseStageTexture = 4,
 };
+
+// The attachment whose system the emitter window has selected; null when none.
+ParticleAttachment* SelectedAttachment();
 
 // The "Browse Images" tool window: picks one .tga, .mtl or .psf file of the
 // game's folders for a map slot or stage texture of the current material,
@@ -54,6 +59,12 @@ public:
     void OnWidthSpin(NMUPDOWN* change);
     void OnHeightSpin(NMUPDOWN* change);
     void OnLock();
+    void OnListDblClk();
+    void OnStopAll();
+    void OnCreateNew();
+    void OnCopy();
+    void OnPasteAs();
+    void OnMaterialsFromTextures();
     // The height follows the width while "lock" is on.
     void ApplyLockRule(int widthStep);
 
@@ -99,6 +110,21 @@ public:
     CButton previewArea;
 
 private:
+    // The entry of the selected row; -1 when none.
+    int SelectedEntry() const;
+    std::string ChosenTextureName(int entry) const;
+    std::string ChosenParticleName(int entry) const;
+    std::string ChosenMaterialPath(int entry) const;
+    Material* LoadChosenMaterial(int entry) const;
+    void SetAttachmentSystem(const std::string& name, bool selectFirstEmitter);
+    void ApplyImage(int entry);
+    void ShowMaterialOnCurrentObject(int entry);
+    void TakeBackShownMaterial();
+    // With a mesh below the brushes folder: the chosen material is copied
+    // into the same subfolder of the material folder, which becomes current.
+    void CopyIntoBrushesFolder(int entry);
+    void AssignMaterial(int entry);
+    void OnButton(UINT id);
     TextureEntry* FindTargetEntry(std::int32_t mode, std::int32_t index) const;
     void ShowControls(std::span<const int> ids, int command);
     void OpenImageMode(TextureEntry* target);
@@ -123,6 +149,7 @@ private:
     std::string previewName_;
     int previewEntry_ = -1;
     bool clearingTree_ = false;
+    bool particleApplied_ = false; // a double-click put a system on the attachment
     std::vector<std::string> treePath_; // real folders being filled, against link loops
 };
 

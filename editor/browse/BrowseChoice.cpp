@@ -1,0 +1,140 @@
+// What the browse window does with the chosen file: double-click, OK,
+// Cancel and Stop all.
+#include "editor/browse/BrowseImagesWindow.h"
+
+#include "editor/animation/AnimationDlg.h"
+#include "editor/app/EditorCore.h"
+#include "editor/app/SceneRecords.h"
+#include "editor/materials/MaterialRecord.h"
+#include "editor/materials/MaterialWindow.h"
+#include "editor/materials/ShaderWindow.h"
+#include "editor/particles/AdvancedEmitDlg.h"
+#include "editor/particles/EmitterWindow.h"
+#include "editor/uv/TextureWindow.h"
+#include "editor/view3d/View3DWindow.h"
+#include "platform/mfc/Controls.h"
+#include "platform/win32/StringCompare.h"
+
+namespace {
+
+constexpr int kShaderStageList = 1031;
+constexpr int kAnimationParticleName = 1236;
+
+// The stage list is filled anew with its selection kept, then the
+// selected stage's operations.
+void RefillShaderStages()
+{
+    auto* stages = static_cast<CListBox*>(g_shaderWindow.GetDlgItem(kShaderStageList));
+    const int stage = stages ? stages->GetCurSel() : -1;
+    g_shaderWindow.FillStageList();
+    if (stages && stage >= 0)
+        stages->SetCurSel(stage);
+    g_shaderWindow.FillOperationList();
+}
+
+} // namespace
+
+int CBrowseImagesWindow::SelectedEntry() const
+{
+    const int row = fileList.GetCurSel();
+    if (row < 0)
+        return -1;
+    const auto entry = static_cast<int>(fileList.GetItemData(row));
+    return entry >= 0 && entry < entryCount ? entry : -1;
+}
+
+std::string CBrowseImagesWindow::ChosenTextureName(int entry) const
+{
+    return FoldCase(g_editorCore.MakeTextureRelative(files.path[static_cast<std::size_t>(entry)]));
+}
+
+std::string CBrowseImagesWindow::ChosenParticleName(int entry) const
+{
+    return g_editorCore.MakeParticleRelative(files.path[static_cast<std::size_t>(entry)]);
+}
+
+void CBrowseImagesWindow::SetAttachmentSystem(const std::string& name, bool selectFirstEmitter)
+{
+    const int system = g_emitterWindow.selectedSystem;
+    g_editorCore.SetObjectParticleSystem(system, name.c_str());
+    g_editorCore.LoadParticleSystem(system);
+    g_emitterWindow.Refresh(true, selectFirstEmitter);
+}
+
+void CBrowseImagesWindow::OnListDblClk()
+{
+    const int entry = SelectedEntry();
+    if (entry < 0)
+        return;
+    if (browseMode == kBrowseMaterial) {
+        ShowMaterialOnCurrentObject(entry);
+    } else if (browseMode >= 0) {
+        targetEntry->name = ChosenTextureName(entry);
+        g_materialWindow.UpdateFromMaterial();
+    } else if (SelectedAttachment()) {
+        SetAttachmentSystem(ChosenParticleName(entry), false);
+        g_advancedEmitDlg.RestartAllParticleSystems();
+        particleApplied_ = true;
+    }
+    g_3dViewWindow.RenderFrame();
+}
+
+void CBrowseImagesWindow::OnOK()
+{
+    const int entry = SelectedEntry();
+    if (entry < 0) {
+        // a material shown by a double-click stays on its object
+        if (browseMode == kBrowseMaterial)
+            CloseWindow();
+        else
+            OnCancel();
+        return;
+    }
+    if (browseMode == kBrowseMaterial) {
+        AssignMaterial(entry);
+    } else if (browseMode >= 0) {
+        ApplyImage(entry);
+    } else if (browseMode == kBrowseParticleSystem) {
+        if (SelectedAttachment())
+            SetAttachmentSystem(ChosenParticleName(entry), true);
+    } else {
+        g_animationDlg.SetDlgItemText(kAnimationParticleName, ChosenParticleName(entry).c_str());
+        OnCancel();
+        return;
+    }
+    CloseWindow();
+}
+
+void CBrowseImagesWindow::ApplyImage(int entry)
+{
+    targetEntry->flags |= kTextureNeedsRefresh;
+    targetEntry->name = ChosenTextureName(entry);
+    if (browseMode >= kBrowseStageTexture && g_currentMaterial) {
+        // the entry was opened as the stage's new last texture
+        ++g_currentMaterial->stages[static_cast<std::size_t>(browseMode - kBrowseStageTexture)].textureCount;
+        targetEntry->textureHandle = -1;
+    }
+    g_materialWindow.UpdateFromMaterial();
+    RefillShaderStages();
+    g_materialWindow.SelectTextureSlot();
+    g_textureWindow.Invalidate();
+}
+
+void CBrowseImagesWindow::OnCancel()
+{
+    if (browseMode == kBrowseMaterial) {
+        TakeBackShownMaterial();
+    } else if (browseMode >= 0) {
+        targetEntry->name = nameAtOpening;
+        g_materialWindow.UpdateFromMaterial();
+    } else if (SelectedAttachment() && particleApplied_) {
+        // reloading drops the attachment's unsaved emitter edits: only after a double-click
+        SetAttachmentSystem(nameAtOpening, true);
+    }
+    CloseWindow();
+}
+
+void CBrowseImagesWindow::OnStopAll()
+{
+    g_advancedEmitDlg.StopAllParticleSystems();
+}

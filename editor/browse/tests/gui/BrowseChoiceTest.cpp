@@ -1,0 +1,308 @@
+#include "EditorResources.h"
+#include "editor/animation/AnimationDlg.h"
+#include "editor/app/EditorCore.h"
+#include "editor/app/SceneRecords.h"
+#include "editor/browse/BrowseImagesWindow.h"
+#include "editor/materials/MaterialRecord.h"
+#include "editor/particles/EmitterWindow.h"
+#include "platform/mfc/Messages.h"
+#include "platform/win32/CurrentDirectory.h"
+#include "platform/win32/MessageBox.h"
+#include "testing/QtTestApplication.h"
+#include "testing/ScriptedMessageBoxes.h"
+#include "testing/TempDir.h"
+#include "testing/TempRegistry.h"
+#include "testing/TgaFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Win(const fs::path& path)
+{
+    std::string text = path.string();
+    std::replace(text.begin(), text.end(), '/', '\\');
+    return text;
+}
+
+std::string SmallTga()
+{
+    TgaFixture tga;
+    tga.width = 2;
+    tga.height = 2;
+    tga.descriptor = 0x20;
+    tga.pixels.assign(12, '\x10');
+    return MakeTgaFile(tga);
+}
+
+// Textures T with walls\Mossy.tga and walls\brick.tga; materials M with stone.mtl.
+class BrowseChoiceTest : public testing::Test {
+protected:
+    BrowseChoiceTest()
+    {
+        TestApplication();
+        SetResourceModule(&EditorResources());
+        fs::create_directories(folder.Path() / "T" / "walls");
+        fs::create_directories(folder.Path() / "M");
+        WriteFileBytes(folder.Path() / "T" / "walls" / "Mossy.tga", SmallTga());
+        WriteFileBytes(folder.Path() / "T" / "walls" / "brick.tga", SmallTga());
+        WriteFileBytes(folder.Path() / "M" / "stone.mtl", "#Basic Material Properties\n{\nDIFFUSE_MAP = x;\n}\n");
+        g_editorCore.gameFolder = Win(folder.Path());
+        g_editorCore.textureFolder = Win(folder.Path() / "T");
+        g_editorCore.materialFolder = Win(folder.Path() / "M");
+        g_editorCore.particleFolder = Win(folder.Path());
+        record.maps[2].name = "walls\\brick";
+        record.stageCount = 1;
+        record.stages[0].textureCount = 1;
+        record.stages[0].textures[0].name = "walls\\brick";
+        g_currentMaterial = &record;
+        EXPECT_TRUE(window().Create(143));
+        window().CheckDlgButton(1116, 0);
+    }
+    ~BrowseChoiceTest() override
+    {
+        window().Loader().WaitUntilIdle();
+        window().DestroyWindow();
+        g_currentMaterial = nullptr;
+        g_editorCore.gameFolder.clear();
+        g_editorCore.textureFolder.clear();
+        g_editorCore.materialFolder.clear();
+        g_editorCore.particleFolder.clear();
+        SetCurrentDirectoryA(Win(folder.Path()).c_str());
+    }
+    static CBrowseImagesWindow& window() { return g_browseImagesWindow; }
+    static void Click(int id) { window().OnChildNotify(static_cast<UINT>(id), BN_CLICKED, nullptr, nullptr); }
+    static void Select(const std::string& title)
+    {
+        for (int row = 0; row < window().fileList.GetCount(); ++row)
+            if (window().files.title[window().fileList.GetItemData(row)] == title)
+                window().fileList.SetCurSel(row);
+    }
+    static std::vector<std::string> Titles()
+    {
+        std::vector<std::string> titles;
+        for (int row = 0; row < window().fileList.GetCount(); ++row)
+            titles.push_back(window().files.title[window().fileList.GetItemData(row)]);
+        return titles;
+    }
+
+    TempRegistry registry;
+    TempDir folder;
+    MaterialRecord record;
+};
+
+TEST_F(BrowseChoiceTest, AnImageChoiceStoresTheLowerCaseRelativeName)
+{
+    window().OpenForMode(2, -1);
+    Select("Mossy");
+    window().OnChildNotify(1084, LBN_DBLCLK, nullptr, nullptr);
+    EXPECT_EQ(record.maps[2].name, "walls\\mossy");
+    EXPECT_TRUE(window().IsWindowVisible());
+    window().OnCancel();
+    EXPECT_EQ(record.maps[2].name, "walls\\brick"); // Cancel goes back to the name at opening
+    EXPECT_FALSE(window().IsWindowVisible());
+
+    window().OpenForMode(2, -1);
+    Select("Mossy");
+    Click(1122);
+    EXPECT_EQ(record.maps[2].name, "walls\\mossy");
+    EXPECT_TRUE(record.maps[2].flags & kTextureNeedsRefresh);
+    EXPECT_FALSE(window().IsWindowVisible());
+
+    // OK without a row is Cancel
+    window().OpenForMode(2, -1);
+    window().fileList.SetCurSel(-1);
+    window().OnOK();
+    EXPECT_EQ(record.maps[2].name, "walls\\mossy");
+    EXPECT_FALSE(window().IsWindowVisible());
+}
+
+TEST_F(BrowseChoiceTest, InsertingAStageTextureAddsOneEntry)
+{
+    // a new entry has no name yet: the texture folder itself is listed
+    WriteFileBytes(folder.Path() / "T" / "Mossy.tga", SmallTga());
+    record.stages[0].textures[1].textureHandle = 5;
+    window().OpenForMode(kBrowseStageTexture, 1);
+    Select("Mossy");
+    window().OnOK();
+    EXPECT_EQ(record.stages[0].textureCount, 2);
+    EXPECT_EQ(record.stages[0].textures[1].name, "mossy");
+    EXPECT_EQ(record.stages[0].textures[1].textureHandle, -1);
+    EXPECT_EQ(record.stages[0].textures[0].name, "walls\\brick");
+}
+
+TEST_F(BrowseChoiceTest, TheMaterialModeWithoutARowOnlyCloses)
+{
+    window().OpenForMode(kBrowseMaterial, -1);
+    window().OnOK();
+    EXPECT_FALSE(window().IsWindowVisible());
+}
+
+TEST_F(BrowseChoiceTest, TheParticleNameGoesIntoTheAnimationDialogAndTheAttachmentStays)
+{
+    WriteFileBytes(folder.Path() / "smoke.psf", "psf");
+    ParticleAttachment attachment;
+    attachment.particleSystemName = "fire";
+    AttachmentTable = {&attachment, 1};
+    g_emitterWindow.selectedSystem = 0;
+    ASSERT_TRUE(g_animationDlg.Create(193));
+    window().OpenForMode(kBrowseParticleName, -1);
+    Select("smoke");
+    Click(1122);
+    EXPECT_EQ(g_animationDlg.GetDlgItemText(1236), "smoke");
+    EXPECT_EQ(attachment.particleSystemName, "fire");
+    EXPECT_EQ(attachment.emitterCount, 0);
+    EXPECT_FALSE(window().IsWindowVisible());
+    g_animationDlg.DestroyWindow();
+    AttachmentTable = {};
+}
+
+struct NewImageCase {
+    const char* name;
+    const char* width;
+    const char* height;
+    int depth; // list entry
+    const char* file;
+    std::uint64_t bytes; // 0: refused
+    std::uint8_t type;
+};
+
+class NewImages : public BrowseChoiceTest, public testing::WithParamInterface<NewImageCase> {};
+
+TEST_P(NewImages, ABlankImageIsWrittenWithTheExactHeaderOrRefused)
+{
+    const NewImageCase& c = GetParam();
+    ScriptedMessageBoxes boxes;
+    window().OpenForMode(2, -1);
+    window().lockCheck.SetCheck(0);
+    window().OnLock();
+    window().widthEdit.SetWindowText(c.width);
+    window().heightEdit.SetWindowText(c.height);
+    window().depthList.SetCurSel(c.depth);
+    window().nameEdit.SetWindowText(c.file);
+    if (!c.bytes)
+        boxes.Answer(IDOK);
+    Click(1098);
+    const fs::path written = folder.Path() / "T" / "walls" / (std::string(c.file) + ".tga");
+    if (!c.bytes) {
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].text, "Wrong filename / parameters");
+        EXPECT_EQ(boxes.Shown()[0].caption, "Error");
+        EXPECT_EQ(boxes.Shown()[0].flags & MB_ICONMASK, static_cast<unsigned>(MB_ICONSTOP));
+        EXPECT_FALSE(fs::exists(written));
+        return;
+    }
+    ASSERT_TRUE(fs::exists(written));
+    const std::string bytes = ReadFileBytes(written);
+    ASSERT_EQ(bytes.size(), c.bytes);
+    const unsigned char header[18] = {0, 0, c.type, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                      static_cast<unsigned char>(std::atoi(c.width) & 0xFF),
+                                      static_cast<unsigned char>(std::atoi(c.width) >> 8),
+                                      static_cast<unsigned char>(std::atoi(c.height) & 0xFF),
+                                      static_cast<unsigned char>(std::atoi(c.height) >> 8),
+                                      static_cast<unsigned char>(c.depth == 0 ? 8 : c.depth == 2 ? 32 : 24), 0x20};
+    EXPECT_EQ(bytes.substr(0, 18), std::string(reinterpret_cast<const char*>(header), 18));
+    EXPECT_EQ(bytes.find_first_not_of('\0', 18), std::string::npos);
+    EXPECT_NE(std::find(Titles().begin(), Titles().end(), c.file), Titles().end());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, NewImages,
+    testing::Values(NewImageCase{"Defaults", "256", "256", 1, "stone01", 196626, 2},
+                    NewImageCase{"Grey", "256", "256", 0, "grey01", 65554, 3},
+                    NewImageCase{"Alpha", "128", "64", 2, "alpha01", 18 + 128 * 64 * 4, 2},
+                    NewImageCase{"EmptyWidth", "", "256", 1, "none", 0, 0},
+                    NewImageCase{"LowBitsZero", "65536", "256", 1, "none", 0, 0},
+                    NewImageCase{"NoName", "256", "256", 1, "", 0, 0}),
+    [](const testing::TestParamInfo<NewImageCase>& info) { return std::string(info.param.name); });
+
+TEST_F(BrowseChoiceTest, AnExistingFileIsOverwrittenOnlyWhenTheUserSaysYes)
+{
+    ScriptedMessageBoxes boxes;
+    window().OpenForMode(2, -1);
+    window().nameEdit.SetWindowText("brick");
+    const std::string before = ReadFileBytes(folder.Path() / "T" / "walls" / "brick.tga");
+    boxes.Answer(IDNO);
+    Click(1098);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "File already exist. Overwrite?");
+    EXPECT_EQ(boxes.Shown()[0].caption, "File exist");
+    EXPECT_EQ(boxes.Shown()[0].flags & MB_TYPEMASK, static_cast<unsigned>(MB_YESNO));
+    EXPECT_EQ(ReadFileBytes(folder.Path() / "T" / "walls" / "brick.tga"), before);
+    boxes.Answer(IDYES);
+    Click(1098);
+    EXPECT_EQ(ReadFileBytes(folder.Path() / "T" / "walls" / "brick.tga").size(), 196626u);
+}
+
+TEST_F(BrowseChoiceTest, NewMaterialsCopiesAndPastes)
+{
+    ScriptedMessageBoxes boxes;
+    window().OpenForMode(kBrowseMaterial, -1);
+    const fs::path m = folder.Path() / "M";
+    // nothing to copy, nothing pasted
+    window().fileList.SetCurSel(-1);
+    Click(1099);
+    window().nameEdit.SetWindowText("copy1");
+    Click(1100);
+    EXPECT_FALSE(fs::exists(m / "copy1.mtl"));
+    EXPECT_TRUE(boxes.Shown().empty());
+
+    Select("stone");
+    Click(1099);
+    Click(1100);
+    window().nameEdit.SetWindowText("copy2");
+    Click(1100);
+    EXPECT_EQ(ReadFileBytes(m / "copy1.mtl"), ReadFileBytes(m / "stone.mtl"));
+    EXPECT_EQ(ReadFileBytes(m / "copy2.mtl"), ReadFileBytes(m / "stone.mtl"));
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"copy1", "copy2", "stone"}));
+
+    // a read-only source gives a writable copy; a read-only target is refused
+    fs::permissions(m / "stone.mtl", fs::perms::owner_write, fs::perm_options::remove);
+    window().nameEdit.SetWindowText("copy3");
+    Click(1100);
+    EXPECT_FALSE(EditorCore::IsFileReadOnly(Win(m / "copy3.mtl").c_str()));
+    fs::permissions(m / "copy1.mtl", fs::perms::owner_write, fs::perm_options::remove);
+    WriteFileBytes(m / "other.mtl", "other");
+    window().nameEdit.SetWindowText("copy1");
+    boxes.Answer(IDYES);
+    boxes.Answer(IDOK);
+    Click(1100);
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Shown()[1].text, "Material " + Win(m / "copy1.mtl") + " is read-only. You should check-out it");
+    EXPECT_EQ(boxes.Shown()[1].caption, "Dravolinth2000");
+    EXPECT_EQ(ReadFileBytes(m / "copy1.mtl"), ReadFileBytes(m / "stone.mtl"));
+    fs::permissions(m / "stone.mtl", fs::perms::owner_write, fs::perm_options::add);
+    fs::permissions(m / "copy1.mtl", fs::perms::owner_write, fs::perm_options::add);
+
+    // a new default material; an empty name is refused
+    window().nameEdit.SetWindowText("fresh");
+    Click(1098);
+    EXPECT_NE(ReadFileBytes(m / "fresh.mtl").find("DIFFUSE_MAP = common\\default_bump;"), std::string::npos);
+    window().nameEdit.SetWindowText("");
+    boxes.Answer(IDOK);
+    Click(1098);
+    EXPECT_EQ(boxes.Shown().back().text, "Wrong filename");
+}
+
+TEST_F(BrowseChoiceTest, MaterialsFromTexturesWritesTheMissingOnes)
+{
+    fs::create_directories(folder.Path() / "mesh" / "Textures");
+    WriteFileBytes(folder.Path() / "mesh" / "Textures" / "stone.tga", SmallTga());
+    WriteFileBytes(folder.Path() / "mesh" / "Textures" / "wood.tga", SmallTga());
+    WriteFileBytes(folder.Path() / "mesh" / "wood.mtl", "kept");
+    g_editorCore.oneDirectory = 1;
+    g_editorCore.meshFolder = Win(folder.Path() / "mesh");
+    window().OpenForMode(kBrowseMaterial, -1);
+    Click(1101);
+    EXPECT_NE(ReadFileBytes(folder.Path() / "mesh" / "stone.mtl").find("DIFFUSE_MAP = \\stone;"), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(folder.Path() / "mesh" / "wood.mtl"), "kept");
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"stone"}));
+    g_editorCore.oneDirectory = 0;
+    g_editorCore.meshFolder.clear();
+}
+
+} // namespace

@@ -1,0 +1,332 @@
+#include "EditorResources.h"
+#include "editor/app/tests/MeshSceneFixture.h"
+#include "editor/browse/BrowseImagesWindow.h"
+#include "editor/materials/MaterialRecord.h"
+#include "platform/mfc/Messages.h"
+#include "platform/win32/MessageBox.h"
+#include "platform/win32/StringCompare.h"
+#include "render/MaterialCache.h"
+#include "testing/QtTestApplication.h"
+
+#include <filesystem>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string WinPath(const fs::path& path)
+{
+    std::string text = path.string();
+    std::replace(text.begin(), text.end(), '/', '\\');
+    return text;
+}
+
+std::string MaterialWithAmbient(const char* value)
+{
+    return MaterialFileText({"#Basic Material Properties", "{", std::string("\tAMBIENT_INTENSITY = ") + value + ";",
+                             "\tDIFFUSE_MAP = common\\default_bump;", "}"});
+}
+
+// The file name of a material without folder and ".mtl".
+std::string StemOfMaterial(const Material* material)
+{
+    if (!material)
+        return "-";
+    const std::string& name = material->name;
+    const std::string file = name.substr(name.rfind('\\') + 1);
+    return file.substr(0, file.size() - 4);
+}
+
+// A mesh of "box", "lid" and "pot" on stone and "rock" on wood, opened from
+// the material folder M, which also holds the unused brick. Sorted, the rows
+// are 0 "  stone", 1 box, 2 lid, 3 pot, 4 "  wood", 5 rock.
+class BrowseMaterialChoiceTest : public MeshSceneTest {
+protected:
+    BrowseMaterialChoiceTest() : MeshSceneTest(g_editorCore) {}
+
+    void SetUp() override
+    {
+        TestApplication();
+        SetResourceModule(&EditorResources());
+        MeshSceneTest::SetUp();
+        SetMaterialForTextureHook(LoadEditorMaterialForTexture);
+        materials = dir.Path() / "M";
+        fs::create_directories(materials);
+        for (const char* name : {"stone", "wood", "brick"})
+            WriteFileBytes(materials / (std::string(name) + ".mtl"), MaterialWithAmbient("0.5"));
+        core.gameFolder = WinPath(dir.Path());
+        core.materialFolder = WinPath(materials);
+        ASSERT_TRUE(window().Create(143));
+        window().CheckDlgButton(1116, 0);
+    }
+    void TearDown() override
+    {
+        window().Loader().WaitUntilIdle();
+        window().DestroyWindow();
+        MeshSceneTest::TearDown();
+        SetMaterialForTextureHook(LoadEditorMaterialForTexture);
+        MaterialCache::Clear();
+        core.textureFolder.clear();
+        core.gameFolder.clear();
+        core.materialFolder.clear();
+        core.brushesFolder.clear();
+        core.meshChanged = 0;
+        core.proceduralMaterialPresent = 0;
+        g_objectWindow.scroll = {};
+        g_objectWindow.recordCount = 0;
+        SetResourceModule(nullptr);
+    }
+    static CBrowseImagesWindow& window() { return g_browseImagesWindow; }
+
+    void OpenScene(const fs::path& file)
+    {
+        const FixtureMesh mesh =
+            MeshOf({ObjectWithFaceValues("box", {0}, "stone"), ObjectWithFaceValues("lid", {0}, "stone"),
+                    ObjectWithFaceValues("pot", {0}, "stone"), ObjectWithFaceValues("rock", {0}, "wood")});
+        ASSERT_TRUE(Open(WinPath(file), mesh));
+        ASSERT_EQ(Rows(), (std::vector<std::string>{"  stone=stone", "box=stone", "lid=stone", "pot=stone",
+                                                    "  wood=wood", "rock=wood"}));
+    }
+
+    // Each row as its name (a header as its material) and the file name of
+    // its runtime material.
+    static std::vector<std::string> Rows()
+    {
+        std::vector<std::string> rows;
+        for (int i = 0; i < SceneObjectTable.count; ++i) {
+            const SceneObject& row = SceneObjectTable.records[i];
+            const std::string material = StemOfMaterial(row.runtimeMaterial);
+            rows.push_back((row.flags & kSceneHeaderRow ? "  " + material : row.name) + "=" + material);
+        }
+        return rows;
+    }
+    int Index(const std::string& name)
+    {
+        return static_cast<int>(&Record(name) - SceneObjectTable.records);
+    }
+    // The first object becomes current, the others are selected in the Objects window.
+    void Choose(const std::vector<std::string>& objects)
+    {
+        g_objectWindow.currentRow = Index(objects.front());
+        for (std::size_t k = 1; k < objects.size(); ++k)
+            Record(objects[k]).flags |= kSceneMultiSelected;
+    }
+    static void Select(const std::string& title)
+    {
+        for (int row = 0; row < window().fileList.GetCount(); ++row)
+            if (window().files.title[window().fileList.GetItemData(row)] == title)
+                window().fileList.SetCurSel(row);
+    }
+
+    // What every material OK leaves: object rows of one runtime material
+    // share one record and the mesh's material, under one header; the
+    // objects stay textured (4, never the dummy type 8); nothing selected,
+    // row 1 current, the cache holds just the materials in use.
+    void ExpectConsistentScene()
+    {
+        std::set<const Material*> used;
+        std::map<const Material*, const MaterialRecord*> records;
+        std::map<const Material*, int> headers;
+        for (int i = 0; i < SceneObjectTable.count; ++i) {
+            const SceneObject& row = SceneObjectTable.records[i];
+            EXPECT_FALSE(row.flags & kSceneMultiSelected) << row.name;
+            if (row.flags & kSceneHeaderRow) {
+                ++headers[row.runtimeMaterial];
+                continue;
+            }
+            used.insert(row.runtimeMaterial);
+            ASSERT_NE(row.material, nullptr) << row.name;
+            const auto [place, fresh] = records.emplace(row.runtimeMaterial, row.material);
+            EXPECT_EQ(place->second, row.material) << row.name << " shares the record of its material";
+            EXPECT_EQ(row.objectFlags & 0xC, 4u) << row.name;
+            EXPECT_EQ(core.mesh->GetObjectFlags(row.meshObjectIndex) & 0xC, 4u) << row.name;
+            EXPECT_EQ(core.mesh->GetObjectMaterial(row.meshObjectIndex), row.runtimeMaterial) << row.name;
+        }
+        std::set<const MaterialRecord*> distinct;
+        for (const auto& [material, record] : records)
+            distinct.insert(record);
+        EXPECT_EQ(distinct.size(), records.size()) << "one record per material";
+        for (const Material* material : used)
+            EXPECT_EQ(headers[material], 1) << StemOfMaterial(material);
+        EXPECT_EQ(headers.size(), used.size());
+        EXPECT_EQ(MaterialCache::GetCount(), static_cast<int>(used.size()));
+        EXPECT_EQ(g_objectWindow.currentRow, 1);
+        EXPECT_EQ(g_currentMaterial, SceneObjectTable.records[1].material);
+        EXPECT_EQ(core.meshChanged, 1);
+        EXPECT_FALSE(window().IsWindowVisible());
+    }
+
+    fs::path materials;
+};
+
+struct MaterialOkCase {
+    const char* name;
+    std::vector<std::string> objects; // current first, then the selected ones
+    const char* choice;
+    bool editStone;
+    int answer; // to "Do you want to save all changed materials?"; 0: not asked
+    std::vector<std::string> rows;
+    bool stoneBackupLeft;
+    bool stoneEditKept;
+};
+
+class MaterialOk : public BrowseMaterialChoiceTest, public testing::WithParamInterface<MaterialOkCase> {};
+
+TEST_P(MaterialOk, AssignsTheChoiceToTheCurrentAndSelectedObjects)
+{
+    const MaterialOkCase& c = GetParam();
+    OpenScene(materials / "scene.msh");
+    const std::string original = ReadFileBytes(materials / "stone.mtl");
+    if (c.editStone) {
+        Record("box").material->ambientIntensity = 0.25f;
+        core.WriteMaterialFile(Record("box").material, nullptr);
+    }
+    const std::string edited = ReadFileBytes(materials / "stone.mtl");
+    Choose(c.objects);
+    window().OpenForMode(kBrowseMaterial, -1);
+    Select(c.choice);
+    if (c.answer)
+        boxes.Answer(c.answer);
+    window().OnOK();
+
+    if (c.answer) {
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].text, "Do you want to save all changed materials?");
+        EXPECT_EQ(boxes.Shown()[0].caption, "Save Materials Confirmation");
+        EXPECT_EQ(boxes.Shown()[0].flags & (MB_TYPEMASK | MB_ICONMASK), static_cast<unsigned>(MB_YESNO | MB_ICONQUESTION));
+    } else {
+        EXPECT_TRUE(boxes.Shown().empty());
+    }
+    EXPECT_EQ(Rows(), c.rows);
+    ExpectConsistentScene();
+    EXPECT_EQ(fs::exists(materials / "stone_bak.mtl"), c.stoneBackupLeft);
+    EXPECT_EQ(ReadFileBytes(materials / "stone.mtl"), c.stoneEditKept ? edited : original);
+}
+
+const std::vector<std::string> kAllOnBrick = {"  brick=brick", "box=brick", "lid=brick", "pot=brick",
+                                              "  wood=wood",   "rock=wood"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MaterialOk,
+    testing::Values(
+        MaterialOkCase{"AnUnusedMaterialReplacesOneNoOtherObjectUses", {"box", "lid", "pot"}, "brick", false, 0,
+                       kAllOnBrick, false, false},
+        MaterialOkCase{"AMaterialAnotherObjectUsesLendsItsRecordAndKey",
+                       {"box"},
+                       "wood",
+                       false,
+                       0,
+                       {"  stone=stone", "lid=stone", "pot=stone", "  wood=wood", "box=wood", "rock=wood"},
+                       true,
+                       false},
+        MaterialOkCase{"TheSameMaterialAgainForItsObjectsKeepsItsEdits",
+                       {"box", "lid", "pot"},
+                       "stone",
+                       true,
+                       0,
+                       {"  stone=stone", "box=stone", "lid=stone", "pot=stone", "  wood=wood", "rock=wood"},
+                       true,
+                       true},
+        MaterialOkCase{"TheSameMaterialAgainForItsOneObjectIsReloadedFromItsBackup",
+                       {"rock"},
+                       "wood",
+                       false,
+                       0,
+                       {"  stone=stone", "box=stone", "lid=stone", "pot=stone", "  wood=wood", "rock=wood"},
+                       true,
+                       false},
+        MaterialOkCase{"EditsOfAReplacedMaterialAreSavedOnYes", {"box", "lid", "pot"}, "brick", true, IDYES,
+                       kAllOnBrick, false, true},
+        MaterialOkCase{"EditsOfAReplacedMaterialAreDroppedOnNo", {"box", "lid", "pot"}, "brick", true, IDNO,
+                       kAllOnBrick, false, false},
+        MaterialOkCase{"EditsOfAMaterialStillInUseAreNotAskedFor",
+                       {"box"},
+                       "brick",
+                       true,
+                       0,
+                       {"  brick=brick", "box=brick", "  stone=stone", "lid=stone", "pot=stone", "  wood=wood",
+                        "rock=wood"},
+                       true,
+                       true}),
+    [](const testing::TestParamInfo<MaterialOkCase>& info) { return std::string(info.param.name); });
+
+TEST_F(BrowseMaterialChoiceTest, TwoOksKeepTheObjectsTexturedAndTheTableInItsRoom)
+{
+    OpenScene(materials / "scene.msh");
+    for (const char* choice : {"brick", "wood"}) {
+        Choose({"box", "lid", "pot", "rock"});
+        window().OpenForMode(kBrowseMaterial, -1);
+        Select(choice);
+        window().OnOK();
+        ExpectConsistentScene();
+    }
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"  wood=wood", "box=wood", "lid=wood", "pot=wood", "rock=wood"}));
+    EXPECT_LE(SceneObjectTable.count, SceneObjectTable.capacity);
+}
+
+TEST_F(BrowseMaterialChoiceTest, AMeshBelowTheBrushesFolderGetsItsCopyInTheMaterialFolder)
+{
+    const fs::path old = materials / "houses" / "old";
+    fs::create_directories(old);
+    WriteFileBytes(old / "stone.mtl", MaterialWithAmbient("0.5"));
+    WriteFileBytes(old / "wood.mtl", MaterialWithAmbient("0.5"));
+    fs::create_directories(dir.Path() / "Brushes" / "houses" / "old");
+    core.brushesFolder = WinPath(dir.Path() / "Brushes");
+    OpenScene(dir.Path() / "Brushes" / "houses" / "old" / "hut.msh");
+    Choose({"box", "lid", "pot"});
+    window().OpenForMode(kBrowseMaterial, -1);
+    Select("brick");
+    window().OnOK();
+    EXPECT_EQ(ReadFileBytes(old / "brick.mtl"), ReadFileBytes(materials / "brick.mtl"));
+    EXPECT_EQ(Record("box").runtimeMaterial->name, FoldCase(WinPath(old / "brick.mtl")));
+    EXPECT_EQ(window().currentFolder, core.materialFolder + "\\houses\\old");
+    EXPECT_EQ(core.brushesFolder, FoldCase(WinPath(dir.Path() / "Brushes")));
+    EXPECT_TRUE(boxes.Shown().empty());
+    ExpectConsistentScene();
+
+    // a read-only copy there is not overwritten, and is what loads
+    WriteFileBytes(materials / "wood.mtl", MaterialWithAmbient("0.75"));
+    fs::permissions(old / "wood.mtl", fs::perms::owner_write, fs::perm_options::remove);
+    Choose({"box"});
+    window().OpenForMode(kBrowseMaterial, -1);
+    Select("wood");
+    boxes.Answer(IDOK);
+    window().OnOK();
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "Material " + WinPath(old / "wood.mtl") + " is read-only. You should check-out it");
+    EXPECT_EQ(ReadFileBytes(old / "wood.mtl"), MaterialWithAmbient("0.5"));
+    EXPECT_EQ(Record("box").runtimeMaterial, Record("rock").runtimeMaterial);
+    fs::permissions(old / "wood.mtl", fs::perms::owner_write, fs::perm_options::add);
+}
+
+TEST_F(BrowseMaterialChoiceTest, ADoubleClickShowsTheMaterialOnTheCurrentObjectUntilCancel)
+{
+    OpenScene(materials / "scene.msh");
+    WriteFileBytes(materials / "fire.mtl", SampleProceduralMaterial());
+    Choose({"lid"});
+    const SceneObject& lid = Record("lid");
+    Material* stone = lid.runtimeMaterial;
+    window().OpenForMode(kBrowseMaterial, -1);
+    Select("fire");
+    window().OnChildNotify(1084, LBN_DBLCLK, nullptr, nullptr);
+    EXPECT_TRUE(window().IsWindowVisible());
+    EXPECT_EQ(StemOfMaterial(core.mesh->GetObjectMaterial(lid.meshObjectIndex)), "fire");
+    EXPECT_EQ(lid.runtimeMaterial, stone) << "the row keeps its own material";
+    EXPECT_EQ(core.proceduralMaterialPresent, 1u);
+    window().OnCancel();
+    EXPECT_EQ(core.mesh->GetObjectMaterial(lid.meshObjectIndex), stone);
+    EXPECT_FALSE(window().IsWindowVisible());
+
+    // OK without a row only closes: what the double-click showed stays
+    window().OpenForMode(kBrowseMaterial, -1);
+    Select("brick");
+    window().OnChildNotify(1084, LBN_DBLCLK, nullptr, nullptr);
+    window().fileList.SetCurSel(-1);
+    window().OnOK();
+    EXPECT_FALSE(window().IsWindowVisible());
+    EXPECT_EQ(StemOfMaterial(core.mesh->GetObjectMaterial(lid.meshObjectIndex)), "brick");
+    EXPECT_EQ(lid.runtimeMaterial, stone);
+}
+
+} // namespace
