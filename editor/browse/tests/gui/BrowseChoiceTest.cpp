@@ -4,10 +4,14 @@
 #include "editor/app/SceneRecords.h"
 #include "editor/browse/BrowseImagesWindow.h"
 #include "editor/materials/MaterialRecord.h"
+#include "editor/particles/EmitterRecord.h"
 #include "editor/particles/EmitterWindow.h"
+#include "editor/particles/ParticleSystemFile.h"
+#include "effects/particles/ParticleSystems.h"
 #include "platform/mfc/Messages.h"
 #include "platform/win32/CurrentDirectory.h"
 #include "platform/win32/MessageBox.h"
+#include "testing/PsfFixture.h"
 #include "testing/QtTestApplication.h"
 #include "testing/ScriptedMessageBoxes.h"
 #include "testing/TempDir.h"
@@ -159,6 +163,49 @@ TEST_F(BrowseChoiceTest, TheParticleNameGoesIntoTheAnimationDialogAndTheAttachme
     EXPECT_FALSE(window().IsWindowVisible());
     g_animationDlg.DestroyWindow();
     AttachmentTable = {};
+}
+
+TEST_F(BrowseChoiceTest, AParticleSystemIsTriedByDoubleClickAndTakenBackByCancel)
+{
+    PsfEmitterFixture emitter;
+    emitter.params = DefaultPsfParams();
+    PsfEmitterFixture second = emitter;
+    second.id = 1;
+    WriteFileBytes(folder.Path() / "spark.psf", MakePsfFileBytes({emitter, second}));
+    WriteFileBytes(folder.Path() / "smoke.psf", MakePsfFileBytes({emitter}));
+    DestroyAllParticleSystems();
+    ParticleAttachment attachment;
+    attachment.particleSystemName = "spark";
+    AttachmentTable = {&attachment, 1};
+    g_emitterWindow.selectedSystem = 0;
+    g_editorCore.LoadParticleSystem(0);
+    ASSERT_EQ(attachment.emitterCount, 2);
+
+    // Cancel without a double-click reloads nothing: the emitters stay as edited
+    attachment.emitters[0]->name = "edited";
+    window().OpenForMode(kBrowseParticleSystem, -1);
+    window().OnCancel();
+    EXPECT_EQ(attachment.emitters[0]->name, "edited");
+
+    window().OpenForMode(kBrowseParticleSystem, -1);
+    Select("smoke");
+    window().OnChildNotify(1084, LBN_DBLCLK, nullptr, nullptr);
+    EXPECT_EQ(attachment.particleSystemName, "smoke");
+    EXPECT_EQ(attachment.emitterCount, 1);
+    window().OnCancel();
+    EXPECT_EQ(attachment.particleSystemName, "spark");
+    EXPECT_EQ(attachment.emitterCount, 2);
+
+    window().OpenForMode(kBrowseParticleSystem, -1);
+    Select("smoke");
+    window().OnOK();
+    EXPECT_EQ(attachment.particleSystemName, "smoke");
+    EXPECT_EQ(attachment.emitterCount, 1);
+    EXPECT_FALSE(window().IsWindowVisible());
+
+    DeleteAttachmentEmitters(attachment);
+    AttachmentTable = {};
+    DestroyAllParticleSystems();
 }
 
 struct NewImageCase {
