@@ -3,63 +3,14 @@
 #include <algorithm>
 #include <numeric>
 
-namespace {
-
-// Min-heaps of positions, one per key, side by side in one array: the
-// positions not yet sorted that hold the key. A key keeps its number of
-// positions until the sort reaches it, so each heap keeps its segment.
-class PositionHeaps {
-public:
-    explicit PositionHeaps(std::span<const std::uint16_t> keys)
-    {
-        std::uint32_t keyCount = 0;
-        for (std::uint16_t key : keys)
-            keyCount = std::max<std::uint32_t>(keyCount, key + 1u);
-        start_.assign(keyCount + 1, 0);
-        for (std::uint16_t key : keys)
-            ++start_[key + 1u];
-        for (std::uint32_t k = 0; k < keyCount; ++k)
-            start_[k + 1] += start_[k];
-        size_.assign(keyCount, 0);
-        positions_.resize(keys.size());
-        // Positions in rising order: each segment is sorted, so a heap.
-        for (std::uint32_t p = 0; p < keys.size(); ++p)
-            positions_[start_[keys[p]] + size_[keys[p]]++] = p;
-    }
-
-    bool Empty(std::uint32_t key) const { return size_[key] == 0; }
-    std::uint32_t Smallest(std::uint32_t key) const { return positions_[start_[key]]; }
-    void PopSmallest(std::uint32_t key) { ReplaceSmallest(key, positions_[start_[key] + --size_[key]]); }
-
-    void ReplaceSmallest(std::uint32_t key, std::uint32_t position)
-    {
-        std::uint32_t* heap = positions_.data() + start_[key];
-        const std::uint32_t size = size_[key];
-        std::uint32_t node = 0;
-        for (std::uint32_t child = 1; child < size; child = 2 * node + 1) {
-            if (child + 1 < size && heap[child + 1] < heap[child])
-                ++child;
-            if (heap[child] >= position)
-                break;
-            heap[node] = heap[child];
-            node = child;
-        }
-        heap[node] = position;
-    }
-
-private:
-    std::vector<std::uint32_t> start_;
-    std::vector<std::uint32_t> size_;
-    std::vector<std::uint32_t> positions_;
-};
-
-} // namespace
-
 std::vector<std::uint16_t> AssignProjectionIndices(std::span<const std::uint16_t> faceValues)
 {
     std::vector<std::uint16_t> indices(faceValues.size());
-    // Every 16-bit value has its slot: the projection it was given, or -1.
-    std::vector<std::int32_t> firstSeen(65536, -1);
+    std::uint32_t valueCount = 0;
+    for (std::uint16_t value : faceValues)
+        valueCount = std::max<std::uint32_t>(valueCount, value + 1u);
+    // Every value up to the largest has its slot: the projection it was given, or -1.
+    std::vector<std::int32_t> firstSeen(valueCount, -1);
     std::int32_t next = 0;
     for (std::size_t f = 0; f < faceValues.size(); ++f) {
         std::int32_t& projection = firstSeen[faceValues[f]];
@@ -70,27 +21,73 @@ std::vector<std::uint16_t> AssignProjectionIndices(std::span<const std::uint16_t
     return indices;
 }
 
+namespace {
+
+// Insertion sort while the positions are nearly in order, as they mostly
+// are; past a bound on the moves std::sort keeps the worst case O(m log m).
+void SortPositions(std::uint32_t* first, std::uint32_t* last)
+{
+    auto budget = static_cast<std::size_t>(8 * (last - first));
+    for (std::uint32_t* next = first + 1; next < last; ++next) {
+        const std::uint32_t position = *next;
+        std::uint32_t* place = next;
+        for (; place > first && place[-1] > position; --place)
+            *place = place[-1];
+        *place = position;
+        const auto moves = static_cast<std::size_t>(next - place);
+        if (moves > budget) {
+            std::sort(first, last);
+            return;
+        }
+        budget -= moves;
+    }
+}
+
+} // namespace
+
+// The sort takes the keys in rising order, and each key fills the segment
+// of positions its count gives: key k's step i puts the k-th key's i-th
+// smallest position at start[k] + i. What stood there moves to that
+// position, so a key not yet reached only trades a position for a later one.
 std::vector<std::uint32_t> SelectionSortOrder(std::span<const std::uint16_t> keys)
 {
-    std::vector<std::uint32_t> order(keys.size());
+    const auto n = static_cast<std::uint32_t>(keys.size());
+    std::uint32_t keyCount = 0;
+    for (std::uint16_t key : keys)
+        keyCount = std::max<std::uint32_t>(keyCount, key + 1u);
+    std::vector<std::uint32_t> start(keyCount + 1, 0);
+    for (std::uint16_t key : keys)
+        ++start[key + 1u];
+    for (std::uint32_t k = 0; k < keyCount; ++k)
+        start[k + 1] += start[k];
+
+    // positions: per key, the positions that hold it, in the key's segment;
+    // entryOf[p]: where in `positions` position p is listed.
+    std::vector<std::uint32_t> positions(n);
+    std::vector<std::uint32_t> entryOf(n);
+    std::vector<std::uint32_t> filled(start.begin(), start.end() - 1);
+    for (std::uint32_t p = 0; p < n; ++p) {
+        const std::uint32_t entry = filled[keys[p]]++;
+        positions[entry] = p;
+        entryOf[p] = entry;
+    }
+
+    std::vector<std::uint32_t> order(n);
     std::iota(order.begin(), order.end(), 0u);
-    // The key now at each position; positions before f are sorted. Step f
-    // takes the first position of the smallest key left and swaps it with f,
-    // whose key then stands at that position instead of at f.
-    std::vector<std::uint16_t> current(keys.begin(), keys.end());
-    PositionHeaps heaps(keys);
-    std::uint32_t key = 0;
-    for (std::uint32_t f = 0; f < keys.size(); ++f) {
-        while (heaps.Empty(key))
-            ++key;
-        const std::uint32_t smallest = heaps.Smallest(key);
-        if (smallest != f) {
-            // f is the first unsorted position, so the smallest of its key.
-            heaps.ReplaceSmallest(current[f], smallest);
-            current[smallest] = current[f];
-            std::swap(order[f], order[smallest]);
+    for (std::uint32_t k = 0; k < keyCount; ++k) {
+        std::uint32_t* smallest = positions.data() + start[k];
+        std::uint32_t* const end = positions.data() + start[k + 1];
+        SortPositions(smallest, end);
+        for (std::uint32_t f = start[k]; smallest != end; ++smallest, ++f) {
+            const std::uint32_t from = *smallest;
+            if (from == f)
+                continue;
+            // What stands at f has a later key; it now stands at `from`.
+            const std::uint32_t entry = entryOf[f];
+            positions[entry] = from;
+            entryOf[from] = entry;
+            std::swap(order[f], order[from]);
         }
-        heaps.PopSmallest(key);
     }
     return order;
 }

@@ -1,5 +1,6 @@
 #include "editor/app/StartFolder.h"
 #include "editor/app/tests/MeshSceneFixture.h"
+#include "editor/app/tests/SelectionSortReference.h"
 #include "editor/materials/MaterialRecord.h"
 #include "foundation/RegistryKey.h"
 #include "editor/app/EditorRegistry.h"
@@ -128,21 +129,13 @@ TEST_F(MeshOpeningTest, TriangleOrderMatchesASwappingSelectionSort)
         value = static_cast<std::uint16_t>((state >> 16) % 300 * 7);
     }
     // The reference: first appearance numbering, then the plain O(F^2) sort.
-    std::map<std::uint16_t, int> first;
-    std::vector<int> keys, order;
+    std::map<std::uint16_t, std::uint16_t> first;
+    std::vector<std::uint16_t> keys;
     for (std::uint16_t value : object.faceValues) {
-        first.try_emplace(value, static_cast<int>(first.size()));
+        first.try_emplace(value, static_cast<std::uint16_t>(first.size()));
         keys.push_back(first[value]);
-        order.push_back(static_cast<int>(order.size()));
     }
-    for (std::size_t f = 0; f < keys.size(); ++f) {
-        std::size_t smallest = f;
-        for (std::size_t g = f + 1; g < keys.size(); ++g)
-            if (keys[g] < keys[smallest])
-                smallest = g;
-        std::swap(keys[f], keys[smallest]);
-        std::swap(order[f], order[smallest]);
-    }
+    const std::vector<std::uint32_t> order = ReferenceSelectionSortOrder(keys);
 
     ASSERT_TRUE(Open("big.msh", MeshOf({object})));
     const SceneObject& big = Record("Big");
@@ -151,7 +144,7 @@ TEST_F(MeshOpeningTest, TriangleOrderMatchesASwappingSelectionSort)
     int mismatches = 0;
     for (int f = 0; f < big.faceCount; ++f) {
         mismatches += big.faces[f].fileIndex != order[f];
-        mismatches += big.faces[f].projectionIndex != keys[f];
+        mismatches += big.faces[f].projectionIndex != keys[order[f]];
         mismatches += big.triangles[3 * f + 1] != object.faces[order[f]].index[1];
     }
     EXPECT_EQ(mismatches, 0);
