@@ -265,6 +265,20 @@ TEST_F(BrowseMaterialChoiceTest, TwoOksKeepTheObjectsTexturedAndTheTableInItsRoo
     EXPECT_LE(SceneObjectTable.count, SceneObjectTable.capacity);
 }
 
+TEST_F(BrowseMaterialChoiceTest, AnObjectWithoutMaterialJoinsTheChosenOnesGroup)
+{
+    ASSERT_TRUE(Open(WinPath(materials / "plain.msh"),
+                     MeshOf({ObjectWithFaceValues("box", {0}, "stone"), MakeUntexturedObject("hull", 3)})));
+    ASSERT_EQ(Rows(), (std::vector<std::string>{"  stone=stone", "box=stone", "  -=-", "hull=-"}));
+    Choose({"hull"});
+    window().OpenForMode(kBrowseMaterial, -1);
+    Select("brick");
+    window().OnOK();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"  brick=brick", "hull=brick", "  stone=stone", "box=stone"}));
+    EXPECT_FALSE(Record("hull").flags & (kSceneWithoutMaterial | kSceneCollapsed));
+    ExpectConsistentScene();
+}
+
 TEST_F(BrowseMaterialChoiceTest, AMeshBelowTheBrushesFolderGetsItsCopyInTheMaterialFolder)
 {
     const fs::path old = materials / "houses" / "old";
