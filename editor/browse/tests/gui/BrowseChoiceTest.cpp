@@ -9,6 +9,7 @@
 #include "editor/particles/ParticleSystemFile.h"
 #include "effects/particles/ParticleSystems.h"
 #include "platform/mfc/Messages.h"
+#include "platform/mfc/VirtualKeys.h"
 #include "platform/win32/CurrentDirectory.h"
 #include "platform/win32/MessageBox.h"
 #include "testing/PsfFixture.h"
@@ -121,6 +122,21 @@ TEST_F(BrowseChoiceTest, AnImageChoiceStoresTheLowerCaseRelativeName)
     window().OpenForMode(2, -1);
     window().fileList.SetCurSel(-1);
     window().OnOK();
+    EXPECT_EQ(record.maps[2].name, "walls\\mossy");
+    EXPECT_FALSE(window().IsWindowVisible());
+}
+
+TEST_F(BrowseChoiceTest, EnterActsAsOkAndEscapeAsCancel)
+{
+    window().OpenForMode(2, -1);
+    Select("Mossy");
+    window().OnChildNotify(1084, LBN_DBLCLK, nullptr, nullptr);
+    window().OnDialogKey(VK_ESCAPE);
+    EXPECT_EQ(record.maps[2].name, "walls\\brick");
+    EXPECT_FALSE(window().IsWindowVisible());
+    window().OpenForMode(2, -1);
+    Select("Mossy");
+    window().OnDialogKey(VK_RETURN);
     EXPECT_EQ(record.maps[2].name, "walls\\mossy");
     EXPECT_FALSE(window().IsWindowVisible());
 }
