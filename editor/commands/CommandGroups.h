@@ -14,3 +14,5 @@ void MapAnimationCommands(CDravolinth2000View& view);
 void MapBrowseCommands(CDravolinth2000View& view);
 void MapUvCommands(CDravolinth2000View& view);
 void MapViewCommands(CDravolinth2000View& view);
+void MapTextureViewCommands(CDravolinth2000View& view);
+void MapGameModeCommand(CDravolinth2000View& view);

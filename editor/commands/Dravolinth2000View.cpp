@@ -14,5 +14,7 @@ CDravolinth2000View::CDravolinth2000View()
     MapBrowseCommands(*this);
     MapUvCommands(*this);
     MapViewCommands(*this);
+    MapTextureViewCommands(*this);
+    MapGameModeCommand(*this);
     MapUpdateEntries();
 }

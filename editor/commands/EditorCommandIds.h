@@ -108,5 +108,7 @@ inline constexpr UINT ID_JOIN_SELECTED_PROJECTIONS = 32911;
 inline constexpr UINT ID_FACES_IN_PROJECTION_ONLY = 32912;
 inline constexpr UINT ID_FACES_IN_VISIBLE_OBJECTS_ONLY = 32913;
 inline constexpr UINT ID_RESET_PROJECTION_POSITION = 32915;
+// sent by no item or key
+inline constexpr UINT ID_GAME_MODE = 32916;
 inline constexpr UINT ID_COLORS_OBJECT = 32919;
 inline constexpr UINT ID_CYLINDER_MAPPING = 32921;
