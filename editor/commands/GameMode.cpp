@@ -12,9 +12,9 @@
 #include "platform/mfc/FrameWnd.h"
 #include "platform/mfc/ProcessLauncher.h"
 #include "platform/mfc/WindowStyles.h"
+#include "platform/win32/Window.h"
 #include "render/RenderDeviceFrame.h"
 #include "render/RenderDeviceState.h"
-#include "platform/win32/Window.h"
 
 namespace {
 

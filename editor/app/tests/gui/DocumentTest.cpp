@@ -155,3 +155,18 @@ TEST_F(DocumentTest, SaveAsStartsInTheMeshFolder)
     EXPECT_EQ(dialogs.FileRequests()[0].initialFolder, WindowsPath(game));
     EXPECT_TRUE(dialogs.FileRequests()[0].flags & OFN_OVERWRITEPROMPT);
 }
+
+TEST_F(DocumentTest, NewParticleMeshOpensTheStartFoldersDefaultMeshInTheEmittersMode)
+{
+    FixtureMesh particles;
+    particles.objects = {MakeUntexturedObject("base", 3), MakeDummyObject("part_fire")};
+    WriteMeshFixture((start / "def_part.msh").string(), particles);
+    ASSERT_NE(app->OpenDocumentFile(hull.c_str()), nullptr);
+    g_editorCore.materialsChanged = 1;
+    boxes.Answer(IDNO);
+    EXPECT_TRUE(Frame().ExecuteCommand(ID_FILE_NEW));
+    EXPECT_EQ(Captions(), std::vector<std::string>{"Save Materials Confirmation"}) << "asked first";
+    EXPECT_EQ(Document().GetTitle(), WindowsPath(start) + "\\def_part.msh");
+    EXPECT_EQ(g_editorCore.workMode, kWorkModeParticles);
+    g_editorCore.materialsChanged = 0;
+}
