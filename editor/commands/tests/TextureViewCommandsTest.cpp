@@ -44,7 +44,7 @@ TEST_F(TextureViewCommandsTest, ToolsZoomsSwitchesAndTheTexturePosition)
     };
     const auto tool = [&] { return static_cast<double>(t.tool); };
     const auto zoom = [&] { return t.zoom; };
-    const auto flag = [&](std::uint8_t UvEditState::*f) { return [&t, f] { return static_cast<double>(t.*f); }; };
+    const auto flag = [](std::uint8_t UvEditState::*f) { return [f] { return static_cast<double>(g_textureWindow.*f); }; };
     const Case cases[] = {
         {ID_SELECT, "select", tool, 2, 1},
         {ID_ROTATE_SELECTION, "rotate", tool, 1, 4},

@@ -48,10 +48,6 @@ constexpr CommandOwner kPendingViewCommands[] = {
     {ID_CLIPBOARD_RGB, Owner::View, 53},
     {ID_CLIPBOARD_ALPHA, Owner::View, 53},
     {ID_CLIPBOARD_AUTOMATIC, Owner::View, 53},
-    {ID_BREAK_SELECTED_VERTICES, Owner::View, 52},
-    {ID_WELD_SELECTED_VERTICES, Owner::View, 52},
-    {ID_CREATE_PROJECTION_FROM_SELECTION, Owner::View, 52},
-    {ID_JOIN_SELECTED_PROJECTIONS, Owner::View, 52},
 };
 
 constexpr UINT kMainFrameResource = 128, kMeshToolbarResource = 145;
