@@ -75,6 +75,7 @@ TEST_F(MaterialCopyCommandTest, TheChosenFileGetsTheMaterialFromTheGameFolder)
     EXPECT_EQ(request.fileName, "");
     EXPECT_EQ(request.initialFolder, "Models");
     EXPECT_TRUE(request.flags & OFN_OVERWRITEPROMPT);
+    EXPECT_FALSE(request.flags & OFN_HIDEREADONLY) << "the dialog shows its read-only box";
     EXPECT_EQ(std::filesystem::current_path(), game);
     EXPECT_EQ(ReadFileBytes(game / "copy.mtl"), Written());
     EXPECT_TRUE(boxes.Shown().empty());
