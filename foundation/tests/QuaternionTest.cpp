@@ -67,6 +67,48 @@ TEST(QuaternionTest, SlerpTakesTheShorterArc)
     EXPECT_TRUE(QuaternionNear(identity.Slerp({0.0f, 0.0f, 0.0f, -1.0f}, 0.5f), identity));
 }
 
+// The slerp of unit p and q in double: sin((1 - t) a) / sin a and sin(t a) / sin a
+// towards the nearer of q and -q, linear weights above cos a = linearAbove.
+Quaternion ReferenceSlerp(const Quaternion& p, const Quaternion& q, float t, double linearAbove)
+{
+    double d = double{p.x} * q.x + double{p.y} * q.y + double{p.z} * q.z + double{p.w} * q.w;
+    const double sign = d < 0.0 ? -1.0 : 1.0;
+    d = std::fabs(d);
+    double w0 = 1.0 - t, w1 = t;
+    if (d <= linearAbove) {
+        const double a = std::acos(d);
+        w0 = std::sin((1.0 - t) * a) / std::sin(a);
+        w1 = std::sin(t * a) / std::sin(a);
+    }
+    w1 *= sign;
+    return {static_cast<float>(w0 * p.x + w1 * q.x), static_cast<float>(w0 * p.y + w1 * q.y),
+            static_cast<float>(w0 * p.z + w1 * q.z), static_cast<float>(w0 * p.w + w1 * q.w)};
+}
+
+TEST(QuaternionTest, SlerpFollowsTheArcOverEveryAngleAndWeight)
+{
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> unit;
+    for (int n = 0; n < 3000; ++n) {
+        const Quaternion p = RandomUnitQuaternion(random);
+        Quaternion q = RandomUnitQuaternion(random);
+        if (n % 3 == 0) { // close to p: angles down to the linear threshold
+            const float e = std::pow(10.0f, -1.0f - 2.5f * unit(random));
+            q = p + q * e;
+            q.Normalize();
+        }
+        const float t = n % 50 == 0 ? (n % 100 == 0 ? -0.5f : 1.5f) : unit(random);
+        EXPECT_TRUE(QuaternionNear(p.Slerp(q, t), ReferenceSlerp(p, q, t, 0.99999), 4e-6f)) << n;
+        std::uint8_t negate = 0;
+        float angle = 0.0f;
+        float inverseSine = 0.0f;
+        p.PrepareSlerp(q, negate, angle, inverseSine);
+        EXPECT_TRUE(QuaternionNear(p.SlerpPrepared(q, t, negate, angle, inverseSine),
+                                   ReferenceSlerp(p, q, t, 0.99995), 4e-6f))
+            << n;
+    }
+}
+
 TEST(QuaternionTest, PrepareSlerpOfEqualQuaternionsMeansLinear)
 {
     const Quaternion p = AboutAxis({0.0f, 1.0f, 0.0f}, 0.3f);
