@@ -126,6 +126,9 @@ public:
     BOOL GetScrollInfo(int bar, SCROLLINFO* info, UINT mask = SIF_ALL) const;
     void EnableScrollBarCtrl(int bar, BOOL enable = TRUE);
     void ShowScrollBar(UINT bar, BOOL show = TRUE);
+    // Scrolls the client area's content by (dx, dy); the child windows move
+    // with it, the window's own scroll bars stay.
+    void ScrollWindow(int dx, int dy, const RECT* scrollRect = nullptr, const RECT* clipRect = nullptr);
 
     void DragAcceptFiles(BOOL accept = TRUE);
 
