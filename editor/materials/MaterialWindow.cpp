@@ -1,11 +1,408 @@
 #include "editor/materials/MaterialWindow.h"
 
+#include "editor/app/EditorApp.h"
+#include "editor/app/EditorCore.h"
+#include "editor/app/EditorRegistry.h"
+#include "editor/app/SceneRecords.h"
+#include "editor/materials/MaterialWindowCalls.h"
+#include "editor/materials/ShaderWindow.h"
+#include "editor/materials/ValueText.h"
+#include "editor/uv/ObjectWindow.h"
+#include "editor/uv/ProjectionWindow.h"
+#include "editor/uv/TextureWindow.h"
+#include "platform/mfc/CommonDialogs.h"
+#include "platform/mfc/DataExchange.h"
+#include "platform/mfc/ProcessLauncher.h"
+#include "platform/win32/WinPath.h"
+#include "render/MaterialCache.h"
+#include "render/MeshCache.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+constexpr const char* kLayoutKey = "MaterialWindow";
+constexpr const char* kPanelKey = "Software\\Brakmoor\\Dravolinth2000\\MaterialWindow";
+constexpr const char* kSectionNames[] = {"Values", "Textures", "Flags CheckBoxes", "End"};
+constexpr int kMaxTypedChars = 15;
+
+struct ValueField {
+    int editId;
+    int spinId;
+    float MaterialRecord::*field;
+    float low;
+    float high;
+    float divisor; // value of one spin step: 1 / divisor
+    const char* format;
+};
+
+constexpr ValueField kValueFields[6] = {
+    {1005, 1004, &MaterialRecord::ambientIntensity, 0, 1, 100, "%0.2f"},
+    {1007, 1006, &MaterialRecord::bumpScale, 0, 1, 100, "%0.2f"},
+    {1012, 1013, &MaterialRecord::specularIntensity, 0, 1, 100, "%0.2f"},
+    {1014, 1015, &MaterialRecord::reflectionIntensity, 0, 1, 100, "%0.2f"},
+    {1016, 1017, &MaterialRecord::specularPower, 1, 16, 1, "%0.0f"},
+    {1018, 1019, &MaterialRecord::forcedTextureDetail, 0, 3, 1, "%0.0f"},
+};
+
+struct FlagBox {
+    int checkId;
+    std::int32_t MaterialRecord::*field;
+};
+
+// The procedural box first, then the four bound flags.
+constexpr FlagBox kFlagBoxes[5] = {
+    {1062, &MaterialRecord::procedural},       {1008, &MaterialRecord::lightIllumination},
+    {1009, &MaterialRecord::lightReflection},  {1010, &MaterialRecord::clampDiffuseMap},
+    {1011, &MaterialRecord::noMipmaps},
+};
+
+constexpr int kMapButtonIds[kMapCount] = {1080, 1081, 1082, 1083};
+constexpr int kBrowseButtonIds[kMapCount] = {1021, 1027, 1029, 1031};
+// "Del" of the bump, gloss and reflection maps and the names they set.
+struct DeleteButton {
+    int buttonId;
+    int map;
+    const char* name;
+};
+constexpr DeleteButton kDeleteButtons[3] = {
+    {1028, kMapBump, "common\\default_bump"},
+    {1030, kMapGloss, "common\\default_gloss"},
+    {1032, kMapReflection, "common\\default_reflection"},
+};
+constexpr int kDividerIds[4] = {1067, 1065, 1075, 1066};
+constexpr int kSwatchId = 1002;
+
+std::string Formatted(const char* format, float value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, static_cast<double>(value));
+    return text;
+}
+
+// value clamped into [low, high]; `clamped` tells whether it had to be.
+float Clamp(float value, float low, float high, bool& clamped)
+{
+    const float result = value < low ? low : value > high ? high : value;
+    clamped = result != value;
+    return result;
+}
+
+bool HasSceneObjects()
+{
+    return SceneObjectTable.records && SceneObjectTable.count > 0;
+}
+
+SceneObject* CurrentSceneObject()
+{
+    const int row = g_objectWindow.currentRow;
+    if (!SceneObjectTable.records || row < 0 || row >= SceneObjectTable.count)
+        return nullptr;
+    return &SceneObjectTable.records[row];
+}
+
+Material* CurrentRuntimeMaterial()
+{
+    SceneObject* object = CurrentSceneObject();
+    return object ? object->runtimeMaterial : nullptr;
+}
+
+// The editor to open a text file with: $VISUAL, else $EDITOR, else xdg-open.
+std::vector<std::string> TextEditorCommand()
+{
+    for (const char* variable : {"VISUAL", "EDITOR"}) {
+        const char* value = std::getenv(variable);
+        if (!value || !*value)
+            continue;
+        std::vector<std::string> words;
+        std::istringstream stream(value);
+        for (std::string word; stream >> word;)
+            words.push_back(word);
+        if (!words.empty())
+            return words;
+    }
+    return {"xdg-open"};
+}
+
+void TakeEntry(MaterialRecord& record, const TextureEntry& entry, int slot)
+{
+    record.currentImage = entry.image;
+    record.currentTextureName = entry.name;
+    record.currentTextureHandle = entry.textureHandle;
+    record.currentTextureSlot = slot;
+}
+
+} // namespace
+
+CMaterialWindow::CMaterialWindow() : CDialog(kTemplateId)
+{
+    for (int i = 0; i < 6; ++i) {
+        MapControl(EN_CHANGE, static_cast<UINT>(kValueFields[i].editId), [this, i] { OnValueEditChange(i); });
+        MapControl(EN_KILLFOCUS, static_cast<UINT>(kValueFields[i].editId), [this] { UpdateFromMaterial(); });
+        MapNotify(UDN_DELTAPOS, static_cast<UINT>(kValueFields[i].spinId), [this, i](NMHDR* header, LRESULT* result) {
+            const LRESULT answer = OnValueSpin(i, *reinterpret_cast<NMUPDOWN*>(header));
+            if (result)
+                *result = answer;
+        });
+    }
+    for (int i = 0; i < 5; ++i)
+        MapControl(BN_CLICKED, static_cast<UINT>(kFlagBoxes[i].checkId), [this, i] { OnCheckBox(i); });
+    for (int k = 0; k < kMapCount; ++k) {
+        MapControl(BN_CLICKED, static_cast<UINT>(kMapButtonIds[k]), [this] { SelectTextureSlot(); });
+        MapControl(BN_CLICKED, static_cast<UINT>(kBrowseButtonIds[k]), [this, k] { OnBrowseMap(k); });
+    }
+    for (const DeleteButton& button : kDeleteButtons)
+        MapControl(BN_CLICKED, static_cast<UINT>(button.buttonId), [this, button] { OnDeleteMap(button.map); });
+    for (int id : kDividerIds)
+        MapControl(BN_CLICKED, static_cast<UINT>(id), [this, id] { OnDivider(id); });
+    MapControl(BN_CLICKED, kSwatchId, [this] { OnPickSelfIllumination(); });
+    MapControl(BN_CLICKED, 1003, [this] { RevertMaterial(); });
+    MapControl(BN_CLICKED, 1024, [this] { OnMaterialInNotepad(); });
+    MapControl(BN_CLICKED, 1033, [this] { OnReloadMaterial(); });
+}
+
+void CMaterialWindow::DoDataExchange(CDataExchange* dx)
+{
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, 1062, m_procedural);
+    for (int k = 0; k < kMapCount; ++k)
+        DDX_Control(dx, kMapButtonIds[k], m_maps[k]);
+    for (int i = 0; i < 6; ++i) {
+        DDX_Control(dx, kValueFields[i].editId, m_values[i]);
+        DDX_Control(dx, kValueFields[i].spinId, m_spins[i]);
+    }
+    for (int i = 0; i < 4; ++i)
+        DDX_Control(dx, kFlagBoxes[i + 1].checkId, m_flags[i]);
+}
+
+BOOL CMaterialWindow::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    EnableWindow(g_currentMaterial ? TRUE : FALSE);
+    for (CSpinButtonCtrl& spin : m_spins)
+        spin.SetRange(0, 100);
+    panel_.Layout(this, kPanelKey);
+    for (int i = 0; i < 4; ++i)
+        panel_.Section(i).name = kSectionNames[i];
+    initialised_ = true;
+    UpdateLayout();
+    return TRUE;
+}
+
+void CMaterialWindow::OnDestroy()
+{
+    CDialog::OnDestroy();
+    RECT rect;
+    GetWindowRect(&rect);
+    CEditorApp::SaveWindowLayout(rect, 1, kLayoutKey);
+    initialised_ = false;
+}
+
 void CMaterialWindow::UpdateFromMaterial()
 {
-    // The controls come with the Material Editor's template.
+    MaterialRecord* record = g_currentMaterial;
+    if (!record || !HasSceneObjects() || refreshing_ || !GetWidget())
+        return;
+    refreshing_ = true;
+    for (const ValueField& field : kValueFields)
+        SetDlgItemText(field.editId, Formatted(field.format, record->*field.field).c_str());
+    SetDlgItemText(kMapButtonIds[kMapDiffuse],
+                   record->procedural ? "<Procedural Shader>" : record->maps[kMapDiffuse].name.c_str());
+    for (int k = kMapBump; k < kMapCount; ++k)
+        SetDlgItemText(kMapButtonIds[k], record->maps[k].name.c_str());
+    for (const FlagBox& box : kFlagBoxes)
+        CheckDlgButton(box.checkId, record->*box.field ? BST_CHECKED : BST_UNCHECKED);
+    g_shaderWindow.ShowWindow(record->procedural ? SW_SHOW : SW_HIDE);
+    if (CWnd* swatch = GetDlgItem(kSwatchId))
+        swatch->Invalidate();
+    g_editorCore.WriteMaterialFile(record, nullptr);
+    refreshing_ = false;
+}
+
+void CMaterialWindow::OnValueEditChange(int index)
+{
+    MaterialRecord* record = g_currentMaterial;
+    if (!initialised_ || !record)
+        return;
+    const ValueField& field = kValueFields[index];
+    const std::string text = GetDlgItemText(field.editId);
+    bool clamped = false;
+    record->*field.field =
+        Clamp(static_cast<float>(ParseValueText(text, kMaxTypedChars)), field.low, field.high, clamped);
+    if (clamped)
+        UpdateFromMaterial();
+}
+
+LRESULT CMaterialWindow::OnValueSpin(int index, const NMUPDOWN& step)
+{
+    MaterialRecord* record = g_currentMaterial;
+    if (!record)
+        return 0;
+    const ValueField& field = kValueFields[index];
+    bool clamped = false;
+    record->*field.field = Clamp(record->*field.field + static_cast<float>(step.iDelta) / field.divisor, field.low,
+                                 field.high, clamped);
+    UpdateFromMaterial();
+    return 0;
+}
+
+void CMaterialWindow::OnCheckBox(int index)
+{
+    if (MaterialRecord* record = g_currentMaterial)
+        record->*kFlagBoxes[index].field = IsDlgButtonChecked(kFlagBoxes[index].checkId) == BST_CHECKED ? 1 : 0;
+    UpdateFromMaterial();
+}
+
+void CMaterialWindow::OnBrowseMap(int map)
+{
+    OpenBrowseImagesForMode(map, -1);
+}
+
+void CMaterialWindow::OnDeleteMap(int map)
+{
+    MaterialRecord* record = g_currentMaterial;
+    if (!record)
+        return;
+    for (const DeleteButton& button : kDeleteButtons) {
+        if (button.map != map)
+            continue;
+        TextureEntry& entry = record->maps[map];
+        entry.name = button.name;
+        // a new name: its picture is taken again, and the old one is no longer edited
+        entry.flags = static_cast<std::uint16_t>((entry.flags | kTextureNeedsRefresh) & ~kTextureChanged);
+    }
+    UpdateFromMaterial();
 }
 
 void CMaterialWindow::SelectTextureSlot()
 {
-    // The map buttons come with the Material Editor's template.
+    MaterialRecord* record = g_currentMaterial;
+    if (!record || !HasSceneObjects() || !GetWidget())
+        return;
+    for (int k = 0; k < kMapCount; ++k) {
+        if (IsDlgButtonChecked(kMapButtonIds[k]) != BST_CHECKED)
+            continue;
+        if (k == kMapDiffuse && record->procedural) {
+            const int stage = g_shaderWindow.SelectedStage();
+            const int texture = g_shaderWindow.SelectedStageTexture();
+            if (stage < 0 || stage >= record->stageCount || texture < 0
+                || texture >= record->stages[stage].textureCount)
+                continue;
+            const TextureEntry& entry = record->stages[stage].textures[texture];
+            if (entry.textureHandle == -1)
+                continue;
+            TakeEntry(*record, entry, kSlotStageTexture);
+            record->currentStage = stage;
+            record->currentStageTexture = texture;
+        } else {
+            TakeEntry(*record, record->maps[k], k);
+        }
+    }
+    g_projectionWindow.ShowObject(g_objectWindow.currentRow);
+    if (record->currentImage != lastShownImage_) {
+        g_textureWindow.zoom = 1.0;
+        g_textureWindow.panX = 0;
+        g_textureWindow.panY = 0;
+        lastShownImage_ = record->currentImage;
+    }
+    g_textureWindow.EnableWindow(HasCurrentMaterial() ? TRUE : FALSE);
+    g_textureWindow.Invalidate();
+}
+
+COLORREF CMaterialWindow::PickColor(COLORREF initial)
+{
+    CColorDialog dialog(initial, CC_FULLOPEN | CC_RGBINIT, this);
+    dialog.DoModal();
+    return dialog.GetColor();
+}
+
+void CMaterialWindow::OnPickSelfIllumination()
+{
+    MaterialRecord* record = g_currentMaterial;
+    if (!record)
+        return;
+    std::uint8_t* rgb = record->selfIllumination;
+    const COLORREF chosen = PickColor(RGB(rgb[0], rgb[1], rgb[2]));
+    rgb[0] = GetRValue(chosen);
+    rgb[1] = GetGValue(chosen);
+    rgb[2] = GetBValue(chosen);
+    UpdateFromMaterial();
+}
+
+void CMaterialWindow::RevertMaterial()
+{
+    Material* runtime = CurrentRuntimeMaterial();
+    if (!runtime)
+        return;
+    RestoreMaterialBackup(ResolveMaterialBackup(runtime->name));
+    OnReloadMaterial();
+}
+
+void CMaterialWindow::OnReloadMaterial()
+{
+    SceneObject* object = CurrentSceneObject();
+    Material* runtime = object ? object->runtimeMaterial : nullptr;
+    if (!runtime)
+        return;
+    const std::string fileName = runtime->name;
+    std::unique_ptr<Material> dropped = MaterialCache::Detach(runtime);
+    Material* fresh = MaterialCache::GetOrLoad(fileName.c_str());
+    MeshCache::ReplaceMaterial(runtime, fresh);
+    g_editorCore.ReplaceMaterial(runtime, fresh);
+    if (object->material) {
+        g_editorCore.LoadMaterialRecord(*object->material, fresh);
+        g_editorCore.CheckMaterialTextures(*object->material, fresh);
+    }
+    g_editorCore.SelectCurrentObject();
+}
+
+void CMaterialWindow::OnMaterialInNotepad()
+{
+    Material* runtime = CurrentRuntimeMaterial();
+    if (!runtime)
+        return;
+    std::vector<std::string> command = TextEditorCommand();
+    command.push_back(ToPosixPath(runtime->name));
+    StartProcess(command, false);
+}
+
+void CMaterialWindow::UpdateLayout()
+{
+    RECT client;
+    GetClientRect(&client);
+    OnSize(0, client.right - client.left, client.bottom - client.top);
+}
+
+void CMaterialWindow::OnSize(UINT, int, int cy)
+{
+    if (initialised_)
+        scroll_.Resize(*this, panel_.ContentHeight(), cy);
+}
+
+void CMaterialWindow::OnVScroll(UINT code, UINT position, CWnd* bar)
+{
+    scroll_.Scroll(*this, code, position, bar);
+}
+
+void CMaterialWindow::OnDivider(int id)
+{
+    panel_.ToggleSection(id);
+    UpdateLayout();
+}
+
+void CMaterialWindow::OnDrawItem(int id, DRAWITEMSTRUCT* item)
+{
+    if (id == kSwatchId) {
+        if (const MaterialRecord* record = g_currentMaterial) {
+            const std::uint8_t* rgb = record->selfIllumination;
+            CDC::FromHandle(item->hDC)->FillSolidRect(item->rcItem, RGB(rgb[0], rgb[1], rgb[2]));
+        }
+        return;
+    }
+    for (int divider : kDividerIds)
+        if (divider == id)
+            panel_.Paint(id, item);
 }

@@ -1,17 +1,69 @@
 #pragma once
+#include "editor/materials/DividerPanel.h"
+#include "editor/materials/MaterialRecord.h"
+#include "editor/materials/PanelScroll.h"
+#include "platform/mfc/Controls.h"
 #include "platform/mfc/Dialog.h"
 
-struct MaterialRecord;
-
-// The "Material Editor" tool dialog over the current material.
+// The "Material Editor" tool dialog over the current material: every control
+// writes into the record, then the refresh shows it and writes its file.
 class CMaterialWindow : public CDialog {
 public:
+    static constexpr UINT kTemplateId = 137;
+
+    CMaterialWindow();
+
+    void DoDataExchange(CDataExchange* dx) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override {}
+    void OnCancel() override {}
+    void OnDestroy() override;
+    void OnSize(UINT type, int cx, int cy) override;
+    void OnVScroll(UINT code, UINT position, CWnd* bar) override;
+    void OnDrawItem(int id, DRAWITEMSTRUCT* item) override;
+
     // Refreshes the controls from the current material and writes its file.
     void UpdateFromMaterial();
     // Makes the texture of the selected map button the material's current texture.
     void SelectTextureSlot();
+    // Re-runs the size handling for the current client size.
+    void UpdateLayout();
+    // The colour dialog from `initial` (0x00BBGGRR); the initial colour on Cancel.
+    COLORREF PickColor(COLORREF initial);
+    void RevertMaterial();
+    void OnReloadMaterial();
+    void OnMaterialInNotepad();
+
+    // A typed value of field `index` (table order: ambient, bump, specular
+    // intensity, reflection, specular power, texture detail).
+    void OnValueEditChange(int index);
+    // A spin step of field `index`; 0 lets the step proceed.
+    LRESULT OnValueSpin(int index, const NMUPDOWN& step);
+
+    DividerPanel& Panel() { return panel_; }
+    const PanelScroll& Scroll() const { return scroll_; }
 
     MaterialRecord* material = nullptr;
+
+private:
+    void OnCheckBox(int index);
+    void OnBrowseMap(int map);
+    void OnDeleteMap(int map);
+    void OnPickSelfIllumination();
+    void OnDivider(int id);
+
+    DividerPanel panel_;
+    PanelScroll scroll_;
+    bool initialised_ = false;
+    bool refreshing_ = false;
+    // The current image the texture window was last reset for.
+    decltype(MaterialRecord::currentImage) lastShownImage_{};
+
+    CButton m_procedural;
+    CButton m_maps[kMapCount];
+    CEdit m_values[6];
+    CSpinButtonCtrl m_spins[6];
+    CButton m_flags[4];
 };
 
 extern CMaterialWindow g_materialWindow;

@@ -9,3 +9,13 @@ void CShaderWindow::FillOperationList()
 {
     // The operation list comes with the Shader Editor's template.
 }
+
+int CShaderWindow::SelectedStage() const
+{
+    return -1;
+}
+
+int CShaderWindow::SelectedStageTexture() const
+{
+    return -1;
+}

@@ -8,6 +8,9 @@ public:
     void FillStageList();
     // Rebuilds the selected stage's operations.
     void FillOperationList();
+    // The selected stage and the selected texture of that stage; -1 for none.
+    int SelectedStage() const;
+    int SelectedStageTexture() const;
 };
 
 extern CShaderWindow g_shaderWindow;

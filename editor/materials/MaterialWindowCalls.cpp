@@ -1,0 +1,3 @@
+#include "editor/materials/MaterialWindowCalls.h"
+
+void OpenBrowseImagesForMode(int, int) {}

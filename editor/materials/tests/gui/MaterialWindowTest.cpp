@@ -1,0 +1,384 @@
+#include "editor/app/EditorCore.h"
+#include "editor/app/SceneRecords.h"
+#include "editor/materials/MaterialRecord.h"
+#include "editor/materials/MaterialText.h"
+#include "editor/materials/MaterialWindow.h"
+#include "editor/materials/ShaderFunctions.h"
+#include "editor/uv/ObjectWindow.h"
+#include "editor/uv/TextureWindow.h"
+#include "foundation/RegistryKey.h"
+#include "foundation/TextScript.h"
+#include "platform/mfc/ControlWidgets.h"
+#include "platform/mfc/Resources.h"
+#include "platform/win32/MessageBox.h"
+#include "render/MaterialCache.h"
+#include "testing/MaterialFixture.h"
+#include "testing/QtScriptedDialogs.h"
+#include "testing/QtTestApplication.h"
+#include "testing/ScriptedMessageBoxes.h"
+#include "testing/TempDir.h"
+#include "testing/TempRegistry.h"
+#include "testing/TgaFixture.h"
+
+#include "EditorResources.h"
+
+#include <QTest>
+#include <QWidget>
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+const std::string kBrick = MaterialFileText({"#Basic Material Properties", "{", "\tAMBIENT_INTENSITY = 0.5;",
+                                             "\tBUMP_SCALE = 0.3;", "\tSPECULAR_POWER = 16;",
+                                             "\tDIFFUSE_MAP = walls\\brick;", "\tBUMP_MAP = walls\\brick_bump;",
+                                             "\tGLOSS_MAP = walls\\brick_gloss;", "}"});
+
+// The material window over one object whose material is brick.mtl beside
+// its backup.
+class MaterialWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestApplication();
+        SetResourceModule(&EditorResources());
+        TextScript script(EDITOR_RESOURCE_DIR "/dravolinth.dfo");
+        ReadShaderFunctions(script, g_editorCore.shaderFunctionCount, g_editorCore.shaderEnumCount);
+        g_editorCore.textureFolder = "Textures";
+        WriteDefaultMapTextures("Textures");
+        std::filesystem::create_directories("Textures/walls");
+        for (const char* name : {"brick", "brick_bump", "brick_gloss"})
+            WriteFileBytes(std::string("Textures/walls/") + name + ".tga",
+                           MakeTgaFile({2, 0, 1, 1, 24, 0x20, "", std::string(3, '\x40')}));
+        WriteFileBytes("brick.mtl", kBrick);
+        WriteFileBytes("brick_bak.mtl", kBrick);
+        Material* runtime = MaterialCache::GetOrLoad("brick.mtl");
+        g_editorCore.LoadMaterialRecord(*record, runtime);
+        AllocateSceneObjectTable(1);
+        SceneObject& object = SceneObjectTable.records[SceneObjectTable.count++];
+        object.flags = kObjectWithMaterialFlags;
+        object.runtimeMaterial = runtime;
+        object.material = record.get();
+        g_objectWindow.currentRow = 0;
+        g_currentMaterial = record.get();
+        ASSERT_TRUE(window.Create(CMaterialWindow::kTemplateId));
+        window.UpdateFromMaterial();
+    }
+    void TearDown() override
+    {
+        window.DestroyWindow();
+        FreeSceneObjectTable();
+        g_currentMaterial = nullptr;
+        g_objectWindow.currentRow = 1;
+        MaterialCache::Clear();
+        g_editorCore.textureFolder.clear();
+        SetResourceModule(nullptr);
+    }
+    std::string Text(int id) const { return window.GetDlgItemText(id); }
+    void Click(int id) { window.OnChildNotify(static_cast<UINT>(id), BN_CLICKED, nullptr, nullptr); }
+    void LoseFocus(int id) { window.OnChildNotify(static_cast<UINT>(id), EN_KILLFOCUS, nullptr, nullptr); }
+    void Spin(int id, int delta, int times = 1)
+    {
+        auto* updown = dynamic_cast<UpDownWidget*>(window.GetDlgItem(id)->GetWidget());
+        ASSERT_NE(updown, nullptr);
+        for (int i = 0; i < times; ++i)
+            updown->Step(delta);
+    }
+    std::string File() const { return ReadFileBytes("brick.mtl"); }
+    std::string Written() const { return *WriteMaterialText(*record); }
+
+    TempDir dir;
+    TempRegistry registry;
+    ScriptedMessageBoxes boxes;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<MaterialRecord> record = std::make_unique<MaterialRecord>();
+    CMaterialWindow& window = g_materialWindow;
+};
+
+} // namespace
+
+TEST_F(MaterialWindowTest, TheRefreshShowsTheRecord)
+{
+    EXPECT_EQ(Text(1005), "0.50");
+    EXPECT_EQ(Text(1007), "0.30");
+    EXPECT_EQ(Text(1016), "16");
+    EXPECT_EQ(Text(1080), "walls\\brick");
+    EXPECT_EQ(Text(1081), "walls\\brick_bump");
+    EXPECT_EQ(Text(1082), "walls\\brick_gloss");
+    record->procedural = 1;
+    window.UpdateFromMaterial();
+    EXPECT_EQ(Text(1080), "<Procedural Shader>");
+    EXPECT_EQ(window.IsDlgButtonChecked(1062), 1u);
+}
+
+TEST_F(MaterialWindowTest, TypedValuesAreClampedStoredAndWritten)
+{
+    // out of range: shown and written clamped at once
+    window.SetDlgItemText(1005, "2");
+    EXPECT_EQ(Text(1005), "1.00");
+    EXPECT_FLOAT_EQ(record->ambientIntensity, 1.0f);
+    EXPECT_EQ(File(), Written());
+
+    // in range: stored at once, written when the edit loses the focus
+    const std::string before = File();
+    window.SetDlgItemText(1012, "0.5");
+    EXPECT_FLOAT_EQ(record->specularIntensity, 0.5f);
+    EXPECT_EQ(File(), before);
+    LoseFocus(1012);
+    EXPECT_EQ(File(), Written());
+    EXPECT_NE(File(), before);
+
+    struct Case {
+        int edit;
+        const char* typed;
+        float MaterialRecord::*field;
+        float stored;
+    };
+    const Case cases[] = {
+        {1007, "abc", &MaterialRecord::bumpScale, 0.0f},
+        {1007, "0.25xyz", &MaterialRecord::bumpScale, 0.25f},
+        {1014, "-1", &MaterialRecord::reflectionIntensity, 0.0f},
+        {1016, "40", &MaterialRecord::specularPower, 16.0f},
+        {1018, "2", &MaterialRecord::forcedTextureDetail, 2.0f},
+        {1005, "0.123456789012345678", &MaterialRecord::ambientIntensity, 0.12345678901234f},
+        {1005, "nan", &MaterialRecord::ambientIntensity, 0.0f},
+    };
+    for (const Case& c : cases) {
+        window.SetDlgItemText(c.edit, c.typed);
+        EXPECT_FLOAT_EQ((*record).*c.field, c.stored) << c.typed;
+    }
+}
+
+TEST_F(MaterialWindowTest, SpinStepsMoveTheValueWithinItsRange)
+{
+    struct Case {
+        int spin;
+        int edit;
+        float MaterialRecord::*field;
+        float start;
+        int delta;
+        int steps;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {1017, 1016, &MaterialRecord::specularPower, 16, +1, 1, "16"},
+        {1006, 1007, &MaterialRecord::bumpScale, 0, -1, 1, "0.00"},
+        {1006, 1007, &MaterialRecord::bumpScale, 0.3f, +1, 1, "0.31"},
+        {1004, 1005, &MaterialRecord::ambientIntensity, 0, +1, 150, "1.00"},
+        {1019, 1018, &MaterialRecord::forcedTextureDetail, 3, -1, 2, "1"},
+    };
+    for (const Case& c : cases) {
+        (*record).*c.field = c.start;
+        window.UpdateFromMaterial();
+        Spin(c.spin, c.delta, c.steps);
+        EXPECT_EQ(Text(c.edit), c.shown) << c.spin << " from " << c.start;
+        EXPECT_EQ(File(), Written());
+    }
+}
+
+TEST_F(MaterialWindowTest, ASpecularPowerOfZeroIsStoredAndWrittenAsOne)
+{
+    record->specularPower = 0;
+    window.UpdateFromMaterial();
+    EXPECT_FLOAT_EQ(record->specularPower, 1.0f);
+    EXPECT_NE(File().find("SPECULAR_POWER = 1"), std::string::npos) << File();
+}
+
+TEST_F(MaterialWindowTest, CheckBoxesSetTheirFlags)
+{
+    const struct {
+        int id;
+        std::int32_t MaterialRecord::*field;
+    } boxes[] = {{1008, &MaterialRecord::lightIllumination}, {1009, &MaterialRecord::lightReflection},
+                 {1010, &MaterialRecord::clampDiffuseMap}, {1011, &MaterialRecord::noMipmaps}};
+    for (const auto& box : boxes) {
+        window.CheckDlgButton(box.id, BST_CHECKED);
+        Click(box.id);
+        EXPECT_EQ((*record).*box.field, 1) << box.id;
+        EXPECT_EQ(File(), Written());
+        window.CheckDlgButton(box.id, BST_UNCHECKED);
+        Click(box.id);
+        EXPECT_EQ((*record).*box.field, 0) << box.id;
+    }
+}
+
+// The renamed entry takes its picture again at the write, and the old
+// picture, edited or not, is no longer the one Save Textures would write.
+TEST_F(MaterialWindowTest, DelResetsAMapAndDropsItsOldPicture)
+{
+    TextureEntry& gloss = record->maps[kMapGloss];
+    gloss.image = ImageRef::Make();
+    gloss.image->CreateBitmap(8, 8); // painted on, not saved
+    gloss.flags = kTextureChanged;
+    Click(1030);
+    EXPECT_EQ(Text(1082), "common\\default_gloss");
+    EXPECT_EQ(gloss.name, "common\\default_gloss");
+    ASSERT_TRUE(gloss.image);
+    EXPECT_EQ(gloss.image->GetSize(), CSize(1, 1)) << "the picture of common\\default_gloss.tga";
+    EXPECT_EQ(gloss.flags & (kTextureNeedsRefresh | kTextureChanged), 0);
+    EXPECT_NE(File().find("GLOSS_MAP = common\\default_gloss;"), std::string::npos) << File();
+    Click(1028);
+    EXPECT_EQ(Text(1081), "common\\default_bump");
+    Click(1032);
+    EXPECT_EQ(record->maps[kMapReflection].name, "common\\default_reflection");
+    EXPECT_EQ(File(), Written());
+}
+
+TEST_F(MaterialWindowTest, AMapButtonMakesItsEntryTheCurrentTexture)
+{
+    record->maps[kMapBump].textureHandle = 7;
+    window.CheckDlgButton(1081, BST_CHECKED);
+    Click(1081);
+    EXPECT_EQ(record->currentTextureSlot, kMapBump);
+    EXPECT_EQ(record->currentTextureName, "walls\\brick_bump");
+    EXPECT_EQ(record->currentTextureHandle, 7);
+    // a procedural diffuse button without a selected stage texture changes nothing
+    record->procedural = 1;
+    window.CheckDlgButton(1080, BST_CHECKED);
+    window.CheckDlgButton(1081, BST_UNCHECKED);
+    Click(1080);
+    EXPECT_EQ(record->currentTextureSlot, kMapBump);
+}
+
+TEST_F(MaterialWindowTest, OnlyAnotherImageResetsTheTextureWindowsZoomAndPan)
+{
+    record->maps[kMapBump].image = ImageRef::Make();
+    record->maps[kMapGloss].image = ImageRef::Make();
+    auto choose = [&](int button) {
+        for (int id : {1080, 1081, 1082, 1083})
+            window.CheckDlgButton(id, id == button ? BST_CHECKED : BST_UNCHECKED);
+        Click(button);
+    };
+    auto zoomIn = [] {
+        g_textureWindow.zoom = 4.0;
+        g_textureWindow.panX = 30;
+        g_textureWindow.panY = -12;
+    };
+    zoomIn();
+    choose(1081);
+    EXPECT_EQ(g_textureWindow.zoom, 1.0);
+    EXPECT_EQ(g_textureWindow.panX, 0);
+    EXPECT_EQ(g_textureWindow.panY, 0);
+    zoomIn();
+    choose(1081);
+    EXPECT_EQ(g_textureWindow.zoom, 4.0) << "the same image";
+    EXPECT_EQ(g_textureWindow.panX, 30);
+    EXPECT_EQ(g_textureWindow.panY, -12);
+    choose(1082);
+    EXPECT_EQ(g_textureWindow.zoom, 1.0);
+    EXPECT_EQ(g_textureWindow.panX, 0);
+    EXPECT_EQ(g_textureWindow.panY, 0);
+    g_textureWindow.zoom = 1.0;
+}
+
+TEST_F(MaterialWindowTest, TheColourDialogsAnswerLandsInTheRecord)
+{
+    record->selfIllumination[0] = 0x11;
+    record->selfIllumination[1] = 0x22;
+    record->selfIllumination[2] = 0x33;
+    dialogs.AnswerColor(RGB(0x40, 0x50, 0x60));
+    Click(1002);
+    ASSERT_EQ(dialogs.ColorRequests().size(), 1u);
+    EXPECT_EQ(dialogs.ColorRequests()[0], RGB(0x11, 0x22, 0x33));
+    EXPECT_EQ(record->selfIllumination[0], 0x40);
+    EXPECT_EQ(record->selfIllumination[1], 0x50);
+    EXPECT_EQ(record->selfIllumination[2], 0x60);
+    EXPECT_EQ(File(), Written());
+    dialogs.AnswerColor(std::nullopt);
+    Click(1002);
+    EXPECT_EQ(record->selfIllumination[0], 0x40) << "Cancel keeps the initial colour";
+}
+
+TEST_F(MaterialWindowTest, RevertPutsBackTheBackupAndShowsIt)
+{
+    window.SetDlgItemText(1005, "0.9");
+    LoseFocus(1005);
+    Click(1028);
+    ASSERT_NE(File(), kBrick);
+    Click(1003);
+    // the backup's values, written again in the editor's own format
+    EXPECT_EQ(File(), Written());
+    EXPECT_EQ(ReadFileBytes("brick_bak.mtl"), kBrick);
+    EXPECT_FLOAT_EQ(record->ambientIntensity, 0.5f);
+    EXPECT_EQ(record->maps[kMapBump].name, "walls\\brick_bump");
+    EXPECT_EQ(Text(1005), "0.50");
+    EXPECT_EQ(Text(1081), "walls\\brick_bump");
+}
+
+TEST_F(MaterialWindowTest, WithoutARuntimeMaterialNotepadRevertAndReloadDoNothing)
+{
+    window.SetDlgItemText(1005, "0.9");
+    LoseFocus(1005);
+    const std::string edited = File();
+    SceneObjectTable.records[0].runtimeMaterial = nullptr;
+    for (int id : {1024, 1003, 1033})
+        Click(id);
+    EXPECT_EQ(File(), edited);
+    EXPECT_FLOAT_EQ(record->ambientIntensity, 0.9f);
+}
+
+TEST_F(MaterialWindowTest, EnterAndEscapeChangeNothing)
+{
+    const std::string before = File();
+    QTest::keyClick(window.GetWidget(), Qt::Key_Return);
+    QTest::keyClick(window.GetWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(window.IsWindow());
+    EXPECT_EQ(File(), before);
+    EXPECT_FLOAT_EQ(record->ambientIntensity, 0.5f);
+}
+
+TEST_F(MaterialWindowTest, TheScrollRangeIsThePageAndTheOverflow)
+{
+    window.GetWidget()->resize(window.GetWidget()->width(), 300);
+    window.UpdateLayout();
+    RECT client;
+    window.GetClientRect(&client);
+    ASSERT_EQ(client.bottom, 300);
+    const int overflow = window.Panel().ContentHeight() - 300;
+    ASSERT_GT(overflow, 0);
+    EXPECT_EQ(window.Scroll().Maximum(), 100 + overflow);
+    EXPECT_EQ(window.Scroll().Position(), 0);
+
+    const QPoint revert = window.GetDlgItem(1003)->GetWidget()->pos();
+    window.OnVScroll(SB_LINEUP, 0, nullptr);
+    EXPECT_EQ(window.Scroll().Position(), 0);
+    window.OnVScroll(SB_LINEDOWN, 0, nullptr);
+    EXPECT_EQ(window.Scroll().Position(), 1);
+    EXPECT_EQ(window.GetDlgItem(1003)->GetWidget()->pos(), revert - QPoint(0, 1)) << "children move";
+    window.OnVScroll(SB_PAGEUP, 0, nullptr);
+    EXPECT_EQ(window.Scroll().Position(), 0);
+    for (int i = 0; i < 10; ++i)
+        window.OnVScroll(SB_PAGEDOWN, 0, nullptr);
+    EXPECT_EQ(window.Scroll().Position(), overflow);
+    window.OnVScroll(SB_LINEDOWN, 0, nullptr);
+    EXPECT_EQ(window.Scroll().Position(), overflow);
+    window.OnVScroll(SB_THUMBTRACK, 5, nullptr);
+    EXPECT_EQ(window.Scroll().Position(), 5);
+    window.OnVScroll(SB_THUMBTRACK, 100000, nullptr);
+    EXPECT_EQ(window.Scroll().Position(), overflow);
+
+    // a size change scrolls back to the top first
+    window.UpdateLayout();
+    EXPECT_EQ(window.Scroll().Position(), 0);
+    EXPECT_EQ(window.GetDlgItem(1003)->GetWidget()->pos(), revert);
+
+    // closing a section shrinks the content
+    Click(1067);
+    EXPECT_EQ(window.Scroll().Maximum(), 100 + std::max(0, overflow - 184));
+}
+
+TEST_F(MaterialWindowTest, DestroyingStoresThePlacementAsVisible)
+{
+    Click(1065);
+    window.DestroyWindow();
+    RegistryKey key;
+    ASSERT_TRUE(key.Create(HKEY_CURRENT_USER, "Software\\Brakmoor\\Dravolinth2000\\MaterialWindow"));
+    DWORD visible = 0;
+    EXPECT_EQ(key.QueryValue("visible", &visible, sizeof visible), 4u);
+    EXPECT_EQ(visible, 1u);
+    DWORD width = 0;
+    EXPECT_EQ(key.QueryValue("width", &width, sizeof width), 4u);
+    EXPECT_GT(width, 0u);
+}
