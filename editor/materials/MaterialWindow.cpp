@@ -207,8 +207,13 @@ void CMaterialWindow::UpdateFromMaterial()
     if (!record || !HasSceneObjects() || refreshing_ || !GetWidget())
         return;
     refreshing_ = true;
-    for (const ValueField& field : kValueFields)
-        SetDlgItemText(field.editId, Formatted(field.format, record->*field.field).c_str());
+    for (const ValueField& field : kValueFields) {
+        const float shown = record->*field.field;
+        SetDlgItemText(field.editId, Formatted(field.format, shown).c_str());
+        // the change notification clamped what was shown: show what is stored
+        if (record->*field.field != shown)
+            SetDlgItemText(field.editId, Formatted(field.format, record->*field.field).c_str());
+    }
     SetDlgItemText(kMapButtonIds[kMapDiffuse],
                    record->procedural ? "<Procedural Shader>" : record->maps[kMapDiffuse].name.c_str());
     for (int k = kMapBump; k < kMapCount; ++k)

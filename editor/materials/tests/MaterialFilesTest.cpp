@@ -3,6 +3,7 @@
 #include "editor/materials/MaterialRecord.h"
 #include "editor/materials/MaterialText.h"
 #include "editor/materials/ShaderFunctions.h"
+#include "editor/materials/tests/CurrentMaterialScene.h"
 #include "editor/uv/ObjectWindow.h"
 #include "foundation/TextScript.h"
 #include "platform/win32/MessageBox.h"
@@ -32,23 +33,9 @@ protected:
         WriteFileBytes("brick.mtl", kPlain);
         WriteFileBytes("brick_bak.mtl", kPlain);
         core.oneDirectory = 1; // the record's textures are not on disk: no missing-texture boxes after writes
-        runtime = MaterialCache::GetOrLoad("brick.mtl");
-        core.LoadMaterialRecord(*record, runtime);
-        AllocateSceneObjectTable(1);
-        SceneObject& object = SceneObjectTable.records[SceneObjectTable.count++];
-        object.flags = kObjectWithMaterialFlags;
-        object.runtimeMaterial = runtime;
-        object.material = record.get();
-        g_objectWindow.currentRow = 0;
-        g_currentMaterial = record.get();
+        runtime = MakeCurrentMaterialScene(core, *record, "brick.mtl");
     }
-    void TearDown() override
-    {
-        FreeSceneObjectTable();
-        g_currentMaterial = nullptr;
-        g_objectWindow.currentRow = 1;
-        MaterialCache::Clear();
-    }
+    void TearDown() override { ReleaseCurrentMaterialScene(); }
     Material* Current() const { return SceneObjectTable.records[0].runtimeMaterial; }
 
     TempDir dir;

@@ -4,6 +4,7 @@
 #include "editor/materials/MaterialText.h"
 #include "editor/materials/MaterialWindow.h"
 #include "editor/materials/ShaderFunctions.h"
+#include "editor/materials/tests/CurrentMaterialScene.h"
 #include "editor/uv/ObjectWindow.h"
 #include "editor/uv/TextureWindow.h"
 #include "foundation/RegistryKey.h"
@@ -54,25 +55,14 @@ protected:
                            MakeTgaFile({2, 0, 1, 1, 24, 0x20, "", std::string(3, '\x40')}));
         WriteFileBytes("brick.mtl", kBrick);
         WriteFileBytes("brick_bak.mtl", kBrick);
-        Material* runtime = MaterialCache::GetOrLoad("brick.mtl");
-        g_editorCore.LoadMaterialRecord(*record, runtime);
-        AllocateSceneObjectTable(1);
-        SceneObject& object = SceneObjectTable.records[SceneObjectTable.count++];
-        object.flags = kObjectWithMaterialFlags;
-        object.runtimeMaterial = runtime;
-        object.material = record.get();
-        g_objectWindow.currentRow = 0;
-        g_currentMaterial = record.get();
+        MakeCurrentMaterialScene(g_editorCore, *record, "brick.mtl");
         ASSERT_TRUE(window.Create(CMaterialWindow::kTemplateId));
         window.UpdateFromMaterial();
     }
     void TearDown() override
     {
         window.DestroyWindow();
-        FreeSceneObjectTable();
-        g_currentMaterial = nullptr;
-        g_objectWindow.currentRow = 1;
-        MaterialCache::Clear();
+        ReleaseCurrentMaterialScene();
         g_editorCore.textureFolder.clear();
         SetResourceModule(nullptr);
     }
@@ -183,6 +173,7 @@ TEST_F(MaterialWindowTest, ASpecularPowerOfZeroIsStoredAndWrittenAsOne)
     record->specularPower = 0;
     window.UpdateFromMaterial();
     EXPECT_FLOAT_EQ(record->specularPower, 1.0f);
+    EXPECT_EQ(Text(1016), "1");
     EXPECT_NE(File().find("SPECULAR_POWER = 1"), std::string::npos) << File();
 }
 
