@@ -1,6 +1,5 @@
 #include "tools/sample-game/SampleMaterials.h"
 
-#include "editor/app/EditorCore.h"
 #include "editor/materials/MaterialRecord.h"
 #include "editor/materials/MaterialText.h"
 #include "editor/materials/ShaderFunctions.h"
@@ -51,11 +50,14 @@ bool MakeOperation(const StageOperation& spec, int functionCount, ShaderOperatio
     return false;
 }
 
-// The default material's basic values with the diffuse map given.
+// The default material's basic values with the diffuse map given, and a
+// specular power of 1, the least the Material Editor shows: its refresh then
+// writes the same bytes.
 MaterialRecord BasicRecord(const char* diffuse)
 {
     MaterialRecord record;
     record.ambientIntensity = 1.0f;
+    record.specularPower = 1.0f;
     record.maps[kMapDiffuse].name = diffuse;
     record.maps[kMapBump].name = "common\\default_bump";
     record.maps[kMapGloss].name = "common\\default_gloss";
@@ -91,12 +93,27 @@ bool WriteText(const char* path, const std::string& text)
     return file.Open(path) && file.Write(text.data(), text.size()) == text.size() && file.Commit();
 }
 
+bool WriteBasicMaterial(const char* path, const char* diffuse)
+{
+    MaterialRecord record = BasicRecord(diffuse);
+    const std::optional<std::string> text = WriteMaterialText(record);
+    return text && WriteText(path, *text);
+}
+
 } // namespace
 
 bool WriteSampleMaterials(std::string& error)
 {
-    EditorCore::WriteDefaultMaterial("Models\\crate.mtl", "crate\\crate");
-    EditorCore::WriteDefaultMaterial("Models\\character\\skin.mtl", "character\\skin");
+    const struct {
+        const char* path;
+        const char* diffuse;
+    } basics[] = {{"Models\\crate.mtl", "crate\\crate"}, {"Models\\character\\skin.mtl", "character\\skin"}};
+    for (const auto& basic : basics) {
+        if (!WriteBasicMaterial(basic.path, basic.diffuse)) {
+            error = std::string("cannot write ") + basic.path;
+            return false;
+        }
+    }
 
     TextScript script(kShaderFunctionFile);
     if (!script.IsLoaded()) {

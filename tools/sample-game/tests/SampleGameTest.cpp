@@ -1,5 +1,6 @@
 #include "tools/sample-game/SampleGame.h"
 
+#include "editor/app/EditorCore.h"
 #include "editor/app/EditorRegistry.h"
 #include "effects/animation/AnimationPack.h"
 #include "effects/animation/ClipCache.h"
@@ -19,6 +20,7 @@
 #include "render/MaterialCache.h"
 #include "render/Mesh.h"
 #include "render/MeshCache.h"
+#include "testing/MaterialRoundTrip.h"
 #include "testing/RenderDeviceFixture.h"
 #include "testing/TempDir.h"
 #include "testing/TempRegistry.h"
@@ -28,6 +30,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -87,6 +91,25 @@ TEST_F(SampleGameTest, MaterialsLoadWithEveryMapPresent)
     for (const char* name : {"Models\\crate.mtl", "Models\\panel.mtl", "Models\\character\\skin.mtl"})
         EXPECT_NE(MaterialCache::GetOrLoad(name), nullptr) << name;
     EXPECT_FALSE(std::filesystem::exists("missing_files.log")) << ReadFileBytes("missing_files.log");
+}
+
+// The Material Editor writes the current material back at every refresh,
+// and exit asks to save when a file differs from its backup: the sample's
+// files must be what the editor writes for them, and their specular power
+// inside the editor's 1 to 16.
+TEST_F(SampleGameTest, MaterialsAreWrittenBackByteForByte)
+{
+    TextScript script(kShaderFunctionFile);
+    ASSERT_TRUE(script.IsLoaded());
+    ReadShaderFunctions(script, g_editorCore.shaderFunctionCount, g_editorCore.shaderEnumCount);
+    for (const char* name : {"Models/crate.mtl", "Models/panel.mtl", "Models/character/skin.mtl"}) {
+        const std::string text = ReadFileBytes(name);
+        const RuntimeMaterialParse runtime = ParseMaterialAsRuntime(text);
+        auto record = std::make_unique<MaterialRecord>();
+        ReadMaterialText(text, runtime.properties, runtime.procedural, *record);
+        EXPECT_GE(record->specularPower, 1.0f) << name;
+        EXPECT_EQ(WriteMaterialText(*record), std::optional<std::string>(text)) << name;
+    }
 }
 
 TEST_F(SampleGameTest, WalkClipCarriesItsSoundAndParticleEvents)
