@@ -20,6 +20,8 @@ inline KeyStop FindKeys(const PropertyKey* keys, const PropertyRecord& record, f
         return {first, true};
     if (keys[first].time > t)
         return {first, keys[first + 1].time == keys[first].time};
+    if (record.keyCount == 2) // the loop's two steps for the common curve of two keys
+        return keys[first + 1].time > t ? KeyStop{first, false} : KeyStop{first + 1, true};
     for (int i = first;; ++i) {
         if (i == last)
             return {i, true};

@@ -127,6 +127,8 @@ TEST_F(CurveTest, FloatCurveHoldsExtrapolatesAndInterpolates)
         {"at 0", {F(0, 10), F(1, 20)}, 0.0f, 10},
         {"before a first key at 0.5", {F(0.5f, 10), F(1, 20)}, 0.0f, 0},
         {"before a zero-length first segment", {F(0.5f, 10), F(0.5f, 30), F(1, 20)}, 0.0f, 10},
+        {"before two keys at one time", {F(0.5f, 10), F(0.5f, 30)}, 0.2f, 10},
+        {"at two keys at one time", {F(0.5f, 10), F(0.5f, 30)}, 0.5f, 30},
         {"equal times are stepped over", {F(0, 10), F(0.5f, 30), F(0.5f, 50), F(1, 70)}, 0.5f, 50},
         {"three keys", {F(0, 0), F(0.5f, 10), F(1, 30)}, 0.75f, 20},
         {"not a number holds the last", {F(0, 10), F(1, 20)}, std::nanf(""), 20},
