@@ -364,27 +364,61 @@ std::uint32_t ChunkFile::ReadFrom(std::uint32_t offset, void* buffer, std::uint3
 // part of the element that the window holds and reads on from where the
 // stream stands, so a walk over a chunk costs one read per window and no
 // seeks. A short read keeps what arrived: only elements past it fail.
-bool ChunkFile::ReadAt(std::uint32_t offset, void* buffer, std::uint32_t n)
+const std::uint8_t* ChunkFile::WindowAt(std::uint32_t offset, std::uint32_t n)
 {
     const std::uint64_t windowEnd = std::uint64_t{readAheadStart_} + readAheadSize_;
-    if (offset >= readAheadStart_ && offset + std::uint64_t{n} <= windowEnd) {
-        std::memcpy(buffer, readAhead_.data() + (offset - readAheadStart_), n);
-        return true;
-    }
-    if (n >= kReadInPlaceSize)
-        return ReadFrom(offset, buffer, n) == n;
-    readAhead_.resize(kReadAheadSize);
+    if (offset >= readAheadStart_ && offset + std::uint64_t{n} <= windowEnd)
+        return readAhead_.data() + (offset - readAheadStart_);
+    // A larger element widens the window to its size; it never narrows, so
+    // the part it keeps fits.
+    if (readAhead_.size() < std::max(kReadAheadSize, n))
+        readAhead_.resize(std::max(kReadAheadSize, n));
     std::uint32_t kept = 0;
     if (offset >= readAheadStart_ && offset < windowEnd) {
         kept = static_cast<std::uint32_t>(windowEnd - offset);
         std::memmove(readAhead_.data(), readAhead_.data() + (offset - readAheadStart_), kept);
     }
-    const std::uint32_t want = std::max(n, std::min(kReadAheadSize, directoryOffset_ - offset));
+    const auto room = static_cast<std::uint32_t>(readAhead_.size());
+    const std::uint32_t want = std::max(n, std::min(room, directoryOffset_ - offset));
     readAheadStart_ = offset;
     readAheadSize_ = kept + ReadFrom(offset + kept, readAhead_.data() + kept, want - kept);
-    if (readAheadSize_ < n)
+    return readAheadSize_ < n ? nullptr : readAhead_.data();
+}
+
+bool ChunkFile::ReadAt(std::uint32_t offset, void* buffer, std::uint32_t n)
+{
+    const std::uint64_t windowEnd = std::uint64_t{readAheadStart_} + readAheadSize_;
+    const bool inWindow = offset >= readAheadStart_ && offset + std::uint64_t{n} <= windowEnd;
+    if (n >= kReadInPlaceSize && !inWindow)
+        return ReadFrom(offset, buffer, n) == n;
+    const std::uint8_t* bytes = WindowAt(offset, n);
+    if (!bytes)
         return false;
-    std::memcpy(buffer, readAhead_.data(), n);
+    std::memcpy(buffer, bytes, n);
+    return true;
+}
+
+bool ChunkFile::ViewElement(int i, std::span<const std::uint8_t>& bytes)
+{
+    bytes = {};
+    const ChunkRecord* record = Current();
+    if (!record || i < 0 || i >= static_cast<int>(record->elementCount))
+        return false;
+    const std::uint32_t n = GetElementSize(i);
+    if (n == 0)
+        return true;
+    const std::uint8_t* start = WindowAt(static_cast<std::uint32_t>(ElementOffset(*record, i)), n);
+    if (!start)
+        return false;
+    bytes = {start, n};
+    return true;
+}
+
+bool ChunkFile::ViewNextElement(std::span<const std::uint8_t>& bytes)
+{
+    if (!ViewElement(cursor_, bytes))
+        return false;
+    ++cursor_;
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,10 @@ public:
     // read came up short.
     bool ReadElement(int i, void* buffer, std::size_t capacity);
     bool ReadNextElement(void* buffer, std::size_t capacity);
+    // Element i in place: its bytes in the read-ahead window, valid until
+    // the next read. False (bytes empty) as ReadElement.
+    bool ViewElement(int i, std::span<const std::uint8_t>& bytes);
+    bool ViewNextElement(std::span<const std::uint8_t>& bytes);
     void SkipElement() { ++cursor_; }
     bool AtEnd() const { return cursor_ >= GetElementCount(); }
     // Null (size untouched) without a current chunk or for a bad index or a
@@ -111,6 +116,9 @@ private:
     bool ReadDirectory();
     bool ReadExact(void* buffer, std::uint32_t n);
     bool ReadAt(std::uint32_t offset, void* buffer, std::uint32_t n);
+    // The n bytes at the offset in the read-ahead window, refilled (and
+    // widened to n) as needed; null when the read came up short.
+    const std::uint8_t* WindowAt(std::uint32_t offset, std::uint32_t n);
     // Bytes read at an offset, seeking only when the stream stands elsewhere.
     std::uint32_t ReadFrom(std::uint32_t offset, void* buffer, std::uint32_t n);
     bool Seek(std::uint32_t offset);

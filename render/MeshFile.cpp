@@ -3,9 +3,10 @@
 #include "foundation/ChunkFile.h"
 #include "foundation/LogChannels.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
+#include <span>
 
 std::string MeshLodFileName(const char* path, int level)
 {
@@ -97,13 +98,15 @@ std::string MeshElementReader::ReadString()
 {
     const int element = Position();
     const std::uint32_t size = NextSize();
-    char buffer[kMeshStringBufferSize + 1] = {};
-    if (size <= kMeshStringBufferSize)
-        Read(buffer, size);
+    std::span<const std::uint8_t> bytes;
+    if (size <= kMeshStringBufferSize && !file_.ViewElement(next_, bytes))
+        Damaged("element %d can't be read", element);
+    const auto end = std::find(bytes.begin(), bytes.end(), std::uint8_t{0});
     // 256 characters without a NUL would be written back as 257 bytes.
-    if (size > kMeshStringBufferSize || std::strlen(buffer) >= kMeshStringBufferSize)
+    if (size > kMeshStringBufferSize || end - bytes.begin() >= static_cast<std::ptrdiff_t>(kMeshStringBufferSize))
         Damaged("element %d is a text of more than %zu characters", element, kMeshStringBufferSize - 1);
-    return buffer;
+    ++next_;
+    return std::string(bytes.begin(), end);
 }
 
 void MeshElementReader::Damaged(const char* format, ...)

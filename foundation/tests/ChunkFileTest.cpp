@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -377,6 +378,76 @@ TEST_F(ChunkFileSourceTest, TruncatedLastElementFailsAlone)
         EXPECT_FALSE(in.ReadElement(99, last.data(), last.size())) << source.name;
         EXPECT_EQ(last, std::string(37, '\0')) << source.name;
         EXPECT_TRUE(ReadElementText(in, 98) == chunks[1].elements[98]) << source.name << ", after the failure";
+        UnmountAllPacks();
+    }
+}
+
+std::string ViewElementText(ChunkFile& file, int i)
+{
+    std::span<const std::uint8_t> bytes;
+    EXPECT_TRUE(file.ViewElement(i, bytes)) << "element " << i;
+    return std::string(bytes.begin(), bytes.end());
+}
+
+TEST_F(ChunkFileSourceTest, ViewedElementsAcrossWindowsMatchTheFile)
+{
+    // Elements straddle the window's end; one of 300,000 bytes widens it,
+    // and small ones after it are still viewed in the wider window.
+    const std::size_t sizes[] = {5, 262141, 300000, 9, 65536, 0, 4093};
+    std::vector<FixtureChunk> chunks;
+    int number = 0;
+    for (int c = 0; c < 3; ++c) {
+        FixtureChunk& chunk = chunks.emplace_back(FixtureChunk{"v" + std::to_string(c), c, {}});
+        for (std::size_t size : sizes)
+            chunk.elements.push_back(PatternElement(number++, size));
+    }
+    for (const ChunkFileSource& source : kSources) {
+        PlaceChunkFile(source, MakeChunkFileBytes(chunks));
+        ChunkFile in("w.chk", kChunkFileRead);
+        ASSERT_EQ(in.GetMode(), kChunkFileRead) << source.name;
+        int c = 0;
+        std::span<const std::uint8_t> bytes;
+        for (bool found = in.FindChunk(nullptr, -1, kIterateAll); found; found = in.FindNextChunk(), ++c) {
+            for (const std::string& expected : chunks[c].elements) {
+                ASSERT_TRUE(in.ViewNextElement(bytes)) << source.name;
+                EXPECT_TRUE(std::string(bytes.begin(), bytes.end()) == expected)
+                    << source.name << ", chunk " << c << ", " << expected.size() << " bytes";
+            }
+            EXPECT_FALSE(in.ViewNextElement(bytes)) << source.name << ", past the last element";
+            EXPECT_TRUE(bytes.empty()) << source.name;
+        }
+        EXPECT_EQ(c, 3) << source.name;
+        // Views and copies mixed, backwards: each read may move the window.
+        ASSERT_TRUE(in.FindChunk("v1", -1, kIterateSameName));
+        for (int i = static_cast<int>(std::size(sizes)) - 1; i >= 0; --i) {
+            EXPECT_TRUE(ViewElementText(in, i) == chunks[1].elements[i]) << source.name << ", view " << i;
+            EXPECT_TRUE(ReadElementText(in, i) == chunks[1].elements[i]) << source.name << ", read " << i;
+        }
+        UnmountAllPacks();
+    }
+}
+
+TEST_F(ChunkFileSourceTest, TruncatedLastElementIsNotViewed)
+{
+    std::vector<FixtureChunk> chunks(1);
+    chunks[0].name = "small";
+    for (int i = 0; i < 100; ++i)
+        chunks[0].elements.push_back(PatternElement(i, 37));
+    const std::uint32_t dataEnd = kChunkFileHeaderSize + 100 * 37;
+    for (const ChunkFileSource& source : {kSources[0], kSources[1]}) {
+        PlaceChunkFile(source, MakeChunkFileBytes(chunks));
+        ChunkFile in("w.chk", kChunkFileRead);
+        ASSERT_EQ(in.GetMode(), kChunkFileRead) << source.name;
+        std::filesystem::resize_file(source.inPack ? "w.pak" : "w.chk", dataEnd - 5);
+
+        ASSERT_TRUE(in.FindChunk("small", -1, kIterateSameName));
+        for (int i = 0; i < 99; ++i)
+            EXPECT_TRUE(ViewElementText(in, i) == chunks[0].elements[i]) << source.name << ", small " << i;
+        std::span<const std::uint8_t> bytes;
+        EXPECT_FALSE(in.ViewElement(99, bytes)) << source.name;
+        EXPECT_TRUE(bytes.empty()) << source.name;
+        EXPECT_FALSE(in.ViewElement(100, bytes)) << source.name << ", past the count";
+        EXPECT_TRUE(ViewElementText(in, 98) == chunks[0].elements[98]) << source.name << ", after the failure";
         UnmountAllPacks();
     }
 }
