@@ -57,7 +57,10 @@ function(project_tests name)
     # Test code itself is compiled without optimisation: optimising the test
     # macros' expansions took most of a test file's build time. The
     # libraries under test keep their flags.
-    target_compile_options(${exe} PRIVATE -O0)
+    target_compile_options(${exe} PRIVATE -O0 $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    # Test files share most of their headers (gtest, gmock, Qt): compiled a
+    # few at a time in one unit, each header is parsed once per batch.
+    set_target_properties(${exe} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     gtest_discover_tests(${exe}
       DISCOVERY_MODE PRE_TEST
       PROPERTIES LABELS ${kind}

@@ -1,5 +1,7 @@
 #include "testing/TempDir.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -31,4 +33,12 @@ void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+unsigned FileModeBits(const char* path)
+{
+    struct stat info {};
+    if (::stat(path, &info) != 0)
+        return 0;
+    return info.st_mode & 07777;
 }

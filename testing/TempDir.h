@@ -22,3 +22,5 @@ private:
 // Whole-file helpers for fixtures.
 std::string ReadFileBytes(const std::filesystem::path& path);
 void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);
+// The file's permission bits (with set-id and sticky), 0 when it is missing.
+unsigned FileModeBits(const char* path);

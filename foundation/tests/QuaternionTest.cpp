@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kHalfTurn = std::numbers::pi_v<float>;
 constexpr float kHalfSqrt2 = 0.70710678f;
 
 Quaternion AboutAxis(const Vector3& axis, float angle)
@@ -31,7 +31,7 @@ Quaternion RandomUnitQuaternion(std::mt19937& random)
 
 TEST(QuaternionTest, QuarterTurnAboutZMapsXToMinusY)
 {
-    const Quaternion q = AboutAxis({0.0f, 0.0f, 1.0f}, kPi / 2.0f);
+    const Quaternion q = AboutAxis({0.0f, 0.0f, 1.0f}, kHalfTurn / 2.0f);
     EXPECT_TRUE(QuaternionNear(q, {0.0f, 0.0f, kHalfSqrt2, kHalfSqrt2}));
     const Matrix4 m = q.GetMatrix();
     EXPECT_NEAR(m[0], 0.0f, 1e-6f);
@@ -50,15 +50,15 @@ TEST(QuaternionTest, MultiplyIsTheHamiltonProductWithThisOnTheLeft)
     const Quaternion j(0.0f, 1.0f, 0.0f, 0.0f);
     EXPECT_TRUE(QuaternionNear(i.Multiply(j), {0.0f, 0.0f, 1.0f, 0.0f}));
     EXPECT_TRUE(QuaternionNear(j.Multiply(i), {0.0f, 0.0f, -1.0f, 0.0f}));
-    const Quaternion quarter = AboutAxis({0.0f, 0.0f, 1.0f}, kPi / 2.0f);
+    const Quaternion quarter = AboutAxis({0.0f, 0.0f, 1.0f}, kHalfTurn / 2.0f);
     EXPECT_TRUE(QuaternionNear(quarter.Multiply(quarter), {0.0f, 0.0f, 1.0f, 0.0f}));
 }
 
 TEST(QuaternionTest, SlerpTakesTheShorterArc)
 {
     const Quaternion identity(0.0f, 0.0f, 0.0f, 1.0f);
-    const Quaternion quarter = AboutAxis({0.0f, 0.0f, 1.0f}, kPi / 2.0f);
-    const Quaternion eighth = AboutAxis({0.0f, 0.0f, 1.0f}, kPi / 4.0f);
+    const Quaternion quarter = AboutAxis({0.0f, 0.0f, 1.0f}, kHalfTurn / 2.0f);
+    const Quaternion eighth = AboutAxis({0.0f, 0.0f, 1.0f}, kHalfTurn / 4.0f);
     EXPECT_TRUE(QuaternionNear(identity.Slerp(quarter, 0.5f), eighth));
     EXPECT_TRUE(QuaternionNear(identity.Slerp(quarter * -1.0f, 0.5f), eighth)) << "towards the negated target";
     EXPECT_TRUE(QuaternionNear(identity.Slerp(quarter, 0.0f), identity));
@@ -190,8 +190,8 @@ TEST(QuaternionTest, AxisAngle)
 {
     Vector3 axis;
     float angle = 0.0f;
-    AboutAxis({0.0f, 1.0f, 0.0f}, kPi / 2.0f).GetAxisAngle(axis, angle);
-    EXPECT_NEAR(angle, kPi / 2.0f, 1e-5f);
+    AboutAxis({0.0f, 1.0f, 0.0f}, kHalfTurn / 2.0f).GetAxisAngle(axis, angle);
+    EXPECT_NEAR(angle, kHalfTurn / 2.0f, 1e-5f);
     EXPECT_TRUE(Vec3Near(axis, {0.0f, 1.0f, 0.0f}));
     Quaternion(0.0f, 0.0f, 0.0f, 1.0f).GetAxisAngle(axis, angle);
     EXPECT_EQ(angle, 0.0f);
@@ -201,7 +201,7 @@ TEST(QuaternionTest, AxisAngle)
 TEST(QuaternionTest, EulerAnglesAndHeading)
 {
     Quaternion q;
-    q.SetEulerAngles(0.0f, 0.0f, kPi / 2.0f);
+    q.SetEulerAngles(0.0f, 0.0f, kHalfTurn / 2.0f);
     EXPECT_TRUE(QuaternionNear(q, {0.0f, 0.0f, kHalfSqrt2, kHalfSqrt2}));
     q.SetEulerAngles(0.4f, 0.0f, 0.0f);
     EXPECT_TRUE(QuaternionNear(q, {std::sin(0.2f), 0.0f, 0.0f, std::cos(0.2f)}));

@@ -7,13 +7,6 @@
 
 namespace {
 
-mode_t ModeOf(const char* path)
-{
-    struct stat info {};
-    stat(path, &info);
-    return info.st_mode & 07777;
-}
-
 } // namespace
 
 TEST(EditorPaths, RelativeNamesBelowAFolder)
@@ -77,10 +70,10 @@ TEST(EditorPaths, ReadOnlyAttribute)
     chmod("a.mtl", 0640);
     EXPECT_FALSE(EditorCore::IsFileReadOnly("a.mtl"));
     EditorCore::SetFileReadOnly("a.mtl", true);
-    EXPECT_EQ(ModeOf("a.mtl"), 0440u);
+    EXPECT_EQ(FileModeBits("a.mtl"), 0440u);
     EXPECT_TRUE(EditorCore::IsFileReadOnly("a.mtl"));
     const mode_t mask = umask(027);
     EditorCore::SetFileReadOnly("a.mtl", false);
     umask(mask);
-    EXPECT_EQ(ModeOf("a.mtl"), 0640u);
+    EXPECT_EQ(FileModeBits("a.mtl"), 0640u);
 }

@@ -31,13 +31,6 @@ const std::string kEdited = MaterialFileText({"#Basic Material Properties", "{",
 
 bool Exists(const char* path) { return std::filesystem::exists(path); }
 
-mode_t ModeOf(const char* path)
-{
-    struct stat status {};
-    ::stat(path, &status);
-    return status.st_mode & 0777;
-}
-
 // Objects whose records were filled from their material files, as a mesh
 // opening leaves them.
 class MaterialLifecycleTest : public ::testing::Test {
@@ -79,7 +72,7 @@ TEST_F(MaterialLifecycleTest, ReleaseRestoresUnsavedEditsKeepingTheModeAndRemove
     core.materialsChanged = 1;
     core.ReleaseMesh();
     EXPECT_EQ(ReadFileBytes("stone.mtl"), kStone);
-    EXPECT_EQ(ModeOf("stone.mtl"), 0640u);
+    EXPECT_EQ(FileModeBits("stone.mtl"), 0640u);
     EXPECT_FALSE(Exists("stone_bak.mtl"));
     EXPECT_EQ(SceneObjectTable.count, 0);
     EXPECT_EQ(core.materialsChanged, 0);

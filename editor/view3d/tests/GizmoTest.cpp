@@ -8,8 +8,6 @@
 
 namespace {
 
-const Matrix4 kIdentity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-
 class GizmoTest : public ViewTest {
 protected:
     void SetUp() override { Open(); }

@@ -4,8 +4,6 @@
 
 namespace {
 
-const Matrix4 kIdentity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-
 class ObjectOverlayTest : public ViewTest {
 protected:
     void SetUp() override { Open(); }

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+inline const Matrix4 kIdentity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
 // One non-indexed draw: its primitive, the vertices it sent and the states it ran with.
 struct DrawnPrimitive {
     std::string type; // "LINELIST", "TRIANGLELIST", ...

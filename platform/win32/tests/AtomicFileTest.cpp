@@ -12,13 +12,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-mode_t ModeOf(const char* path)
-{
-    struct stat info {};
-    stat(path, &info);
-    return info.st_mode & 07777;
-}
-
 std::vector<std::string> Listing()
 {
     std::vector<std::string> names;
@@ -47,7 +40,7 @@ TEST(AtomicFile, CommitReplacesTheTargetAndKeepsItsModeBits)
     EXPECT_EQ(file.Size(), 11);
     EXPECT_TRUE(file.Commit());
     EXPECT_EQ(ReadFileBytes("scene.mtl"), "new content");
-    EXPECT_EQ(ModeOf("scene.mtl"), 0640u);
+    EXPECT_EQ(FileModeBits("scene.mtl"), 0640u);
     EXPECT_EQ(Listing(), std::vector<std::string>{"scene.mtl"});
     EXPECT_FALSE(file.Commit());
 }
@@ -67,7 +60,7 @@ TEST(AtomicFile, PosixPathIsTakenAsItIsWithoutCaseResolution)
     EXPECT_TRUE(file.Commit());
     EXPECT_EQ(ReadFileBytes("store/User.reg"), "other");
     EXPECT_EQ(ReadFileBytes("store/user.reg"), "new");
-    EXPECT_EQ(ModeOf("store/user.reg"), 0600u);
+    EXPECT_EQ(FileModeBits("store/user.reg"), 0600u);
     EXPECT_FALSE(file.OpenPosix("missing/user.reg"));
 }
 
@@ -99,7 +92,7 @@ TEST(AtomicFile, NewFileGetsTheGivenNameAndTheUmaskMode)
     EXPECT_TRUE(file.Commit());
     umask(old);
     EXPECT_EQ(ReadFileBytes("Out/New.Chunk"), "abc");
-    EXPECT_EQ(ModeOf("Out/New.Chunk"), 0644u);
+    EXPECT_EQ(FileModeBits("Out/New.Chunk"), 0644u);
 }
 
 TEST(AtomicFile, RefusesWhatCreateFileWouldRefuse)

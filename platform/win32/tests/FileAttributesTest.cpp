@@ -12,13 +12,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-mode_t ModeOf(const char* path)
-{
-    struct stat info {};
-    stat(path, &info);
-    return info.st_mode & 07777;
-}
-
 } // namespace
 
 TEST(FileAttributes, ReadOnlyIsTheAbsenceOfEveryWriteBit)
@@ -53,12 +46,12 @@ TEST(FileAttributes, SettingReadOnlyTouchesOnlyTheWriteBits)
     WriteFileBytes("a.mtl", "x");
     chmod("a.mtl", 0750);
     ASSERT_TRUE(SetFileAttributesA("A.MTL", FILE_ATTRIBUTE_READONLY));
-    EXPECT_EQ(ModeOf("a.mtl"), 0550u);
+    EXPECT_EQ(FileModeBits("a.mtl"), 0550u);
     EXPECT_EQ(GetFileAttributesA("a.mtl"), FILE_ATTRIBUTE_READONLY);
 
     const mode_t mask = umask(022);
     ASSERT_TRUE(SetFileAttributesA("a.mtl", FILE_ATTRIBUTE_NORMAL));
-    EXPECT_EQ(ModeOf("a.mtl"), 0750u);
+    EXPECT_EQ(FileModeBits("a.mtl"), 0750u);
     umask(mask);
 
     EXPECT_FALSE(SetFileAttributesA("missing.mtl", FILE_ATTRIBUTE_READONLY));

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr const char* kKey = "Software\\Brakmoor\\Dravolinth2000\\ObjectWindow";
+constexpr const char* kObjectWindowKey = "Software\\Brakmoor\\Dravolinth2000\\ObjectWindow";
 
 void Wheel(CWnd& window, int delta)
 {
@@ -189,7 +189,7 @@ TEST_F(ObjectWindowTest, WheelScrollsWholeNotchesWithinRange)
 TEST_F(ObjectWindowTest, SmallPreviewOffGivesTallRows)
 {
     RegistryKey key;
-    ASSERT_TRUE(key.Create(HKEY_CURRENT_USER, kKey));
+    ASSERT_TRUE(key.Create(HKEY_CURRENT_USER, kObjectWindowKey));
     const std::uint32_t off = 0, colour = 0x112233;
     key.SetDword("small preview", &off);
     key.SetDword("txtcolor", &colour);
@@ -210,7 +210,7 @@ TEST_F(ObjectWindowTest, DestroyWritesPlacementAndValues)
     g_objectWindow.GetWindowRect(&rect);
     g_objectWindow.DestroyWindow();
     RegistryKey key;
-    ASSERT_TRUE(key.Create(HKEY_CURRENT_USER, kKey));
+    ASSERT_TRUE(key.Create(HKEY_CURRENT_USER, kObjectWindowKey));
     struct Value {
         const char* name;
         std::uint32_t expected;

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char* kKey = "Software\\Brakmoor\\Dravolinth2000\\ProjectionWindow";
+constexpr const char* kProjectionWindowKey = "Software\\Brakmoor\\Dravolinth2000\\ProjectionWindow";
 
 // The sample's box (record 1) is current: projections of 2 and 1 triangles.
 class ProjectionWindowTest : public UvWindowTest {
@@ -226,7 +226,7 @@ TEST_F(ProjectionWindowTest, SelectAndShowAllRepaintTheChange)
 TEST_F(ProjectionWindowTest, DestroyWritesColoursAndTheStoredVisibility)
 {
     RegistryKey key;
-    ASSERT_TRUE(key.Create(HKEY_CURRENT_USER, kKey));
+    ASSERT_TRUE(key.Create(HKEY_CURRENT_USER, kProjectionWindowKey));
     const std::int32_t hidden = 0;
     key.SetDword("visible", &hidden);
     g_projectionWindow.linecolor = 0x00ABCDEF;

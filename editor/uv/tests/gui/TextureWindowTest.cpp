@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char* kKey = "Software\\Brakmoor\\Dravolinth2000\\TextureWindow";
+constexpr const char* kTextureWindowKey = "Software\\Brakmoor\\Dravolinth2000\\TextureWindow";
 
 // The sample's stone objects on a 256 x 256 texture in a 690 x 600 window:
 // box's projection 0 at the fixture's UVs, its projection 1 moved right by
@@ -224,7 +224,7 @@ TEST_F(TextureWindowTest, DestroyWritesColoursAndTheStoredVisibility)
     Grab(g_textureWindow);
     g_textureWindow.DestroyWindow();
     RegistryKey key;
-    ASSERT_TRUE(key.Create(HKEY_CURRENT_USER, kKey));
+    ASSERT_TRUE(key.Create(HKEY_CURRENT_USER, kTextureWindowKey));
     struct Value {
         const char* name;
         std::uint32_t expected;
