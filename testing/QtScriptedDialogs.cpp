@@ -1,5 +1,6 @@
 #include "testing/QtScriptedDialogs.h"
 
+#include <QPrinter>
 #include <gtest/gtest.h>
 
 namespace {
@@ -46,4 +47,14 @@ bool ScriptedDialogs::ChooseFolder(const std::string& title, std::string& folder
 {
     folderRequests_.push_back({title, folder});
     return Next(folders_, folder, unexpected_);
+}
+
+bool ScriptedDialogs::ChoosePrint(PrintDialogKind kind, QPrinter& printer)
+{
+    printRequests_.push_back({kind, printer.pageLayout().orientation() == QPageLayout::Landscape});
+    PrintAnswer answer;
+    if (!Next(prints_, answer, unexpected_))
+        return false;
+    answer(printer);
+    return true;
 }

@@ -1,4 +1,5 @@
 // Printing the view and the printer set-up, over Qt's print support.
+#include "platform/mfc/CommonDialogHost.h"
 #include "platform/mfc/DC.h"
 #include "platform/mfc/View.h"
 #include "platform/mfc/WinApp.h"
@@ -45,6 +46,11 @@ void CView::OnFilePrint()
 {
     QPrinter printer;
     ApplyPageLayout(printer);
+    if (CommonDialogHost* host = GetCommonDialogHost()) {
+        if (host->ChoosePrint(PrintDialogKind::Print, printer))
+            PrintOn(printer);
+        return;
+    }
     QPrintDialog dialog(&printer, MainWidget());
     if (dialog.exec() == QDialog::Accepted)
         PrintOn(printer);
@@ -61,6 +67,11 @@ void CView::OnFilePrintPreview()
 {
     QPrinter printer;
     ApplyPageLayout(printer);
+    if (CommonDialogHost* host = GetCommonDialogHost()) {
+        if (host->ChoosePrint(PrintDialogKind::Preview, printer))
+            PrintOn(printer);
+        return;
+    }
     QPrintPreviewDialog preview(&printer, MainWidget());
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [this](QPrinter* target) { PrintOn(*target); });
@@ -71,7 +82,13 @@ void CWinApp::OnFilePrintSetup()
 {
     QPrinter printer;
     ApplyPageLayout(printer);
-    QPageSetupDialog dialog(&printer, MainWidget());
-    if (dialog.exec() == QDialog::Accepted)
+    bool accepted = false;
+    if (CommonDialogHost* host = GetCommonDialogHost()) {
+        accepted = host->ChoosePrint(PrintDialogKind::PageSetup, printer);
+    } else {
+        QPageSetupDialog dialog(&printer, MainWidget());
+        accepted = dialog.exec() == QDialog::Accepted;
+    }
+    if (accepted)
         PageLayout() = printer.pageLayout();
 }

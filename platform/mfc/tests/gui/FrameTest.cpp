@@ -7,7 +7,9 @@
 #include "platform/mfc/View.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/win32/Registry.h"
+#include "testing/QtScriptedDialogs.h"
 #include "testing/QtTestApplication.h"
+#include "testing/TempDir.h"
 #include "testing/TempRegistry.h"
 
 #include "SampleResources.h"
@@ -17,11 +19,15 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -61,6 +67,7 @@ public:
         MapCommand(ToolMove, [] { g_log.push_back("move"); });
         MapUpdate(Disabled, [](CCmdUI* ui) { ui->Enable(FALSE); });
         MapUpdate(ToolSelect, [](CCmdUI* ui) { ui->SetCheck(1); });
+        MapPrintCommands();
     }
 };
 
@@ -155,6 +162,52 @@ TEST_F(FrameTest, ADisabledOrUnansweredCommandIsNotCarriedOut)
     QAction* toolbarItem = MenuAction("&View", ID_VIEW_TOOLBAR);
     ASSERT_NE(toolbarItem, nullptr);
     EXPECT_TRUE(toolbarItem->isChecked());
+}
+
+ScriptedDialogs::PrintAnswer PrintToFile(const std::filesystem::path& path)
+{
+    return [path](QPrinter& printer) { printer.setOutputFileName(QString::fromStdString(path.string())); };
+}
+
+std::string FileText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Print and Print Preview ask the dialog host and print the view's drawing
+// on the page Print Setup chose; Cancel prints nothing and keeps the page.
+TEST_F(FrameTest, PrintCommandsAskTheHostAndKeepThePageSetUp)
+{
+    TempDir dir;
+    ScriptedDialogs dialogs;
+    dialogs.AnswerPrint(std::nullopt);
+    dialogs.AnswerPrint([](QPrinter& printer) { printer.setPageOrientation(QPageLayout::Landscape); });
+    dialogs.AnswerPrint(std::nullopt);
+    dialogs.AnswerPrint(PrintToFile(dir.Path() / "print.pdf"));
+    dialogs.AnswerPrint(PrintToFile(dir.Path() / "preview.pdf"));
+
+    EXPECT_TRUE(frame_->ExecuteCommand(ID_FILE_PRINT));
+    EXPECT_TRUE(frame_->ExecuteCommand(ID_FILE_PRINT_SETUP));
+    EXPECT_TRUE(frame_->ExecuteCommand(ID_FILE_PRINT_SETUP)); // cancelled: the page stays
+    EXPECT_TRUE(frame_->ExecuteCommand(ID_FILE_PRINT));
+    EXPECT_TRUE(frame_->ExecuteCommand(ID_FILE_PRINT_PREVIEW));
+
+    const std::vector<std::pair<PrintDialogKind, bool>> expected{
+        {PrintDialogKind::Print, false}, {PrintDialogKind::PageSetup, false},
+        {PrintDialogKind::PageSetup, true}, {PrintDialogKind::Print, true},
+        {PrintDialogKind::Preview, true}};
+    ASSERT_EQ(dialogs.PrintRequests().size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(dialogs.PrintRequests()[i].kind, expected[i].first) << i;
+        EXPECT_EQ(dialogs.PrintRequests()[i].landscape, expected[i].second) << i;
+    }
+    for (const char* name : {"print.pdf", "preview.pdf"}) {
+        std::string pdf = FileText(dir.Path() / name);
+        EXPECT_EQ(pdf.substr(0, 5), "%PDF-") << name;
+        EXPECT_NE(pdf.find("/Count 1"), std::string::npos) << name; // one page
+    }
+    EXPECT_TRUE(g_log.empty());
 }
 
 TEST_F(FrameTest, AcceleratorsRunCommandsFromAnyWindowButNotFromADialog)
