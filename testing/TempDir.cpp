@@ -1,5 +1,7 @@
 #include "testing/TempDir.h"
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -41,4 +43,11 @@ unsigned FileModeBits(const char* path)
     if (::stat(path, &info) != 0)
         return 0;
     return info.st_mode & 07777;
+}
+
+std::string WindowsForm(const std::filesystem::path& path)
+{
+    std::string text = path.string();
+    std::replace(text.begin(), text.end(), '/', '\\');
+    return text;
 }

@@ -24,3 +24,5 @@ std::string ReadFileBytes(const std::filesystem::path& path);
 void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);
 // The file's permission bits (with set-id and sticky), 0 when it is missing.
 unsigned FileModeBits(const char* path);
+// The path with backslashes, as the editor's settings hold folders.
+std::string WindowsForm(const std::filesystem::path& path);

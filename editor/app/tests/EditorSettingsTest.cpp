@@ -16,15 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string WindowsForm(const fs::path& path)
-{
-    std::string text = path.string();
-    for (char& c : text)
-        if (c == '/')
-            c = '\\';
-    return text;
-}
-
 class SettingsTest : public ::testing::Test {
 protected:
     void SetText(const char* name, const char* text)

@@ -21,7 +21,7 @@ protected:
         mesh.objects = {MakeUntexturedObject("Hull", 4)};
         WriteMeshFixture((game / "hull.msh").string(), mesh);
         WriteMeshFixture((game / "deck.msh").string(), mesh);
-        SetSetting("game path", WindowsPath(game));
+        SetSetting("game path", WindowsForm(game));
         ASSERT_TRUE(Start());
     }
     CFrameWnd& Frame() { return *dynamic_cast<CFrameWnd*>(AfxGetMainWnd()); }
@@ -41,8 +41,8 @@ protected:
     }
 
     ScriptedDialogs dialogs;
-    const std::string hull = WindowsPath(game / "hull.msh");
-    const std::string deck = WindowsPath(game / "deck.msh");
+    const std::string hull = WindowsForm(game / "hull.msh");
+    const std::string deck = WindowsForm(game / "deck.msh");
 };
 
 } // namespace
@@ -57,7 +57,7 @@ TEST_F(DocumentTest, OpenMeshShowsTheMeshDialogAndTitlesTheFullPath)
     EXPECT_EQ(request.filter, "Mesh files (*.msh)|*.msh||");
     EXPECT_EQ(request.defaultExtension, "msh");
     EXPECT_TRUE(request.flags & OFN_FILEMUSTEXIST);
-    EXPECT_EQ(request.initialFolder, WindowsPath(game));
+    EXPECT_EQ(request.initialFolder, WindowsForm(game));
     EXPECT_EQ(Document().GetTitle(), hull);
     EXPECT_TRUE(Recent(hull));
     EXPECT_EQ(g_editorCore.autoFocus, 1u);
@@ -74,7 +74,7 @@ TEST_F(DocumentTest, EveryWayOfOpeningTitlesThePathAndAFailureAddsNoRecentFile)
     EXPECT_TRUE(app->OnCmdMsg(ID_FILE_MRU_FILE1, CommandPass::Execute, nullptr));
     EXPECT_EQ(Document().GetTitle(), deck);
 
-    const std::string missing = WindowsPath(game / "missing.msh");
+    const std::string missing = WindowsForm(game / "missing.msh");
     boxes.Answer(IDOK);
     EXPECT_NE(app->OpenDocumentFile(missing.c_str()), nullptr);
     EXPECT_EQ(Document().GetTitle(), "<Error opening file>");
@@ -152,7 +152,7 @@ TEST_F(DocumentTest, SaveAsStartsInTheMeshFolder)
     Frame().ExecuteCommand(ID_FILE_SAVE_AS);
     ASSERT_EQ(dialogs.FileRequests().size(), 1u);
     EXPECT_FALSE(dialogs.FileRequests()[0].open);
-    EXPECT_EQ(dialogs.FileRequests()[0].initialFolder, WindowsPath(game));
+    EXPECT_EQ(dialogs.FileRequests()[0].initialFolder, WindowsForm(game));
     EXPECT_TRUE(dialogs.FileRequests()[0].flags & OFN_OVERWRITEPROMPT);
 }
 

@@ -98,15 +98,6 @@ protected:
         core.meshChanged = core.texturesChanged = core.materialsChanged = 0;
         core.workMode = kWorkModeMeshes;
     }
-    // A path of the test folders in the editor's Windows form.
-    static std::string WindowsPath(const std::filesystem::path& path)
-    {
-        std::string text = path.string();
-        for (char& c : text)
-            if (c == '/')
-                c = '\\';
-        return text;
-    }
 
     TempRegistry registry;
     TempDir folder;

@@ -20,15 +20,6 @@
 
 namespace {
 
-std::string WindowsPath(const std::filesystem::path& path)
-{
-    std::string text = path.string();
-    for (char& c : text)
-        if (c == '/')
-            c = '\\';
-    return text;
-}
-
 // The program's run in this process, as main() makes it: the pack, start-up
 // on the crate, an unsaved change of the crate's material, the main frame's
 // closing and the application's exit, then the process exit that runs every
@@ -109,5 +100,5 @@ TEST(ExitTest, ProgramExitWritesTheValuesAndPutsBackTheMaterial)
             EXPECT_EQ(ValueSize(KeyPath(window), value), 4u) << window << " " << value;
     const std::string profile = KeyPath("Dravolinth2000");
     EXPECT_GT(ValueSize(profile + "\\" + kBarStateSection, "BarState"), 0u);
-    EXPECT_EQ(StringValue(profile + "\\Recent File List", "File1"), WindowsPath(game / "Models" / "crate.msh"));
+    EXPECT_EQ(StringValue(profile + "\\Recent File List", "File1"), WindowsForm(game / "Models" / "crate.msh"));
 }

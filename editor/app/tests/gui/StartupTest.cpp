@@ -74,7 +74,7 @@ TEST_F(StartupTest, EmptyRegistryPlacesEveryWindowAtItsDefaults)
     EXPECT_EQ(g_objectWindow.GetWindowText(), "Objects");
     EXPECT_EQ(g_objectWindow.GetOwner(), AfxGetMainWnd());
     EXPECT_EQ(g_3dViewWindow.GetOwner(), nullptr);
-    EXPECT_EQ(g_startFolder, WindowsPath(start));
+    EXPECT_EQ(g_startFolder, WindowsForm(start));
     for (HCURSOR cursor : g_editorCursors)
         EXPECT_NE(cursor, nullptr);
     // the splash and the wait cursor are gone
@@ -141,10 +141,10 @@ TEST_F(StartupTest, MissingShaderDefinitionsEndStartUp)
 
 TEST_F(StartupTest, SettingsMakeTheGameFolderCurrentAndTheLastMeshFolder)
 {
-    SetSetting("game path", WindowsPath(game));
+    SetSetting("game path", WindowsForm(game));
     ASSERT_TRUE(Start());
     EXPECT_EQ(std::filesystem::current_path(), game);
-    EXPECT_EQ(g_editorCore.lastMeshFolder, WindowsPath(game));
+    EXPECT_EQ(g_editorCore.lastMeshFolder, WindowsForm(game));
 }
 
 TEST_F(StartupTest, CommandLineMeshOpensWithTheSettingsInEffect)
@@ -153,14 +153,14 @@ TEST_F(StartupTest, CommandLineMeshOpensWithTheSettingsInEffect)
     std::filesystem::create_directories(game / "Particles");
     WriteFileBytes(game / "Particles" / "fire.psf", "x");
     WriteMeshFixture((start / "def_part.msh").string(), MeshOf({MakeUntexturedObject("Ground", 4), MakeDummyObject("Emitter")}));
-    SetSetting("game path", WindowsPath(game));
-    SetSetting("particle path", WindowsPath(game / "Particles"));
+    SetSetting("game path", WindowsForm(game));
+    SetSetting("particle path", WindowsForm(game / "Particles"));
     SetSetting("last opened particles", "fire");
     std::filesystem::current_path(start);
     ASSERT_TRUE(Start({"def_part.msh"}));
     CDocument* document = dynamic_cast<CFrameWnd*>(AfxGetMainWnd())->GetActiveDocument();
     ASSERT_NE(document, nullptr);
-    EXPECT_EQ(document->GetTitle(), WindowsPath(start / "def_part.msh"));
+    EXPECT_EQ(document->GetTitle(), WindowsForm(start / "def_part.msh"));
     ASSERT_EQ(AttachmentTable.count, 1);
     EXPECT_EQ(AttachmentTable.records[0].particleSystemName, "fire");
 }
@@ -168,15 +168,15 @@ TEST_F(StartupTest, CommandLineMeshOpensWithTheSettingsInEffect)
 TEST_F(StartupTest, AutoOpenFileReopensTheFirstRecentFile)
 {
     WriteMeshFixture((game / "hull.msh").string(), MeshOf({MakeUntexturedObject("Hull", 4)}));
-    SetSetting("game path", WindowsPath(game));
+    SetSetting("game path", WindowsForm(game));
     SetSettingFlag("auto open file", 1);
     RegistryKey recent;
     ASSERT_TRUE(recent.Create(HKEY_CURRENT_USER,
                               "Software\\Brakmoor\\Dravolinth2000\\Dravolinth2000\\Recent File List"));
-    recent.SetString("File1", WindowsPath(game / "hull.msh").c_str());
+    recent.SetString("File1", WindowsForm(game / "hull.msh").c_str());
     recent.Close();
     ASSERT_TRUE(Start());
     CDocument* document = dynamic_cast<CFrameWnd*>(AfxGetMainWnd())->GetActiveDocument();
-    EXPECT_EQ(document->GetTitle(), WindowsPath(game / "hull.msh"));
+    EXPECT_EQ(document->GetTitle(), WindowsForm(game / "hull.msh"));
     EXPECT_EQ(SceneObjectTable.count > 0, true);
 }

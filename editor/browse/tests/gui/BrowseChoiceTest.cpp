@@ -27,13 +27,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Win(const fs::path& path)
-{
-    std::string text = path.string();
-    std::replace(text.begin(), text.end(), '/', '\\');
-    return text;
-}
-
 std::string SmallTga()
 {
     TgaFixture tga;
@@ -56,10 +49,10 @@ protected:
         WriteFileBytes(folder.Path() / "T" / "walls" / "Mossy.tga", SmallTga());
         WriteFileBytes(folder.Path() / "T" / "walls" / "brick.tga", SmallTga());
         WriteFileBytes(folder.Path() / "M" / "stone.mtl", "#Basic Material Properties\n{\nDIFFUSE_MAP = x;\n}\n");
-        g_editorCore.gameFolder = Win(folder.Path());
-        g_editorCore.textureFolder = Win(folder.Path() / "T");
-        g_editorCore.materialFolder = Win(folder.Path() / "M");
-        g_editorCore.particleFolder = Win(folder.Path());
+        g_editorCore.gameFolder = WindowsForm(folder.Path());
+        g_editorCore.textureFolder = WindowsForm(folder.Path() / "T");
+        g_editorCore.materialFolder = WindowsForm(folder.Path() / "M");
+        g_editorCore.particleFolder = WindowsForm(folder.Path());
         record.maps[2].name = "walls\\brick";
         record.stageCount = 1;
         record.stages[0].textureCount = 1;
@@ -77,7 +70,7 @@ protected:
         g_editorCore.textureFolder.clear();
         g_editorCore.materialFolder.clear();
         g_editorCore.particleFolder.clear();
-        SetCurrentDirectoryA(Win(folder.Path()).c_str());
+        SetCurrentDirectoryA(WindowsForm(folder.Path()).c_str());
     }
     static CBrowseImagesWindow& window() { return g_browseImagesWindow; }
     static void Click(int id) { window().OnChildNotify(static_cast<UINT>(id), BN_CLICKED, nullptr, nullptr); }
@@ -327,7 +320,7 @@ TEST_F(BrowseChoiceTest, NewMaterialsCopiesAndPastes)
     fs::permissions(m / "stone.mtl", fs::perms::owner_write, fs::perm_options::remove);
     window().nameEdit.SetWindowText("copy3");
     Click(1100);
-    EXPECT_FALSE(EditorCore::IsFileReadOnly(Win(m / "copy3.mtl").c_str()));
+    EXPECT_FALSE(EditorCore::IsFileReadOnly(WindowsForm(m / "copy3.mtl").c_str()));
     fs::permissions(m / "copy1.mtl", fs::perms::owner_write, fs::perm_options::remove);
     WriteFileBytes(m / "other.mtl", "other");
     window().nameEdit.SetWindowText("copy1");
@@ -335,7 +328,7 @@ TEST_F(BrowseChoiceTest, NewMaterialsCopiesAndPastes)
     boxes.Answer(IDOK);
     Click(1100);
     ASSERT_EQ(boxes.Shown().size(), 2u);
-    EXPECT_EQ(boxes.Shown()[1].text, "Material " + Win(m / "copy1.mtl") + " is read-only. You should check-out it");
+    EXPECT_EQ(boxes.Shown()[1].text, "Material " + WindowsForm(m / "copy1.mtl") + " is read-only. You should check-out it");
     EXPECT_EQ(boxes.Shown()[1].caption, "Dravolinth2000");
     EXPECT_EQ(ReadFileBytes(m / "copy1.mtl"), ReadFileBytes(m / "stone.mtl"));
     fs::permissions(m / "stone.mtl", fs::perms::owner_write, fs::perm_options::add);
@@ -358,7 +351,7 @@ TEST_F(BrowseChoiceTest, MaterialsFromTexturesWritesTheMissingOnes)
     WriteFileBytes(folder.Path() / "mesh" / "Textures" / "wood.tga", SmallTga());
     WriteFileBytes(folder.Path() / "mesh" / "wood.mtl", "kept");
     g_editorCore.oneDirectory = 1;
-    g_editorCore.meshFolder = Win(folder.Path() / "mesh");
+    g_editorCore.meshFolder = WindowsForm(folder.Path() / "mesh");
     window().OpenForMode(kBrowseMaterial, -1);
     Click(1101);
     EXPECT_NE(ReadFileBytes(folder.Path() / "mesh" / "stone.mtl").find("DIFFUSE_MAP = \\stone;"), std::string::npos);

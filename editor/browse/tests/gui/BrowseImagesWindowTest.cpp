@@ -30,14 +30,6 @@ namespace {
 constexpr int kModeTools[] = {1118, 1119, 1127, 1099, 1100, 1125, 1126, 1091, 1092, 1094,
                               1095, 1090, 1124, 1097, 1098, 1219, 1093, 1221, 1220, 1101};
 
-// A path as the editor's settings hold it: backslashes.
-std::string Win(const fs::path& path)
-{
-    std::string text = path.string();
-    std::replace(text.begin(), text.end(), '/', '\\');
-    return text;
-}
-
 std::string Tga(int width, int height, int depth = 24)
 {
     TgaFixture tga;
@@ -50,7 +42,7 @@ std::string Tga(int width, int height, int depth = 24)
     return MakeTgaFile(tga);
 }
 
-std::string Material(const char* basic, const char* rest = "")
+std::string MaterialText(const char* basic, const char* rest = "")
 {
     return std::string("#Basic Material Properties\n{\n") + basic + "\n}\n" + rest;
 }
@@ -74,17 +66,17 @@ protected:
         WriteFileBytes(g / "Textures" / "bad.tga", "not an image");
         WriteFileBytes(g / "Textures" / "fire01.tga", Tga(32, 32));
         WriteFileBytes(g / "Textures" / "fire02.tga", Tga(32, 32));
-        WriteFileBytes(g / "Materials" / "brick.mtl", Material("DIFFUSE_MAP = walls\\brick;"));
+        WriteFileBytes(g / "Materials" / "brick.mtl", MaterialText("DIFFUSE_MAP = walls\\brick;"));
         WriteFileBytes(g / "Materials" / "fire.mtl",
-                       Material("DIFFUSE_MAP = PROCEDURAL_SHADER;",
+                       MaterialText("DIFFUSE_MAP = PROCEDURAL_SHADER;",
                                 "#Procedural Shader\n{\n}\n#Stage0\n{\nAnimTexture = 0.100, fire01, fire02;\n}\n"));
-        WriteFileBytes(g / "Materials" / "wood_bak.mtl", Material("DIFFUSE_MAP = wood;"));
-        WriteFileBytes(g / "Materials" / "wood_BAK.mtl", Material("DIFFUSE_MAP = wood;"));
+        WriteFileBytes(g / "Materials" / "wood_bak.mtl", MaterialText("DIFFUSE_MAP = wood;"));
+        WriteFileBytes(g / "Materials" / "wood_BAK.mtl", MaterialText("DIFFUSE_MAP = wood;"));
         WriteFileBytes(g / "Materials" / "junk.mtl", "#Other\n{\nDIFFUSE_MAP = x;\n}\n");
         WriteFileBytes(g / "Materials" / "swatch.tga", Tga(8, 8));
         WriteFileBytes(g / "Particles" / "smoke.psf", "psf");
         WriteFileBytes(g / "Particles" / "sub" / "spark.psf", "psf");
-        game = Win(g);
+        game = WindowsForm(g);
         textures = game + "\\Textures";
         core().gameFolder = game;
         core().textureFolder = textures;
@@ -112,7 +104,7 @@ protected:
         core().meshFolder.clear();
         core().oneDirectory = 0;
         core().autoFocus = 1;
-        SetCurrentDirectoryA(Win(folder.Path()).c_str());
+        SetCurrentDirectoryA(WindowsForm(folder.Path()).c_str());
     }
     static EditorCore& core() { return g_editorCore; }
     static CBrowseImagesWindow& window() { return g_browseImagesWindow; }

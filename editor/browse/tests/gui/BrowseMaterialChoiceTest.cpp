@@ -7,6 +7,7 @@
 #include "platform/win32/StringCompare.h"
 #include "render/MaterialCache.h"
 #include "testing/QtTestApplication.h"
+#include "testing/TempDir.h"
 
 #include <filesystem>
 #include <set>
@@ -14,13 +15,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string WinPath(const fs::path& path)
-{
-    std::string text = path.string();
-    std::replace(text.begin(), text.end(), '/', '\\');
-    return text;
-}
 
 std::string MaterialWithAmbient(const char* value)
 {
@@ -55,8 +49,8 @@ protected:
         fs::create_directories(materials);
         for (const char* name : {"stone", "wood", "brick"})
             WriteFileBytes(materials / (std::string(name) + ".mtl"), MaterialWithAmbient("0.5"));
-        core.gameFolder = WinPath(dir.Path());
-        core.materialFolder = WinPath(materials);
+        core.gameFolder = WindowsForm(dir.Path());
+        core.materialFolder = WindowsForm(materials);
         ASSERT_TRUE(window().Create(143));
         window().CheckDlgButton(1116, 0);
     }
@@ -84,7 +78,7 @@ protected:
         const FixtureMesh mesh =
             MeshOf({ObjectWithFaceValues("box", {0}, "stone"), ObjectWithFaceValues("lid", {0}, "stone"),
                     ObjectWithFaceValues("pot", {0}, "stone"), ObjectWithFaceValues("rock", {0}, "wood")});
-        ASSERT_TRUE(Open(WinPath(file), mesh));
+        ASSERT_TRUE(Open(WindowsForm(file), mesh));
         ASSERT_EQ(Rows(), (std::vector<std::string>{"  stone=stone", "box=stone", "lid=stone", "pot=stone",
                                                     "  wood=wood", "rock=wood"}));
     }
@@ -286,16 +280,16 @@ TEST_F(BrowseMaterialChoiceTest, AMeshBelowTheBrushesFolderGetsItsCopyInTheMater
     WriteFileBytes(old / "stone.mtl", MaterialWithAmbient("0.5"));
     WriteFileBytes(old / "wood.mtl", MaterialWithAmbient("0.5"));
     fs::create_directories(dir.Path() / "Brushes" / "houses" / "old");
-    core.brushesFolder = WinPath(dir.Path() / "Brushes");
+    core.brushesFolder = WindowsForm(dir.Path() / "Brushes");
     OpenScene(dir.Path() / "Brushes" / "houses" / "old" / "hut.msh");
     Choose({"box", "lid", "pot"});
     window().OpenForMode(kBrowseMaterial, -1);
     Select("brick");
     window().OnOK();
     EXPECT_EQ(ReadFileBytes(old / "brick.mtl"), ReadFileBytes(materials / "brick.mtl"));
-    EXPECT_EQ(Record("box").runtimeMaterial->name, FoldCase(WinPath(old / "brick.mtl")));
+    EXPECT_EQ(Record("box").runtimeMaterial->name, FoldCase(WindowsForm(old / "brick.mtl")));
     EXPECT_EQ(window().currentFolder, core.materialFolder + "\\houses\\old");
-    EXPECT_EQ(core.brushesFolder, FoldCase(WinPath(dir.Path() / "Brushes")));
+    EXPECT_EQ(core.brushesFolder, FoldCase(WindowsForm(dir.Path() / "Brushes")));
     EXPECT_TRUE(boxes.Shown().empty());
     ExpectConsistentScene();
 
@@ -308,7 +302,7 @@ TEST_F(BrowseMaterialChoiceTest, AMeshBelowTheBrushesFolderGetsItsCopyInTheMater
     boxes.Answer(IDOK);
     window().OnOK();
     ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.Shown()[0].text, "Material " + WinPath(old / "wood.mtl") + " is read-only. You should check-out it");
+    EXPECT_EQ(boxes.Shown()[0].text, "Material " + WindowsForm(old / "wood.mtl") + " is read-only. You should check-out it");
     EXPECT_EQ(ReadFileBytes(old / "wood.mtl"), MaterialWithAmbient("0.5"));
     EXPECT_EQ(Record("box").runtimeMaterial, Record("rock").runtimeMaterial);
     fs::permissions(old / "wood.mtl", fs::perms::owner_write, fs::perm_options::add);

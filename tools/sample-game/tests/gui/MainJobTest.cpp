@@ -58,7 +58,7 @@ TEST_F(MainJobTest, TheCrateOpensInTheViewAndTheParticleMeshInParticleMode)
     EXPECT_LE(std::abs(Green(corner) - 125), 4) << std::hex << corner;
     EXPECT_LE(std::abs(Blue(corner) - 150), 4) << std::hex << corner;
 
-    ASSERT_TRUE(g_editorCore.OpenFile(WindowsPath(game / "def_part.msh").c_str()));
+    ASSERT_TRUE(g_editorCore.OpenFile(WindowsForm(game / "def_part.msh").c_str()));
     EXPECT_EQ(g_editorCore.workMode, kWorkModeParticles);
     ASSERT_EQ(AttachmentTable.count, 1);
     EXPECT_EQ(AttachmentTable.records[0].particleSystemName, "fire");
