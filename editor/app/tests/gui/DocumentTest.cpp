@@ -166,7 +166,7 @@ TEST_F(DocumentTest, NewParticleMeshOpensTheStartFoldersDefaultMeshInTheEmitters
     boxes.Answer(IDNO);
     EXPECT_TRUE(Frame().ExecuteCommand(ID_FILE_NEW));
     EXPECT_EQ(Captions(), std::vector<std::string>{"Save Materials Confirmation"}) << "asked first";
-    EXPECT_EQ(Document().GetTitle(), WindowsPath(start) + "\\def_part.msh");
+    EXPECT_EQ(Document().GetTitle(), WindowsForm(start) + "\\def_part.msh");
     EXPECT_EQ(g_editorCore.workMode, kWorkModeParticles);
     g_editorCore.materialsChanged = 0;
 }

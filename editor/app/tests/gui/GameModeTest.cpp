@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         EditorStartTest::SetUp();
-        SetSetting("game path", WindowsPath(game));
+        SetSetting("game path", WindowsForm(game));
         ASSERT_TRUE(Start());
         g_mainFrame->ShowControlBar(&g_mainFrame->m_wndToolBar, FALSE, FALSE);
         g_mainFrame->SaveBarState(kBarStateSection);

@@ -261,7 +261,7 @@ TEST_F(BrowseMaterialChoiceTest, TwoOksKeepTheObjectsTexturedAndTheTableInItsRoo
 
 TEST_F(BrowseMaterialChoiceTest, AnObjectWithoutMaterialJoinsTheChosenOnesGroup)
 {
-    ASSERT_TRUE(Open(WinPath(materials / "plain.msh"),
+    ASSERT_TRUE(Open(WindowsForm(materials / "plain.msh"),
                      MeshOf({ObjectWithFaceValues("box", {0}, "stone"), MakeUntexturedObject("hull", 3)})));
     ASSERT_EQ(Rows(), (std::vector<std::string>{"  stone=stone", "box=stone", "  -=-", "hull=-"}));
     Choose({"hull"});
