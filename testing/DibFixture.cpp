@@ -19,7 +19,7 @@ std::vector<std::uint8_t> DibFixture::Bytes() const
     PutLittleEndian(block, static_cast<std::uint32_t>(bitCount), 2);
     if (headerSize != 12) {
         PutLittleEndian(block, compression, 4);
-        PutLittleEndian(block, 0, 12);
+        block.resize(block.size() + 12, 0); // image size, resolution
         PutLittleEndian(block, colourUsed, 4);
         PutLittleEndian(block, 0, 4);
         block.resize(static_cast<std::size_t>(headerSize), 0);
