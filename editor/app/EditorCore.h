@@ -4,6 +4,7 @@
 #include <string_view>
 
 class AnimationManager;
+class CBitmap;
 class CSettingsDlg;
 class ImageRef;
 class KeyframeAnimation;
@@ -118,6 +119,18 @@ public:
     // In the Meshes mode the current material's auto-clipboard flag (false
     // without one), otherwise the editor core's own.
     bool IsAutoClipboard() const;
+    // Toggles that flag; in the Meshes mode nothing without a current material.
+    void ToggleAutoClipboard();
+
+    // Clipboard pictures and the test texture.
+    // The picture into the current texture's colours, or into its alpha by
+    // the texture window's clipboard mode; one of another size changes nothing.
+    void PasteBitmapIntoTexture(const CBitmap& picture, bool hasColourTable);
+    // Shows a test picture in the current material's diffuse map, or puts
+    // back exactly what it replaced.
+    void ToggleTestTexture();
+    // Forgets what the test texture replaced (its mesh is released).
+    void DropTestTexture();
 
     // Opening and saving a mesh.
     bool OpenFile(const char* path);

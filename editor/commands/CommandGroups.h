@@ -16,3 +16,4 @@ void MapUvCommands(CDravolinth2000View& view);
 void MapViewCommands(CDravolinth2000View& view);
 void MapTextureViewCommands(CDravolinth2000View& view);
 void MapGameModeCommand(CDravolinth2000View& view);
+void MapClipboardCommands(CDravolinth2000View& view);

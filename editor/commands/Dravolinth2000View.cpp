@@ -16,5 +16,6 @@ CDravolinth2000View::CDravolinth2000View()
     MapViewCommands(*this);
     MapTextureViewCommands(*this);
     MapGameModeCommand(*this);
+    MapClipboardCommands(*this);
     MapUpdateEntries();
 }

@@ -114,6 +114,7 @@ void EditorCore::ReleaseMesh()
 {
     meshReady = 0;
     proceduralMaterialPresent = 0;
+    DropTestTexture();
     ClearDeformedVertices();
     if (animationManager && animationManager->HasContent())
         animationManager->ReleaseAll();

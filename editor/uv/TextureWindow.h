@@ -56,6 +56,10 @@ public:
     BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
     void OnMove(int x, int y) override;
     void OnSize(UINT type, int cx, int cy) override;
+    // The clipboard-viewer chain: a changed clipboard picture is pasted into
+    // the texture (TextureWindowClipboard.cpp).
+    void OnDrawClipboard() override;
+    void OnChangeCbChain(HWND removed, HWND next) override;
 
     HWND nextClipboardViewer = nullptr;
 
