@@ -41,15 +41,6 @@ constexpr CommandOwner kOtherOwners[] = {
     {ID_PREV_PANE, Owner::Nobody, 0},
 };
 
-// The view's commands whose handlers have not landed yet.
-constexpr CommandOwner kPendingViewCommands[] = {
-    {ID_TEST_TEXTURE, Owner::View, 53},
-    {ID_AUTO_CLIPBOARD, Owner::View, 53},
-    {ID_CLIPBOARD_RGB, Owner::View, 53},
-    {ID_CLIPBOARD_ALPHA, Owner::View, 53},
-    {ID_CLIPBOARD_AUTOMATIC, Owner::View, 53},
-};
-
 constexpr UINT kMainFrameResource = 128, kMeshToolbarResource = 145;
 
 // Every command id of the menu bar, the accelerator table and both toolbars.
@@ -107,8 +98,6 @@ TEST_F(CommandOwnersTest, EveryCommandOfTheMenuKeysAndToolbarsGoesToItsClass)
     const std::set<UINT> ids = ResourceCommands();
     std::map<UINT, CommandOwner> table;
     for (const CommandOwner& c : kOtherOwners)
-        table[c.id] = c;
-    for (const CommandOwner& c : kPendingViewCommands)
         table[c.id] = c;
     for (const auto& [id, entry] : table)
         EXPECT_TRUE(ids.count(id) || id == ID_FILE_MRU_FILE1) << id << " is in no menu, key or toolbar";
