@@ -40,25 +40,6 @@ std::uint32_t RandomColour()
     return red << 16 | green << 8 | blue;
 }
 
-// Puts items[order[i]] at i for every i, following each cycle of the
-// permutation; marks the places it fills in `order`.
-void PermuteInPlace(std::vector<MeshTriangle>& items, std::vector<std::uint32_t>& order)
-{
-    for (std::uint32_t first = 0; first < order.size(); ++first) {
-        if (order[first] == first)
-            continue;
-        const MeshTriangle held = items[first];
-        std::uint32_t place = first;
-        for (std::uint32_t from = order[place]; from != first; from = order[place]) {
-            items[place] = items[from];
-            order[place] = place;
-            place = from;
-        }
-        items[place] = held;
-        order[place] = place;
-    }
-}
-
 // Face records in projection order; the mesh's triangles follow the same order.
 void BuildFaces(SceneObject& record, MeshObjectLevel& lod)
 {
@@ -68,9 +49,10 @@ void BuildFaces(SceneObject& record, MeshObjectLevel& lod)
     const std::vector<std::uint16_t> zeros(valued ? 0 : faceCount, 0);
     const std::vector<std::uint16_t>& values = valued ? lod.faceValues : zeros;
     const std::vector<std::uint16_t> projections = AssignProjectionIndices(values);
-    std::vector<std::uint32_t> order = SelectionSortOrder(projections);
+    const std::vector<std::uint32_t> order = SelectionSortOrder(projections);
 
     record.faces = new FaceRecord[faceCount];
+    std::vector<MeshTriangle> sorted(faceCount);
     int projectionCount = 0;
     for (std::size_t f = 0; f < faceCount; ++f) {
         const std::uint32_t from = order[f];
@@ -78,9 +60,10 @@ void BuildFaces(SceneObject& record, MeshObjectLevel& lod)
         face.faceValue = values[from];
         face.projectionIndex = projections[from];
         face.fileIndex = static_cast<std::uint16_t>(from);
+        sorted[f] = lod.faces[from];
         projectionCount = std::max(projectionCount, projections[from] + 1);
     }
-    PermuteInPlace(lod.faces, order);
+    lod.faces.swap(sorted);
     record.faceCount = static_cast<std::int32_t>(faceCount);
     record.projectionCount = projectionCount;
 }
