@@ -370,7 +370,7 @@ const std::uint8_t* ChunkFile::WindowAt(std::uint32_t offset, std::uint32_t n)
     if (offset >= readAheadStart_ && offset + std::uint64_t{n} <= windowEnd)
         return readAhead_.data() + (offset - readAheadStart_);
     // A larger element widens the window to its size; it never narrows, so
-    // the part it keeps fits.
+    // the kept tail of the old window is still inside it.
     if (readAhead_.size() < std::max(kReadAheadSize, n))
         readAhead_.resize(std::max(kReadAheadSize, n));
     std::uint32_t kept = 0;
