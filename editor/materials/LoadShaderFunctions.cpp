@@ -2,6 +2,7 @@
 
 #include "editor/app/StartFolder.h"
 #include "editor/materials/ShaderFunctions.h"
+#include "editor/materials/ShaderWindow.h"
 #include "foundation/TextScript.h"
 
 #include <string>
@@ -13,5 +14,6 @@ bool EditorCore::LoadShaderFunctions()
     if (!script.IsLoaded())
         return false;
     ReadShaderFunctions(script, shaderFunctionCount, shaderEnumCount);
+    g_shaderWindow.FillFunctionChooser(shaderFunctionCount);
     return true;
 }

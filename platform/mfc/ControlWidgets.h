@@ -68,8 +68,9 @@ protected:
 
 private:
     DWORD style_;
-    int lower_ = 0;
-    int upper_ = 100;
+    // Win32's range until one is set: the up arrow proposes -1
+    int lower_ = 100;
+    int upper_ = 0;
     int pos_ = 0;
     QWidget* buddy_ = nullptr;
     QToolButton* up_;

@@ -224,6 +224,25 @@ TEST_F(DialogTest, ControlsNotifyTheirDialogById)
     dialog.DestroyWindow();
 }
 
+// Without a range a spin has Win32's 100 to 0, so its up arrow proposes -1:
+// a list's order spin moves the selected item up.
+TEST_F(DialogTest, ASpinWithoutARangeProposesMinusOneForItsUpArrow)
+{
+    NotifyDialog dialog;
+    ASSERT_TRUE(dialog.Create(SampleDialog));
+    auto* spin = static_cast<CSpinButtonCtrl*>(dialog.GetDlgItem(1061));
+    int lower = 0, upper = 0;
+    spin->GetRange32(lower, upper);
+    EXPECT_EQ(lower, 100);
+    EXPECT_EQ(upper, 0);
+    auto* updown = dynamic_cast<UpDownWidget*>(spin->GetWidget());
+    ASSERT_NE(updown, nullptr);
+    updown->Step(+1);
+    updown->Step(-1);
+    EXPECT_EQ(dialog.deltas, (std::vector<int>{-1, 1}));
+    dialog.DestroyWindow();
+}
+
 TEST_F(DialogTest, AModalDialogReturnsTheButtonThatEndedIt)
 {
     CDialog dialog(131);

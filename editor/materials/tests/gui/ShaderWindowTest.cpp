@@ -1,0 +1,462 @@
+#include "editor/app/EditorCore.h"
+#include "editor/app/StartFolder.h"
+#include "editor/materials/MaterialRecord.h"
+#include "editor/materials/MaterialText.h"
+#include "editor/materials/ShaderFunctions.h"
+#include "editor/materials/ShaderWindow.h"
+#include "editor/materials/tests/CurrentMaterialScene.h"
+#include "platform/mfc/ControlWidgets.h"
+#include "platform/mfc/Controls.h"
+#include "platform/mfc/Resources.h"
+#include "foundation/RegistryKey.h"
+#include "testing/MaterialFixture.h"
+#include "testing/QtTestApplication.h"
+#include "testing/ScriptedMessageBoxes.h"
+#include "testing/TempDir.h"
+#include "testing/TempRegistry.h"
+#include "testing/TgaFixture.h"
+
+#include "EditorResources.h"
+
+#include <QTest>
+#include <QWidget>
+
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+int ShaderRow(const char* name)
+{
+    return FindShaderFunction(name, g_editorCore.shaderFunctionCount);
+}
+
+// The shader window over one object whose procedural material is lava.mtl:
+// stage 0 selects fx\lava and scrolls, stage 1 animates three glow textures.
+class ShaderWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestApplication();
+        SetResourceModule(&EditorResources());
+        std::filesystem::copy_file(EDITOR_RESOURCE_DIR "/dravolinth.dfo", "dravolinth.dfo");
+        g_startFolder = std::filesystem::current_path().string();
+        ASSERT_TRUE(g_editorCore.LoadShaderFunctions());
+        g_editorCore.textureFolder = "Textures";
+        WriteDefaultMapTextures("Textures");
+        for (const char* name : {"fx/lava", "fx/glow1", "fx/glow2", "fx/glow3", "walls/brick", "abc", "zed", "second"}) {
+            std::filesystem::create_directories((std::filesystem::path("Textures") / name).parent_path());
+            WriteFileBytes(std::string("Textures/") + name + ".tga",
+                           MakeTgaFile({2, 0, 1, 1, 24, 0x20, "", std::string(3, '\x40')}));
+        }
+        WriteFileBytes("lava.mtl", SampleProceduralMaterial());
+        WriteFileBytes("lava_bak.mtl", SampleProceduralMaterial());
+        MakeCurrentMaterialScene(g_editorCore, *record, "lava.mtl");
+        ASSERT_EQ(record->stageCount, 2);
+        ASSERT_TRUE(window.Create(CShaderWindow::kTemplateId));
+        // start-up creates the window before the definitions are read
+        ASSERT_TRUE(g_editorCore.LoadShaderFunctions());
+        window.FillStageList();
+    }
+    void TearDown() override
+    {
+        window.DestroyWindow();
+        ReleaseCurrentMaterialScene();
+        g_editorCore.textureFolder.clear();
+        g_startFolder.clear();
+        SetResourceModule(nullptr);
+    }
+    CListBox& List(int id) { return *static_cast<CListBox*>(window.GetDlgItem(id)); }
+    CComboBox& Combo(int id) { return *static_cast<CComboBox*>(window.GetDlgItem(id)); }
+    std::vector<std::string> Lines(int id)
+    {
+        std::vector<std::string> lines;
+        for (int i = 0; i < List(id).GetCount(); ++i) {
+            std::string text;
+            List(id).GetText(i, text);
+            lines.push_back(text);
+        }
+        return lines;
+    }
+    void Click(int id) { window.OnChildNotify(static_cast<UINT>(id), BN_CLICKED, nullptr, nullptr); }
+    void Select(int list, int line)
+    {
+        List(list).SetCurSel(line);
+        window.OnChildNotify(static_cast<UINT>(list), LBN_SELCHANGE, nullptr, nullptr);
+    }
+    // The spin's up arrow (+1) or down arrow (-1), as the user presses it.
+    void Arrow(int spin, int arrow)
+    {
+        auto* updown = dynamic_cast<UpDownWidget*>(window.GetDlgItem(spin)->GetWidget());
+        ASSERT_NE(updown, nullptr);
+        updown->Step(arrow);
+    }
+    void ChooseFunction(const char* name) { Combo(1053).SetCurSel(ShaderRow(name)); }
+    void Choose(int choice)
+    {
+        Combo(1035).SetCurSel(choice);
+        window.OnChildNotify(1035, CBN_SELCHANGE, nullptr, nullptr);
+    }
+    void TypeInterval(const char* text)
+    {
+        window.SetDlgItemText(1063, text);
+        window.OnChildNotify(1063, EN_KILLFOCUS, nullptr, nullptr);
+    }
+    bool Shown(int id) { return !window.GetDlgItem(id)->GetWidget()->isHidden(); }
+    std::string File() const { return ReadFileBytes("lava.mtl"); }
+    std::string Written() const { return *WriteMaterialText(*record); }
+
+    TempDir dir;
+    TempRegistry registry;
+    ScriptedMessageBoxes boxes;
+    std::unique_ptr<MaterialRecord> record = std::make_unique<MaterialRecord>();
+    CShaderWindow& window = g_shaderWindow;
+};
+
+} // namespace
+
+TEST_F(ShaderWindowTest, LineTexts)
+{
+    ShaderStage stage;
+    stage.textureCount = 1;
+    stage.textures[0].name = "tex";
+    EXPECT_EQ(CShaderWindow::StageLineText(stage), "<Empty>") << "textures without operations";
+    stage.operations[0].function = ShaderRow("ScaleUV");
+    stage.operations[1].function = ShaderRow("ShiftUV");
+    stage.operationCount = 2;
+    EXPECT_EQ(CShaderWindow::StageLineText(stage), "tex - ScaleUV - ShiftUV - ");
+    stage.textureCount = 0;
+    EXPECT_EQ(CShaderWindow::StageLineText(stage), "ScaleUV - ShiftUV - ");
+
+    ShaderOperation scale;
+    scale.function = ShaderRow("ScaleUV");
+    scale.parameterCount = 2;
+    scale.parameters[0] = 1.0f;
+    scale.parameters[1] = 0.25f;
+    EXPECT_EQ(CShaderWindow::OperationLineText(scale), "ScaleUV = 1.000, 0.250");
+    ShaderOperation wave;
+    wave.function = ShaderRow("WaveDiffuse");
+    wave.parameterCount = 1;
+    wave.parameters[0] = -0.5f;
+    wave.choice = 0;
+    const ShaderEnum& channels = ShaderEnumTable[ShaderFunctionTable[wave.function].enumTable];
+    EXPECT_EQ(CShaderWindow::OperationLineText(wave), "WaveDiffuse = -0.500  " + channels.valueTexts[0]);
+    wave.choice = -1;
+    wave.choiceText = "DIFFUSE_XYZ";
+    EXPECT_EQ(CShaderWindow::OperationLineText(wave), "WaveDiffuse = -0.500  DIFFUSE_XYZ");
+}
+
+TEST_F(ShaderWindowTest, TheListsShowTheRecord)
+{
+    EXPECT_EQ(Lines(1031), (std::vector<std::string>{"fx\\lava - TextureBlend - SrcBlend - DestBlend - ScrollUV - ",
+                                                     "fx\\glow1 - TextureBlend - SrcBlend - DestBlend - "}));
+    EXPECT_EQ(window.SelectedStage(), 0);
+    EXPECT_EQ(Lines(1030), (std::vector<std::string>{"fx\\lava"}));
+    EXPECT_EQ(window.SelectedStageTexture(), 0);
+    ASSERT_EQ(Lines(1033).size(), 4u);
+    EXPECT_EQ(Lines(1033)[3], "ScrollUV = 0.100, 0.250");
+    EXPECT_FALSE(window.GetDlgItem(1063)->IsWindowEnabled()) << "one texture";
+    Select(1031, 1);
+    EXPECT_EQ(Lines(1030), (std::vector<std::string>{"fx\\glow1", "fx\\glow2", "fx\\glow3"}));
+    EXPECT_TRUE(window.GetDlgItem(1063)->IsWindowEnabled());
+    EXPECT_EQ(window.GetDlgItemText(1063), "0.500");
+    record->stages[1].textureCount = 0;
+    Select(1031, 1);
+    EXPECT_FALSE(window.GetDlgItem(1063)->IsWindowEnabled()) << "no texture";
+
+    // the function chooser lists every row in row order
+    ASSERT_EQ(Combo(1053).GetCount(), g_editorCore.shaderFunctionCount);
+    for (int row = 0; row < g_editorCore.shaderFunctionCount; ++row) {
+        std::string text;
+        Combo(1053).GetLBText(row, text);
+        EXPECT_EQ(text, ShaderFunctionTable[row].name) << row;
+    }
+}
+
+TEST_F(ShaderWindowTest, SelectingAnOperationShowsItsFields)
+{
+    Select(1033, 3); // ScrollUV
+    EXPECT_EQ(window.SelectedOperation(), 3);
+    EXPECT_TRUE(Shown(1036));
+    EXPECT_TRUE(Shown(1037));
+    EXPECT_FALSE(Shown(1038));
+    EXPECT_EQ(window.GetDlgItemText(1036), "0.100");
+    EXPECT_EQ(window.GetDlgItemText(1040), "Speed U");
+    EXPECT_EQ(window.GetDlgItemText(1045), "Speed V");
+    EXPECT_FALSE(Shown(1035)) << "no enum table";
+    Select(1033, 1); // SrcBlend = ONE
+    EXPECT_FALSE(Shown(1036));
+    EXPECT_TRUE(Shown(1035));
+    EXPECT_TRUE(Shown(1052));
+    const ShaderFunction& source = ShaderFunctionTable[ShaderRow("SrcBlend")];
+    EXPECT_EQ(window.GetDlgItemText(1052), source.comboLabel);
+    EXPECT_EQ(Combo(1035).GetCount(), ShaderEnumTable[source.enumTable].valueCount);
+    EXPECT_EQ(Combo(1035).GetCurSel(), record->stages[0].operations[1].choice);
+}
+
+TEST_F(ShaderWindowTest, InsertingAStage)
+{
+    record->stages[0].textureCount = 0;
+    record->maps[kMapDiffuse].name = "walls\\brick";
+    record->maps[kMapDiffuse].flags = 0;
+    record->maps[kMapDiffuse].image = {};
+    Click(1054);
+    ASSERT_EQ(record->stageCount, 3);
+    const ShaderStage& added = record->stages[2];
+    EXPECT_EQ(added.textureCount, 1);
+    EXPECT_EQ(added.textures[0].name, "walls\\brick");
+    EXPECT_TRUE(added.textures[0].image) << "marked for a fresh picture, which the write took";
+    ASSERT_EQ(added.operationCount, 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(added.operations[i].function, i);
+        EXPECT_EQ(added.operations[i].choice, 0);
+        EXPECT_EQ(added.operations[i].parameterCount, ShaderFunctionTable[i].parameterCount);
+    }
+    EXPECT_EQ(window.SelectedStage(), 2);
+    EXPECT_EQ(File(), Written());
+
+    // stage 0's texture is copied when it has one
+    record->stages[0].textureCount = 1;
+    Click(1054);
+    EXPECT_EQ(record->stages[3].textures[0].name, "fx\\lava");
+
+    while (record->stageCount < kMaxShaderStages)
+        Click(1054);
+    Click(1054);
+    EXPECT_EQ(record->stageCount, kMaxShaderStages);
+}
+
+// A deleted stage's slot keeps its old contents; a stage inserted there
+// must not write the lines the file had kept for the stage that held it.
+TEST_F(ShaderWindowTest, AReusedStageSlotStartsWithoutTheOldKeptLines)
+{
+    std::string text = SampleProceduralMaterial();
+    const std::string glow = "\t\tWaveDiffuse = 0.500, 2.000, 0.250, DIFFUSE_RGB;\r\n";
+    text.insert(text.find(glow) + glow.size(), "\t\tFutureOperation = 1;\r\n");
+    WriteFileBytes("lava.mtl", text);
+    ReleaseCurrentMaterialScene();
+    record = std::make_unique<MaterialRecord>();
+    MakeCurrentMaterialScene(g_editorCore, *record, "lava.mtl");
+    window.FillStageList();
+    ASSERT_NE(File().find("FutureOperation"), std::string::npos);
+
+    Select(1031, 1);
+    Click(1055);
+    ASSERT_EQ(File().find("FutureOperation"), std::string::npos);
+    Click(1054);
+    ASSERT_EQ(record->stageCount, 2);
+    EXPECT_EQ(File().find("FutureOperation"), std::string::npos) << File();
+    EXPECT_NE(File().find("\t#Stage02"), std::string::npos) << File();
+}
+
+TEST_F(ShaderWindowTest, DeletingAndMovingStages)
+{
+    Select(1031, 1);
+    Click(1055);
+    EXPECT_EQ(record->stageCount, 1);
+    EXPECT_EQ(window.SelectedStage(), 0);
+    Click(1054);
+    ASSERT_EQ(record->stageCount, 2);
+    record->stages[1].textures[0].name = "second";
+    window.FillStageList();
+    Select(1031, 0);
+    Arrow(1032, +1);
+    EXPECT_EQ(record->stages[0].textures[0].name, "fx\\lava") << "the first stage stays";
+    Select(1031, 1);
+    Arrow(1032, -1);
+    EXPECT_EQ(record->stages[1].textures[0].name, "second") << "the last stage stays";
+    EXPECT_EQ(window.SelectedStage(), 1);
+    Arrow(1032, +1);
+    EXPECT_EQ(record->stages[0].textures[0].name, "second") << "the up arrow moves the stage up";
+    EXPECT_EQ(window.SelectedStage(), 0);
+    EXPECT_EQ(File(), Written());
+}
+
+TEST_F(ShaderWindowTest, TexturesOfAStage)
+{
+    // "Insert ..." sets the interval of a stage with fewer than two textures
+    record->stages[0].animationInterval = 3;
+    Click(1059);
+    EXPECT_FLOAT_EQ(record->stages[0].animationInterval, 0.5f);
+
+    Select(1031, 1);
+    ShaderStage& stage = record->stages[1];
+    stage.textures[0].name = "abc";
+    stage.textures[1].name = "Zed";
+    stage.textures[2].name = "Abc";
+    Click(1061);
+    EXPECT_EQ(Lines(1030), (std::vector<std::string>{"Abc", "Zed", "abc"}));
+
+    Select(1030, 2);
+    Arrow(1034, -1);
+    EXPECT_EQ(Lines(1030), (std::vector<std::string>{"Abc", "Zed", "abc"})) << "the last texture stays";
+    Arrow(1034, +1); // the names were made lower case by the write after the sort
+    EXPECT_EQ(Lines(1030), (std::vector<std::string>{"abc", "abc", "zed"}));
+    EXPECT_EQ(window.SelectedStageTexture(), 1);
+
+    Select(1030, 0);
+    Click(1060);
+    EXPECT_EQ(stage.textureCount, 2);
+    EXPECT_EQ(stage.textures[0].name, "abc");
+
+    // a stage with 13 textures takes no more
+    stage.textureCount = kMaxStageTextures;
+    stage.animationInterval = 2;
+    Click(1059);
+    EXPECT_FLOAT_EQ(stage.animationInterval, 2.0f);
+}
+
+TEST_F(ShaderWindowTest, TheIntervalIsStoredAtFocusLoss)
+{
+    Select(1031, 1);
+    const struct {
+        const char* typed;
+        float stored;
+    } cases[] = {{"0.125", 0.125f}, {"inf", 0.0f}, {"abc", 0.0f}, {"-2", -2.0f}, {"1e400", 0.0f}};
+    for (const auto& c : cases) {
+        TypeInterval(c.typed);
+        EXPECT_FLOAT_EQ(record->stages[1].animationInterval, c.stored) << c.typed;
+        EXPECT_EQ(File(), Written()) << c.typed;
+    }
+}
+
+TEST_F(ShaderWindowTest, InsertingUpdatingAndChoosingOperations)
+{
+    ChooseFunction("WaveDiffuse");
+    Click(1057);
+    ShaderStage& stage = record->stages[0];
+    ASSERT_EQ(stage.operationCount, 5);
+    EXPECT_EQ(window.SelectedOperation(), 4);
+    const ShaderFunction& wave = ShaderFunctionTable[ShaderRow("WaveDiffuse")];
+    const int editIds[8] = {1036, 1037, 1038, 1039, 1041, 1042, 1043, 1044};
+    for (int k = 0; k < wave.parameterCount; ++k)
+        EXPECT_EQ(window.GetDlgItemText(editIds[k]), "0.000") << k;
+    EXPECT_EQ(Lines(1033)[4], "WaveDiffuse = 0.000, 0.000, 0.000, 0.000, 0.000  " +
+                                  ShaderEnumTable[wave.enumTable].valueTexts[0]);
+    EXPECT_EQ(Combo(1035).GetCurSel(), 0);
+
+    window.SetDlgItemText(1036, "abc");
+    window.SetDlgItemText(1037, "2.5");
+    Click(1062);
+    EXPECT_FLOAT_EQ(stage.operations[4].parameters[0], 0.0f);
+    EXPECT_FLOAT_EQ(stage.operations[4].parameters[1], 2.5f);
+    EXPECT_EQ(window.SelectedOperation(), 4);
+
+    Choose(2);
+    EXPECT_EQ(stage.operations[4].choice, 2);
+    EXPECT_EQ(window.SelectedOperation(), 4);
+    EXPECT_EQ(File(), Written());
+
+    Arrow(1028, +1);
+    EXPECT_EQ(stage.operations[3].function, ShaderRow("WaveDiffuse"));
+    EXPECT_EQ(window.SelectedOperation(), 3);
+
+    while (stage.operationCount < 49)
+        Click(1057);
+    Click(1057);
+    EXPECT_EQ(stage.operationCount, 49);
+}
+
+TEST_F(ShaderWindowTest, AChoiceTheTableLacksShowsTheKeptToken)
+{
+    ShaderOperation& blend = record->stages[0].operations[0];
+    blend.choice = -1;
+    blend.choiceText = "OVERLAY";
+    window.FillStageList();
+    EXPECT_EQ(Lines(1033)[0], "TextureBlend =   OVERLAY");
+    Select(1033, 0);
+    EXPECT_TRUE(Shown(1035));
+    EXPECT_EQ(Combo(1035).GetCurSel(), -1);
+}
+
+// Every command, a selection and the interval leave the file as the writer
+// gives the record.
+TEST_F(ShaderWindowTest, EachCommandWritesTheFile)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> commands = {
+        {"insert stage", [&] { Click(1054); }},
+        {"select stage", [&] { Select(1031, 1); }},
+        {"move stage", [&] { Arrow(1032, +1); }},
+        {"select texture", [&] { Select(1030, 0); }},
+        {"sort textures", [&] { Click(1061); }},
+        {"move texture", [&] { Arrow(1034, -1); }},
+        {"delete texture", [&] { Click(1060); }},
+        {"interval", [&] { TypeInterval("0.75"); }},
+        {"select operation", [&] { Select(1033, 1); }},
+        {"choose value", [&] { Choose(0); }},
+        {"update", [&] { Click(1062); }},
+        {"insert operation",
+         [&] {
+             ChooseFunction("ScaleUV");
+             Click(1057);
+         }},
+        {"move operation", [&] { Arrow(1028, +1); }},
+        {"delete operation", [&] { Click(1058); }},
+        {"delete stage", [&] { Click(1055); }},
+    };
+    for (const auto& [name, command] : commands) {
+        WriteFileBytes("lava.mtl", "stale");
+        command();
+        EXPECT_EQ(File(), Written()) << name;
+        EXPECT_EQ(window.GetWindowText(), "Shaders") << name;
+    }
+}
+
+TEST_F(ShaderWindowTest, AnInvalidShaderKeepsTheFileUntilItIsRepaired)
+{
+    const std::string before = File();
+    Select(1033, 2); // DestBlend
+    Click(1058);
+    EXPECT_EQ(record->stages[0].operationCount, 3);
+    EXPECT_EQ(window.GetWindowText(), "!!! WRONG PARAMETERS FOR SHADER !!!");
+    EXPECT_EQ(File(), before);
+    ChooseFunction("DestBlend");
+    Click(1057);
+    EXPECT_EQ(window.GetWindowText(), "Shaders");
+    EXPECT_EQ(File(), Written());
+}
+
+TEST_F(ShaderWindowTest, EnterAndEscapeChangeNothing)
+{
+    const std::string before = File();
+    QTest::keyClick(window.GetWidget(), Qt::Key_Return);
+    QTest::keyClick(window.GetWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(window.IsWindow());
+    EXPECT_EQ(File(), before);
+}
+
+TEST_F(ShaderWindowTest, TheSectionsFoldAndTheContentScrolls)
+{
+    ASSERT_EQ(window.Panel().SectionCount(), 5) << "four dividers and the closing section";
+    const char* names[] = {"Stages", "Textures", "Operations", "End"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(window.Panel().Section(i).name, names[i]);
+
+    window.GetWidget()->resize(window.GetWidget()->width(), 300);
+    window.Relayout();
+    const int overflow = window.Panel().ContentHeight() - 300;
+    ASSERT_GT(overflow, 0);
+    EXPECT_EQ(window.Scroll().Maximum(), 100 + overflow);
+    window.OnVScroll(SB_PAGEDOWN, 0, nullptr);
+    EXPECT_EQ(window.Scroll().Position(), std::min(100, overflow));
+
+    const int stages = window.Panel().Section(0).height;
+    Click(1102);
+    EXPECT_EQ(window.Scroll().Position(), 0) << "a toggle lays out from the top";
+    EXPECT_EQ(window.Scroll().Maximum(), 100 + std::max(0, overflow - stages));
+}
+
+TEST_F(ShaderWindowTest, DestroyingStoresThePlacementAsVisible)
+{
+    window.ShowWindow(SW_HIDE);
+    window.DestroyWindow();
+    RegistryKey key;
+    ASSERT_TRUE(key.Create(HKEY_CURRENT_USER, "Software\\Brakmoor\\Dravolinth2000\\ShaderWindow"));
+    DWORD visible = 0;
+    EXPECT_EQ(key.QueryValue("visible", &visible, sizeof visible), 4u);
+    EXPECT_EQ(visible, 1u);
+}
