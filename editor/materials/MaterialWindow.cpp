@@ -4,7 +4,7 @@
 #include "editor/app/EditorCore.h"
 #include "editor/app/EditorRegistry.h"
 #include "editor/app/SceneRecords.h"
-#include "editor/materials/MaterialWindowCalls.h"
+#include "editor/browse/BrowseImagesWindow.h"
 #include "editor/materials/ShaderWindow.h"
 #include "editor/materials/ValueText.h"
 #include "editor/uv/ObjectWindow.h"
@@ -263,7 +263,7 @@ void CMaterialWindow::OnCheckBox(int index)
 
 void CMaterialWindow::OnBrowseMap(int map)
 {
-    OpenBrowseImagesForMode(map, -1);
+    g_browseImagesWindow.OpenForMode(map, -1);
 }
 
 void CMaterialWindow::OnDeleteMap(int map)

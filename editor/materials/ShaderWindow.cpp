@@ -1,11 +1,11 @@
 #include "editor/materials/ShaderWindow.h"
 
 #include "editor/app/EditorApp.h"
+#include "editor/browse/BrowseImagesWindow.h"
 #include "editor/app/EditorCore.h"
 #include "editor/app/SceneRecords.h"
 #include "editor/materials/MaterialRecord.h"
 #include "editor/materials/MaterialWindow.h"
-#include "editor/materials/MaterialWindowCalls.h"
 #include "editor/materials/ShaderFunctions.h"
 #include "editor/materials/ValueText.h"
 #include "platform/mfc/DataExchange.h"
@@ -396,7 +396,7 @@ void CShaderWindow::OnInsertTexture()
     ShaderStage* stage = CurrentStage();
     if (!stage || stage->textureCount >= kMaxStageTextures)
         return;
-    OpenBrowseImagesForMode(4 + selectedStage_, stage->textureCount);
+    g_browseImagesWindow.OpenForMode(kBrowseStageTexture + selectedStage_, stage->textureCount);
     if (stage->textureCount < 2)
         stage->animationInterval = 0.5f;
 }

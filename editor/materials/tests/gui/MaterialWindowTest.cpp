@@ -1,5 +1,6 @@
 #include "editor/app/EditorCore.h"
 #include "editor/app/SceneRecords.h"
+#include "editor/browse/BrowseImagesWindow.h"
 #include "editor/materials/MaterialRecord.h"
 #include "editor/materials/MaterialText.h"
 #include "editor/materials/MaterialWindow.h"
@@ -231,6 +232,21 @@ TEST_F(MaterialWindowTest, AMapButtonMakesItsEntryTheCurrentTexture)
     window.CheckDlgButton(1081, BST_UNCHECKED);
     Click(1080);
     EXPECT_EQ(record->currentTextureSlot, kMapBump);
+}
+
+TEST_F(MaterialWindowTest, TheBrowseButtonsOpenTheBrowseWindowForTheirMap)
+{
+    ASSERT_TRUE(g_browseImagesWindow.Create(143));
+    const int buttons[kMapCount] = {1021, 1027, 1029, 1031};
+    for (int map = 0; map < kMapCount; ++map) {
+        Click(buttons[map]);
+        EXPECT_TRUE(g_browseImagesWindow.IsWindowVisible()) << map;
+        EXPECT_EQ(g_browseImagesWindow.browseMode, map);
+        EXPECT_EQ(g_browseImagesWindow.targetEntry, &record->maps[map]);
+        g_browseImagesWindow.Loader().WaitUntilIdle();
+        g_browseImagesWindow.CloseWindow();
+    }
+    g_browseImagesWindow.DestroyWindow();
 }
 
 TEST_F(MaterialWindowTest, OnlyAnotherImageResetsTheTextureWindowsZoomAndPan)

@@ -1,5 +1,6 @@
 #include "editor/app/EditorCore.h"
 #include "editor/app/StartFolder.h"
+#include "editor/browse/BrowseImagesWindow.h"
 #include "editor/materials/MaterialRecord.h"
 #include "editor/materials/MaterialText.h"
 #include "editor/materials/ShaderFunctions.h"
@@ -308,6 +309,22 @@ TEST_F(ShaderWindowTest, TexturesOfAStage)
     stage.animationInterval = 2;
     Click(1059);
     EXPECT_FLOAT_EQ(stage.animationInterval, 2.0f);
+}
+
+TEST_F(ShaderWindowTest, InsertOpensTheBrowseWindowForANewLastTexture)
+{
+    ASSERT_TRUE(g_browseImagesWindow.Create(143));
+    Select(1031, 1);
+    record->stages[1].animationInterval = 2;
+    Click(1059);
+    EXPECT_TRUE(g_browseImagesWindow.IsWindowVisible());
+    EXPECT_EQ(g_browseImagesWindow.browseMode, kBrowseStageTexture + 1);
+    EXPECT_EQ(g_browseImagesWindow.stageTextureIndex, 3);
+    EXPECT_EQ(g_browseImagesWindow.targetEntry, &record->stages[1].textures[3]);
+    EXPECT_FLOAT_EQ(record->stages[1].animationInterval, 2.0f) << "three textures keep theirs";
+    g_browseImagesWindow.Loader().WaitUntilIdle();
+    g_browseImagesWindow.CloseWindow();
+    g_browseImagesWindow.DestroyWindow();
 }
 
 TEST_F(ShaderWindowTest, TheIntervalIsStoredAtFocusLoss)

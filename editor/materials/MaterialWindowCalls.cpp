@@ -1,3 +1,0 @@
-#include "editor/materials/MaterialWindowCalls.h"
-
-void OpenBrowseImagesForMode(int, int) {}
