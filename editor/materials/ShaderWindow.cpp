@@ -111,8 +111,8 @@ CShaderWindow::CShaderWindow() : CDialog(kTemplateId)
         {1034, &CShaderWindow::OnMoveTexture},
         {1028, &CShaderWindow::OnMoveOperation},
     };
-    for (const auto& [id, move] : spins)
-        MapNotify(UDN_DELTAPOS, static_cast<UINT>(id), [this, move](NMHDR* header, LRESULT* result) {
+    for (const auto& spin : spins)
+        MapNotify(UDN_DELTAPOS, static_cast<UINT>(spin.first), [this, move = spin.second](NMHDR* header, LRESULT* result) {
             const LRESULT answer = (this->*move)(SpinDelta(header));
             if (result)
                 *result = answer;
