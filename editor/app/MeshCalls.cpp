@@ -2,6 +2,7 @@
 
 #include "editor/animation/AnimationDlg.h"
 #include "editor/app/EditorCore.h"
+#include "editor/particles/EmitterWindow.h"
 #include "editor/uv/ObjectWindow.h"
 #include "editor/uv/ProjectionWindow.h"
 #include "editor/uv/TextureWindow.h"
@@ -51,8 +52,10 @@ void ClearPendingCylinderMapping()
     g_textureWindow.cylinderMapped = 0;
 }
 
-// Window refreshes arrive with their windows.
-void RefreshEmitterWindow() {}
+void RefreshEmitterWindow()
+{
+    g_emitterWindow.Refresh(false, true);
+}
 
 void UpdateFunctionWindowAnimationTime()
 {

@@ -12,6 +12,7 @@
 #include "testing/ScriptedMessageBoxes.h"
 #include "testing/TempDir.h"
 #include "testing/TempRegistry.h"
+#include "tools/sample-game/SampleGame.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -108,4 +109,18 @@ protected:
     bool started = false;
     bool closed = false;
     int exitCode = 0;
+};
+
+// The editor about to start in the sample game's folder, with the sample's
+// settings in the registry.
+class SampleGameStartTest : public EditorStartTest {
+protected:
+    void SetUp() override
+    {
+        EditorStartTest::SetUp();
+        std::string error;
+        ASSERT_TRUE(WriteSampleGame(game.string(), registry.File().string(), error)) << error;
+        std::filesystem::current_path(game);
+    }
+    bool StartOnTheCrate() { return Start({(game / "Models" / "crate.msh").string()}); }
 };

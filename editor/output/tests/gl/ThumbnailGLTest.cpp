@@ -4,7 +4,6 @@
 #include "editor/uv/TextureWindow.h"
 #include "editor/view3d/View3DWindow.h"
 #include "render/RenderDeviceState.h"
-#include "tools/sample-game/SampleGame.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -15,20 +14,17 @@
 
 namespace {
 
-class ThumbnailGLTest : public EditorStartTest {
+class ThumbnailGLTest : public SampleGameStartTest {
 protected:
     void SetUp() override
     {
-        EditorStartTest::SetUp();
-        std::string error;
-        ASSERT_TRUE(WriteSampleGame(game.string(), registry.File().string(), error)) << error;
-        std::filesystem::current_path(game);
-        ASSERT_TRUE(Start({(game / "Models" / "crate.msh").string()}));
+        SampleGameStartTest::SetUp();
+        ASSERT_TRUE(StartOnTheCrate());
     }
     void TearDown() override
     {
         g_editorCore.brushThumbnailText.clear();
-        EditorStartTest::TearDown();
+        SampleGameStartTest::TearDown();
     }
 };
 

@@ -12,16 +12,8 @@
 
 namespace {
 
-class MainJobTest : public EditorStartTest {
+class MainJobTest : public SampleGameStartTest {
 protected:
-    void SetUp() override
-    {
-        EditorStartTest::SetUp();
-        std::string error;
-        ASSERT_TRUE(WriteSampleGame(game.string(), registry.File().string(), error)) << error;
-        std::filesystem::current_path(game);
-    }
-
     std::uint32_t FrontPixel(int x, int y) const
     {
         const FrontImage& front = g_3dViewWindow.GetSafeHwnd()->front;
@@ -35,7 +27,7 @@ int Blue(std::uint32_t rgb) { return rgb & 0xFF; }
 
 TEST_F(MainJobTest, TheCrateOpensInTheViewAndTheParticleMeshInParticleMode)
 {
-    ASSERT_TRUE(Start({(game / "Models" / "crate.msh").string()}));
+    ASSERT_TRUE(StartOnTheCrate());
     EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown().front().text;
 
     // two materials, each a header row above its object

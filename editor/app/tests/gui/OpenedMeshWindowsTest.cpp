@@ -1,0 +1,102 @@
+// What the tool windows show once the editor has started on the sample
+// game's crate, and after another mesh is opened over it.
+#include "editor/app/tests/gui/EditorStartFixture.h"
+
+#include "editor/app/SceneRecords.h"
+#include "editor/materials/MaterialWindow.h"
+#include "editor/particles/EmitterWindow.h"
+#include "editor/uv/ObjectWindow.h"
+#include "editor/uv/ProjectionWindow.h"
+#include "editor/uv/TextureWindow.h"
+#include "platform/mfc/DC.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QWidget>
+
+#include <string>
+
+namespace {
+
+class OpenedMeshWindowsTest : public SampleGameStartTest {
+protected:
+    void SetUp() override
+    {
+        SampleGameStartTest::SetUp();
+        ASSERT_TRUE(StartOnTheCrate());
+    }
+
+    static QImage GrabOpenedWindow(CWnd& window)
+    {
+        QApplication::processEvents();
+        return window.GetWidget()->grab().toImage();
+    }
+    static COLORREF OpenedWindowPixel(const QImage& image, int x, int y)
+    {
+        return FromQColor(QColor(image.pixel(x, y)));
+    }
+    static int PixelsInRow(const QImage& image, int y, COLORREF colour)
+    {
+        int count = 0;
+        for (int x = 0; x < image.width(); ++x)
+            count += OpenedWindowPixel(image, x, y) == colour;
+        return count;
+    }
+};
+
+TEST_F(OpenedMeshWindowsTest, TheFirstObjectIsShownInTheProjectionTextureAndMaterialWindows)
+{
+    const int current = g_objectWindow.currentRow;
+    ASSERT_EQ(current, 1);
+    const SceneObject& crate = SceneObjectTable.records[current];
+    EXPECT_EQ(crate.name, "crate");
+    ASSERT_EQ(crate.projectionCount, 6);
+    EXPECT_EQ(g_materialWindow.material, crate.material);
+    EXPECT_TRUE(g_materialWindow.IsWindowEnabled());
+    EXPECT_TRUE(HasCurrentMaterial());
+
+    // Six thumbnails: five mapped sides, then the unmapped one with only its
+    // triangle count; the menu colour below them.
+    const QImage projections = GrabOpenedWindow(g_projectionWindow);
+    ASSERT_GT(projections.height(), 6 * 130 + 10);
+    EXPECT_GT(PixelsInRow(projections, 64, g_projectionWindow.slinecolor), 0);
+    EXPECT_GT(PixelsInRow(projections, 4 * 130 + 64, g_projectionWindow.slinecolor), 0);
+    EXPECT_EQ(PixelsInRow(projections, 5 * 130 + 64, g_projectionWindow.slinecolor), 0);
+    EXPECT_EQ(OpenedWindowPixel(projections, 80, 5 * 130 + 64), g_projectionWindow.bgcolor);
+    EXPECT_EQ(OpenedWindowPixel(projections, 80, 6 * 130 + 10), GetSysColor(COLOR_MENU));
+
+    // The 128 x 128 crate texture at the top-left corner with the crate's
+    // wires over it: the sides' middle edge at u = 0.5 lies on column 63.
+    const QImage texture = GrabOpenedWindow(g_textureWindow);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    EXPECT_NE(OpenedWindowPixel(texture, 100, 40), face);
+    EXPECT_NE(OpenedWindowPixel(texture, 100, 40), g_textureWindow.linecolor);
+    EXPECT_EQ(OpenedWindowPixel(texture, 63, 20), g_textureWindow.linecolor);
+    EXPECT_EQ(OpenedWindowPixel(texture, 200, 40), face);
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
+TEST_F(OpenedMeshWindowsTest, TheParticleSystemsWindowListsTheOpenedMeshsSystems)
+{
+    // The crate's one attachment point carries the fire system.
+    ASSERT_EQ(AttachmentTable.count, 1);
+    const int fireEmitters = AttachmentTable.records[0].emitterCount;
+    ASSERT_GT(fireEmitters, 0);
+    EXPECT_EQ(g_emitterWindow.rowCount, 1 + fireEmitters);
+    EXPECT_EQ(g_emitterWindow.selectedSystem, 0);
+    EXPECT_EQ(g_emitterWindow.selectedEmitter, 0);
+    EXPECT_EQ(g_emitterWindow.selectedRow, 1);
+
+    // The character's dummy is an attachment point without a system: the
+    // crate's emitter rows and selection go.
+    ASSERT_NE(app->OpenDocumentFile(WindowsForm(game / "Models" / "character" / "character.msh").c_str()), nullptr);
+    ASSERT_EQ(AttachmentTable.count, 1);
+    ASSERT_EQ(AttachmentTable.records[0].emitterCount, 0);
+    EXPECT_EQ(g_emitterWindow.rowCount, 1);
+    EXPECT_EQ(g_emitterWindow.selectedSystem, 0);
+    EXPECT_EQ(g_emitterWindow.selectedEmitter, -1);
+    EXPECT_EQ(g_emitterWindow.selectedRow, 0);
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
+} // namespace
