@@ -8,7 +8,6 @@
 #include "testing/TgaFixture.h"
 
 #include <cstdint>
-#include <malloc.h>
 
 namespace {
 
@@ -50,10 +49,7 @@ BENCHMARK(BM_MaterialImageFill)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    // Freed images go back to the heap, not to the system, so both sides pay
-    // the same for fresh pages.
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    KeepFreedPagesInHeap();
     TempDir dir;
     WriteBenchImage();
     return RunBenchmarksWithRatio(argc, argv, "material_image_fill_vs_tga_load", "BM_MaterialImageFill", "BM_TgaLoad",

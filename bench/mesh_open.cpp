@@ -12,7 +12,6 @@
 #include "testing/TempRegistry.h"
 
 #include <algorithm>
-#include <malloc.h>
 #include <random>
 
 namespace {
@@ -67,10 +66,7 @@ BENCHMARK(BM_MeshCacheLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTi
 
 int main(int argc, char** argv)
 {
-    // Freed arrays go back to the heap, not to the system, so both sides pay
-    // the same for fresh pages.
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    KeepFreedPagesInHeap();
     TempDir dir;
     TempRegistry registry;
     SetMaterialForTextureHook(BenchMaterial);

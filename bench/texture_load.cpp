@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <malloc.h>
 #include <vector>
 
 namespace {
@@ -87,10 +86,7 @@ BENCHMARK(BM_LoadTexture)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    // Freed images go back to the heap, not to the system: the first touch of
-    // fresh pages costs more than the work measured here on some machines.
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    KeepFreedPagesInHeap();
     TempDir dir;
     WriteBenchImage();
     return RunBenchmarksWithRatio(argc, argv, "texture_load", "BM_LoadTexture", "BM_PlainReadAndBoxFilter",

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <malloc.h>
 #include <map>
 #include <string>
 
@@ -19,6 +20,15 @@ public:
     }
     std::map<std::string, double> times;
 };
+
+// Freed memory stays in the heap instead of going back to the system, so
+// both sides of a ratio pay the same for fresh pages (a first touch costs
+// more than the work measured on some machines).
+inline void KeepFreedPagesInHeap()
+{
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+}
 
 // Runs the registered benchmarks and prints, as the last line,
 // "RATIO <name> <time(numerator) / time(denominator)> (target <target>)", where the
