@@ -4,30 +4,34 @@
 
 #include "editor/app/SceneRecords.h"
 #include "editor/materials/MaterialRecord.h"
+#include "editor/materials/MaterialText.h"
 #include "platform/win32/StringCompare.h"
 #include "render/TextureTable.h"
-#include "tools/sample-game/SampleGame.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace {
 
-class DetailShiftSaveGLTest : public EditorStartTest {
+class DetailShiftSaveGLTest : public SampleGameStartTest {
 protected:
     void SetUp() override
     {
-        EditorStartTest::SetUp();
-        std::string error;
-        ASSERT_TRUE(WriteSampleGame(game.string(), registry.File().string(), error)) << error;
-        const std::filesystem::path material = game / "Models" / "crate.mtl";
-        std::string text = ReadFileBytes(material);
-        const std::size_t end = text.find('}');
-        ASSERT_NE(end, std::string::npos);
-        text.insert(end, "\tFORCE_TEXTURE_DETAIL = 1;\n");
-        WriteFileBytes(material, text);
-        std::filesystem::current_path(game);
-        ASSERT_TRUE(Start({(game / "Models" / "crate.msh").string()}));
+        SampleGameStartTest::SetUp();
+        // the crate's material as the editor writes it, so its refresh changes nothing
+        MaterialRecord crate;
+        crate.ambientIntensity = 1.0f;
+        crate.specularPower = 1.0f;
+        crate.forcedTextureDetail = 1;
+        crate.maps[kMapDiffuse].name = "crate\\crate";
+        crate.maps[kMapBump].name = "common\\default_bump";
+        crate.maps[kMapGloss].name = "common\\default_gloss";
+        crate.maps[kMapReflection].name = "common\\default_reflection";
+        const std::optional<std::string> text = WriteMaterialText(crate);
+        ASSERT_TRUE(text);
+        WriteFileBytes(game / "Models" / "crate.mtl", *text);
+        ASSERT_TRUE(StartOnTheCrate());
     }
 
     static TextureEntry* CrateDiffuse()
