@@ -137,8 +137,9 @@ void TakeEntry(MaterialRecord& record, const TextureEntry& entry, int slot)
 
 } // namespace
 
-CMaterialWindow::CMaterialWindow() : CDialog(kTemplateId)
+CMaterialWindow::CMaterialWindow() : CPanelDialog(kTemplateId)
 {
+    MapDividers(kDividerIds);
     for (int i = 0; i < 6; ++i) {
         MapControl(EN_CHANGE, static_cast<UINT>(kValueFields[i].editId), [this, i] { OnValueEditChange(i); });
         MapControl(EN_KILLFOCUS, static_cast<UINT>(kValueFields[i].editId), [this] { UpdateFromMaterial(); });
@@ -156,8 +157,6 @@ CMaterialWindow::CMaterialWindow() : CDialog(kTemplateId)
     }
     for (const DeleteButton& button : kDeleteButtons)
         MapControl(BN_CLICKED, static_cast<UINT>(button.buttonId), [this, button] { OnDeleteMap(button.map); });
-    for (int id : kDividerIds)
-        MapControl(BN_CLICKED, static_cast<UINT>(id), [this, id] { OnDivider(id); });
     MapControl(BN_CLICKED, kSwatchId, [this] { OnPickSelfIllumination(); });
     MapControl(BN_CLICKED, 1003, [this] { RevertMaterial(); });
     MapControl(BN_CLICKED, 1024, [this] { OnMaterialInNotepad(); });
@@ -184,21 +183,16 @@ BOOL CMaterialWindow::OnInitDialog()
     EnableWindow(g_currentMaterial ? TRUE : FALSE);
     for (CSpinButtonCtrl& spin : m_spins)
         spin.SetRange(0, 100);
-    panel_.Layout(this, kPanelKey);
-    for (int i = 0; i < 4; ++i)
-        panel_.Section(i).name = kSectionNames[i];
-    initialised_ = true;
-    UpdateLayout();
+    LayOutPanel(kPanelKey, kSectionNames);
     return TRUE;
 }
 
 void CMaterialWindow::OnDestroy()
 {
-    CDialog::OnDestroy();
+    CPanelDialog::OnDestroy();
     RECT rect;
     GetWindowRect(&rect);
     CEditorApp::SaveWindowLayout(rect, 1, kLayoutKey);
-    initialised_ = false;
 }
 
 void CMaterialWindow::UpdateFromMaterial()
@@ -230,7 +224,7 @@ void CMaterialWindow::UpdateFromMaterial()
 void CMaterialWindow::OnValueEditChange(int index)
 {
     MaterialRecord* record = g_currentMaterial;
-    if (!initialised_ || !record)
+    if (!PanelLaidOut() || !record)
         return;
     const ValueField& field = kValueFields[index];
     const std::string text = GetDlgItemText(field.editId);
@@ -374,30 +368,6 @@ void CMaterialWindow::OnMaterialInNotepad()
     StartProcess(command, false);
 }
 
-void CMaterialWindow::UpdateLayout()
-{
-    RECT client;
-    GetClientRect(&client);
-    OnSize(0, client.right - client.left, client.bottom - client.top);
-}
-
-void CMaterialWindow::OnSize(UINT, int, int cy)
-{
-    if (initialised_)
-        scroll_.Resize(*this, panel_.ContentHeight(), cy);
-}
-
-void CMaterialWindow::OnVScroll(UINT code, UINT position, CWnd* bar)
-{
-    scroll_.Scroll(*this, code, position, bar);
-}
-
-void CMaterialWindow::OnDivider(int id)
-{
-    panel_.ToggleSection(id);
-    UpdateLayout();
-}
-
 void CMaterialWindow::OnDrawItem(int id, DRAWITEMSTRUCT* item)
 {
     if (id == kSwatchId) {
@@ -407,7 +377,5 @@ void CMaterialWindow::OnDrawItem(int id, DRAWITEMSTRUCT* item)
         }
         return;
     }
-    for (int divider : kDividerIds)
-        if (divider == id)
-            panel_.Paint(id, item);
+    CPanelDialog::OnDrawItem(id, item);
 }

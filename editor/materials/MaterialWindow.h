@@ -1,13 +1,11 @@
 #pragma once
-#include "editor/materials/DividerPanel.h"
 #include "editor/materials/MaterialRecord.h"
-#include "editor/materials/PanelScroll.h"
+#include "editor/materials/PanelDialog.h"
 #include "platform/mfc/Controls.h"
-#include "platform/mfc/Dialog.h"
 
 // The "Material Editor" tool dialog over the current material: every control
 // writes into the record, then the refresh shows it and writes its file.
-class CMaterialWindow : public CDialog {
+class CMaterialWindow : public CPanelDialog {
 public:
     static constexpr UINT kTemplateId = 137;
 
@@ -18,16 +16,12 @@ public:
     void OnOK() override {}
     void OnCancel() override {}
     void OnDestroy() override;
-    void OnSize(UINT type, int cx, int cy) override;
-    void OnVScroll(UINT code, UINT position, CWnd* bar) override;
     void OnDrawItem(int id, DRAWITEMSTRUCT* item) override;
 
     // Refreshes the controls from the current material and writes its file.
     void UpdateFromMaterial();
     // Makes the texture of the selected map button the material's current texture.
     void SelectTextureSlot();
-    // Re-runs the size handling for the current client size.
-    void UpdateLayout();
     // The colour dialog from `initial` (0x00BBGGRR); the initial colour on Cancel.
     COLORREF PickColor(COLORREF initial);
     void RevertMaterial();
@@ -40,9 +34,6 @@ public:
     // A spin step of field `index`; 0 lets the step proceed.
     LRESULT OnValueSpin(int index, const NMUPDOWN& step);
 
-    DividerPanel& Panel() { return panel_; }
-    const PanelScroll& Scroll() const { return scroll_; }
-
     MaterialRecord* material = nullptr;
 
 private:
@@ -50,11 +41,6 @@ private:
     void OnBrowseMap(int map);
     void OnDeleteMap(int map);
     void OnPickSelfIllumination();
-    void OnDivider(int id);
-
-    DividerPanel panel_;
-    PanelScroll scroll_;
-    bool initialised_ = false;
     bool refreshing_ = false;
     // The current image the texture window was last reset for.
     decltype(MaterialRecord::currentImage) lastShownImage_{};

@@ -89,10 +89,9 @@ int SpinDelta(NMHDR* header)
 
 } // namespace
 
-CShaderWindow::CShaderWindow() : CDialog(kTemplateId)
+CShaderWindow::CShaderWindow() : CPanelDialog(kTemplateId)
 {
-    for (int id : kDividerIds)
-        MapControl(BN_CLICKED, static_cast<UINT>(id), [this, id] { OnDivider(id); });
+    MapDividers(kDividerIds);
     MapControl(LBN_SELCHANGE, kStageList, [this] { FillOperationList(); });
     MapControl(BN_CLICKED, 1054, [this] { OnInsertStage(); });
     MapControl(BN_CLICKED, 1055, [this] { OnDeleteStage(); });
@@ -143,16 +142,13 @@ BOOL CShaderWindow::OnInitDialog()
 {
     CDialog::OnInitDialog();
     EnableWindow(g_currentMaterial ? TRUE : FALSE);
-    panel_.Layout(this, kPanelKey);
-    for (int i = 0; i < 4; ++i)
-        panel_.Section(i).name = kSectionNames[i];
-    Relayout();
+    LayOutPanel(kPanelKey, kSectionNames);
     return TRUE;
 }
 
 void CShaderWindow::OnDestroy()
 {
-    CDialog::OnDestroy();
+    CPanelDialog::OnDestroy();
     RECT rect;
     GetWindowRect(&rect);
     CEditorApp::SaveWindowLayout(rect, 1, kLayoutKey);
@@ -493,33 +489,3 @@ LRESULT CShaderWindow::OnMoveOperation(int delta)
     return 0;
 }
 
-void CShaderWindow::Relayout()
-{
-    RECT client;
-    GetClientRect(&client);
-    OnSize(0, client.right - client.left, client.bottom - client.top);
-}
-
-void CShaderWindow::OnSize(UINT, int, int cy)
-{
-    if (panel_.SectionCount() > 0)
-        scroll_.Resize(*this, panel_.ContentHeight(), cy);
-}
-
-void CShaderWindow::OnVScroll(UINT code, UINT position, CWnd* bar)
-{
-    scroll_.Scroll(*this, code, position, bar);
-}
-
-void CShaderWindow::OnDivider(int id)
-{
-    panel_.ToggleSection(id);
-    Relayout();
-}
-
-void CShaderWindow::OnDrawItem(int id, DRAWITEMSTRUCT* item)
-{
-    for (int divider : kDividerIds)
-        if (divider == id)
-            panel_.Paint(id, item);
-}

@@ -1,8 +1,6 @@
 #pragma once
-#include "editor/materials/DividerPanel.h"
-#include "editor/materials/PanelScroll.h"
+#include "editor/materials/PanelDialog.h"
 #include "platform/mfc/Controls.h"
-#include "platform/mfc/Dialog.h"
 
 #include <string>
 
@@ -12,7 +10,7 @@ struct ShaderStage;
 // The "Shader Editor" tool dialog over the current material's stages, their
 // textures and operations. Every command changes the record in place, then
 // the material file is written.
-class CShaderWindow : public CDialog {
+class CShaderWindow : public CPanelDialog {
 public:
     static constexpr UINT kTemplateId = 139;
 
@@ -23,9 +21,6 @@ public:
     void OnOK() override {}
     void OnCancel() override {}
     void OnDestroy() override;
-    void OnSize(UINT type, int cx, int cy) override;
-    void OnVScroll(UINT code, UINT position, CWnd* bar) override;
-    void OnDrawItem(int id, DRAWITEMSTRUCT* item) override;
 
     // Rebuilds the stage list from the current material, and everything below it.
     void FillStageList();
@@ -36,7 +31,6 @@ public:
     void ShowOperation();
     // Stores parameter edit `index` (-1: all) into the selected operation.
     void ApplyParameters(int index);
-    void Relayout();
     // The function chooser, one line per row of the ShaderFunctionTable below `count`.
     void FillFunctionChooser(int count);
 
@@ -47,9 +41,6 @@ public:
 
     static std::string StageLineText(const ShaderStage& stage);
     static std::string OperationLineText(const ShaderOperation& operation);
-
-    DividerPanel& Panel() { return panel_; }
-    const PanelScroll& Scroll() const { return scroll_; }
 
 private:
     ShaderStage* CurrentStage();
@@ -67,13 +58,10 @@ private:
     void OnInsertOperation();
     void OnDeleteOperation();
     LRESULT OnMoveOperation(int delta);
-    void OnDivider(int id);
     // Selects a stage line again and refills what hangs below it.
     void ReselectStage(int stage);
     void ReselectOperation(int operation);
 
-    DividerPanel panel_;
-    PanelScroll scroll_;
     int selectedStage_ = -1;
     int selectedOperation_ = -1;
     int selectedTexture_ = -1;

@@ -454,7 +454,7 @@ TEST_F(ShaderWindowTest, TheSectionsFoldAndTheContentScrolls)
         EXPECT_EQ(window.Panel().Section(i).name, names[i]);
 
     window.GetWidget()->resize(window.GetWidget()->width(), 300);
-    window.Relayout();
+    window.UpdateLayout();
     const int overflow = window.Panel().ContentHeight() - 300;
     ASSERT_GT(overflow, 0);
     EXPECT_EQ(window.Scroll().Maximum(), 100 + overflow);

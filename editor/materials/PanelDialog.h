@@ -1,0 +1,43 @@
+#pragma once
+#include "editor/materials/DividerPanel.h"
+#include "editor/materials/PanelScroll.h"
+#include "platform/mfc/Dialog.h"
+
+#include <span>
+#include <vector>
+
+// A tool dialog whose controls stand in collapsible divider sections,
+// scrolled when they are taller than its client area.
+class CPanelDialog : public CDialog {
+public:
+    explicit CPanelDialog(UINT templateId);
+
+    void OnDestroy() override;
+    void OnSize(UINT type, int cx, int cy) override;
+    void OnVScroll(UINT code, UINT position, CWnd* bar) override;
+    // Paints the bar of a divider; other items are the owner's.
+    void OnDrawItem(int id, DRAWITEMSTRUCT* item) override;
+
+    // Re-runs the size handling for the current client size.
+    void UpdateLayout();
+
+    DividerPanel& Panel() { return panel_; }
+    const PanelScroll& Scroll() const { return scroll_; }
+
+protected:
+    // A click on one of the dividers opens or closes its section.
+    void MapDividers(std::span<const int> dividerIds);
+    // Groups the controls into sections (closed ones remembered under
+    // `keyPath`), names them in order and scrolls them from the top.
+    void LayOutPanel(const char* keyPath, std::span<const char* const> sectionNames);
+    // From the panel's layout until the window is destroyed.
+    bool PanelLaidOut() const { return laidOut_; }
+
+private:
+    void OnDivider(int id);
+
+    DividerPanel panel_;
+    PanelScroll scroll_;
+    std::vector<int> dividerIds_;
+    bool laidOut_ = false;
+};
