@@ -4,6 +4,7 @@
 // array of the same triangles in world space, in one run. The redraw that
 // follows a pick is left out (the preview is not ready).
 #include "EditorResources.h"
+#include "LastingScene.h"
 #include "editor/app/EditorCore.h"
 #include "editor/app/SceneRecords.h"
 #include "editor/app/WindowLayout.h"
@@ -25,7 +26,6 @@
 #include "testing/TempDir.h"
 #include "testing/TempRegistry.h"
 
-#include <cstdlib>
 #include <deque>
 #include <vector>
 
@@ -138,19 +138,9 @@ struct Scene {
     }
 };
 
-Scene& TheScene()
-{
-    // kept to the end of the process: the device and the window outlive the benchmarks
-    static Scene& scene = *new Scene;
-    static const bool ready = scene.Open();
-    if (!ready)
-        std::abort();
-    return scene;
-}
-
 void BM_PickFace(benchmark::State& state)
 {
-    Scene& s = TheScene();
+    Scene& s = LastingScene(&Scene::Open);
     for (auto _ : state) {
         s.view.PickFace(s.view.worldMatrix);
         benchmark::DoNotOptimize(s.view.pickedTriangle);
@@ -161,7 +151,7 @@ BENCHMARK(BM_PickFace)->Unit(benchmark::kMicrosecond);
 
 void BM_FlatTriangleTests(benchmark::State& state)
 {
-    Scene& s = TheScene();
+    Scene& s = LastingScene(&Scene::Open);
     for (auto _ : state) {
         float best = 123456.0f;
         std::size_t picked = s.flat.size();

@@ -3,6 +3,7 @@
 // the presented image. The baseline clears, presents and paints a frame of
 // the same size.
 #include "EditorResources.h"
+#include "LastingScene.h"
 #include "editor/app/EditorCore.h"
 #include "editor/app/WindowLayout.h"
 #include "editor/view3d/View3DWindow.h"
@@ -99,19 +100,9 @@ struct Scene {
     }
 };
 
-Scene& TheScene()
-{
-    // kept to the end of the process: the device and the window outlive the benchmarks
-    static Scene& scene = *new Scene;
-    static const bool ready = scene.Open();
-    if (!ready)
-        std::abort();
-    return scene;
-}
-
 void BM_PreviewFrame(benchmark::State& state)
 {
-    Scene& s = TheScene();
+    Scene& s = LastingScene(&Scene::Open);
     for (auto _ : state) {
         s.view.RenderFrame();
         QApplication::processEvents(); // the paint of the presented image
@@ -121,7 +112,7 @@ BENCHMARK(BM_PreviewFrame)->Unit(benchmark::kMillisecond);
 
 void BM_ClearPresentPaint(benchmark::State& state)
 {
-    Scene& s = TheScene();
+    Scene& s = LastingScene(&Scene::Open);
     for (auto _ : state) {
         rdBeginFrame(-1);
         rdEndFrame();

@@ -1,11 +1,11 @@
 // The 3D view's wireframe and colour overlays of one 65,535-triangle object
 // on the OpenGL backend, each frame begun, drawn and presented. The baseline
 // draws the same coloured triangles, prepared once, as plain triangle lists.
+#include "GLSceneRenderer.h"
+#include "LastingScene.h"
 #include "editor/app/EditorCore.h"
 #include "editor/app/SceneRecords.h"
 #include "editor/view3d/View3DWindow.h"
-#include "effects/scene/SceneRenderer.h"
-#include "platform/d3d8/Backend.h"
 #include "platform/win32/Window.h"
 #include "render/RenderDeviceFrame.h"
 #include "render/RenderDeviceStates.h"
@@ -15,9 +15,7 @@
 #include "testing/TempRegistry.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace {
@@ -42,14 +40,9 @@ struct Scene {
 
     bool Open()
     {
-        std::string error;
-        if (!InstallDirect3DBackend(Direct3DBackend::OpenGL, error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            return false;
-        }
         view = std::make_unique<C3DViewWindow>();
-        view->renderer = std::make_unique<SceneRenderer>(&window);
-        if (!view->renderer->deviceReady)
+        view->renderer = OpenGLSceneRenderer(&window);
+        if (!view->renderer)
             return false;
         for (int y = 0; y <= kRows; ++y)
             for (int x = 0; x <= kColumns; ++x)
@@ -89,19 +82,9 @@ struct Scene {
     }
 };
 
-Scene& TheScene()
-{
-    // kept to the end of the process: the device and the window outlive the benchmarks
-    static Scene& scene = *new Scene;
-    static const bool ready = scene.Open();
-    if (!ready)
-        std::abort();
-    return scene;
-}
-
 void BM_ViewOverlays(benchmark::State& state)
 {
-    Scene& s = TheScene();
+    Scene& s = LastingScene(&Scene::Open);
     for (auto _ : state) {
         rdBeginFrame(-1);
         s.view->DrawObjectOverlay(&s.world, kOverlayWireframe, 0);
@@ -114,7 +97,7 @@ BENCHMARK(BM_ViewOverlays)->Unit(benchmark::kMillisecond);
 
 void BM_PreparedTriangleLists(benchmark::State& state)
 {
-    Scene& s = TheScene();
+    Scene& s = LastingScene(&Scene::Open);
     const std::size_t half = s.prepared.size() / 2;
     for (auto _ : state) {
         rdBeginFrame(-1);
