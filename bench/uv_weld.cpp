@@ -103,8 +103,6 @@ struct Fixture {
     std::unique_ptr<Mesh> mesh;
 };
 
-Fixture* g_fixture = nullptr;
-
 void BM_BreakAndWeld(benchmark::State& state)
 {
     for (auto _ : state)
@@ -124,7 +122,6 @@ BENCHMARK(BM_UndoSnapshot)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     Fixture fixture;
-    g_fixture = &fixture;
     return RunBenchmarksWithRatio(argc, argv, "uv_break_weld_vs_snapshot", "BM_BreakAndWeld", "BM_UndoSnapshot",
                                   "<= 20");
 }

@@ -318,18 +318,26 @@ std::string PatternElement(int number, std::size_t size)
     return element;
 }
 
+// `count` chunks named prefix + their number, each with elements of `sizes`,
+// all numbered in turn.
+std::vector<FixtureChunk> PatternChunks(const char* prefix, int count, std::span<const std::size_t> sizes)
+{
+    std::vector<FixtureChunk> chunks;
+    int number = 0;
+    for (int c = 0; c < count; ++c) {
+        FixtureChunk& chunk = chunks.emplace_back(FixtureChunk{prefix + std::to_string(c), c, {}});
+        for (std::size_t size : sizes)
+            chunk.elements.push_back(PatternElement(number++, size));
+    }
+    return chunks;
+}
+
 TEST_F(ChunkFileSourceTest, ElementsAcrossReadAheadWindowsReadBack)
 {
     // About 1.4 MB of elements of many sizes, so that elements straddle the
     // end of every read-ahead window, on both sides of the in-place size.
     const std::size_t sizes[] = {1, 4093, 13, 65535, 65536, 7, 100003, 257, 0, 31};
-    std::vector<FixtureChunk> chunks;
-    int number = 0;
-    for (int c = 0; c < 6; ++c) {
-        FixtureChunk& chunk = chunks.emplace_back(FixtureChunk{"c" + std::to_string(c), c, {}});
-        for (std::size_t size : sizes)
-            chunk.elements.push_back(PatternElement(number++, size));
-    }
+    const std::vector<FixtureChunk> chunks = PatternChunks("c", 6, sizes);
     for (const ChunkFileSource& source : kSources) {
         PlaceChunkFile(source, MakeChunkFileBytes(chunks));
         ChunkFile in("w.chk", kChunkFileRead);
@@ -394,13 +402,7 @@ TEST_F(ChunkFileSourceTest, ViewedElementsAcrossWindowsMatchTheFile)
     // Elements straddle the window's end; one of 300,000 bytes widens it,
     // and small ones after it are still viewed in the wider window.
     const std::size_t sizes[] = {5, 262141, 300000, 9, 65536, 0, 4093};
-    std::vector<FixtureChunk> chunks;
-    int number = 0;
-    for (int c = 0; c < 3; ++c) {
-        FixtureChunk& chunk = chunks.emplace_back(FixtureChunk{"v" + std::to_string(c), c, {}});
-        for (std::size_t size : sizes)
-            chunk.elements.push_back(PatternElement(number++, size));
-    }
+    const std::vector<FixtureChunk> chunks = PatternChunks("v", 3, sizes);
     for (const ChunkFileSource& source : kSources) {
         PlaceChunkFile(source, MakeChunkFileBytes(chunks));
         ChunkFile in("w.chk", kChunkFileRead);
