@@ -18,7 +18,6 @@
 #include <QApplication>
 #include <QImage>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -27,13 +26,6 @@
 namespace {
 
 constexpr int kFiles = 2000;
-
-std::string WindowsPath(const std::filesystem::path& path)
-{
-    std::string text = path.string();
-    std::replace(text.begin(), text.end(), '/', '\\');
-    return text;
-}
 
 struct Fixture {
     Fixture()
@@ -50,8 +42,8 @@ struct Fixture {
             WriteFileBytes(file, bytes);
             files.push_back(file.string());
         }
-        g_editorCore.textureFolder = WindowsPath(folder.Path() / "Textures");
-        g_editorCore.gameFolder = WindowsPath(folder.Path());
+        g_editorCore.textureFolder = WindowsForm(folder.Path() / "Textures");
+        g_editorCore.gameFolder = WindowsForm(folder.Path());
         record.maps[0].name = "many\\t0";
         g_currentMaterial = &record;
         SetResourceModule(&EditorResources());

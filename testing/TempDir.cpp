@@ -1,6 +1,6 @@
 #include "testing/TempDir.h"
 
-#include <algorithm>
+#include "platform/win32/WindowsForm.h"
 
 #include <sys/stat.h>
 
@@ -47,7 +47,5 @@ unsigned FileModeBits(const char* path)
 
 std::string WindowsForm(const std::filesystem::path& path)
 {
-    std::string text = path.string();
-    std::replace(text.begin(), text.end(), '/', '\\');
-    return text;
+    return WindowsFormOf(path.string());
 }

@@ -3,9 +3,9 @@
 #include "platform/mfc/CommonDialogHost.h"
 #include "platform/mfc/DC.h"
 #include "platform/mfc/Text.h"
-#include "platform/mfc/UserPaths.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/WinPath.h"
+#include "platform/win32/WindowsForm.h"
 
 #include <QColorDialog>
 #include <QFileDialog>

@@ -4,11 +4,11 @@
 #include "platform/mfc/Document.h"
 #include "platform/mfc/FrameWidget.h"
 #include "platform/mfc/Text.h"
-#include "platform/mfc/UserPaths.h"
 #include "platform/mfc/View.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/WindowStyles.h"
 #include "platform/mfc/WndWidget.h"
+#include "platform/win32/WindowsForm.h"
 
 #include <QCloseEvent>
 #include <QMenuBar>

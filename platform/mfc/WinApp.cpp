@@ -9,9 +9,9 @@
 #include "platform/mfc/FrameWnd.h"
 #include "platform/mfc/QtMessageBoxHost.h"
 #include "platform/mfc/Resources.h"
-#include "platform/mfc/UserPaths.h"
 #include "platform/win32/Registry.h"
 #include "platform/win32/StringCompare.h"
+#include "platform/win32/WindowsForm.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -1,8 +1,8 @@
 #include "platform/win32/CurrentDirectory.h"
 
 #include "platform/win32/WinPath.h"
+#include "platform/win32/WindowsForm.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -29,7 +29,7 @@ DWORD GetCurrentDirectoryA(DWORD size, char* buffer)
     std::string path;
     if (!WorkingDirectory(path))
         return 0;
-    std::replace(path.begin(), path.end(), '/', '\\');
+    path = WindowsFormOf(path);
     if (path.size() + 1 > size || !buffer)
         return static_cast<DWORD>(path.size() + 1);
     std::memcpy(buffer, path.c_str(), path.size() + 1);

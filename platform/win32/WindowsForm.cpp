@@ -1,10 +1,10 @@
-#include "platform/mfc/UserPaths.h"
+#include "platform/win32/WindowsForm.h"
 
 #include <algorithm>
 
-std::string WindowsFormOf(const std::string& posixPath)
+std::string WindowsFormOf(std::string_view posixPath)
 {
-    std::string path = posixPath;
+    std::string path(posixPath);
     std::replace(path.begin(), path.end(), '/', '\\');
     return path;
 }

@@ -1,7 +1,8 @@
 #pragma once
 #include <string>
+#include <string_view>
 
-// A path that the user picked (in a dialog, by dropping a file) in the
-// Windows form the editor keeps: backslashes for separators. The win32 layer
+// A file system path in the Windows form the editor keeps (paths the user
+// picked, folders in the settings): backslashes for separators. ResolvePath
 // maps it back onto the file system.
-std::string WindowsFormOf(const std::string& posixPath);
+std::string WindowsFormOf(std::string_view posixPath);

@@ -13,8 +13,8 @@
 #include "foundation/LogChannels.h"
 #include "platform/win32/CurrentDirectory.h"
 #include "platform/win32/RegistryFileOverride.h"
+#include "platform/win32/WindowsForm.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -30,13 +30,6 @@ constexpr const char* kFolders[] = {
     "Textures/crate", "Textures/metal", "Textures/character", "Textures/common",
     "Textures/particles/fire", "Textures/particles/smoke",
 };
-
-std::string WindowsForm(const std::filesystem::path& path)
-{
-    std::string text = path.string();
-    std::replace(text.begin(), text.end(), '/', '\\');
-    return text;
-}
 
 bool MakeFolders(const std::filesystem::path& root, std::string& error)
 {
@@ -107,7 +100,7 @@ bool WriteSampleGame(const std::string& folder, const std::string& registryFile,
 {
     std::error_code failed;
     const std::filesystem::path root = std::filesystem::absolute(folder, failed).lexically_normal();
-    const std::string windowsRoot = WindowsForm(root.string().ends_with('/') ? root.parent_path() : root);
+    const std::string windowsRoot = WindowsFormOf((root.string().ends_with('/') ? root.parent_path() : root).string());
     if (const std::size_t longest = LongestSettingPath(windowsRoot); longest > kLongestSettingPath) {
         error = "the game folder " + root.string() + " is too deep: its settings would hold a path of " +
                 std::to_string(longest) + " characters, and the editor keeps at most " +

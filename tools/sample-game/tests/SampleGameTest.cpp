@@ -189,8 +189,7 @@ TEST_F(SampleGameTest, PicturesHaveTheirSizesAndDepths)
 
 TEST_F(SampleGameTest, SettingsPointTheEditorAtTheFolder)
 {
-    std::string windowsRoot = root.string();
-    std::replace(windowsRoot.begin(), windowsRoot.end(), '/', '\\');
+    const std::string windowsRoot = WindowsForm(root);
     RegistryKey settings;
     ASSERT_TRUE(settings.Create(HKEY_CURRENT_USER, kSettingsKey));
     auto text = [&](const char* name) {
