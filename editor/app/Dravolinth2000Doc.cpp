@@ -7,6 +7,7 @@
 #include "platform/mfc/CommonDialogs.h"
 #include "platform/win32/CurrentDirectory.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/WindowsForm.h"
 
 #include <string>
 
@@ -48,8 +49,9 @@ BOOL CDravolinth2000Doc::OnNewDocument()
 
 BOOL CDravolinth2000Doc::OnOpenDocument(const char* path)
 {
-    const bool opened = g_editorCore.OpenFile(path);
-    SetTitle(opened ? path : "<Error opening file>");
+    const std::string windowsPath = WindowsFormOf(path);
+    const bool opened = g_editorCore.OpenFile(windowsPath.c_str());
+    SetTitle(opened ? windowsPath.c_str() : "<Error opening file>");
     return TRUE;
 }
 

@@ -13,6 +13,7 @@
 #include "foundation/RegistryKey.h"
 #include "platform/win32/StringCompare.h"
 #include "platform/win32/WinPath.h"
+#include "platform/win32/WindowsForm.h"
 #include "render/Mesh.h"
 #include "render/MeshCache.h"
 
@@ -67,8 +68,12 @@ std::string LastOpenedParticles()
 
 } // namespace
 
-bool EditorCore::OpenFile(const char* path)
+bool EditorCore::OpenFile(const char* givenPath)
 {
+    // The mesh's folder, its materials' paths and the recent files all
+    // expect the backslash form, whatever form the caller had.
+    const std::string windowsPath = WindowsFormOf(givenPath);
+    const char* path = windowsPath.c_str();
     if (!FileExists(path)) {
         ShowEditorError("File not exist");
         return false;
@@ -82,9 +87,8 @@ bool EditorCore::OpenFile(const char* path)
     ClearProjectionRemapVectors();
     meshReady = 1;
     AddRecentFile(path);
-    const std::string text = path;
-    const std::size_t slash = text.rfind('\\');
-    lastMeshFolder = slash == std::string::npos ? std::string() : text.substr(0, slash);
+    const std::size_t slash = windowsPath.rfind('\\');
+    lastMeshFolder = slash == std::string::npos ? std::string() : windowsPath.substr(0, slash);
 
     if (IsStartFolderParticleMesh(path)) {
         const std::string name = LastOpenedParticles();

@@ -5,13 +5,13 @@
 #include "editor/app/ProjectionOrder.h"
 #include "editor/app/SceneRecords.h"
 #include "editor/materials/MaterialRecord.h"
+#include "effects/scene/SceneRandom.h"
 #include "foundation/MatrixInverse.h"
 #include "foundation/Quaternion.h"
 #include "platform/win32/StringCompare.h"
 #include "render/Mesh.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <numbers>
 
 namespace {
@@ -34,9 +34,9 @@ bool IsAttachmentPoint(const Mesh& mesh, int object)
 
 std::uint32_t RandomColour()
 {
-    const std::uint32_t red = static_cast<std::uint32_t>(std::rand()) % 256;
-    const std::uint32_t green = static_cast<std::uint32_t>(std::rand()) % 256;
-    const std::uint32_t blue = static_cast<std::uint32_t>(std::rand()) % 256;
+    const std::uint32_t red = static_cast<std::uint32_t>(SceneRandom()) % 256;
+    const std::uint32_t green = static_cast<std::uint32_t>(SceneRandom()) % 256;
+    const std::uint32_t blue = static_cast<std::uint32_t>(SceneRandom()) % 256;
     return red << 16 | green << 8 | blue;
 }
 

@@ -2,6 +2,7 @@
 #include "editor/app/tests/MeshSceneFixture.h"
 #include "editor/app/tests/SelectionSortReference.h"
 #include "editor/materials/MaterialRecord.h"
+#include "effects/scene/SceneRandom.h"
 #include "foundation/RegistryKey.h"
 #include "editor/app/EditorRegistry.h"
 #include "platform/mfc/WinApp.h"
@@ -219,15 +220,37 @@ TEST_F(MeshOpeningTest, OpeningSetsPathsRecentFileAndReadiness)
     app.SetRegistryKey("Brakmoor");
     app.LoadStdProfileSettings(4);
     std::filesystem::create_directory("Models");
-    ASSERT_TRUE(Open("Models\\hull.msh", MeshOf({MakeRigidObject("Hull", 4)})));
-    EXPECT_STREQ(core.meshPath, "Models\\hull.msh");
-    EXPECT_EQ(core.lastMeshFolder, "Models");
-    EXPECT_EQ(core.meshReady, 1u);
-    EXPECT_EQ(g_objectWindow.currentRow, 1);
-    ASSERT_TRUE(app.RecentFiles());
-    ASSERT_FALSE(app.RecentFiles()->Files().empty());
-    EXPECT_EQ(app.RecentFiles()->Files().front(), "Models\\hull.msh");
+    // a forward-slash path (as a Linux shell gives it) is kept in the backslash form
+    for (const char* given : {"Models\\hull.msh", "Models/hull.msh"}) {
+        ASSERT_TRUE(Open(given, MeshOf({ObjectWithFaceValues("Hull", {1})}))) << given;
+        EXPECT_STREQ(core.meshPath, "Models\\hull.msh") << given;
+        EXPECT_EQ(core.lastMeshFolder, "Models") << given;
+        EXPECT_EQ(core.meshReady, 1u) << given;
+        EXPECT_EQ(g_objectWindow.currentRow, 1) << given;
+        // the material is looked for beside the mesh
+        ASSERT_TRUE(Record("Hull").runtimeMaterial) << given;
+        EXPECT_EQ(Record("Hull").runtimeMaterial->name, "Models\\stone.mtl") << given;
+        ASSERT_TRUE(app.RecentFiles());
+        ASSERT_EQ(app.RecentFiles()->Files().size(), 1u) << given;
+        EXPECT_EQ(app.RecentFiles()->Files().front(), "Models\\hull.msh") << given;
+    }
     EXPECT_TRUE(boxes.Shown().empty());
+}
+
+TEST_F(MeshOpeningTest, ProjectionColoursAreDrawnFromTheSceneRandomSource)
+{
+    static int draw = 0;
+    draw = 0;
+    // 254, 255, 256, 257, ...: the colour bytes wrap at 256
+    const SceneRandomSource previous = SetSceneRandomSource([] { return 254 + draw++; });
+    const bool opened = Open("faces.msh", MeshOf({ObjectWithFaceValues("Wall", {7, 3, 7})}));
+    SetSceneRandomSource(previous);
+    ASSERT_TRUE(opened);
+    const SceneObject& wall = Record("Wall");
+    ASSERT_EQ(wall.projectionCount, 2);
+    EXPECT_EQ(wall.projections[0].colour, 0xFEFF00u);
+    EXPECT_EQ(wall.projections[1].colour, 0x010203u);
+    EXPECT_EQ(draw, 6);
 }
 
 TEST_F(MeshOpeningTest, MissingFileIsReportedAndChangesNothing)
