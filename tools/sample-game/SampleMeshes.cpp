@@ -151,31 +151,51 @@ SampleMesh Crate(int level)
     return mesh;
 }
 
-// A skinned pillar of three rings: the lower two follow bone_root alone,
-// the top ring is shared half and half with bone_arm.
+// A square cap of the pillar at height z, facing up or down, on its own
+// projection.
+void AddCap(SampleObject& object, float z, bool up)
+{
+    const int first = static_cast<int>(object.positions.size());
+    const float y = up ? -10.0f : 10.0f; // the first corner's side keeps the cap's front outward
+    const Vector3 normal{0, 0, up ? 1.0f : -1.0f};
+    const Vector3 corners[4] = {{-10, y, z}, {10, y, z}, {10, -y, z}, {-10, -y, z}};
+    for (const Vector3& c : corners)
+        AddVertex(object, c, {(c.x + 10) / 20, (10 - c.y) / 20}, normal, {1, 0, 0});
+    AddQuad(object, first, first + 1, first + 2, first + 3, 1);
+}
+
+// A skinned pillar of three rings, closed at both ends: the lower two rings
+// and the bottom cap follow bone_root alone, the top ring and the top cap are
+// shared half and half with bone_arm.
 SampleObject Body()
 {
     constexpr std::uint32_t kRoot = 2, kArm = 3; // node indices after the two objects
     SampleObject body = MakeObject("body", kMeshSkinned | kMeshTextured, "skin");
     const Vector3 corners[5] = {{-10, -10, 0}, {10, -10, 0}, {10, 10, 0}, {-10, 10, 0}, {-10, -10, 0}};
+    int ringStart[3] = {};
     for (int ring = 0; ring < 3; ++ring) {
+        if (ring == 2)
+            AddCap(body, 0, false); // the last vertex of bone_root's run
+        ringStart[ring] = static_cast<int>(body.positions.size());
         for (int i = 0; i < 5; ++i) {
             const Vector3 c = corners[i];
             AddVertex(body, {c.x, c.y, 30.0f * ring}, {i / 4.0f, 1 - ring / 2.0f}, {c.x / 10, c.y / 10, 0}, {0, 0, 1});
         }
     }
+    AddCap(body, 60, true);
     for (int ring = 0; ring < 2; ++ring) {
         for (int i = 0; i < 4; ++i) {
-            const int v = ring * 5 + i;
-            AddQuad(body, v, v + 1, v + 6, v + 5, 0);
+            const int v = ringStart[ring] + i, above = ringStart[ring + 1] + i;
+            AddQuad(body, v, v + 1, above + 1, above, 0);
         }
     }
-    body.runs = {{1, 10}, {2, 5}};
-    for (int v = 0; v < 10; ++v) {
+    const int rootOnly = ringStart[2], shared = static_cast<int>(body.positions.size()) - rootOnly;
+    body.runs = {{1, rootOnly}, {2, shared}};
+    for (int v = 0; v < rootOnly; ++v) {
         body.weights.push_back(1.0f);
         body.boneIndices.push_back(kRoot);
     }
-    for (int v = 0; v < 5; ++v) {
+    for (int v = 0; v < shared; ++v) {
         body.weights.insert(body.weights.end(), {0.5f, 0.5f});
         body.boneIndices.insert(body.boneIndices.end(), {kRoot, kArm});
     }

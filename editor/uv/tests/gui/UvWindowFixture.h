@@ -52,7 +52,7 @@ protected:
         const FixtureMesh mesh = MeshOf({ObjectWithFaceValues("box", {0, 0, 1}, "stone"),
                                          ObjectWithFaceValues("lid", {0}, "stone"),
                                          ObjectWithFaceValues("rock", {0, 1, 2}, "wood")});
-        ASSERT_TRUE(Open((dir.Path() / "sample.msh").string(), mesh));
+        ASSERT_TRUE(Open("sample.msh", mesh));
         ASSERT_EQ(SceneObjectTable.count, 5);
         for (int i = 0; i < SceneObjectTable.count; ++i) {
             SceneObject& record = SceneObjectTable.records[i];

@@ -60,4 +60,19 @@ TEST_F(MainJobTest, TheCrateOpensInTheViewAndTheParticleMeshInParticleMode)
     EXPECT_EQ(Close(), 0);
 }
 
+TEST_F(MainJobTest, TheCharacterOpensInTheFirstStandardViewLookingAtItsTop)
+{
+    ASSERT_TRUE(Start({(game / "Models" / "character" / "character.msh").string()}));
+    EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown().front().text;
+    ASSERT_EQ(SceneObjectTable.count, 2);
+    EXPECT_EQ(SceneObjectTable.records[1].name, "body");
+    EXPECT_EQ(SceneObjectTable.records[1].projectionCount, 2); // the sides and the caps
+
+    const FrontImage& front = g_3dViewWindow.GetSafeHwnd()->front;
+    ASSERT_GT(front.width, 8);
+    const std::uint32_t centre = FrontPixel(front.width / 2, front.height / 2);
+    EXPECT_GT(Red(centre), Blue(centre) + 40) << std::hex << centre << ": the skin-coloured top cap";
+    EXPECT_EQ(Close(), 0);
+}
+
 } // namespace
