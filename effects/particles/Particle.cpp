@@ -120,6 +120,54 @@ const char* Particle::GetEmitterSpecialText() const { return emitter->GetSpecial
 bool Particle::GetEmitterNoFovChange() const { return emitter->noFovChange != 0; }
 const void* Particle::GetEmitterSystemData() const { return emitter->systemData; }
 
+// Inline: the update runs it for every particle.
+inline void Particle::Move(float t, float dt, std::uint32_t flags)
+{
+    const Vector3 previous = position;
+    // Moved in a local and stored once, so no load waits on a partial store.
+    Vector3 moved = position;
+    if (speed != 0.0f) {
+        moved = moved + direction * (speedFactor * speed * dt);
+        lightChanged = 1;
+    }
+    if (upDownSpeed != 0.0f) {
+        moved.y -= dt * upDownSpeed;
+        lightChanged = 1;
+    }
+    if (gravitySpeed > 0.0f) {
+        moved.y -= dt * gravitySpeed;
+        lightChanged = 1;
+    }
+    position = moved;
+    if (flags & kEmitterCollide)
+        Collide(t, previous, flags);
+    drawPosition = (flags & kEmitterDrawFromBottom) ? position + direction * (height * 0.5f) : position;
+}
+
+inline void Particle::UpdateFrame(float age)
+{
+    const int count = emitter->FrameCount();
+    int index = 0;
+    if (frameTime > 0.0f && std::isfinite(frameTime)) {
+        const float q = RoundHalfEven(age / frameTime);
+        if (q >= 0.0f && q < static_cast<float>(count))
+            index = static_cast<int>(q);
+        else if (emitter->params.frameLength == 0.0f && q >= static_cast<float>(count))
+            index = count - 1;
+        else if (std::isfinite(q))
+            index = static_cast<int>(std::fmod(q, static_cast<float>(count)));
+        if (index < 0)
+            index += count;
+    }
+    frameIndex = index;
+    if (!(emitter->params.flags & kEmitterRandomFrame)) {
+        texture = emitter->textures[index];
+    } else if (index != lastRandomFrame) {
+        texture = emitter->textures[RandomIntRange(0, count)];
+        lastRandomFrame = index;
+    }
+}
+
 void Particle::Update(float t)
 {
     if (t < lastUpdateTime)
@@ -128,17 +176,10 @@ void Particle::Update(float t)
     const float dt = t - lastUpdateTime;
     lastUpdateTime = t;
     float a = life > 0.0f ? age / life : 0.0f;
-    const bool bound = emitter->params.type == kBoundParticleEmitter;
-    if (bound && a > 1.0f) {
-        if ((emitter->params.flags & kEmitterRepeatBound) && life > 0.0f) {
-            age = std::fmod(age, life);
-            birthTime = t - age;
-            a = age / life;
-        } else {
-            a = 1.0f;
-            age = 0.0f;
-        }
-    }
+    const PEmitter& owner = *emitter;
+    const bool bound = owner.params.type == kBoundParticleEmitter;
+    if (bound && a > 1.0f)
+        HoldBoundAge(t, age, a);
     if (IsDead())
         return;
     lightChanged = 0;
@@ -158,41 +199,70 @@ void Particle::Update(float t)
     lightRadius = light.radius;
     lightFalloff = light.falloff;
 
-    const std::uint32_t flags = emitter->params.flags;
+    const std::uint32_t flags = owner.params.flags;
     if (flags & kEmitterApplyWind)
         ApplyWind();
     const Vector3 previous = position;
-    Move(t, dt);
-    if ((flags & kEmitterRotateToMotion) && dt > 0.0f) {
-        Vector3 up, right, forward;
-        rdGetViewAxes(&up, &right, &forward);
-        const Vector3 d = drawPosition - previous;
-        rotation = std::atan2(Vec3Dot(d, right), Vec3Dot(d, up));
-    }
-    if (!targetHitStarted && targetHitName) {
-        targetHitStarted = 1;
-        SetParticleSystemOwner(CreateParticleSystem(t, SystemPath(targetHitName).c_str(), emitter->targetPoint),
-                               emitter->ownerId);
-    }
-    UpdateFrame(age);
+    if (bound)
+        FollowEmitter();
+    else
+        Move(t, dt, flags);
+    if ((flags & kEmitterRotateToMotion) && dt > 0.0f)
+        RotateToMotion(previous);
+    if (!targetHitStarted && targetHitName)
+        StartTargetHitSystem(t);
+    if (owner.FrameCount() > 1)
+        UpdateFrame(age);
     if (!lightOn && light.on && lightChanged) {
         lightOn = 1;
         ParticleLightOn(*this);
     }
     if (lightOn)
         ParticleLightUpdate(*this);
-    visible = emitter->killed ? 0 : emitter->visible;
-    tag = emitter->tag;
+    visible = owner.killed ? 0 : owner.visible;
+    tag = owner.tag;
     if (sound3DChanged || sound2DChanged || sound3DHandle != -1 || sound2DHandle != -1)
         UpdateSounds();
-    if (damageAccumulator != 0.0f) {
-        const std::int32_t units = RoundToInt32(damageAccumulator);
-        ParticleDamageHook(*this, units, damageRadius);
-        damageAccumulator -= static_cast<float>(units);
-    }
-    spawnValue = emitter->spawnValue;
+    if (damageAccumulator != 0.0f)
+        DealDamage();
+    spawnValue = owner.spawnValue;
     if (entityName)
-        UpdateBoundEntityHook(entityHandle, emitter->position, emitter->params.forward, emitter->ownerId);
+        UpdateBoundEntityHook(entityHandle, owner.position, owner.params.forward, owner.ownerId);
+}
+
+// A bound particle past its life repeats it with the repeat flag, else holds at its end.
+void Particle::HoldBoundAge(float t, float& age, float& a)
+{
+    if ((emitter->params.flags & kEmitterRepeatBound) && life > 0.0f) {
+        age = std::fmod(age, life);
+        birthTime = t - age;
+        a = age / life;
+    } else {
+        a = 1.0f;
+        age = 0.0f;
+    }
+}
+
+void Particle::RotateToMotion(const Vector3& previous)
+{
+    Vector3 up, right, forward;
+    rdGetViewAxes(&up, &right, &forward);
+    const Vector3 d = drawPosition - previous;
+    rotation = std::atan2(Vec3Dot(d, right), Vec3Dot(d, up));
+}
+
+void Particle::StartTargetHitSystem(float t)
+{
+    targetHitStarted = 1;
+    SetParticleSystemOwner(CreateParticleSystem(t, SystemPath(targetHitName).c_str(), emitter->targetPoint),
+                           emitter->ownerId);
+}
+
+void Particle::DealDamage()
+{
+    const std::int32_t units = RoundToInt32(damageAccumulator);
+    ParticleDamageHook(*this, units, damageRadius);
+    damageAccumulator -= static_cast<float>(units);
 }
 
 void Particle::ApplyProperties(float a, float dt, LightWork& light)
@@ -367,53 +437,35 @@ void Particle::ApplyWind()
     speed = Approach(speed, target, step);
 }
 
-void Particle::Move(float t, float dt)
+void Particle::FollowEmitter()
 {
-    const std::uint32_t flags = emitter->params.flags;
-    const Vector3 halfHeight = direction * (height * 0.5f);
-    if (emitter->params.type == kBoundParticleEmitter) {
-        if (!Vec3Equal(position, emitter->position)) {
-            lightChanged = 1;
-            position = drawPosition = emitter->position;
-            if (flags & kEmitterDrawFromBottom)
-                drawPosition = drawPosition + halfHeight;
-        }
+    if (Vec3Equal(position, emitter->position))
         return;
-    }
-    const Vector3 previous = position;
-    const Vector3 drawBefore = drawPosition;
-    // Moved in a local and stored once, so no load waits on a partial store.
-    Vector3 moved = position;
-    if (speed != 0.0f) {
-        moved = moved + direction * (speedFactor * speed * dt);
-        lightChanged = 1;
-    }
-    if (upDownSpeed != 0.0f) {
-        moved.y -= dt * upDownSpeed;
-        lightChanged = 1;
-    }
-    if (gravitySpeed > 0.0f) {
-        moved.y -= dt * gravitySpeed;
-        lightChanged = 1;
-    }
-    position = moved;
+    lightChanged = 1;
+    position = drawPosition = emitter->position;
+    if (emitter->params.flags & kEmitterDrawFromBottom)
+        drawPosition = drawPosition + direction * (height * 0.5f);
+}
+
+void Particle::Collide(float t, const Vector3& previous, std::uint32_t flags)
+{
     Vector3 hitPoint{}, hitNormal{};
-    if ((flags & kEmitterCollide) &&
-        ParticleCollisionTest(*this, previous, position, waterImpactWeight, &hitPoint, &hitNormal)) {
-        const Vector3 toHit = hitPoint - previous;
-        position = Vec3Dot(toHit, toHit) <= 1.0f ? previous : hitPoint;
-        gravitySpeed = 0.0f;
-        if (flags & kEmitterKillOnCollision) {
-            stateFlags |= kParticleDead;
-        } else {
-            direction = hitNormal;
-            stateFlags |= kParticleBounced;
-            speedFactor *= dampening;
-        }
-        if ((flags & kEmitterKillSystemAtHit) && !killSystemStarted)
-            StartKillSystemAtHit(t, drawBefore);
+    if (!ParticleCollisionTest(*this, previous, position, waterImpactWeight, &hitPoint, &hitNormal))
+        return;
+    const Vector3 toHit = hitPoint - previous;
+    position = Vec3Dot(toHit, toHit) <= 1.0f ? previous : hitPoint;
+    gravitySpeed = 0.0f;
+    if (flags & kEmitterKillOnCollision) {
+        stateFlags |= kParticleDead;
+    } else {
+        direction = hitNormal;
+        stateFlags |= kParticleBounced;
+        speedFactor *= dampening;
     }
-    drawPosition = (flags & kEmitterDrawFromBottom) ? position + direction * (height * 0.5f) : position;
+    if ((flags & kEmitterKillSystemAtHit) && !killSystemStarted) {
+        const Vector3 drawBefore = drawPosition; // not yet moved in this update
+        StartKillSystemAtHit(t, drawBefore);
+    }
 }
 
 void Particle::StartKillSystemAtHit(float t, const Vector3& drawPositionBefore)
@@ -422,32 +474,6 @@ void Particle::StartKillSystemAtHit(float t, const Vector3& drawPositionBefore)
     const std::string name = emitter->KillSystemName();
     SetParticleSystemOwner(CreateParticleSystem(t, SystemPath(name.c_str()).c_str(), drawPositionBefore),
                            emitter->ownerId);
-}
-
-void Particle::UpdateFrame(float age)
-{
-    const int count = emitter->FrameCount();
-    if (count <= 1)
-        return;
-    int index = 0;
-    if (frameTime > 0.0f && std::isfinite(frameTime)) {
-        const float q = RoundHalfEven(age / frameTime);
-        if (q >= 0.0f && q < static_cast<float>(count))
-            index = static_cast<int>(q);
-        else if (emitter->params.frameLength == 0.0f && q >= static_cast<float>(count))
-            index = count - 1;
-        else if (std::isfinite(q))
-            index = static_cast<int>(std::fmod(q, static_cast<float>(count)));
-        if (index < 0)
-            index += count;
-    }
-    frameIndex = index;
-    if (!(emitter->params.flags & kEmitterRandomFrame)) {
-        texture = emitter->textures[index];
-    } else if (index != lastRandomFrame) {
-        texture = emitter->textures[RandomIntRange(0, count)];
-        lastRandomFrame = index;
-    }
 }
 
 void Particle::UpdateSounds()

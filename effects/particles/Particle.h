@@ -149,10 +149,16 @@ private:
     void TakeEmitterValues();
     struct LightWork;
     void ApplyProperties(float a, float dt, LightWork& light);
-    void Move(float t, float dt);
+    void HoldBoundAge(float t, float& age, float& a);
+    void FollowEmitter();
+    void Move(float t, float dt, std::uint32_t flags);
+    void Collide(float t, const Vector3& previous, std::uint32_t flags);
     void StartKillSystemAtHit(float t, const Vector3& drawPositionBefore);
+    void RotateToMotion(const Vector3& previous);
+    void StartTargetHitSystem(float t);
     void UpdateFrame(float age);
     void UpdateSounds();
+    void DealDamage();
 };
 
 // The global list, newest first.

@@ -3,59 +3,62 @@
 
 // The key search of the curve evaluators over a particle's key copy; inline,
 // since every particle runs it for every record on every update.
+//
+// From the record's first key k: one key holds its value; a time before k
+// stops at the first segment; otherwise the search walks on while the next
+// key's time is not after t, and the last key holds its value.
 
-// Where the search stopped: a key whose value holds, or the segment from
-// `index` to `index + 1`.
-struct KeyStop {
-    int index;
-    bool holds;
-};
+inline float SegmentFraction(const PropertyKey* k, float t) { return (t - k[0].time) / (k[1].time - k[0].time); }
 
-// A stop before a zero-length first segment holds the first key.
-inline KeyStop FindKeys(const PropertyKey* keys, const PropertyRecord& record, float t)
+// The float on the segment from k[0] to k[1], extrapolated outside it.
+inline float SegmentFloat(const PropertyKey* k, float t)
 {
-    const int first = record.firstKey;
-    const int last = first + record.keyCount - 1;
-    if (record.keyCount == 1)
-        return {first, true};
-    if (keys[first].time > t)
-        return {first, keys[first + 1].time == keys[first].time};
-    if (record.keyCount == 2) // the loop's two steps for the common curve of two keys
-        return keys[first + 1].time > t ? KeyStop{first, false} : KeyStop{first + 1, true};
-    for (int i = first;; ++i) {
-        if (i == last)
-            return {i, true};
-        if (keys[i + 1].time > t)
-            return {i, false};
-    }
+    const float v0 = KeyFloat(k[0].value);
+    return v0 + SegmentFraction(k, t) * (KeyFloat(k[1].value) - v0);
 }
 
-inline float SegmentFraction(const PropertyKey* keys, int i, float t)
-{
-    return (t - keys[i].time) / (keys[i + 1].time - keys[i].time);
-}
-
+// Before a zero-length first segment the first key holds.
 inline float EvalFloatKeys(const PropertyKey* keys, const PropertyRecord& record, float t)
 {
-    const KeyStop stop = FindKeys(keys, record, t);
-    const int i = stop.index;
-    const float v0 = KeyFloat(keys[i].value);
-    if (stop.holds)
-        return v0;
-    return v0 + SegmentFraction(keys, i, t) * (KeyFloat(keys[i + 1].value) - v0);
+    const PropertyKey* k = keys + record.firstKey;
+    if (record.keyCount == 1)
+        return KeyFloat(k[0].value);
+    if (k[0].time > t) [[unlikely]]
+        return k[1].time == k[0].time ? KeyFloat(k[0].value) : SegmentFloat(k, t);
+    const PropertyKey* const last = k + record.keyCount - 1;
+    while (!(k[1].time > t)) {
+        if (++k == last)
+            return KeyFloat(k->value);
+    }
+    return SegmentFloat(k, t);
 }
 
 inline std::uint32_t EvalColorKeys(const PropertyKey* keys, const PropertyRecord& record, float t)
 {
-    const KeyStop stop = FindKeys(keys, record, t);
-    const int i = stop.index;
-    if (stop.holds)
-        return keys[i].value;
-    return BlendColourChannels(keys[i].value, keys[i + 1].value, SegmentFraction(keys, i, t));
+    const PropertyKey* k = keys + record.firstKey;
+    if (record.keyCount == 1)
+        return k[0].value;
+    if (k[0].time > t) {
+        if (k[1].time == k[0].time)
+            return k[0].value;
+        return BlendColourChannels(k[0].value, k[1].value, SegmentFraction(k, t));
+    }
+    const PropertyKey* const last = k + record.keyCount - 1;
+    while (!(k[1].time > t)) {
+        if (++k == last)
+            return k->value;
+    }
+    return BlendColourChannels(k[0].value, k[1].value, SegmentFraction(k, t));
 }
 
-// Name and bool keys step: the key the search stopped at.
+// Name and bool keys step: the value of the key the search stopped at.
 inline std::uint32_t StepKeyValue(const PropertyKey* keys, const PropertyRecord& record, float t)
 {
-    return keys[FindKeys(keys, record, t).index].value;
+    const PropertyKey* k = keys + record.firstKey;
+    if (record.keyCount == 1 || k[0].time > t)
+        return k[0].value;
+    const PropertyKey* const last = k + record.keyCount - 1;
+    while (!(k[1].time > t) && ++k != last) {
+    }
+    return k->value;
 }
