@@ -120,152 +120,7 @@ const char* Particle::GetEmitterSpecialText() const { return emitter->GetSpecial
 bool Particle::GetEmitterNoFovChange() const { return emitter->noFovChange != 0; }
 const void* Particle::GetEmitterSystemData() const { return emitter->systemData; }
 
-// Inline: the update runs it for every particle.
-inline void Particle::Move(float t, float dt, std::uint32_t flags)
-{
-    const Vector3 previous = position;
-    // Moved in a local and stored once, so no load waits on a partial store.
-    Vector3 moved = position;
-    if (speed != 0.0f) {
-        moved = moved + direction * (speedFactor * speed * dt);
-        lightChanged = 1;
-    }
-    if (upDownSpeed != 0.0f) {
-        moved.y -= dt * upDownSpeed;
-        lightChanged = 1;
-    }
-    if (gravitySpeed > 0.0f) {
-        moved.y -= dt * gravitySpeed;
-        lightChanged = 1;
-    }
-    position = moved;
-    if (flags & kEmitterCollide)
-        Collide(t, previous, flags);
-    drawPosition = (flags & kEmitterDrawFromBottom) ? position + direction * (height * 0.5f) : position;
-}
-
-inline void Particle::UpdateFrame(float age)
-{
-    const int count = emitter->FrameCount();
-    int index = 0;
-    if (frameTime > 0.0f && std::isfinite(frameTime)) {
-        const float q = RoundHalfEven(age / frameTime);
-        if (q >= 0.0f && q < static_cast<float>(count))
-            index = static_cast<int>(q);
-        else if (emitter->params.frameLength == 0.0f && q >= static_cast<float>(count))
-            index = count - 1;
-        else if (std::isfinite(q))
-            index = static_cast<int>(std::fmod(q, static_cast<float>(count)));
-        if (index < 0)
-            index += count;
-    }
-    frameIndex = index;
-    if (!(emitter->params.flags & kEmitterRandomFrame)) {
-        texture = emitter->textures[index];
-    } else if (index != lastRandomFrame) {
-        texture = emitter->textures[RandomIntRange(0, count)];
-        lastRandomFrame = index;
-    }
-}
-
-void Particle::Update(float t)
-{
-    if (t < lastUpdateTime)
-        t = lastUpdateTime;
-    float age = t - birthTime;
-    const float dt = t - lastUpdateTime;
-    lastUpdateTime = t;
-    float a = life > 0.0f ? age / life : 0.0f;
-    const PEmitter& owner = *emitter;
-    const bool bound = owner.params.type == kBoundParticleEmitter;
-    if (bound && a > 1.0f)
-        HoldBoundAge(t, age, a);
-    if (IsDead())
-        return;
-    lightChanged = 0;
-    if (age > life && !bound) {
-        stateFlags |= kParticleDead;
-        return;
-    }
-
-    LightWork light = {lightColour, lightRadius, lightFalloff, lightOn != 0};
-    beamFlag = 0;
-    ApplyProperties(a, dt, light);
-    if (lightOn && (lightChanged || !light.on)) {
-        ParticleLightOff(*this);
-        lightOn = 0;
-    }
-    lightColour = light.colour;
-    lightRadius = light.radius;
-    lightFalloff = light.falloff;
-
-    const std::uint32_t flags = owner.params.flags;
-    if (flags & kEmitterApplyWind)
-        ApplyWind();
-    const Vector3 previous = position;
-    if (bound)
-        FollowEmitter();
-    else
-        Move(t, dt, flags);
-    if ((flags & kEmitterRotateToMotion) && dt > 0.0f)
-        RotateToMotion(previous);
-    if (!targetHitStarted && targetHitName)
-        StartTargetHitSystem(t);
-    if (owner.FrameCount() > 1)
-        UpdateFrame(age);
-    if (!lightOn && light.on && lightChanged) {
-        lightOn = 1;
-        ParticleLightOn(*this);
-    }
-    if (lightOn)
-        ParticleLightUpdate(*this);
-    visible = owner.killed ? 0 : owner.visible;
-    tag = owner.tag;
-    if (sound3DChanged || sound2DChanged || sound3DHandle != -1 || sound2DHandle != -1)
-        UpdateSounds();
-    if (damageAccumulator != 0.0f)
-        DealDamage();
-    spawnValue = owner.spawnValue;
-    if (entityName)
-        UpdateBoundEntityHook(entityHandle, owner.position, owner.params.forward, owner.ownerId);
-}
-
-// A bound particle past its life repeats it with the repeat flag, else holds at its end.
-void Particle::HoldBoundAge(float t, float& age, float& a)
-{
-    if ((emitter->params.flags & kEmitterRepeatBound) && life > 0.0f) {
-        age = std::fmod(age, life);
-        birthTime = t - age;
-        a = age / life;
-    } else {
-        a = 1.0f;
-        age = 0.0f;
-    }
-}
-
-void Particle::RotateToMotion(const Vector3& previous)
-{
-    Vector3 up, right, forward;
-    rdGetViewAxes(&up, &right, &forward);
-    const Vector3 d = drawPosition - previous;
-    rotation = std::atan2(Vec3Dot(d, right), Vec3Dot(d, up));
-}
-
-void Particle::StartTargetHitSystem(float t)
-{
-    targetHitStarted = 1;
-    SetParticleSystemOwner(CreateParticleSystem(t, SystemPath(targetHitName).c_str(), emitter->targetPoint),
-                           emitter->ownerId);
-}
-
-void Particle::DealDamage()
-{
-    const std::int32_t units = RoundToInt32(damageAccumulator);
-    ParticleDamageHook(*this, units, damageRadius);
-    damageAccumulator -= static_cast<float>(units);
-}
-
-void Particle::ApplyProperties(float a, float dt, LightWork& light)
+[[gnu::always_inline]] inline void Particle::ApplyProperties(float a, float dt, LightWork& light)
 {
     const PropertyKey* k = keys.data();
     const PropertyRecord* const all = records;
@@ -420,6 +275,151 @@ void Particle::ApplyProperties(float a, float dt, LightWork& light)
             break;
         }
     }
+}
+
+// Inline: the update runs it for every particle.
+inline void Particle::Move(float t, float dt, std::uint32_t flags)
+{
+    const Vector3 previous = position;
+    // Moved in a local and stored once, so no load waits on a partial store.
+    Vector3 moved = position;
+    if (speed != 0.0f) {
+        moved = moved + direction * (speedFactor * speed * dt);
+        lightChanged = 1;
+    }
+    if (upDownSpeed != 0.0f) {
+        moved.y -= dt * upDownSpeed;
+        lightChanged = 1;
+    }
+    if (gravitySpeed > 0.0f) {
+        moved.y -= dt * gravitySpeed;
+        lightChanged = 1;
+    }
+    position = moved;
+    if (flags & kEmitterCollide)
+        Collide(t, previous, flags);
+    drawPosition = (flags & kEmitterDrawFromBottom) ? position + direction * (height * 0.5f) : position;
+}
+
+inline void Particle::UpdateFrame(float age)
+{
+    const int count = emitter->FrameCount();
+    int index = 0;
+    if (frameTime > 0.0f && std::isfinite(frameTime)) {
+        const float q = RoundHalfEven(age / frameTime);
+        if (q >= 0.0f && q < static_cast<float>(count))
+            index = static_cast<int>(q);
+        else if (emitter->params.frameLength == 0.0f && q >= static_cast<float>(count))
+            index = count - 1;
+        else if (std::isfinite(q))
+            index = static_cast<int>(std::fmod(q, static_cast<float>(count)));
+        if (index < 0)
+            index += count;
+    }
+    frameIndex = index;
+    if (!(emitter->params.flags & kEmitterRandomFrame)) {
+        texture = emitter->textures[index];
+    } else if (index != lastRandomFrame) {
+        texture = emitter->textures[RandomIntRange(0, count)];
+        lastRandomFrame = index;
+    }
+}
+
+void Particle::Update(float t)
+{
+    if (t < lastUpdateTime)
+        t = lastUpdateTime;
+    float age = t - birthTime;
+    const float dt = t - lastUpdateTime;
+    lastUpdateTime = t;
+    float a = life > 0.0f ? age / life : 0.0f;
+    const PEmitter& owner = *emitter;
+    const bool bound = owner.params.type == kBoundParticleEmitter;
+    if (bound && a > 1.0f)
+        HoldBoundAge(t, age, a);
+    if (IsDead())
+        return;
+    lightChanged = 0;
+    if (age > life && !bound) {
+        stateFlags |= kParticleDead;
+        return;
+    }
+
+    LightWork light = {lightColour, lightRadius, lightFalloff, lightOn != 0};
+    beamFlag = 0;
+    ApplyProperties(a, dt, light);
+    if (lightOn && (lightChanged || !light.on)) {
+        ParticleLightOff(*this);
+        lightOn = 0;
+    }
+    lightColour = light.colour;
+    lightRadius = light.radius;
+    lightFalloff = light.falloff;
+
+    const std::uint32_t flags = owner.params.flags;
+    if (flags & kEmitterApplyWind)
+        ApplyWind();
+    const Vector3 previous = position;
+    if (bound)
+        FollowEmitter();
+    else
+        Move(t, dt, flags);
+    if ((flags & kEmitterRotateToMotion) && dt > 0.0f)
+        RotateToMotion(previous);
+    if (!targetHitStarted && targetHitName)
+        StartTargetHitSystem(t);
+    if (owner.FrameCount() > 1)
+        UpdateFrame(age);
+    if (!lightOn && light.on && lightChanged) {
+        lightOn = 1;
+        ParticleLightOn(*this);
+    }
+    if (lightOn)
+        ParticleLightUpdate(*this);
+    visible = owner.killed ? 0 : owner.visible;
+    tag = owner.tag;
+    if (sound3DChanged || sound2DChanged || sound3DHandle != -1 || sound2DHandle != -1)
+        UpdateSounds();
+    if (damageAccumulator != 0.0f)
+        DealDamage();
+    spawnValue = owner.spawnValue;
+    if (entityName)
+        UpdateBoundEntityHook(entityHandle, owner.position, owner.params.forward, owner.ownerId);
+}
+
+// A bound particle past its life repeats it with the repeat flag, else holds at its end.
+void Particle::HoldBoundAge(float t, float& age, float& a)
+{
+    if ((emitter->params.flags & kEmitterRepeatBound) && life > 0.0f) {
+        age = std::fmod(age, life);
+        birthTime = t - age;
+        a = age / life;
+    } else {
+        a = 1.0f;
+        age = 0.0f;
+    }
+}
+
+void Particle::RotateToMotion(const Vector3& previous)
+{
+    Vector3 up, right, forward;
+    rdGetViewAxes(&up, &right, &forward);
+    const Vector3 d = drawPosition - previous;
+    rotation = std::atan2(Vec3Dot(d, right), Vec3Dot(d, up));
+}
+
+void Particle::StartTargetHitSystem(float t)
+{
+    targetHitStarted = 1;
+    SetParticleSystemOwner(CreateParticleSystem(t, SystemPath(targetHitName).c_str(), emitter->targetPoint),
+                           emitter->ownerId);
+}
+
+void Particle::DealDamage()
+{
+    const std::int32_t units = RoundToInt32(damageAccumulator);
+    ParticleDamageHook(*this, units, damageRadius);
+    damageAccumulator -= static_cast<float>(units);
 }
 
 void Particle::ApplyWind()

@@ -88,51 +88,37 @@ struct Box {
     Vector3 min, max;
 };
 
-void GrowBox(Box& box, const Vector3& low, const Vector3& high)
+inline void GrowBox(Box& box, const Vector3& low, const Vector3& high)
 {
     box.min = {std::min(box.min.x, low.x), std::min(box.min.y, low.y), std::min(box.min.z, low.z)};
     box.max = {std::max(box.max.x, high.x), std::max(box.max.y, high.y), std::max(box.max.z, high.z)};
 }
 
-void GrowBounds(Box& box, const Particle& particle)
+void GrowByBeam(Box& box, std::int32_t beamId)
 {
-    if (particle.beamId == -1) {
-        const float r = std::max(particle.width, particle.height);
-        const Vector3 extent = {r, r, r};
-        GrowBox(box, particle.drawPosition - extent, particle.drawPosition + extent);
-        return;
-    }
     Vector3 low, high;
-    if (GetBeamBounds(particle.beamId, &low, &high))
+    if (GetBeamBounds(beamId, &low, &high))
         GrowBox(box, low, high);
 }
 
-// An emitter's bounds grown over a run of its particles in a local box,
-// written back when the run ends.
-class EmitterBoundsRun {
-public:
-    ~EmitterBoundsRun() { Flush(); }
-    void Grow(const Particle& particle)
-    {
-        if (particle.emitter != emitter) {
-            Flush();
-            emitter = particle.emitter;
-            box = {emitter->boundsMin, emitter->boundsMax};
-        }
-        GrowBounds(box, particle);
+inline void GrowBounds(Box& box, const Particle& particle)
+{
+    if (particle.beamId != -1) {
+        GrowByBeam(box, particle.beamId);
+        return;
     }
+    const float r = std::max(particle.width, particle.height);
+    const Vector3 extent = {r, r, r};
+    GrowBox(box, particle.drawPosition - extent, particle.drawPosition + extent);
+}
 
-private:
-    void Flush()
-    {
-        if (emitter) {
-            emitter->boundsMin = box.min;
-            emitter->boundsMax = box.max;
-        }
+void StoreBounds(PEmitter* emitter, const Box& box)
+{
+    if (emitter) {
+        emitter->boundsMin = box.min;
+        emitter->boundsMax = box.max;
     }
-    PEmitter* emitter = nullptr;
-    Box box{};
-};
+}
 
 } // namespace
 
@@ -155,11 +141,19 @@ ParticleWind& GetParticleWind()
 void UpdateAllParticles(float time)
 {
     RemoveFinishedParticles(time);
-    EmitterBoundsRun bounds;
+    // An emitter's bounds grow in a local box over a run of its particles.
+    PEmitter* run = nullptr;
+    Box box{};
     for (Particle* particle = GetParticleListHead(); particle; particle = particle->next) {
         UpdateInSteps(*particle, time);
-        bounds.Grow(*particle);
+        if (particle->emitter != run) {
+            StoreBounds(run, box);
+            run = particle->emitter;
+            box = {run->boundsMin, run->boundsMax};
+        }
+        GrowBounds(box, *particle);
     }
+    StoreBounds(run, box);
 }
 
 void DeleteAllParticles()
