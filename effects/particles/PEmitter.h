@@ -55,6 +55,7 @@ public:
     std::vector<TextureHandle> textures; // one per frame
     EmitterParams params;
     std::vector<PropertyRecord> records;
+    std::vector<PropertyStep> steps; // the records as the particles' update applies them
     std::vector<PropertyKey> keys;
     std::vector<char> block; // the structured-values block and a closing NUL
     std::uint32_t blockSize = 0;

@@ -40,6 +40,18 @@ float Approach(float value, float target, float step)
     return value - step > target ? value - step : target;
 }
 
+// The frame of a rounded age q outside 0..count-1: the last with a frame
+// length of 0, else q reduced into the frames (0 when q is not finite).
+int FrameBeyond(float q, int count, float frameLength)
+{
+    if (frameLength == 0.0f && q >= static_cast<float>(count))
+        return count - 1;
+    if (!std::isfinite(q))
+        return 0;
+    const int index = static_cast<int>(std::fmod(q, static_cast<float>(count)));
+    return index < 0 ? index + count : index;
+}
+
 } // namespace
 
 // The light values as the properties set them in one update.
@@ -120,160 +132,184 @@ const char* Particle::GetEmitterSpecialText() const { return emitter->GetSpecial
 bool Particle::GetEmitterNoFovChange() const { return emitter->noFovChange != 0; }
 const void* Particle::GetEmitterSystemData() const { return emitter->systemData; }
 
-[[gnu::always_inline]] inline void Particle::ApplyProperties(float a, float dt, LightWork& light)
+float Particle::*PlainFloatField(std::uint32_t code)
+{
+    switch (code) {
+    case kPropRotation:
+        return &Particle::rotation;
+    case kPropSizeWidth:
+        return &Particle::width;
+    case kPropSizeHeight:
+        return &Particle::height;
+    case kPropSpeed:
+        return &Particle::speed;
+    case kPropUpDownSpeed:
+        return &Particle::upDownSpeed;
+    case kPropWindWeight:
+        return &Particle::windWeight;
+    case kPropDampening:
+        return &Particle::dampening;
+    case kPropWaterImpactWeight:
+        return &Particle::waterImpactWeight;
+    case kPropDamageRadius:
+        return &Particle::damageRadius;
+    default:
+        return nullptr;
+    }
+}
+
+// Inline: the update runs it for every record of every particle.
+[[gnu::always_inline]] inline void Particle::ApplyRecord(const PropertyRecord& record, float a, float dt,
+                                                          LightWork& light)
 {
     const PropertyKey* k = keys.data();
-    const PropertyRecord* const all = records;
-    const std::uint32_t count = recordCount;
-    for (std::uint32_t r = 0; r < count; ++r) {
-        const PropertyRecord& record = all[r];
-        switch (record.code) {
-        case kPropColor:
-            colour = (colour & 0xFF000000u) | (EvalColorKeys(k, record, a) & 0x00FFFFFFu);
-            break;
-        case kPropOpacity: {
-            const auto o = static_cast<std::uint32_t>(RoundToInt32(EvalFloatKeys(k, record, a) * 255.0f));
-            colour = WithTopByte(colour, o);
-            beamStartColour = WithTopByte(beamStartColour, o);
-            beamEndColour = WithTopByte(beamEndColour, o);
-            break;
+    switch (record.code) {
+    case kPropColor:
+        colour = (colour & 0xFF000000u) | (EvalColorKeys(k, record, a) & 0x00FFFFFFu);
+        break;
+    case kPropOpacity: {
+        const auto o = static_cast<std::uint32_t>(RoundToInt32(EvalFloatKeys(k, record, a) * 255.0f));
+        colour = WithTopByte(colour, o);
+        beamStartColour = WithTopByte(beamStartColour, o);
+        beamEndColour = WithTopByte(beamEndColour, o);
+        break;
+    }
+    case kPropRotationSpeed: {
+        rotation = WrapRotation(EvalFloatKeys(k, record, a) * dt + rotation);
+        break;
+    }
+    case kPropLightColor:
+        light.colour = (light.colour & 0xFF000000u) | (EvalColorKeys(k, record, a) & 0x00FFFFFFu);
+        lightChanged |= light.colour != lightColour;
+        break;
+    case kPropLightRadius:
+        light.radius = EvalFloatKeys(k, record, a);
+        lightChanged |= light.radius != lightRadius;
+        break;
+    case kPropLightFalloff:
+        light.falloff = EvalFloatKeys(k, record, a);
+        lightChanged |= light.falloff != lightFalloff;
+        break;
+    case kPropLightState:
+        light.on = (StepKeyValue(k, record, a) != 0);
+        lightChanged |= light.on != (lightOn != 0);
+        break;
+    case kPropSizeSquare:
+        width = height = EvalFloatKeys(k, record, a);
+        break;
+    case kPropCameraShake:
+        if (!(effectSuppression & 1))
+            CameraShakeHook(RoundToInt32(EvalFloatKeys(k, record, a)));
+        break;
+    case kPropCameraFlash:
+        if (!(effectSuppression & 2))
+            CameraFlashHook(RoundToInt32(EvalFloatKeys(k, record, a)));
+        break;
+    case kPropPlay3DSound:
+        if (const char* n = EvalNameCurve(record, a); n != sound3DName) {
+            sound3DName = n;
+            sound3DChanged = 1;
         }
-        case kPropRotation:
-            rotation = EvalFloatKeys(k, record, a);
-            break;
-        case kPropRotationSpeed: {
-            rotation = WrapRotation(EvalFloatKeys(k, record, a) * dt + rotation);
-            break;
+        break;
+    case kPropPlay2DSound:
+        if (const char* n = EvalNameCurve(record, a); n != sound2DName) {
+            sound2DName = n;
+            sound2DChanged = 1;
         }
-        case kPropSizeWidth:
-            width = EvalFloatKeys(k, record, a);
-            break;
-        case kPropSizeHeight:
-            height = EvalFloatKeys(k, record, a);
-            break;
-        case kPropSpeed:
-            speed = EvalFloatKeys(k, record, a);
-            break;
-        case kPropUpDownSpeed:
-            upDownSpeed = EvalFloatKeys(k, record, a);
-            break;
-        case kPropLightColor:
-            light.colour = (light.colour & 0xFF000000u) | (EvalColorKeys(k, record, a) & 0x00FFFFFFu);
-            lightChanged |= light.colour != lightColour;
-            break;
-        case kPropLightRadius:
-            light.radius = EvalFloatKeys(k, record, a);
-            lightChanged |= light.radius != lightRadius;
-            break;
-        case kPropLightFalloff:
-            light.falloff = EvalFloatKeys(k, record, a);
-            lightChanged |= light.falloff != lightFalloff;
-            break;
-        case kPropLightState:
-            light.on = (StepKeyValue(k, record, a) != 0);
-            lightChanged |= light.on != (lightOn != 0);
-            break;
-        case kPropWindWeight:
-            windWeight = EvalFloatKeys(k, record, a);
-            break;
-        case kPropSizeSquare:
-            width = height = EvalFloatKeys(k, record, a);
-            break;
-        case kPropCameraShake:
-            if (!(effectSuppression & 1))
-                CameraShakeHook(RoundToInt32(EvalFloatKeys(k, record, a)));
-            break;
-        case kPropCameraFlash:
-            if (!(effectSuppression & 2))
-                CameraFlashHook(RoundToInt32(EvalFloatKeys(k, record, a)));
-            break;
-        case kPropPlay3DSound:
-            if (const char* n = EvalNameCurve(record, a); n != sound3DName) {
-                sound3DName = n;
-                sound3DChanged = 1;
-            }
-            break;
-        case kPropPlay2DSound:
-            if (const char* n = EvalNameCurve(record, a); n != sound2DName) {
-                sound2DName = n;
-                sound2DChanged = 1;
-            }
-            break;
-        case kPropDampening:
-            dampening = EvalFloatKeys(k, record, a);
-            break;
-        case kPropGravityWeight:
-            gravitySpeed += EvalFloatKeys(k, record, a) * dt;
-            break;
-        case kPropWaterImpactWeight:
-            waterImpactWeight = EvalFloatKeys(k, record, a);
-            break;
-        case kProp3DSoundRange:
-            sound3DRange = TruncateToU16(EvalFloatKeys(k, record, a));
-            break;
-        case kProp3DSoundFalloff:
-            sound3DFalloff = TruncateToU16(EvalFloatKeys(k, record, a));
-            break;
-        case kProp3DSoundLoopCount:
-            sound3DLoopCount = TruncateToU16(EvalFloatKeys(k, record, a));
-            break;
-        case kProp2DSoundVolume:
-            sound2DVolume = static_cast<std::int16_t>(TruncateToU16(EvalFloatKeys(k, record, a)));
-            break;
-        case kProp2DSoundPanning:
-            sound2DPan = static_cast<std::int16_t>(TruncateToU16(EvalFloatKeys(k, record, a)));
-            break;
-        case kProp2DSoundLoopCount:
-            sound2DLoopCount = TruncateToU16(EvalFloatKeys(k, record, a));
-            break;
-        case kPropBeamNodeBits:
-            beamFlag = 1;
-            beam.nodeBits = RoundToInt32(EvalFloatKeys(k, record, a));
-            break;
-        case kPropBeamTimeScale:
-        case kPropBeamTimeExponent:
-        case kPropBeamWaveAmplitude:
-        case kPropBeamThickness:
-        case kPropBeamMinThicknessCoef:
-        case kPropBeamAmplitudeExponent:
-        case kPropBeamFlickeringExponent:
-        case kPropBeamJumpPeriod:
-        case kPropBeamMaxJumpPeriodCoef: {
-            beamFlag = 1;
-            float* fields[] = {&beam.timeScale,         &beam.timeExponent,       &beam.waveAmplitude,
-                               &beam.thickness,         &beam.minThicknessCoef,   &beam.amplitudeExponent,
-                               &beam.flickeringExponent, &beam.jumpPeriod,        &beam.maxJumpPeriodCoef};
-            *fields[record.code - kPropBeamTimeScale] = EvalFloatKeys(k, record, a);
-            break;
+        break;
+    case kPropGravityWeight:
+        gravitySpeed += EvalFloatKeys(k, record, a) * dt;
+        break;
+    case kProp3DSoundRange:
+        sound3DRange = TruncateToU16(EvalFloatKeys(k, record, a));
+        break;
+    case kProp3DSoundFalloff:
+        sound3DFalloff = TruncateToU16(EvalFloatKeys(k, record, a));
+        break;
+    case kProp3DSoundLoopCount:
+        sound3DLoopCount = TruncateToU16(EvalFloatKeys(k, record, a));
+        break;
+    case kProp2DSoundVolume:
+        sound2DVolume = static_cast<std::int16_t>(TruncateToU16(EvalFloatKeys(k, record, a)));
+        break;
+    case kProp2DSoundPanning:
+        sound2DPan = static_cast<std::int16_t>(TruncateToU16(EvalFloatKeys(k, record, a)));
+        break;
+    case kProp2DSoundLoopCount:
+        sound2DLoopCount = TruncateToU16(EvalFloatKeys(k, record, a));
+        break;
+    case kPropBeamNodeBits:
+        beamFlag = 1;
+        beam.nodeBits = RoundToInt32(EvalFloatKeys(k, record, a));
+        break;
+    case kPropBeamTimeScale:
+    case kPropBeamTimeExponent:
+    case kPropBeamWaveAmplitude:
+    case kPropBeamThickness:
+    case kPropBeamMinThicknessCoef:
+    case kPropBeamAmplitudeExponent:
+    case kPropBeamFlickeringExponent:
+    case kPropBeamJumpPeriod:
+    case kPropBeamMaxJumpPeriodCoef: {
+        beamFlag = 1;
+        float* fields[] = {&beam.timeScale,         &beam.timeExponent,       &beam.waveAmplitude,
+                           &beam.thickness,         &beam.minThicknessCoef,   &beam.amplitudeExponent,
+                           &beam.flickeringExponent, &beam.jumpPeriod,        &beam.maxJumpPeriodCoef};
+        *fields[record.code - kPropBeamTimeScale] = EvalFloatKeys(k, record, a);
+        break;
+    }
+    case kPropBeamStartColor:
+        beamFlag = 1;
+        beamStartColour = (beamStartColour & 0xFF000000u) | (EvalColorKeys(k, record, a) & 0x00FFFFFFu);
+        break;
+    case kPropBeamEndColor:
+        beamFlag = 1;
+        beamEndColour = (beamEndColour & 0xFF000000u) | (EvalColorKeys(k, record, a) & 0x00FFFFFFu);
+        break;
+    case kPropDamagePerSecond:
+        damageAccumulator += EvalFloatKeys(k, record, a) * dt;
+        break;
+    case kPropBeamTargetHitParticle:
+        if (!targetHitStarted)
+            targetHitName = EvalNameCurve(record, a);
+        break;
+    case kPropBindedEntityName:
+        if (!entityName) {
+            entityName = EvalNameCurve(record, a);
+            if (entityName)
+                entityHandle = BindEntityHook(entityName);
         }
-        case kPropBeamStartColor:
-            beamFlag = 1;
-            beamStartColour = (beamStartColour & 0xFF000000u) | (EvalColorKeys(k, record, a) & 0x00FFFFFFu);
-            break;
-        case kPropBeamEndColor:
-            beamFlag = 1;
-            beamEndColour = (beamEndColour & 0xFF000000u) | (EvalColorKeys(k, record, a) & 0x00FFFFFFu);
-            break;
-        case kPropDamagePerSecond:
-            damageAccumulator += EvalFloatKeys(k, record, a) * dt;
-            break;
-        case kPropDamageRadius:
-            damageRadius = EvalFloatKeys(k, record, a);
-            break;
-        case kPropBeamTargetHitParticle:
-            if (!targetHitStarted)
-                targetHitName = EvalNameCurve(record, a);
-            break;
-        case kPropBindedEntityName:
-            if (!entityName) {
-                entityName = EvalNameCurve(record, a);
-                if (entityName)
-                    entityHandle = BindEntityHook(entityName);
-            }
-            break;
-        default:
-            break;
-        }
+        break;
+    default: // plain float fields go through their field; codes from 43 up do nothing
+        break;
+    }
+}
+
+// Records other than the emitter's, which has prepared steps only for its own.
+void Particle::ApplyRecords(float a, float dt, LightWork& light)
+{
+    for (std::uint32_t r = 0; r < recordCount; ++r) {
+        const PropertyRecord& record = records[r];
+        if (float Particle::*const field = PlainFloatField(record.code))
+            this->*field = EvalFloatKeys(keys.data(), record, a);
+        else
+            ApplyRecord(record, a, dt, light);
+    }
+}
+
+[[gnu::always_inline]] inline void Particle::ApplyProperties(float a, float dt, LightWork& light)
+{
+    const std::vector<PropertyStep>& steps = emitter->steps;
+    if (records != emitter->records.data() || recordCount != steps.size()) {
+        ApplyRecords(a, dt, light);
+        return;
+    }
+    const PropertyKey* const k = keys.data();
+    for (const PropertyStep& step : steps) {
+        if (step.field)
+            this->*step.field = EvalFloatKeys(k, step.record, a);
+        else
+            ApplyRecord(step.record, a, dt, light);
     }
 }
 
@@ -307,14 +343,8 @@ inline void Particle::UpdateFrame(float age)
     int index = 0;
     if (frameTime > 0.0f && std::isfinite(frameTime)) {
         const float q = RoundHalfEven(age / frameTime);
-        if (q >= 0.0f && q < static_cast<float>(count))
-            index = static_cast<int>(q);
-        else if (emitter->params.frameLength == 0.0f && q >= static_cast<float>(count))
-            index = count - 1;
-        else if (std::isfinite(q))
-            index = static_cast<int>(std::fmod(q, static_cast<float>(count)));
-        if (index < 0)
-            index += count;
+        index = q >= 0.0f && q < static_cast<float>(count) ? static_cast<int>(q)
+                                                            : FrameBeyond(q, count, emitter->params.frameLength);
     }
     frameIndex = index;
     if (!(emitter->params.flags & kEmitterRandomFrame)) {

@@ -149,6 +149,8 @@ private:
     void TakeEmitterValues();
     struct LightWork;
     void ApplyProperties(float a, float dt, LightWork& light);
+    void ApplyRecords(float a, float dt, LightWork& light);
+    void ApplyRecord(const PropertyRecord& record, float a, float dt, LightWork& light);
     void HoldBoundAge(float t, float& age, float& a);
     void FollowEmitter();
     void Move(float t, float dt, std::uint32_t flags);
@@ -160,6 +162,15 @@ private:
     void UpdateSounds();
     void DealDamage();
 };
+
+// A record as a particle's update applies it, prepared once by the emitter:
+// a float record whose whole effect is to store its value names that field.
+struct PropertyStep {
+    PropertyRecord record;
+    float Particle::*field = nullptr;
+};
+// The field a record of this code stores its float value in, when that is all it does; else null.
+float Particle::*PlainFloatField(std::uint32_t code);
 
 // The global list, newest first.
 Particle* GetParticleListHead();

@@ -25,6 +25,8 @@ inline float EvalFloatKeys(const PropertyKey* keys, const PropertyRecord& record
         return KeyFloat(k[0].value);
     if (k[0].time > t) [[unlikely]]
         return k[1].time == k[0].time ? KeyFloat(k[0].value) : SegmentFloat(k, t);
+    if (record.keyCount == 2) // the common curve: its search in one step
+        return k[1].time > t ? SegmentFloat(k, t) : KeyFloat(k[1].value);
     const PropertyKey* const last = k + record.keyCount - 1;
     while (!(k[1].time > t)) {
         if (++k == last)

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -99,6 +101,9 @@ TEST_F(ParticleUpdateTest, PropertiesDriveTheirFields)
         {kPropWindWeight, 0.7f, &Particle::windWeight, 0.7f},
         {kPropLightRadius, 9.0f, &Particle::lightRadius, 9.0f},
         {kPropDamageRadius, 2.0f, &Particle::damageRadius, 2.0f},
+        {kPropRotation, 1.25f, &Particle::rotation, 1.25f},
+        {kPropUpDownSpeed, -2.0f, &Particle::upDownSpeed, -2.0f},
+        {kPropWaterImpactWeight, 0.6f, &Particle::waterImpactWeight, 0.6f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(GetParticlePropertyInfo(c.code).name);
@@ -109,6 +114,61 @@ TEST_F(ParticleUpdateTest, PropertiesDriveTheirFields)
         EXPECT_FLOAT_EQ(p.*(c.field), c.expected);
         DeleteAllEmitters();
     }
+}
+
+TEST_F(ParticleUpdateTest, RecordsApplyInTheirOrder)
+{
+    // Fields one record writes and another reads or overwrites, 0.1 s after the birth.
+    struct Case {
+        const char* name;
+        std::vector<std::pair<ParticlePropertyKind, float>> records;
+        float rotation, width, height;
+    };
+    const Case cases[] = {
+        {"rotation, then its speed", {{kPropRotation, 1}, {kPropRotationSpeed, 2}}, 1.2f, 0, 0},
+        {"speed, then the rotation", {{kPropRotationSpeed, 2}, {kPropRotation, 1}}, 1, 0, 0},
+        {"width, then the square", {{kPropSizeWidth, 2}, {kPropSizeSquare, 5}}, 0, 5, 5},
+        {"square, then the width", {{kPropSizeSquare, 5}, {kPropSizeWidth, 2}}, 0, 2, 5},
+        {"two widths", {{kPropSizeWidth, 2}, {kPropSizeWidth, 3}}, 0, 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setup = EmitterSetup();
+        setup.params.frequency = 0.0f;
+        for (auto [code, value] : c.records)
+            setup.Floats(code, {{0, value}});
+        Particle& p = BornAt(0.0f);
+        UpdateAllEmitters(0.1f);
+        EXPECT_FLOAT_EQ(p.rotation, c.rotation);
+        EXPECT_FLOAT_EQ(p.width, c.width);
+        EXPECT_FLOAT_EQ(p.height, c.height);
+        DeleteAllEmitters();
+    }
+}
+
+TEST_F(ParticleUpdateTest, AParticleReadingOtherRecordsThanItsEmittersAppliesThose)
+{
+    setup.Floats(kPropSizeWidth, {{0, 1}});
+    Particle& p = BornAt(0.0f);
+    EmitterSetup other;
+    other.Floats(kPropSizeHeight, {{0, 4}}).Floats(kPropOpacity, {{0, 0.5f}}).Floats(kPropSizeWidth, {{0, 6}});
+    p.records = other.records.data();
+    p.recordCount = static_cast<std::uint32_t>(other.records.size());
+    p.keys = other.keys;
+    UpdateAllEmitters(0.1f);
+    EXPECT_FLOAT_EQ(p.height, 4.0f);
+    EXPECT_FLOAT_EQ(p.width, 6.0f);
+    EXPECT_EQ(p.colour >> 24, 128u);
+
+    // The emitter's records again, first none of them, then all.
+    p.records = emitter->records.data();
+    p.recordCount = 0;
+    p.keys = emitter->keys;
+    UpdateAllEmitters(0.2f);
+    EXPECT_FLOAT_EQ(p.width, 6.0f);
+    p.recordCount = 1;
+    UpdateAllEmitters(0.3f);
+    EXPECT_FLOAT_EQ(p.width, 1.0f);
 }
 
 TEST_F(ParticleUpdateTest, SoundAndBeamValuesAreTruncatedOrRounded)
