@@ -16,9 +16,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace {
+
+// The game folder of the exit's own process.
+constexpr const char* kExitTestGameVariable = "DRAVOLINTH_EXIT_TEST_GAME";
 
 // The program's run in this process, as main() makes it: the pack, start-up
 // on the crate, an unsaved change of the crate's material, the main frame's
@@ -82,14 +86,32 @@ std::string StringValue(const std::string& key, const char* name)
 // releases its device) and the material put back by the editor core's.
 TEST(ExitTest, ProgramExitWritesTheValuesAndPutsBackTheMaterial)
 {
-    TempDir folder;
-    TempRegistry registry;
-    const std::filesystem::path game = folder.Path() / "game";
-    std::string error;
-    ASSERT_TRUE(WriteSampleGame(game.string(), registry.File().string(), error)) << error;
-    const std::string material = ReadFileBytes(game / "Models" / "crate.mtl");
+    // The exit runs in a new process of this program, free of the earlier
+    // tests' QApplication and threads. That process runs this test again from
+    // the top: there the game folder and the registry file come from the
+    // environment.
+    const char* inherited = std::getenv(kExitTestGameVariable);
+    std::optional<TempDir> folder;
+    std::optional<TempRegistry> registry;
+    std::filesystem::path game;
+    std::string material;
+    if (inherited) {
+        game = inherited;
+    } else {
+        folder.emplace();
+        registry.emplace();
+        game = folder->Path() / "game";
+        std::string error;
+        ASSERT_TRUE(WriteSampleGame(game.string(), registry->File().string(), error)) << error;
+        material = ReadFileBytes(game / "Models" / "crate.mtl");
+        setenv(kExitTestGameVariable, game.c_str(), 1);
+    }
 
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunTheEditorAndExit(game), testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+    unsetenv(kExitTestGameVariable);
 
     EXPECT_EQ(ReadFileBytes(game / "Models" / "crate.mtl"), material);
     EXPECT_FALSE(std::filesystem::exists(game / "Models" / "crate_bak.mtl"));
