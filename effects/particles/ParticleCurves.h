@@ -18,15 +18,23 @@ inline float SegmentFloat(const PropertyKey* k, float t)
 }
 
 // Before a zero-length first segment the first key holds.
+inline float FloatBeforeFirstKey(const PropertyKey* k, float t)
+{
+    return k[1].time == k[0].time ? KeyFloat(k[0].value) : SegmentFloat(k, t);
+}
+
 inline float EvalFloatKeys(const PropertyKey* keys, const PropertyRecord& record, float t)
 {
     const PropertyKey* k = keys + record.firstKey;
+    if (record.keyCount == 2) { // the common curve: its search in one step
+        if (k[0].time > t) [[unlikely]]
+            return FloatBeforeFirstKey(k, t);
+        return k[1].time > t ? SegmentFloat(k, t) : KeyFloat(k[1].value);
+    }
     if (record.keyCount == 1)
         return KeyFloat(k[0].value);
     if (k[0].time > t) [[unlikely]]
-        return k[1].time == k[0].time ? KeyFloat(k[0].value) : SegmentFloat(k, t);
-    if (record.keyCount == 2) // the common curve: its search in one step
-        return k[1].time > t ? SegmentFloat(k, t) : KeyFloat(k[1].value);
+        return FloatBeforeFirstKey(k, t);
     const PropertyKey* const last = k + record.keyCount - 1;
     while (!(k[1].time > t)) {
         if (++k == last)
