@@ -67,6 +67,7 @@ Particle::Particle(float time, const ParticleSpawn* spawn, PEmitter* owner) : em
     ParticleListState& list = GetParticleListState();
     next = list.head;
     list.head = this;
+    list.order.push_back(this);
     if (spawn) {
         position = drawPosition = spawn->position;
         direction = spawn->direction;

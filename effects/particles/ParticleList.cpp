@@ -53,11 +53,31 @@ void DiscardParticle(Particle* particle)
     delete particle;
 }
 
+// The particles oldest first, taken again from the links when the two
+// disagree (a restored particle is linked in place without it).
+std::vector<Particle*>& ParticleOrder(ParticleListState& list)
+{
+    std::vector<Particle*>& order = list.order;
+    if (order.size() == static_cast<std::size_t>(list.liveCount) && (order.empty() || order.back() == list.head))
+        return order;
+    order.clear();
+    for (Particle* particle = list.head; particle; particle = particle->next)
+        order.push_back(particle);
+    std::reverse(order.begin(), order.end());
+    return order;
+}
+
+// In list order, newest first; the kept particles close up at the end of the order.
 void RemoveFinishedParticles(float time)
 {
-    Particle** link = &GetParticleListState().head;
-    while (Particle* particle = *link) {
+    ParticleListState& list = GetParticleListState();
+    std::vector<Particle*>& order = ParticleOrder(list);
+    Particle** link = &list.head;
+    std::size_t kept = order.size();
+    for (std::size_t i = order.size(); i-- > 0;) {
+        Particle* particle = order[i];
         if (!particle->IsDead() && !particle->emitter->killed) {
+            order[--kept] = particle;
             link = &particle->next;
             continue;
         }
@@ -65,6 +85,7 @@ void RemoveFinishedParticles(float time)
         *link = particle->next;
         DiscardParticle(particle);
     }
+    order.erase(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(kept));
 }
 
 // The 0.1 s steps before `time`: at last + 0.1 k for every k with 0.1 k < time - last.
@@ -163,6 +184,7 @@ void DeleteAllParticles()
         list.head = particle->next;
         DiscardParticle(particle);
     }
+    list.order.clear();
 }
 
 void MoveMovedEmitterParticles()

@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 
 class Particle;
 
@@ -6,5 +7,8 @@ class Particle;
 struct ParticleListState {
     Particle* head = nullptr;
     int liveCount = 0;
+    // The particles oldest first, kept beside the links so that the removal
+    // pass needs no walk from particle to particle; births append to it.
+    std::vector<Particle*> order;
 };
 ParticleListState& GetParticleListState();

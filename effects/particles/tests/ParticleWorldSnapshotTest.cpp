@@ -131,6 +131,37 @@ TEST_F(ParticleWorldSnapshotTest, RestoredEmittersAreDeletedOnceTheirParticlesAr
     EXPECT_EQ(FindParticleSystem(id), nullptr);
 }
 
+TEST_F(ParticleWorldSnapshotTest, RestoredParticlesAgeOutInListOrderBesideNewOnes)
+{
+    PsfEmitterFixture e = Emitter(0, 10.0f);
+    e.params.particleLife = 0.55f;
+    WriteFileBytes("ten.psf", MakePsfFileBytes({e}));
+    CreateParticleSystem(0.0f, "ten.psf", {0, 0, 0});
+    for (float t : {0.0f, 0.2f, 0.4f})
+        UpdateParticleWorld(t, nullptr);
+    ASSERT_TRUE(Save("world.chk"));
+    Load("world.chk");
+    const std::vector<Seen> restored = Particles();
+    ASSERT_EQ(restored.size(), 5u);
+
+    // Each frame removes those that died in the one before, newest first beside the births.
+    float before = 0.4f;
+    for (float t : {0.7f, 0.8f, 0.9f, 1.0f}) {
+        UpdateParticleWorld(t, nullptr);
+        const std::vector<Seen> now = Particles();
+        EXPECT_EQ(static_cast<int>(now.size()), LiveParticleCount()) << t;
+        for (std::size_t i = 0; i < now.size(); ++i) {
+            EXPECT_GE(now[i].birth, before - 0.55f - 1e-4f) << t << " dead at the last frame";
+            if (i > 0) {
+                EXPECT_LE(now[i].birth, now[i - 1].birth) << t << " newest first";
+            }
+        }
+        before = t;
+    }
+    EXPECT_LT(Particles().back().birth, 0.5f) << "a restored particle still lives";
+    EXPECT_GT(Particles().front().birth, 0.9f) << "births after the restore";
+}
+
 TEST_F(ParticleWorldSnapshotTest, NoFovChangeFollowsTheTextAndSoundHandlesAreDropped)
 {
     PsfEmitterFixture a = Emitter(0, 0.0f);
