@@ -19,6 +19,9 @@ void MixCallback(void* user, Uint8* stream, int bytes)
 
 bool OpenAudioDevice(Driver& driver, std::string& error)
 {
+    // Left alone, SDL turns SIGINT and SIGTERM into quit events nobody reads,
+    // so the program could not be interrupted or terminated.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = std::string("no audio output: ") + SDL_GetError();
         return false;

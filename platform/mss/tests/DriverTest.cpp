@@ -1,6 +1,7 @@
 #include "platform/mss/tests/MssFixture.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -233,5 +234,21 @@ TEST(MssDeviceTest, TheAudioThreadMixesThroughTheDummyDevice)
     EXPECT_EQ(AIL_sample_status(once), SMP_DONE);
     EXPECT_EQ(AIL_sample_status(forever), SMP_PLAYING);
     AIL_shutdown(); // closes the device while it is mixing
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+TEST(MssDeviceTest, OpeningTheDeviceLeavesInterruptAndTerminateToTheProgram)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    AIL_startup();
+    HDIGDRIVER driver = nullptr;
+    const WAVEFORMATEX format = Format(WAVE_FORMAT_PCM, 2, 22050, 16);
+    ASSERT_EQ(AIL_waveOutOpen(&driver, nullptr, -1, &format), 0) << AIL_last_error();
+    for (int signal : {SIGINT, SIGTERM}) {
+        struct sigaction action {};
+        sigaction(signal, nullptr, &action);
+        EXPECT_EQ(action.sa_handler, SIG_DFL) << strsignal(signal);
+    }
+    AIL_shutdown();
     unsetenv("SDL_AUDIODRIVER");
 }
