@@ -54,6 +54,17 @@ HCURSOR HoverCursor(int hover)
     return cursor ? cursor : LoadStandardCursor(IDC_ARROW);
 }
 
+// The picture's colours without its alpha, over the same pixels: the window
+// shows a texture opaque whatever its alpha channel holds.
+QImage OpaqueView(const QImage& image)
+{
+    if (!image.hasAlphaChannel())
+        return image;
+    if (image.format() != QImage::Format_ARGB32)
+        return image.convertToFormat(QImage::Format_RGB32);
+    return QImage(image.constBits(), image.width(), image.height(), image.bytesPerLine(), QImage::Format_RGB32);
+}
+
 void Widen(UvSelectionFrame& frame, CPoint point)
 {
     frame.minX = std::min<int>(frame.minX, point.x);
@@ -172,8 +183,9 @@ void CTextureWindow::PaintTexture(CDC& dc, const CBitmap& texture, const CRect& 
         dc.FillSolidRect(panX, panY, w, h, 0);
         return;
     }
+    const QImage picture = OpaqueView(texture.image);
     if (!tiles) {
-        dc.DrawImage(panX, panY, w, h, texture.image, 0, 0, size.cx, size.cy);
+        dc.DrawImage(panX, panY, w, h, picture, 0, 0, size.cx, size.cy);
         return;
     }
     const int x0 = panX % w - w, y0 = panY % h - h;
@@ -181,7 +193,7 @@ void CTextureWindow::PaintTexture(CDC& dc, const CBitmap& texture, const CRect& 
     const long long rows = (static_cast<long long>(client.bottom) + h - y0) / h + 1;
     if (columns * rows > kMostTileStretches) {
         // one copy stretched, then repeated as a pattern from the first tile's corner
-        const QImage tile = texture.image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        const QImage tile = picture.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
         QBrush pattern(tile);
         pattern.setTransform(QTransform::fromTranslate(x0, y0));
         dc.Painter()->fillRect(QRect(0, 0, client.Width(), client.Height()), pattern);
@@ -189,7 +201,7 @@ void CTextureWindow::PaintTexture(CDC& dc, const CBitmap& texture, const CRect& 
     }
     for (long long y = y0; y <= client.bottom + h; y += h)
         for (long long x = x0; x <= client.right + w; x += w)
-            dc.DrawImage(static_cast<int>(x), static_cast<int>(y), w, h, texture.image, 0, 0, size.cx, size.cy);
+            dc.DrawImage(static_cast<int>(x), static_cast<int>(y), w, h, picture, 0, 0, size.cx, size.cy);
 }
 
 void CTextureWindow::PaintWires(CDC& dc, int width, int height)

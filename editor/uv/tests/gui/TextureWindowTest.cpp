@@ -167,6 +167,32 @@ TEST_F(TextureWindowTest, TilesCoverTheClientAtANegativePan)
     }
 }
 
+// A texture with alpha shows its colours unblended, whole, tiled and tiled
+// as a pattern: pasting into the alpha channel leaves the picture as it was.
+TEST_F(TextureWindowTest, ATextureWithAlphaIsShownOpaque)
+{
+    for (int i = 0; i < SceneObjectTable.count; ++i)
+        for (int p = 0; p < SceneObjectTable.records[i].projectionCount; ++p)
+            SceneObjectTable.records[i].projections[p].flags |= kProjectionHidden;
+    struct Case {
+        int alpha;
+        std::uint8_t tiles;
+        double zoom;
+    };
+    const Case cases[] = {{0, 0, 1.0}, {128, 0, 2.0}, {0, 1, 1.0}, {0, 1, 0.01}, {255, 0, 1.0}};
+    for (const Case& c : cases) {
+        texture.image = QImage(256, 256, QImage::Format_ARGB32);
+        texture.image.fill(QColor(20, 40, 60, c.alpha));
+        g_textureWindow.tiles = c.tiles;
+        g_textureWindow.zoom = c.zoom;
+        const QImage shot = Grab(g_textureWindow);
+        EXPECT_EQ(Pixel(shot, 1, 1), RGB(20, 40, 60)) << c.alpha << " " << int(c.tiles) << " " << c.zoom;
+        if (c.tiles) {
+            EXPECT_EQ(Pixel(shot, 600, 500), RGB(20, 40, 60)) << c.alpha << " " << c.zoom;
+        }
+    }
+}
+
 TEST_F(TextureWindowTest, ArrowKeysMoveTheSelectionAsOneStepPerRun)
 {
     SceneObject& box = SceneObjectTable.records[1];
