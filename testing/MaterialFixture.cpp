@@ -64,7 +64,7 @@ std::string SampleProceduralMaterial()
         "\t\tTextureBlend = ADD;",
         "\t\tSrcBlend = SRC_ALPHA;",
         "\t\tDestBlend = ONE;",
-        "\t\tWaveDiffuse = 0.500, 2.000, 0.250, DIFFUSE_RGB;",
+        "\t\tWaveDiffuse = 0.500, 2.000, 0.250, 1.000, 0.000, DIFFUSE_RGB;",
         "\t}",
         "}",
     });

@@ -44,6 +44,16 @@ void CPanelDialog::OnVScroll(UINT code, UINT position, CWnd* bar)
     scroll_.Scroll(*this, code, position, bar);
 }
 
+BOOL CPanelDialog::OnMouseWheel(UINT, short delta, CPoint)
+{
+    const int notches = delta / 120;
+    if (notches != 0) {
+        const int position = std::max(0, scroll_.Position() - notches * kWheelStep);
+        scroll_.Scroll(*this, SB_THUMBTRACK, static_cast<UINT>(position), nullptr);
+    }
+    return TRUE;
+}
+
 void CPanelDialog::OnDivider(int id)
 {
     panel_.ToggleSection(id);

@@ -10,11 +10,15 @@
 // scrolled when they are taller than its client area.
 class CPanelDialog : public CDialog {
 public:
+    static constexpr int kWheelStep = 40;
+
     explicit CPanelDialog(UINT templateId);
 
     void OnDestroy() override;
     void OnSize(UINT type, int cx, int cy) override;
     void OnVScroll(UINT code, UINT position, CWnd* bar) override;
+    // Each wheel notch scrolls the content by kWheelStep pixels.
+    BOOL OnMouseWheel(UINT flags, short delta, CPoint point) override;
     // Paints the bar of a divider; other items are the owner's.
     void OnDrawItem(int id, DRAWITEMSTRUCT* item) override;
 

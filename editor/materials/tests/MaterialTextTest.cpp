@@ -462,7 +462,7 @@ std::vector<RoundTripCase> RoundTripCases()
 
     return {
         {"textured sample", SampleTexturedMaterial(), {}},
-        {"procedural sample", SampleProceduralMaterial(), {"WaveDiffuse = 0.500, 2.000, 0.250, DIFFUSE_RGB;"}},
+        {"procedural sample", SampleProceduralMaterial(), {"WaveDiffuse = 0.500, 2.000, 0.250, 1.000, 0.000, DIFFUSE_RGB;"}},
         {"terrain sample", SampleTerrainMaterial(), {"#Layer01", "Mask = terrain\\mask1;"}},
         {"every keyword", everyKeyword, {"NO_DECALS = TRUE;", "GLASS_BROKEN_MAP = fx\\broken;", "CORONA_NO_CLIP = TRUE;"}},
         {"every command", Shader("\t#Stage01\r\n\t{\r\n\t\tSelectTexture = fx\\lava;\r\n" + kBlends + everyCommand + "\t}\r\n"), {}},
@@ -487,8 +487,8 @@ std::vector<RoundTripCase> RoundTripCases()
          {"AnimTexture = 0.5;", "AnimTexture = 0.5, a;"}},
         {"unmatched enum and extra values",
          Shader(Stage({"SelectTexture = a, b;", "TextureBlend = BLEND;", "SrcBlend = ONE, ZERO;", "DestBlend = ZERO;",
-                       "ScrollUV = 1, 2, 3;", "ScaleUV = 1;"})),
-         {"SrcBlend = ONE, ZERO;", "ScrollUV = 1, 2, 3;", "ScaleUV = 1;"}},
+                       "ScrollUV = 1, 2, 3;", "ScaleUV = 1;", "WaveDiffuse = 0.5, 2, 0.25, DIFFUSE_RGB;"})),
+         {"SrcBlend = ONE, ZERO;", "ScrollUV = 1, 2, 3;", "ScaleUV = 1;", "WaveDiffuse = 0.5, 2, 0.25, DIFFUSE_RGB;"}},
         {"nine stages", Shader(nine), {"SelectTexture = t8;"}},
         {"thirteen frames", Shader(Stage({thirteen.c_str()}) ), {"f14"}},
         {"a line near the reader's length", Shader(Stage({longLine.c_str(), "TextureBlend = ADD;"})), {longLine}},

@@ -24,7 +24,9 @@
 
 #include "EditorResources.h"
 
+#include <QApplication>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <filesystem>
@@ -374,6 +376,34 @@ TEST_F(MaterialWindowTest, TheScrollRangeIsThePageAndTheOverflow)
     // closing a section shrinks the content
     Click(1067);
     EXPECT_EQ(window.Scroll().Maximum(), 100 + std::max(0, overflow - 184));
+}
+
+// The wheel scrolls the content by notches, within the scroll range; a part
+// of a notch does nothing.
+TEST_F(MaterialWindowTest, TheWheelScrollsTheContent)
+{
+    window.GetWidget()->resize(window.GetWidget()->width(), 300);
+    window.UpdateLayout();
+    const int last = window.Scroll().Maximum() - PanelScroll::kPage;
+    ASSERT_GT(last, 3 * CPanelDialog::kWheelStep);
+    const QPoint revert = window.GetDlgItem(1003)->GetWidget()->pos();
+    const auto wheel = [&](int delta) {
+        QWidget* widget = window.GetWidget();
+        const QPointF inside(2, 2);
+        QWheelEvent event(inside, widget->mapToGlobal(inside), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(widget, &event);
+        return window.Scroll().Position();
+    };
+    struct Case {
+        int delta, position;
+    };
+    const Case cases[] = {{-120, CPanelDialog::kWheelStep},     {-240, 3 * CPanelDialog::kWheelStep},
+                          {-60, 3 * CPanelDialog::kWheelStep},  {120, 2 * CPanelDialog::kWheelStep},
+                          {-120 * 100, last},                   {120 * 100, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(wheel(c.delta), c.position) << c.delta;
+    EXPECT_EQ(window.GetDlgItem(1003)->GetWidget()->pos(), revert) << "children back in place";
 }
 
 TEST_F(MaterialWindowTest, DestroyingStoresThePlacementAsVisible)

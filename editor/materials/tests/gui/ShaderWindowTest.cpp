@@ -37,7 +37,8 @@ int ShaderRow(const char* name)
 }
 
 // The shader window over one object whose procedural material is lava.mtl:
-// stage 0 selects fx\lava and scrolls, stage 1 animates three glow textures.
+// stage 0 selects fx\lava and scrolls, stage 1 animates three glow textures
+// and waves their colour.
 class ShaderWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -154,7 +155,7 @@ TEST_F(ShaderWindowTest, LineTexts)
 TEST_F(ShaderWindowTest, TheListsShowTheRecord)
 {
     EXPECT_EQ(Lines(1031), (std::vector<std::string>{"fx\\lava - TextureBlend - SrcBlend - DestBlend - ScrollUV - ",
-                                                     "fx\\glow1 - TextureBlend - SrcBlend - DestBlend - "}));
+                                                     "fx\\glow1 - TextureBlend - SrcBlend - DestBlend - WaveDiffuse - "}));
     EXPECT_EQ(window.SelectedStage(), 0);
     EXPECT_EQ(Lines(1030), (std::vector<std::string>{"fx\\lava"}));
     EXPECT_EQ(window.SelectedStageTexture(), 0);
@@ -163,6 +164,9 @@ TEST_F(ShaderWindowTest, TheListsShowTheRecord)
     EXPECT_FALSE(window.GetDlgItem(1063)->IsWindowEnabled()) << "one texture";
     Select(1031, 1);
     EXPECT_EQ(Lines(1030), (std::vector<std::string>{"fx\\glow1", "fx\\glow2", "fx\\glow3"}));
+    const ShaderEnum& channels = ShaderEnumTable[ShaderFunctionTable[ShaderRow("WaveDiffuse")].enumTable];
+    ASSERT_EQ(Lines(1033).size(), 4u);
+    EXPECT_EQ(Lines(1033)[3], "WaveDiffuse = 0.500, 2.000, 0.250, 1.000, 0.000  " + channels.valueTexts[4]);
     EXPECT_TRUE(window.GetDlgItem(1063)->IsWindowEnabled());
     EXPECT_EQ(window.GetDlgItemText(1063), "0.500");
     record->stages[1].textureCount = 0;
@@ -236,7 +240,7 @@ TEST_F(ShaderWindowTest, InsertingAStage)
 TEST_F(ShaderWindowTest, AReusedStageSlotStartsWithoutTheOldKeptLines)
 {
     std::string text = SampleProceduralMaterial();
-    const std::string glow = "\t\tWaveDiffuse = 0.500, 2.000, 0.250, DIFFUSE_RGB;\r\n";
+    const std::string glow = "\t\tWaveDiffuse = 0.500, 2.000, 0.250, 1.000, 0.000, DIFFUSE_RGB;\r\n";
     text.insert(text.find(glow) + glow.size(), "\t\tFutureOperation = 1;\r\n");
     WriteFileBytes("lava.mtl", text);
     ReleaseCurrentMaterialScene();
