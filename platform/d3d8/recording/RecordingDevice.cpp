@@ -1000,35 +1000,18 @@ HRESULT RecordingDevice::CreateVertexShader(const DWORD* declaration, const DWOR
 {
     std::vector<std::string> args{declaration ? "declaration" : "null", function ? Hex(function[0]) : "null",
                                   Hex(usage)};
-    if (auto scripted = Scripted("CreateVertexShader"))
-        return Log("CreateVertexShader", args, *scripted);
-    if (!declaration || !handle)
-        return Log("CreateVertexShader", args, D3DERR_INVALIDCALL);
-    *handle = (nextShader_++ << 1) | 1;
-    vertexShaders_.insert(*handle);
-    return Log("CreateVertexShader", args, D3D_OK, {}, Hex(*handle));
+    return CreateShader("CreateVertexShader", std::move(args), declaration && handle, vertexShaders_, handle);
 }
 
 HRESULT RecordingDevice::DeleteVertexShader(DWORD handle)
 {
-    std::vector<std::string> args{Hex(handle)};
-    if (!vertexShaders_.erase(handle))
-        return Log("DeleteVertexShader", args, D3DERR_INVALIDCALL);
-    if (state_.vertexShader == handle)
-        state_.vertexShader = 0;
-    return Log("DeleteVertexShader", args, D3D_OK);
+    return DeleteShader("DeleteVertexShader", handle, vertexShaders_, state_.vertexShader);
 }
 
 HRESULT RecordingDevice::CreatePixelShader(const DWORD* function, DWORD* handle)
 {
     std::vector<std::string> args{function ? Hex(function[0]) : "null"};
-    if (auto scripted = Scripted("CreatePixelShader"))
-        return Log("CreatePixelShader", args, *scripted);
-    if (!function || !handle)
-        return Log("CreatePixelShader", args, D3DERR_INVALIDCALL);
-    *handle = (nextShader_++ << 1) | 1;
-    pixelShaders_.insert(*handle);
-    return Log("CreatePixelShader", args, D3D_OK, {}, Hex(*handle));
+    return CreateShader("CreatePixelShader", std::move(args), function && handle, pixelShaders_, handle);
 }
 
 HRESULT RecordingDevice::SetPixelShader(DWORD handle)
@@ -1042,10 +1025,27 @@ HRESULT RecordingDevice::SetPixelShader(DWORD handle)
 
 HRESULT RecordingDevice::DeletePixelShader(DWORD handle)
 {
+    return DeleteShader("DeletePixelShader", handle, pixelShaders_, state_.pixelShader);
+}
+
+HRESULT RecordingDevice::CreateShader(const char* call, std::vector<std::string> args, bool given,
+                                      std::set<DWORD>& shaders, DWORD* handle)
+{
+    if (auto scripted = Scripted(call))
+        return Log(call, std::move(args), *scripted);
+    if (!given)
+        return Log(call, std::move(args), D3DERR_INVALIDCALL);
+    *handle = (nextShader_++ << 1) | 1;
+    shaders.insert(*handle);
+    return Log(call, std::move(args), D3D_OK, {}, Hex(*handle));
+}
+
+HRESULT RecordingDevice::DeleteShader(const char* call, DWORD handle, std::set<DWORD>& shaders, DWORD& bound)
+{
     std::vector<std::string> args{Hex(handle)};
-    if (!pixelShaders_.erase(handle))
-        return Log("DeletePixelShader", args, D3DERR_INVALIDCALL);
-    if (state_.pixelShader == handle)
-        state_.pixelShader = 0;
-    return Log("DeletePixelShader", args, D3D_OK);
+    if (!shaders.erase(handle))
+        return Log(call, std::move(args), D3DERR_INVALIDCALL);
+    if (bound == handle)
+        bound = 0;
+    return Log(call, std::move(args), D3D_OK);
 }

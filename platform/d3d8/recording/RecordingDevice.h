@@ -160,6 +160,11 @@ private:
     HRESULT CheckDraw(UINT firstVertex, UINT vertexCount, std::string& note) const;
     void FillRect(IDirect3DSurface8& surface, const RECT& rect, bool colour, D3DCOLOR argb, float z, DWORD stencil);
     RECT ViewportRect() const;
+    // A new odd handle in `shaders` when the arguments were `given`.
+    HRESULT CreateShader(const char* call, std::vector<std::string> args, bool given, std::set<DWORD>& shaders,
+                         DWORD* handle);
+    // Forgets the handle, and unbinds it where it is `bound`.
+    HRESULT DeleteShader(const char* call, DWORD handle, std::set<DWORD>& shaders, DWORD& bound);
 
     RecordingDirect3D8& direct3d_;
     RecordingShared& shared_;
