@@ -1,21 +1,12 @@
 #include "effects/PlaybackClock.h"
 #include "effects/scene/tests/SceneFixture.h"
+#include "effects/scene/tests/StageOp.h"
 #include "render/RenderDeviceState.h"
 
 #include <initializer_list>
 #include <vector>
 
 namespace {
-
-MaterialStageOp StageOp(std::uint32_t type, std::initializer_list<std::int32_t> words)
-{
-    MaterialStageOp op;
-    op.type = type;
-    int w = 1;
-    for (std::int32_t v : words)
-        op.SetInt(w++, v);
-    return op;
-}
 
 MaterialStageOp Blends(std::uint32_t type, std::int32_t value)
 {

@@ -94,30 +94,6 @@ void SceneRendererTest::Open()
     ASSERT_TRUE(renderer->deviceReady) << Log().Text();
 }
 
-Material& SceneRendererTest::NewMaterial(TextureHandle diffuse)
-{
-    Material& m = materials_.emplace_back();
-    m.diffuseTexture = diffuse;
-    return m;
-}
-
-void SceneRendererTest::AddRecord(TestPart& part, Material& material, std::uint32_t colour)
-{
-    auto& batch = batches_.emplace_back(std::make_unique<GeometryBatch>(1));
-    batch->SetVertexCount(0, static_cast<int>(part.positions.size()));
-    batch->SetPositions(0, part.positions.data());
-    batch->SetNormals(0, part.normals.data());
-    batch->SetTexCoords(0, part.texCoords.data());
-    batch->secondTexCoords[0] = part.secondTexCoords.data();
-    batch->SetFaceCount(0, static_cast<int>(part.faces.size()));
-    batch->SetFaces(0, part.faces.data());
-    batch->SetMaterial(0, &material);
-    const int index = static_cast<int>(batches_.size()) - 1;
-    renderer->records[index] = {batch.get(), 0, static_cast<int>(part.positions.size()),
-                                static_cast<int>(part.faces.size()), &material, colour};
-    renderer->order[renderer->orderCount++] = index;
-}
-
 void SceneRendererTest::BeginFrame()
 {
     if (Device().InScene())

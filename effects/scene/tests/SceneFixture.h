@@ -1,5 +1,6 @@
 #pragma once
 #include "effects/scene/SceneRenderer.h"
+#include "effects/scene/tests/TestDrawList.h"
 #include "platform/d3d8/IndexBuffer.h"
 #include "platform/d3d8/VertexBuffer.h"
 #include "render/Material.h"
@@ -9,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,15 +45,6 @@ struct CapturedDraw {
 // The texture object of a handle, as the device sees it bound.
 IDirect3DBaseTexture8* TextureObject(TextureHandle handle);
 
-// One object part with its own arrays, for records put into the draw list by hand.
-struct TestPart {
-    std::vector<Vector3> positions;
-    std::vector<Vector3> normals;
-    std::vector<MeshTexCoord> texCoords;
-    std::vector<MeshTexCoord> secondTexCoords;
-    std::vector<MeshTriangle> faces;
-};
-
 // A row of quads facing -z: vertices (i, 0, z) and (i, 1, z), normals -z.
 TestPart QuadStrip(int quads, float z = 10.0f);
 
@@ -65,10 +56,11 @@ protected:
     ~SceneRendererTest() override;
 
     void Open();
-    // A material that the test owns; self-illumination 0, ambient intensity 1.
-    Material& NewMaterial(TextureHandle diffuse = -1);
-    // Appends a record of the part, in a batch of its own, to the draw list.
-    void AddRecord(TestPart& part, Material& material, std::uint32_t colour = kLitRecordColour);
+    Material& NewMaterial(TextureHandle diffuse = -1) { return drawList_.NewMaterial(diffuse); }
+    void AddRecord(TestPart& part, Material& material, std::uint32_t colour = kLitRecordColour)
+    {
+        drawList_.AddRecord(*renderer, part, material, colour);
+    }
     // Ends an open frame, begins one and forgets the calls and draws so far.
     void BeginFrame();
 
@@ -76,6 +68,5 @@ protected:
     std::vector<CapturedDraw> draws;
 
 private:
-    std::deque<Material> materials_;
-    std::vector<std::unique_ptr<GeometryBatch>> batches_;
+    TestDrawList drawList_;
 };

@@ -16,7 +16,7 @@ TEST_F(SceneGLTest, ALitTexturedSquareShowsTheTextureTimesTheLitColour)
     renderer->lightColour.blue = 0.25f;
     renderer->lightRange = 2 * dist; // attenuation one half
     Material& material = NewMaterial(SolidTexture(255, 200, 100));
-    GLTestPart square = FacingSquare(0, 0, 0, half);
+    TestPart square = FacingSquare(0, 0, 0, half);
 
     BeginFrame();
     AddRecord(square, material);

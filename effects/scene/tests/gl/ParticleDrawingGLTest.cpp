@@ -51,7 +51,7 @@ TEST_F(ParticleDrawingGLTest, ParticlesHideBehindTheSceneAndBlendOverEachOther)
     renderer->lightColour.red = renderer->lightColour.green = renderer->lightColour.blue = 0.0f;
     renderer->ambientColour.red = renderer->ambientColour.green = renderer->ambientColour.blue = 1.0f;
     Material& grey = NewMaterial(SolidTexture(128, 128, 128));
-    GLTestPart wall = FacingSquare(-10, 0, 0, 8); // x from -18 to -2
+    TestPart wall = FacingSquare(-10, 0, 0, 8); // x from -18 to -2
     Add({-1, 0, 10}, 8, 0xFFFF0000);              // behind the wall, reaching past its edge
     Add({10, 0, -4}, 8, 0x800000FF);              // blue, farther
     Add({14, 0, -8}, 8, 0x8000FF00);              // green, nearer, half over the blue

@@ -1,3 +1,4 @@
+#include "effects/scene/tests/StageOp.h"
 #include "effects/scene/tests/gl/SceneGLFixture.h"
 
 #include "effects/PlaybackClock.h"
@@ -6,16 +7,6 @@
 #include <initializer_list>
 
 namespace {
-
-MaterialStageOp StageOp(std::uint32_t type, std::initializer_list<std::int32_t> words)
-{
-    MaterialStageOp op;
-    op.type = type;
-    int w = 1;
-    for (std::int32_t v : words)
-        op.SetInt(w++, v);
-    return op;
-}
 
 MaterialStage Stage(TextureHandle texture, std::initializer_list<MaterialStageOp> more, DWORD source, DWORD dest)
 {
@@ -38,7 +29,7 @@ TEST_F(SceneGLTest, TwoProceduralStagesDrawOneOverTheOther)
         Stage(SolidTexture(200, 100, 50), {}, D3DBLEND_ONE, D3DBLEND_ZERO),
         Stage(SolidTexture(40, 80, 160), {StageOp(kOpSetDiffuse, {128, 128, 128, 255})}, D3DBLEND_ONE, D3DBLEND_ONE),
     };
-    GLTestPart square = FacingSquare(0, 0, 0, 8);
+    TestPart square = FacingSquare(0, 0, 0, 8);
 
     BeginFrame();
     AddRecord(square, material);

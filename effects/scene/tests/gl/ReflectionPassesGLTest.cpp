@@ -33,7 +33,7 @@ protected:
         return m;
     }
 
-    void Draw(GLTestPart& part, Material& material)
+    void Draw(TestPart& part, Material& material)
     {
         BeginFrame();
         AddRecord(part, material);
@@ -69,7 +69,7 @@ TEST_F(ReflectionGLTest, TheCubeMapIsLookedUpAlongTheReflectedView)
     Material& material = Reflecting(0.5f, false, 1.0f);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GLTestPart square = FacingSquare(0, 0, 0, 8);
+        TestPart square = FacingSquare(0, 0, 0, 8);
         square.normals.assign(4, c.normal);
         renderer->orderCount = 0;
         Draw(square, material);
@@ -85,7 +85,7 @@ TEST_F(ReflectionGLTest, TheCubeMapIsLookedUpAlongTheReflectedView)
 TEST_F(ReflectionGLTest, TheLightReflectionFollowsTheScreenAndTheLitColour)
 {
     Material& material = Reflecting(1.0f, true, 0.5f);
-    GLTestPart square = FacingSquare(-18, 14, 0, 6);
+    TestPart square = FacingSquare(-18, 14, 0, 6);
     Draw(square, material);
     const D3DCOLOR expected = Scaled(kFaces[5], 127.0f / 255.0f);
     for (const Vector3& probe : {Vector3{-18, 14, 0}, Vector3{-22, 18, 0}, Vector3{-14, 10, 0}})

@@ -1,5 +1,6 @@
 #pragma once
 #include "effects/scene/SceneRenderer.h"
+#include "effects/scene/tests/TestDrawList.h"
 #include "platform/d3d8/Backend.h"
 #include "render/Material.h"
 #include "render/RenderDeviceFrame.h"
@@ -14,25 +15,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
-// One object part with its own arrays.
-struct GLTestPart {
-    std::vector<Vector3> positions;
-    std::vector<Vector3> normals;
-    std::vector<MeshTexCoord> texCoords;
-    std::vector<MeshTexCoord> secondTexCoords;
-    std::vector<MeshTriangle> faces;
-};
-
 // A square of side 2 x half in the plane z, facing the camera (normal -z),
 // clockwise as the camera sees it; texture coordinates 0..1.
-inline GLTestPart FacingSquare(float centreX, float centreY, float z, float half)
+inline TestPart FacingSquare(float centreX, float centreY, float z, float half)
 {
-    GLTestPart part;
+    TestPart part;
     const float corners[4][2] = {{-1, 1}, {1, 1}, {1, -1}, {-1, -1}};
     for (const auto& c : corners) {
         part.positions.push_back({centreX + c[0] * half, centreY + c[1] * half, z});
@@ -103,30 +94,10 @@ protected:
         return t;
     }
 
-    // A material the test owns: no self-illumination, ambient intensity 1.
-    Material& NewMaterial(TextureHandle diffuse)
+    Material& NewMaterial(TextureHandle diffuse) { return drawList_.NewMaterial(diffuse); }
+    void AddRecord(TestPart& part, Material& material, std::uint32_t colour = kLitRecordColour)
     {
-        Material& m = materials_.emplace_back();
-        m.diffuseTexture = diffuse;
-        return m;
-    }
-
-    // Appends a record of the part, in a batch of its own, to the draw list.
-    void AddRecord(GLTestPart& part, Material& material, std::uint32_t colour = kLitRecordColour)
-    {
-        auto& batch = batches_.emplace_back(std::make_unique<GeometryBatch>(1));
-        batch->SetVertexCount(0, static_cast<int>(part.positions.size()));
-        batch->SetPositions(0, part.positions.data());
-        batch->SetNormals(0, part.normals.data());
-        batch->SetTexCoords(0, part.texCoords.data());
-        batch->secondTexCoords[0] = part.secondTexCoords.data();
-        batch->SetFaceCount(0, static_cast<int>(part.faces.size()));
-        batch->SetFaces(0, part.faces.data());
-        batch->SetMaterial(0, &material);
-        const int index = static_cast<int>(batches_.size()) - 1;
-        renderer->records[index] = {batch.get(), 0, static_cast<int>(part.positions.size()),
-                                    static_cast<int>(part.faces.size()), &material, colour};
-        renderer->order[renderer->orderCount++] = index;
+        drawList_.AddRecord(*renderer, part, material, colour);
     }
 
     // The presented pixel where a world point lands.
@@ -147,8 +118,7 @@ protected:
     std::unique_ptr<SceneRenderer> renderer;
 
 private:
-    std::deque<Material> materials_;
-    std::vector<std::unique_ptr<GeometryBatch>> batches_;
+    TestDrawList drawList_;
 };
 
 // 0x00RRGGBB of three channels 0..255.
