@@ -3,6 +3,7 @@
 // device-sized buffers. Reported as times faster than real time.
 #include "platform/mss/Mss.h"
 #include "platform/mss/MssOutput.h"
+#include "platform/mss/StereoFormat.h"
 #include "testing/WavWriter.h"
 
 #include <benchmark/benchmark.h>
@@ -60,13 +61,7 @@ public:
     {
         MssUseAudioDevice(false);
         AIL_startup();
-        WAVEFORMATEX format;
-        format.wFormatTag = WAVE_FORMAT_PCM;
-        format.nChannels = 2;
-        format.nSamplesPerSec = kOutputRate;
-        format.nBlockAlign = 4;
-        format.nAvgBytesPerSec = kOutputRate * 4;
-        format.wBitsPerSample = 16;
+        const WAVEFORMATEX format = StereoOutputFormat(kOutputRate);
         AIL_waveOutOpen(&driver_, nullptr, -1, &format);
         for (int i = 0; i < kVoices; ++i)
             AddVoice(kKinds[i % std::size(kKinds)], i);

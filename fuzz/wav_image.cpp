@@ -2,6 +2,7 @@
 // image and as a stream read through a file descriptor, then mixes a little.
 #include "platform/mss/Mss.h"
 #include "platform/mss/MssOutput.h"
+#include "platform/mss/StereoFormat.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -16,13 +17,7 @@ HDIGDRIVER OpenDriver()
 {
     MssUseAudioDevice(false);
     AIL_startup();
-    WAVEFORMATEX format;
-    format.wFormatTag = WAVE_FORMAT_PCM;
-    format.nChannels = 2;
-    format.nSamplesPerSec = 22050;
-    format.nBlockAlign = 4;
-    format.nAvgBytesPerSec = 22050 * 4;
-    format.wBitsPerSample = 16;
+    const WAVEFORMATEX format = StereoOutputFormat(22050);
     HDIGDRIVER driver = nullptr;
     AIL_waveOutOpen(&driver, nullptr, -1, &format);
     return driver;

@@ -14,9 +14,6 @@ struct MilesConfig {
     int voices = 8;                       // voice slots; 8 when negative
 };
 
-// 16-bit stereo PCM at the rate.
-WAVEFORMATEX StereoOutputFormat(int rate);
-
 // Starts the library and opens the output; false (and the layer stays
 // stopped) when the device does not open.
 bool StartMiles(HWND mainWindow, std::uint32_t tag, const MilesConfig& config);

@@ -3,6 +3,7 @@
 #include "effects/sound/ReverbZones.h"
 #include "effects/sound/SoundLayer.h"
 #include "foundation/FileFinder.h"
+#include "platform/mss/StereoFormat.h"
 
 #include <algorithm>
 #include <string>

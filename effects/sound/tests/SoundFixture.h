@@ -5,6 +5,7 @@
 #include "foundation/LogChannels.h"
 #include "platform/mss/MssCallLog.h"
 #include "platform/mss/MssOutput.h"
+#include "platform/mss/StereoFormat.h"
 #include "testing/FakeClock.h"
 #include "testing/TempDir.h"
 #include "testing/WavWriter.h"

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/mss/Mss.h"
 #include "platform/mss/MssOutput.h"
+#include "platform/mss/StereoFormat.h"
 #include "testing/WavWriter.h"
 
 #include <gtest/gtest.h>
@@ -11,17 +12,7 @@
 // A started library with a pulled (deviceless) 22050 Hz driver.
 class MssTest : public ::testing::Test {
 protected:
-    static WAVEFORMATEX OutputFormat(int rate = 22050)
-    {
-        WAVEFORMATEX format;
-        format.wFormatTag = WAVE_FORMAT_PCM;
-        format.nChannels = 2;
-        format.nSamplesPerSec = static_cast<DWORD>(rate);
-        format.nBlockAlign = 4;
-        format.nAvgBytesPerSec = format.nSamplesPerSec * 4;
-        format.wBitsPerSample = 16;
-        return format;
-    }
+    static WAVEFORMATEX OutputFormat(int rate = 22050) { return StereoOutputFormat(rate); }
 
     void SetUp() override
     {
