@@ -8,6 +8,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -49,6 +50,9 @@ BYTE AcceleratorModifiers(const QKeyEvent& event)
 
 bool TranslatesAccelerators(QWidget* focus)
 {
+    // a modal dialog (a file or colour dialog, a message box) keeps its keys
+    if (QApplication::activeModalWidget())
+        return false;
     if (!focus)
         return true;
     if (qobject_cast<QLineEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QTextEdit*>(focus)
@@ -59,8 +63,12 @@ bool TranslatesAccelerators(QWidget* focus)
     for (QWidget* widget = focus; widget; widget = widget->parentWidget()) {
         if (dynamic_cast<CDialog*>(CWnd::FromWidget(widget)) && CWnd::FromWidget(widget)->GetWidget() == widget)
             return false;
-        if (widget->isWindow())
+        if (widget->isWindow()) {
+            // a dialog of the toolkit's own, a menu or a drop-down list
+            if (qobject_cast<QDialog*>(widget) || widget->windowType() == Qt::Popup)
+                return false;
             break;
+        }
     }
     return true;
 }

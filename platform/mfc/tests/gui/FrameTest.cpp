@@ -16,6 +16,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -230,6 +232,25 @@ TEST_F(FrameTest, AcceleratorsRunCommandsFromAnyWindowButNotFromADialog)
     EXPECT_TRUE(g_log.empty());
     EXPECT_EQ(dialog.GetDlgItemText(1020), "w"); // the edit kept its key
     dialog.DestroyWindow();
+
+    // A toolkit dialog shown modally (as the file dialogs are): its list and
+    // every other window keep their keys while it is open; a drop-down list too.
+    QDialog files;
+    auto* list = new QListWidget(&files);
+    list->addItems({QStringLiteral("crate.msh"), QStringLiteral("wall.msh")});
+    files.setWindowModality(Qt::ApplicationModal);
+    files.show();
+    QTest::keyClick(list, Qt::Key_W);
+    QTest::keyClick(tool.GetWidget(), Qt::Key_W);
+    files.hide();
+    QListWidget dropDown(nullptr);
+    dropDown.setWindowFlags(Qt::Popup);
+    dropDown.show();
+    QTest::keyClick(&dropDown, Qt::Key_W);
+    dropDown.hide();
+    EXPECT_TRUE(g_log.empty());
+    QTest::keyClick(tool.GetWidget(), Qt::Key_W);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"select"}));
     tool.DestroyWindow();
 }
 
