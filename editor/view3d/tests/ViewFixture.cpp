@@ -109,21 +109,7 @@ TestObject& ViewTest::AddObject(int triangles, int meshObjectIndex)
 
 void ViewTest::PublishObjects()
 {
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        TestObject& o = objects[i];
-        SceneObject& r = records[i];
-        r.positions = o.positions.data();
-        r.vertexCount = static_cast<std::int32_t>(o.positions.size() / 3);
-        r.triangles = o.triangles.data();
-        r.faces = o.faces.data();
-        r.faceCount = static_cast<std::int32_t>(o.faces.size());
-        r.projections = o.projections.data();
-        r.projectionCount = static_cast<std::int32_t>(o.projections.size());
-        r.influenceCounts = o.influences.data();
-    }
-    SceneObjectTable.records = records.data();
-    SceneObjectTable.count = static_cast<std::int32_t>(records.size());
-    SceneObjectTable.capacity = SceneObjectTable.count;
+    PublishTestObjects(objects, records);
 }
 
 EmitterRecord& ViewTest::AddEmitter(const Vector3& position, const Vector3& direction)

@@ -3,6 +3,7 @@
 #include "editor/app/SceneRecords.h"
 #include "editor/particles/EmitterRecord.h"
 #include "editor/view3d/View3DWindow.h"
+#include "editor/view3d/tests/TestObjects.h"
 #include "effects/scene/SceneRenderer.h"
 #include "testing/RenderDeviceFixture.h"
 #include "testing/TempRegistry.h"
@@ -22,15 +23,6 @@ struct DrawnPrimitive {
     DWORD fvf = 0;
     std::vector<ColouredVertex> vertices; // for XYZ | DIFFUSE draws
     DWORD fillMode = 0, alphaBlend = 0, sourceBlend = 0, destBlend = 0, zEnable = 0, colourOp0 = 0, alphaOp0 = 0;
-};
-
-// A scene object made by a test: its arrays live in the fixture.
-struct TestObject {
-    std::vector<float> positions;
-    std::vector<std::uint16_t> triangles;
-    std::vector<FaceRecord> faces;
-    std::vector<ProjectionRecord> projections;
-    std::vector<std::uint32_t> influences;
 };
 
 // A 3D view on the recording backend: the renderer opened on a headless

@@ -7,6 +7,7 @@
 #include "editor/uv/TextureWindow.h"
 #include "editor/view3d/FunctionWindow.h"
 #include "editor/view3d/View3DWindow.h"
+#include "editor/view3d/tests/TestObjects.h"
 #include "effects/scene/ObjectOverlay.h"
 #include "effects/scene/SceneRenderer.h"
 #include "foundation/RegistryKey.h"
@@ -445,13 +446,6 @@ TEST_F(View3DWindowTest, AnAutomaticLevelBeyondTwoLeavesEveryLevelButtonOff)
 // object one projection; the camera at (0, 0, -64) looks along +z.
 class PickTest : public View3DWindowTest {
 protected:
-    struct PickObject {
-        std::vector<float> positions;
-        std::vector<std::uint16_t> triangles;
-        std::vector<FaceRecord> faces;
-        std::vector<ProjectionRecord> projections;
-    };
-
     void SetUp() override
     {
         View3DWindowTest::SetUp();
@@ -480,7 +474,7 @@ protected:
     // An object of the given triangles, one projection per entry of `split` (triangle counts).
     void AddObject(const std::vector<std::vector<Vector3>>& triangles, std::vector<int> split = {})
     {
-        PickObject& o = objects_.emplace_back();
+        TestObject& o = objects_.emplace_back();
         for (const auto& t : triangles)
             for (const Vector3& p : t) {
                 o.triangles.push_back(static_cast<std::uint16_t>(o.positions.size() / 3));
@@ -501,23 +495,7 @@ protected:
         r.objectFlags = 4;
         Publish();
     }
-    void Publish()
-    {
-        for (std::size_t i = 0; i < records_.size(); ++i) {
-            PickObject& o = objects_[i];
-            SceneObject& r = records_[i];
-            r.positions = o.positions.data();
-            r.vertexCount = static_cast<std::int32_t>(o.positions.size() / 3);
-            r.triangles = o.triangles.data();
-            r.faces = o.faces.data();
-            r.faceCount = static_cast<std::int32_t>(o.faces.size());
-            r.projections = o.projections.data();
-            r.projectionCount = static_cast<std::int32_t>(o.projections.size());
-        }
-        SceneObjectTable.records = records_.data();
-        SceneObjectTable.count = static_cast<std::int32_t>(records_.size());
-        SceneObjectTable.capacity = SceneObjectTable.count;
-    }
+    void Publish() { PublishTestObjects(objects_, records_); }
     CPoint Centre() const
     {
         CRect client;
@@ -538,7 +516,7 @@ protected:
     }
 
     MeshSquare square_;
-    std::deque<PickObject> objects_;
+    std::deque<TestObject> objects_;
     std::vector<SceneObject> records_;
 };
 
