@@ -5,6 +5,7 @@
 #include "effects/particles/ParticleProperties.h"
 
 #include "foundation/LogChannels.h"
+#include "testing/PsfFixture.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -14,16 +15,7 @@
 
 // An emitter as the tests build it: the editor's defaults, no frames.
 struct EmitterSetup {
-    EmitterSetup()
-    {
-        params.frequency = 2.0f;
-        params.forward = {0, 1, 0};
-        params.right = {1, 0, 0};
-        params.up = {0, 0, 1};
-        params.particleLife = 4.0f;
-        params.sourceBlend = 5;
-        params.destinationBlend = 6;
-    }
+    EmitterSetup() : params(DefaultPsfParams()) {}
 
     // A record of the given keys (time, value word, variance word).
     EmitterSetup& Keys(ParticlePropertyKind code, std::vector<PropertyKey> run)
