@@ -105,40 +105,40 @@ void UpdateInSteps(Particle& particle, float time)
     particle.Update(time);
 }
 
-struct Box {
-    Vector3 min, max;
-};
-
-inline void GrowBox(Box& box, const Vector3& low, const Vector3& high)
+void GrowBox(PEmitter& emitter, const Vector3& low, const Vector3& high)
 {
-    box.min = {std::min(box.min.x, low.x), std::min(box.min.y, low.y), std::min(box.min.z, low.z)};
-    box.max = {std::max(box.max.x, high.x), std::max(box.max.y, high.y), std::max(box.max.z, high.z)};
+    Vector3& min = emitter.boundsMin;
+    Vector3& max = emitter.boundsMax;
+    min = {std::min(min.x, low.x), std::min(min.y, low.y), std::min(min.z, low.z)};
+    max = {std::max(max.x, high.x), std::max(max.y, high.y), std::max(max.z, high.z)};
 }
 
-void GrowByBeam(Box& box, std::int32_t beamId)
+void GrowByBeam(PEmitter& emitter, std::int32_t beamId)
 {
     Vector3 low, high;
     if (GetBeamBounds(beamId, &low, &high))
-        GrowBox(box, low, high);
+        GrowBox(emitter, low, high);
 }
 
-inline void GrowBounds(Box& box, const Particle& particle)
+// The emitter's bounds grown to hold the particle: its draw position with the
+// larger of its width and height on every axis, or its beam's box.
+inline void GrowBounds(PEmitter& emitter, const Particle& particle)
 {
     if (particle.beamId != -1) {
-        GrowByBeam(box, particle.beamId);
+        GrowByBeam(emitter, particle.beamId);
         return;
     }
+    // Axis by axis: the vector forms go through shuffles.
     const float r = std::max(particle.width, particle.height);
-    const Vector3 extent = {r, r, r};
-    GrowBox(box, particle.drawPosition - extent, particle.drawPosition + extent);
-}
-
-void StoreBounds(PEmitter* emitter, const Box& box)
-{
-    if (emitter) {
-        emitter->boundsMin = box.min;
-        emitter->boundsMax = box.max;
-    }
+    const Vector3& at = particle.drawPosition;
+    Vector3& min = emitter.boundsMin;
+    Vector3& max = emitter.boundsMax;
+    min.x = std::min(min.x, at.x - r);
+    min.y = std::min(min.y, at.y - r);
+    min.z = std::min(min.z, at.z - r);
+    max.x = std::max(max.x, at.x + r);
+    max.y = std::max(max.y, at.y + r);
+    max.z = std::max(max.z, at.z + r);
 }
 
 } // namespace
@@ -162,19 +162,10 @@ ParticleWind& GetParticleWind()
 void UpdateAllParticles(float time)
 {
     RemoveFinishedParticles(time);
-    // An emitter's bounds grow in a local box over a run of its particles.
-    PEmitter* run = nullptr;
-    Box box{};
     for (Particle* particle = GetParticleListHead(); particle; particle = particle->next) {
         UpdateInSteps(*particle, time);
-        if (particle->emitter != run) {
-            StoreBounds(run, box);
-            run = particle->emitter;
-            box = {run->boundsMin, run->boundsMax};
-        }
-        GrowBounds(box, *particle);
+        GrowBounds(*particle->emitter, *particle);
     }
-    StoreBounds(run, box);
 }
 
 void DeleteAllParticles()

@@ -23,7 +23,14 @@ inline float RoundHalfEven(float value)
     return std::nearbyint(value);
 }
 
-inline std::int32_t RoundToInt32(float value) { return FloatToInt32(RoundHalfEven(value)); }
+// Below 2^23 the rounded value always fits.
+inline std::int32_t RoundToInt32(float value)
+{
+    constexpr float kTwo23 = 8388608.0f;
+    if (value >= 0.0f && value < kTwo23)
+        return static_cast<std::int32_t>((value + kTwo23) - kTwo23);
+    return FloatToInt32(RoundHalfEven(value));
+}
 
 // Toward zero, low 16 bits.
 inline std::uint16_t TruncateToU16(float value) { return static_cast<std::uint16_t>(FloatToInt32(value)); }
