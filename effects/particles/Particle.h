@@ -77,71 +77,72 @@ public:
     float GetSortDepth() const { return sortDepth; }
     bool IsDead() const { return (stateFlags & kParticleDead) != 0; }
 
-    // The fields every pass reads first share one cache line.
+    // The fields every update reads or writes come first, so that they share
+    // the fewest cache lines; those of rarer steps and of the drawing follow.
     Particle* next = nullptr;
     PEmitter* emitter = nullptr; // the emitter that made it
     std::uint32_t stateFlags = 0;
-
     Vector3 drawPosition{};
     std::uint32_t colour = 0xFFFFFFFFu;
     float rotation = 0.0f;
     float height = 0.0f;
     float width = 0.0f;
     TextureHandle texture = -1;
-    std::int32_t drawMethod = 0;
-    std::int32_t sourceBlend = 0;
-    std::int32_t destinationBlend = 0;
-    float lightRadius = 0.0f;
-    float lightFalloff = 0.0f;
-    std::uint32_t lightColour = 0;
-    std::uint8_t visible = 1;
-    std::uint32_t tag = 0;
-    float spawnValue = 0.0f;
-    std::uint8_t beamFlag = 0;
-    std::int32_t beamId = -1;
-    ParticleBeamParams beam;
-    std::uint32_t beamStartColour = 0x00FFFFFFu;
-    std::uint32_t beamEndColour = 0x00FFFFFFu;
     float life = 0.0f;
+    float birthTime = 0.0f;
+    float lastUpdateTime = 0.0f;
     Vector3 direction{};
     Vector3 position{};
     float speed = 0.0f;
     float upDownSpeed = 0.0f;
     float gravitySpeed = 0.0f;
-    float waterImpactWeight = 0.0f;
-    float windWeight = 1.0f;
-    float dampening = 1.0f;
     float speedFactor = 1.0f;
+    std::uint32_t beamStartColour = 0x00FFFFFFu;
+    std::uint32_t beamEndColour = 0x00FFFFFFu;
+    std::int32_t beamId = -1;
+    std::uint8_t beamFlag = 0;
     std::uint8_t lightChanged = 0;
     std::uint8_t lightOn = 0;
-    std::uint8_t specialCollision = 0;
+    std::uint8_t visible = 1;
+    std::uint8_t sound3DChanged = 0;
+    std::uint8_t sound2DChanged = 0;
+    std::uint8_t targetHitStarted = 0;
     std::int32_t frameIndex = 0;
     float frameTime = 0.0f;
     std::int32_t lastRandomFrame = -1;
-    std::uint8_t sound3DChanged = 0;
-    std::uint8_t sound2DChanged = 0;
+    std::int32_t sound3DHandle = -1;
+    std::int32_t sound2DHandle = -1;
+    float lightRadius = 0.0f;
+    float lightFalloff = 0.0f;
+    std::uint32_t lightColour = 0;
+    std::uint32_t tag = 0;
+    float spawnValue = 0.0f;
+    float damageAccumulator = 0.0f;
+    const char* entityName = nullptr;
+    const char* targetHitName = nullptr;
+    const PropertyRecord* records = nullptr; // the emitter's, shared
+    std::uint32_t recordCount = 0;
+    std::vector<PropertyKey> keys; // own copy
+
+    std::int32_t drawMethod = 0;
+    std::int32_t sourceBlend = 0;
+    std::int32_t destinationBlend = 0;
+    ParticleBeamParams beam;
+    float waterImpactWeight = 0.0f;
+    float windWeight = 1.0f;
+    float dampening = 1.0f;
+    std::uint8_t specialCollision = 0;
+    std::uint8_t killSystemStarted = 0;
+    std::uint8_t effectSuppression = 0; // bit 0 no camera shake, bit 1 no camera flash
     const char* sound3DName = nullptr;
     const char* sound2DName = nullptr;
     std::uint16_t sound3DRange = 0;
     std::uint16_t sound3DFalloff = 0;
     std::uint16_t sound3DLoopCount = 1;
-    std::int32_t sound3DHandle = -1;
     std::uint16_t sound2DLoopCount = 1;
     std::int16_t sound2DVolume = 100;
     std::int16_t sound2DPan = 64;
-    std::int32_t sound2DHandle = -1;
-    std::uint8_t killSystemStarted = 0;
-    const char* entityName = nullptr;
     std::int32_t entityHandle = -1;
-    const char* targetHitName = nullptr;
-    std::uint8_t targetHitStarted = 0;
-    std::uint8_t effectSuppression = 0; // bit 0 no camera shake, bit 1 no camera flash
-    const PropertyRecord* records = nullptr; // the emitter's, shared
-    std::uint32_t recordCount = 0;
-    std::vector<PropertyKey> keys; // own copy
-    float birthTime = 0.0f;
-    float lastUpdateTime = 0.0f;
-    float damageAccumulator = 0.0f;
     float damageRadius = 0.0f;
     float sortDepth = 0.0f;
 
