@@ -21,6 +21,16 @@ WAVEFORMATEX Format(WORD tag, WORD channels, DWORD rate, WORD bits)
     return format;
 }
 
+// Starts the library and opens a 22050 Hz stereo driver on SDL's dummy audio
+// device; the open's result.
+S32 OpenOnDummyDevice(HDIGDRIVER& driver)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    AIL_startup();
+    const WAVEFORMATEX format = Format(WAVE_FORMAT_PCM, 2, 22050, 16);
+    return AIL_waveOutOpen(&driver, nullptr, -1, &format);
+}
+
 // Every call a caller makes after a failed open, on the null driver.
 void ExpectEveryCallFailsCleanly(HDIGDRIVER driver)
 {
@@ -214,11 +224,8 @@ TEST_F(MssTest, ThreeDimensionalCallsFailWithoutAProvider)
 
 TEST(MssDeviceTest, TheAudioThreadMixesThroughTheDummyDevice)
 {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    AIL_startup();
     HDIGDRIVER driver = nullptr;
-    const WAVEFORMATEX format = Format(WAVE_FORMAT_PCM, 2, 22050, 16);
-    ASSERT_EQ(AIL_waveOutOpen(&driver, nullptr, -1, &format), 0) << AIL_last_error();
+    ASSERT_EQ(OpenOnDummyDevice(driver), 0) << AIL_last_error();
     const std::vector<std::uint8_t> image = MakePcmWav({}, MakeRamp(2205, 1, 0, 1));
     HSAMPLE once = AIL_allocate_sample_handle(driver);
     HSAMPLE forever = AIL_allocate_sample_handle(driver);
@@ -239,11 +246,8 @@ TEST(MssDeviceTest, TheAudioThreadMixesThroughTheDummyDevice)
 
 TEST(MssDeviceTest, OpeningTheDeviceLeavesInterruptAndTerminateToTheProgram)
 {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    AIL_startup();
     HDIGDRIVER driver = nullptr;
-    const WAVEFORMATEX format = Format(WAVE_FORMAT_PCM, 2, 22050, 16);
-    ASSERT_EQ(AIL_waveOutOpen(&driver, nullptr, -1, &format), 0) << AIL_last_error();
+    ASSERT_EQ(OpenOnDummyDevice(driver), 0) << AIL_last_error();
     for (int signal : {SIGINT, SIGTERM}) {
         struct sigaction action {};
         sigaction(signal, nullptr, &action);
