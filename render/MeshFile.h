@@ -1,4 +1,5 @@
 #pragma once
+#include "foundation/FreshPages.h"
 #include "foundation/Vector3.h"
 
 #include <cstddef>
@@ -103,7 +104,7 @@ public:
     template <typename T> void ReadArray(std::vector<T>& out, std::uint64_t count)
     {
         CheckSize(count * sizeof(T));
-        out.resize(count);
+        SizeFreshArray(out, count);
         Read(out.data(), count * sizeof(T));
     }
 
