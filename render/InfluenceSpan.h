@@ -1,5 +1,10 @@
 #pragma once
+#include "render/MeshFile.h"
+
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 // Consecutive vertices of one skin run that share the bone of one influence slot.
@@ -10,4 +15,68 @@ struct InfluenceSpan {
     std::int32_t vertexCount = 0;
     std::uint8_t firstSlot = 0;
 };
-using InfluenceSpanList = std::vector<InfluenceSpan>;
+
+// The spans of the vertices with k influences, sorted by bone; spans of one
+// bone stay in the order of runs, slots and vertices. A span is kept as its
+// first entry and vertex count: its bone follows from its place in the
+// list, its first vertex and slot from the run that holds the entry.
+class InfluenceSpanList {
+public:
+    class Iterator {
+    public:
+        using value_type = InfluenceSpan;
+        using difference_type = std::ptrdiff_t;
+        Iterator() = default;
+        Iterator(const InfluenceSpanList* list, std::size_t index) : list_(list), index_(index) {}
+        InfluenceSpan operator*() const { return (*list_)[index_]; }
+        Iterator& operator++()
+        {
+            ++index_;
+            return *this;
+        }
+        Iterator operator++(int)
+        {
+            Iterator before = *this;
+            ++index_;
+            return before;
+        }
+        bool operator==(const Iterator& other) const { return index_ == other.index_; }
+
+    private:
+        const InfluenceSpanList* list_ = nullptr;
+        std::size_t index_ = 0;
+    };
+
+    std::size_t size() const { return spans_.size(); }
+    bool empty() const { return spans_.empty(); }
+    InfluenceSpan operator[](std::size_t i) const;
+    Iterator begin() const { return {this, 0}; }
+    Iterator end() const { return {this, spans_.size()}; }
+
+    // The four lists of a skinned object, list k-1 for the runs of k
+    // influences, over the runs while they stay below `vertexCount`
+    // vertices. Every bone index must be below `nodeCount`.
+    friend std::array<InfluenceSpanList, kMaxBonesPerVertex>
+    BuildInfluenceSpanLists(std::span<const SkinRun> runs, std::span<const std::uint32_t> boneIndices,
+                            std::int32_t vertexCount, std::size_t nodeCount);
+
+private:
+    struct Span {
+        std::int32_t firstEntry;
+        std::int32_t vertexCount;
+    };
+    struct RunStart {
+        std::int32_t firstEntry;
+        std::int32_t firstVertex;
+    };
+
+    std::int32_t influenceCount_ = 1;
+    std::vector<RunStart> runs_;            // the runs of k influences that hold spans
+    std::vector<std::int32_t> boneStarts_;  // first span of each bone; one past the last bone at the end
+    std::vector<Span> spans_;
+};
+
+std::array<InfluenceSpanList, kMaxBonesPerVertex> BuildInfluenceSpanLists(std::span<const SkinRun> runs,
+                                                                         std::span<const std::uint32_t> boneIndices,
+                                                                         std::int32_t vertexCount,
+                                                                         std::size_t nodeCount);

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <numeric>
 
 namespace {
 
@@ -159,38 +158,6 @@ template <bool kPositions, bool kNormals> void SkinRuns(const MeshObjectLevel& l
     }
 }
 
-// Calls emit(list, span) for every span of a skinned object, in the order
-// of runs, then influence slots, then vertices; list k-1 holds the spans of
-// the runs of k influences.
-template <typename Emit> void ForEachInfluenceSpan(const MeshObjectLevel& lod, Emit&& emit)
-{
-    std::int32_t entryBase = 0;
-    std::int32_t vertexBase = 0;
-    for (const SkinRun& run : lod.runs) {
-        if (vertexBase >= lod.vertexCount)
-            break;
-        const int k = run.influenceCount;
-        for (int j = 0; j < k; ++j) {
-            InfluenceSpan span;
-            for (int t = 0; t < run.vertexCount; ++t) {
-                const std::int32_t entry = entryBase + j + t * k;
-                const auto bone = static_cast<std::int32_t>(lod.boneIndices[entry]);
-                if (span.vertexCount > 0 && bone == span.bone) {
-                    ++span.vertexCount;
-                    continue;
-                }
-                if (span.vertexCount > 0)
-                    emit(k - 1, span);
-                span = {bone, entry, vertexBase + t, 1, static_cast<std::uint8_t>(j == 0)};
-            }
-            if (span.vertexCount > 0)
-                emit(k - 1, span);
-        }
-        vertexBase += run.vertexCount;
-        entryBase += k * run.vertexCount;
-    }
-}
-
 } // namespace
 
 void Mesh::BuildBonePalette(int level, int object)
@@ -221,23 +188,9 @@ void Mesh::BuildBonePalette(int level, int object)
 
 void Mesh::BuildInfluenceSpans(int level, int object)
 {
+    // LoadSkin has checked that every bone is a node.
     MeshObjectLevel& lod = Object(level, object);
-    // A stable counting sort by bone: count every bone's spans, then place
-    // the spans in the order in which they are made. LoadSkin has checked
-    // that every bone is a node.
-    const std::size_t nodeCount = nodes_.size();
-    std::array<std::vector<std::int32_t>, kMaxBonesPerVertex> next;
-    for (std::vector<std::int32_t>& starts : next)
-        starts.assign(nodeCount + 1, 0);
-    ForEachInfluenceSpan(lod, [&](int list, const InfluenceSpan& span) { ++next[list][span.bone + 1]; });
-    for (int list = 0; list < kMaxBonesPerVertex; ++list) {
-        std::vector<std::int32_t>& starts = next[list];
-        std::partial_sum(starts.begin(), starts.end(), starts.begin());
-        lod.influenceSpans[list].assign(static_cast<std::size_t>(starts.back()), {});
-    }
-    ForEachInfluenceSpan(lod, [&](int list, const InfluenceSpan& span) {
-        lod.influenceSpans[list][next[list][span.bone]++] = span;
-    });
+    lod.influenceSpans = BuildInfluenceSpanLists(lod.runs, lod.boneIndices, lod.vertexCount, nodes_.size());
 }
 
 void Mesh::SkinObjectVertices(int level, int object, const std::int32_t* nodeMap, const Matrix4* matrices,

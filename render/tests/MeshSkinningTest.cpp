@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 
 namespace {
@@ -109,6 +110,39 @@ TEST_F(MeshSkinningTest, SpansFollowRunsSlotsAndBones)
         auto mesh = LoadSkin(positions, c.influences);
         const MeshObjectLevel& lod = mesh->Object(0, 0);
         EXPECT_EQ(Spans(lod.influenceSpans[c.list]), c.spans) << c.name;
+    }
+}
+
+TEST_F(MeshSkinningTest, SpanListsRebuildEachSpanFromItsEntryAndRun)
+{
+    const struct {
+        const char* name;
+        std::vector<SkinRun> runs;
+        std::vector<std::uint32_t> bones;
+        std::int32_t vertexCount;
+        std::array<std::vector<SpanValues>, kMaxBonesPerVertex> lists;
+    } cases[] = {
+        {"a run without vertices between two runs of two influences",
+         {{2, 2}, {2, 0}, {1, 0}, {2, 1}},
+         {3, 0, 3, 1, 0, 2},
+         3,
+         {{{}, {{0, 1, 0, 1, false}, {0, 4, 2, 1, true}, {1, 3, 1, 1, false}, {2, 5, 2, 1, false}, {3, 0, 0, 2, true}}}}},
+        {"runs past the vertex count hold no spans", {{1, 2}, {3, 1}}, {5, 5, 1, 2, 3}, 2, {{{{5, 0, 0, 2, true}}}}},
+        {"one bone over every slot of four",
+         {{4, 2}},
+         {0, 0, 0, 0, 0, 0, 0, 0},
+         2,
+         {{{}, {}, {}, {{0, 0, 0, 2, true}, {0, 1, 0, 2, false}, {0, 2, 0, 2, false}, {0, 3, 0, 2, false}}}}},
+    };
+    for (const auto& c : cases) {
+        const auto lists = BuildInfluenceSpanLists(c.runs, c.bones, c.vertexCount, 6);
+        for (int k = 0; k < kMaxBonesPerVertex; ++k) {
+            EXPECT_EQ(Spans(lists[k]), c.lists[k]) << c.name << ", list " << k;
+            ASSERT_EQ(lists[k].size(), c.lists[k].size()) << c.name;
+            EXPECT_EQ(lists[k].empty(), c.lists[k].empty()) << c.name;
+            for (std::size_t i = lists[k].size(); i-- > 0;)
+                EXPECT_EQ(lists[k][i].firstVertex, c.lists[k][i].firstVertex) << c.name << ", span " << i;
+        }
     }
 }
 
