@@ -19,6 +19,11 @@ void PrefaultPages(void* start, std::size_t bytes)
     const std::uintptr_t last = (begin + bytes) & ~(pageSize - 1);
     if (last <= first || last - first < kMinimumPages * pageSize)
         return;
+    // Storage that the heap hands out again is in place already; walking it
+    // would cost more than it saves.
+    unsigned char resident = 0;
+    if (mincore(reinterpret_cast<void*>(last - pageSize), pageSize, &resident) == 0 && (resident & 1))
+        return;
     // Linux 5.14 and later; older systems answer EINVAL and fault as before.
     madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
 }
