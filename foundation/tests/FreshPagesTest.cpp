@@ -5,18 +5,27 @@
 #include <algorithm>
 #include <cstdint>
 #include <numeric>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
 TEST(FreshPagesTest, PrefaultingKeepsTheBytesOfTouchedPages)
 {
-    std::vector<std::uint8_t> bytes(200000);
-    std::iota(bytes.begin(), bytes.end(), std::uint8_t{7});
-    const std::vector<std::uint8_t> before = bytes;
-    PrefaultPages(bytes.data() + 3, bytes.size() - 5);
-    PrefaultPages(bytes.data(), 100); // less than a page
-    EXPECT_EQ(bytes, before);
+    // Written pages followed by untouched ones, so that the pages are put in place.
+    const std::size_t pageSize = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t size = 16 * pageSize;
+    void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(block, MAP_FAILED);
+    auto* bytes = static_cast<std::uint8_t*>(block);
+    std::vector<std::uint8_t> expected(size, 0);
+    std::iota(expected.begin(), expected.begin() + size / 2 + 3, std::uint8_t{7});
+    std::copy(expected.begin(), expected.begin() + size / 2 + 3, bytes);
+    PrefaultPages(bytes + 3, size - 5);
+    PrefaultPages(bytes, 100); // less than a page
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes, bytes + size), expected);
+    munmap(block, size);
 }
 
 TEST(FreshPagesTest, FreshArraysHoldExactlyTheirCountOfZeroItems)
