@@ -1,51 +1,14 @@
 #include "foundation/Quaternion.h"
 
+#include "foundation/SlerpWeights.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr float kSlerpLinearAbove = 0.99999f;
 constexpr float kPreparedSlerpLinearAbove = 0.99995f;
 constexpr float kLinearAngle = -1.0f;
-
-// acos x = sqrt(1 - x) P(x) on [0, 1], P of degree 7 (absolute error below
-// 2e-8), summed in pairs so that the multiplications run side by side.
-float AcosFactor(float x)
-{
-    const float x2 = x * x;
-    const float x4 = x2 * x2;
-    const float p01 = 1.5707963050f - 0.2145988016f * x;
-    const float p23 = 0.0889789874f - 0.0501743046f * x;
-    const float p45 = 0.0308918810f - 0.0170881256f * x;
-    const float p67 = 0.0066700901f - 0.0012624911f * x;
-    return (p01 + x2 * p23) + x4 * (p45 + x2 * p67);
-}
-
-// sin u / u for u in [0, pi / 2], given u^2, by the series of sin u to u^11
-// (truncation below 6e-8), without branches.
-float SinOverArgument(float u2)
-{
-    const float u4 = u2 * u2;
-    const float u8 = u4 * u4;
-    const float s01 = 1.0f - u2 * (1.0f / 6.0f);
-    const float s23 = 1.0f / 120.0f - u2 * (1.0f / 5040.0f);
-    const float s45 = 1.0f / 362880.0f - u2 * (1.0f / 39916800.0f);
-    return (s01 + u4 * s23) + u8 * s45;
-}
-
-// cos u for u in [0, pi / 2], given u^2, by its series to u^12 (truncation
-// below 7e-9).
-float CosOfQuarterTurn(float u2)
-{
-    const float u4 = u2 * u2;
-    const float u8 = u4 * u4;
-    const float c01 = 1.0f - u2 * 0.5f;
-    const float c23 = 1.0f / 24.0f - u2 * (1.0f / 720.0f);
-    const float c45 = 1.0f / 40320.0f - u2 * (1.0f / 3628800.0f);
-    const float c6 = 1.0f / 479001600.0f;
-    return (c01 + u4 * c23) + u8 * (c45 + u4 * c6);
-}
 
 // w0 this + w1 q, or w0 this - w1 q when negate.
 Quaternion Blend(const Quaternion& p, const Quaternion& q, float w0, float w1, bool negate)
@@ -160,33 +123,8 @@ Matrix4 Quaternion::GetMatrix() const
 Quaternion Quaternion::Slerp(const Quaternion& q, float t) const
 {
     const float d = (x * q.x + y * q.y) + (z * q.z + w * q.w); // in pairs: a shorter chain
-    const bool negate = d < 0.0f;
-    const float cosine = negate ? -d : d;
-    float w0 = 1.0f - t;
-    float w1 = t;
-    if (cosine <= kSlerpLinearAbove) {
-        // sin((1 - t) a) / sin a as cos(t a) - cos a sin(t a) / sin a: one
-        // sine and cosine pair in place of three sines.
-        const float inverseSine = 1.0f / std::sqrt((1.0f - cosine) * (1.0f + cosine));
-        const float root = std::sqrt(1.0f - cosine);
-        const float factor = AcosFactor(cosine);
-        const float ta = t * root * factor;
-        if (t >= 0.0f && t <= 1.0f) {
-            // The angle is at most pi / 2, so t a lies in the series' quarter
-            // turn; (t a)^2 without the square root and t a / sin a beside the
-            // series keep the chain short.
-            const float ta2 = (t * t * (1.0f - cosine)) * (factor * factor);
-            const float sineRatio = SinOverArgument(ta2);
-            const float scale = ta * inverseSine;
-            w0 = CosOfQuarterTurn(ta2) - sineRatio * (scale * cosine);
-            w1 = sineRatio * scale;
-        } else {
-            const float sine = std::sin(ta) * inverseSine;
-            w0 = std::cos(ta) - sine * cosine;
-            w1 = sine;
-        }
-    }
-    return Blend(*this, q, w0, w1, negate);
+    const SlerpWeights weights = SlerpWeightsForDot(d, t);
+    return Blend(*this, q, weights.w0, weights.w1, false);
 }
 
 void Quaternion::PrepareSlerp(const Quaternion& q, std::uint8_t& negate, float& angle, float& inverseSine) const
@@ -213,8 +151,8 @@ Quaternion Quaternion::SlerpPrepared(
         // The prepared angle is at most pi / 2: both in the series' quarter turn.
         const float u0 = (1.0f - t) * angle;
         const float u1 = t * angle;
-        w0 = SinOverArgument(u0 * u0) * (u0 * inverseSine);
-        w1 = SinOverArgument(u1 * u1) * (u1 * inverseSine);
+        w0 = slerp_series::SinOverArgument(u0 * u0) * (u0 * inverseSine);
+        w1 = slerp_series::SinOverArgument(u1 * u1) * (u1 * inverseSine);
     } else if (angle >= 0.0f) {
         w0 = std::sin((1.0f - t) * angle) * inverseSine;
         w1 = std::sin(t * angle) * inverseSine;

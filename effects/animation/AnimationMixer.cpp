@@ -1,5 +1,6 @@
 #include "effects/animation/AnimationMixer.h"
 
+#include "effects/animation/BlendQueue.h"
 #include "effects/animation/ChunkElements.h"
 #include "effects/animation/ClipCache.h"
 #include "effects/animation/KeyTransform.h"
@@ -148,21 +149,18 @@ float AnimationMixer::ObjectWeight(const WeightChannel& channel, int object) con
 void AnimationMixer::EvaluateObject(int i, float, KeyTransform& out) const
 {
     out = IdentityKeyTransform;
+    BlendQueue queue(out);
     float total = 0.0f;
     for (const WeightChannel* c = channels_; c; c = c->next) {
         const float w = ObjectWeight(*c, i);
         if (!(w > 0.01f) || !c->clip || i >= c->clip->GetObjectCount())
             continue;
-        KeyTransform pose = IdentityKeyTransform;
-        c->clip->EvaluateObject(i, c->hold == -1 ? c->clipTime : 0.0f, pose);
         total += w;
-        out.Blend(pose, w / total);
+        c->clip->EvaluateObject(i, c->hold == -1 ? c->clipTime : 0.0f, queue.Add(w / total));
     }
-    if (total < 0.2f) {
-        KeyTransform pose = IdentityKeyTransform;
-        template_->EvaluateObject(i, 0.0f, pose);
-        out.Blend(pose, 0.2f / (total + 0.2f));
-    }
+    if (total < 0.2f)
+        template_->EvaluateObject(i, 0.0f, queue.Add(0.2f / (total + 0.2f)));
+    queue.Flush();
 }
 
 void AnimationMixer::Tick(float time)
