@@ -125,7 +125,8 @@ void CFrameWnd::OnMenuAboutToShow(QMenu* menu)
         state.DoUpdate(this, true);
         action->setEnabled(state.enabled);
         if (state.checkChanged) {
-            action->setCheckable(true);
+            // an unchecked item shows no mark at all, as in a Win32 menu
+            action->setCheckable(state.check > 0);
             action->setChecked(state.check > 0);
         }
         if (state.textChanged)

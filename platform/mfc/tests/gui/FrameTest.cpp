@@ -44,6 +44,7 @@ constexpr UINT Disabled = ID_FILE_SAVE; // the view disables it
 constexpr UINT Nobody = 40005;
 
 std::vector<std::string> g_log;
+int g_moveCheck = 0;
 
 class TestDocument : public CDocument {
 public:
@@ -69,6 +70,7 @@ public:
         MapCommand(ToolMove, [] { g_log.push_back("move"); });
         MapUpdate(Disabled, [](CCmdUI* ui) { ui->Enable(FALSE); });
         MapUpdate(ToolSelect, [](CCmdUI* ui) { ui->SetCheck(1); });
+        MapUpdate(ToolMove, [](CCmdUI* ui) { ui->SetCheck(g_moveCheck); });
         MapPrintCommands();
     }
 };
@@ -164,6 +166,35 @@ TEST_F(FrameTest, ADisabledOrUnansweredCommandIsNotCarriedOut)
     QAction* toolbarItem = MenuAction("&View", ID_VIEW_TOOLBAR);
     ASSERT_NE(toolbarItem, nullptr);
     EXPECT_TRUE(toolbarItem->isChecked());
+}
+
+// The editor's update handlers set every item's check; only a checked item
+// shows a mark (Qt draws an empty box beside every checkable item).
+TEST_F(FrameTest, AMenuItemShowsACheckMarkOnlyWhileItsUpdateChecksIt)
+{
+    QAction* tools = nullptr;
+    for (QAction* top : frame_->MainWindow()->menuBar()->actions())
+        if (top->text() == QStringLiteral("&View"))
+            for (QAction* item : top->menu()->actions())
+                if (item->menu())
+                    tools = item;
+    ASSERT_NE(tools, nullptr);
+    QMenu* menu = tools->menu();
+    auto item = [menu](UINT id) {
+        for (QAction* action : menu->actions())
+            if (action->property("commandId").toUInt() == id)
+                return action;
+        return static_cast<QAction*>(nullptr);
+    };
+    ASSERT_NE(item(ToolSelect), nullptr);
+    ASSERT_NE(item(ToolMove), nullptr);
+    for (int check : {0, 1, 0}) {
+        g_moveCheck = check;
+        frame_->OnMenuAboutToShow(menu);
+        EXPECT_EQ(item(ToolMove)->isCheckable(), check == 1) << check;
+        EXPECT_EQ(item(ToolMove)->isChecked(), check == 1) << check;
+        EXPECT_TRUE(item(ToolSelect)->isChecked()) << check;
+    }
 }
 
 ScriptedDialogs::PrintAnswer PrintToFile(const std::filesystem::path& path)
