@@ -1,5 +1,6 @@
 #include "effects/particles/Particle.h"
 
+#include "effects/particles/BeamList.h"
 #include "effects/particles/PEmitter.h"
 #include "effects/particles/ParticleCurves.h"
 #include "effects/particles/ParticleHooks.h"
@@ -10,6 +11,7 @@
 #include "foundation/Random.h"
 #include "render/ViewFrustum.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -356,7 +358,8 @@ inline void Particle::UpdateFrame(float age)
     }
 }
 
-void Particle::Update(float t)
+// Inline: the update pass runs it for every particle.
+[[gnu::always_inline]] inline void Particle::UpdateOnce(float t)
 {
     if (t < lastUpdateTime)
         t = lastUpdateTime;
@@ -417,6 +420,8 @@ void Particle::Update(float t)
     if (entityName)
         UpdateBoundEntityHook(entityHandle, owner.position, owner.params.forward, owner.ownerId);
 }
+
+void Particle::Update(float t) { UpdateOnce(t); }
 
 // A bound particle past its life repeats it with the repeat flag, else holds at its end.
 void Particle::HoldBoundAge(float t, float& age, float& a)
@@ -529,5 +534,77 @@ void Particle::UpdateSounds()
                                     : -1;
     } else if (sound2DHandle != -1) {
         UpdateParticleSound2D(sound2DHandle, owner, sound2DVolume, sound2DPan);
+    }
+}
+
+// The update pass, here beside the update so that the update runs inline for
+// each particle.
+namespace {
+
+// The step as the f32 0.1, so that a frame exactly 0.1 s late is one update.
+constexpr double kSubStep = 0.1f;
+// Sub-steps of one frame: those of the last 4 s, the oldest age emission creates.
+constexpr long kMaxSubSteps = 40;
+
+// A frame more than 0.1 s after the last update: the 0.1 s steps before
+// `time`, at last + 0.1 k for every k with 0.1 k < time - last, then `time`.
+void UpdateInSteps(Particle& particle, float time)
+{
+    const double last = particle.lastUpdateTime;
+    const double difference = static_cast<double>(time) - last;
+    if (difference > kSubStep) {
+        const long steps = static_cast<long>(std::ceil(std::min(difference, 1e9) / kSubStep)) - 1;
+        for (long k = std::max(1L, steps - kMaxSubSteps + 1); k <= steps; ++k)
+            particle.Update(static_cast<float>(last + kSubStep * static_cast<double>(k)));
+    }
+    particle.Update(time);
+}
+
+void GrowBox(PEmitter& emitter, const Vector3& low, const Vector3& high)
+{
+    Vector3& min = emitter.boundsMin;
+    Vector3& max = emitter.boundsMax;
+    min = {std::min(min.x, low.x), std::min(min.y, low.y), std::min(min.z, low.z)};
+    max = {std::max(max.x, high.x), std::max(max.y, high.y), std::max(max.z, high.z)};
+}
+
+void GrowByBeam(PEmitter& emitter, std::int32_t beamId)
+{
+    Vector3 low, high;
+    if (GetBeamBounds(beamId, &low, &high))
+        GrowBox(emitter, low, high);
+}
+
+// The emitter's bounds grown to hold the particle: its draw position with the
+// larger of its width and height on every axis, or its beam's box.
+inline void GrowBounds(PEmitter& emitter, const Particle& particle)
+{
+    if (particle.beamId != -1) {
+        GrowByBeam(emitter, particle.beamId);
+        return;
+    }
+    // Axis by axis: the vector forms go through shuffles.
+    const float r = std::max(particle.width, particle.height);
+    const Vector3& at = particle.drawPosition;
+    Vector3& min = emitter.boundsMin;
+    Vector3& max = emitter.boundsMax;
+    min.x = std::min(min.x, at.x - r);
+    min.y = std::min(min.y, at.y - r);
+    min.z = std::min(min.z, at.z - r);
+    max.x = std::max(max.x, at.x + r);
+    max.y = std::max(max.y, at.y + r);
+    max.z = std::max(max.z, at.z + r);
+}
+
+} // namespace
+
+void UpdateListedParticles(float time)
+{
+    for (Particle* particle = GetParticleListHead(); particle; particle = particle->next) {
+        if (time - particle->lastUpdateTime <= 0.1f)
+            particle->UpdateOnce(time);
+        else
+            UpdateInSteps(*particle, time);
+        GrowBounds(*particle->emitter, *particle);
     }
 }

@@ -147,6 +147,8 @@ public:
     float sortDepth = 0.0f;
 
 private:
+    friend void UpdateListedParticles(float time);
+    void UpdateOnce(float time);
     void TakeEmitterValues();
     struct LightWork;
     void ApplyProperties(float a, float dt, LightWork& light);

@@ -8,15 +8,9 @@
 #include "effects/particles/ParticleSystems.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 namespace {
-
-// The step as the f32 0.1, so that a frame exactly 0.1 s late is one update.
-constexpr double kSubStep = 0.1f;
-// Sub-steps of one frame: those of the last 4 s, the oldest age emission creates.
-constexpr long kMaxSubSteps = 40;
 
 // A sound that loops for ever stops with its particle; others play on.
 void ReleaseSound(std::int32_t handle, std::uint16_t loopCount)
@@ -88,59 +82,6 @@ void RemoveFinishedParticles(float time)
     order.erase(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(kept));
 }
 
-// The 0.1 s steps before `time`: at last + 0.1 k for every k with 0.1 k < time - last.
-void UpdateInSteps(Particle& particle, float time)
-{
-    if (time - particle.lastUpdateTime <= 0.1f) {
-        particle.Update(time);
-        return;
-    }
-    const double last = particle.lastUpdateTime;
-    const double difference = static_cast<double>(time) - last;
-    if (difference > kSubStep) {
-        const long steps = static_cast<long>(std::ceil(std::min(difference, 1e9) / kSubStep)) - 1;
-        for (long k = std::max(1L, steps - kMaxSubSteps + 1); k <= steps; ++k)
-            particle.Update(static_cast<float>(last + kSubStep * static_cast<double>(k)));
-    }
-    particle.Update(time);
-}
-
-void GrowBox(PEmitter& emitter, const Vector3& low, const Vector3& high)
-{
-    Vector3& min = emitter.boundsMin;
-    Vector3& max = emitter.boundsMax;
-    min = {std::min(min.x, low.x), std::min(min.y, low.y), std::min(min.z, low.z)};
-    max = {std::max(max.x, high.x), std::max(max.y, high.y), std::max(max.z, high.z)};
-}
-
-void GrowByBeam(PEmitter& emitter, std::int32_t beamId)
-{
-    Vector3 low, high;
-    if (GetBeamBounds(beamId, &low, &high))
-        GrowBox(emitter, low, high);
-}
-
-// The emitter's bounds grown to hold the particle: its draw position with the
-// larger of its width and height on every axis, or its beam's box.
-inline void GrowBounds(PEmitter& emitter, const Particle& particle)
-{
-    if (particle.beamId != -1) {
-        GrowByBeam(emitter, particle.beamId);
-        return;
-    }
-    // Axis by axis: the vector forms go through shuffles.
-    const float r = std::max(particle.width, particle.height);
-    const Vector3& at = particle.drawPosition;
-    Vector3& min = emitter.boundsMin;
-    Vector3& max = emitter.boundsMax;
-    min.x = std::min(min.x, at.x - r);
-    min.y = std::min(min.y, at.y - r);
-    min.z = std::min(min.z, at.z - r);
-    max.x = std::max(max.x, at.x + r);
-    max.y = std::max(max.y, at.y + r);
-    max.z = std::max(max.z, at.z + r);
-}
-
 } // namespace
 
 ParticleListState& GetParticleListState()
@@ -162,10 +103,7 @@ ParticleWind& GetParticleWind()
 void UpdateAllParticles(float time)
 {
     RemoveFinishedParticles(time);
-    for (Particle* particle = GetParticleListHead(); particle; particle = particle->next) {
-        UpdateInSteps(*particle, time);
-        GrowBounds(*particle->emitter, *particle);
-    }
+    UpdateListedParticles(time);
 }
 
 void DeleteAllParticles()

@@ -12,3 +12,7 @@ struct ParticleListState {
     std::vector<Particle*> order;
 };
 ParticleListState& GetParticleListState();
+
+// The update pass of UpdateAllParticles: every particle in list order, in
+// steps of at most 0.1 s, its emitter's bounds grown to hold it.
+void UpdateListedParticles(float time);
