@@ -94,20 +94,40 @@ bool WriteFiles(std::string& error)
            WriteSampleParticles(error) && WriteSamplePack(error);
 }
 
-} // namespace
-
-bool WriteSampleGame(const std::string& folder, const std::string& registryFile, std::string& error)
+// The folder's absolute path and its Windows form; false when the editor's
+// path settings could not hold it.
+bool SampleRoot(const std::string& folder, std::filesystem::path& root, std::string& windowsRoot, std::string& error)
 {
     std::error_code failed;
-    const std::filesystem::path root = std::filesystem::absolute(folder, failed).lexically_normal();
-    const std::string windowsRoot = WindowsFormOf((root.string().ends_with('/') ? root.parent_path() : root).string());
+    root = std::filesystem::absolute(folder, failed).lexically_normal();
+    windowsRoot = WindowsFormOf((root.string().ends_with('/') ? root.parent_path() : root).string());
     if (const std::size_t longest = LongestSettingPath(windowsRoot); longest > kLongestSettingPath) {
         error = "the game folder " + root.string() + " is too deep: its settings would hold a path of " +
                 std::to_string(longest) + " characters, and the editor keeps at most " +
                 std::to_string(kLongestSettingPath);
         return false;
     }
-    if (!MakeFolders(root, error))
+    return true;
+}
+
+bool WriteSettingsInto(const std::string& windowsRoot, const std::string& registryFile, std::string& error)
+{
+    std::error_code failed;
+    RegistryFileOverride inRegistry(std::filesystem::absolute(registryFile, failed).string());
+    if (!WriteSampleSettings(windowsRoot)) {
+        error = "cannot write the settings into " + registryFile;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool WriteSampleGame(const std::string& folder, const std::string& registryFile, std::string& error)
+{
+    std::filesystem::path root;
+    std::string windowsRoot;
+    if (!SampleRoot(folder, root, windowsRoot, error) || !MakeFolders(root, error))
         return false;
     {
         InFolder inFolder(root);
@@ -120,10 +140,12 @@ bool WriteSampleGame(const std::string& folder, const std::string& registryFile,
         if (!written)
             return false;
     }
-    RegistryFileOverride inRegistry(std::filesystem::absolute(registryFile, failed).string());
-    if (!WriteSampleSettings(windowsRoot)) {
-        error = "cannot write the settings into " + registryFile;
-        return false;
-    }
-    return true;
+    return WriteSettingsInto(windowsRoot, registryFile, error);
+}
+
+bool WriteSampleGameSettings(const std::string& folder, const std::string& registryFile, std::string& error)
+{
+    std::filesystem::path root;
+    std::string windowsRoot;
+    return SampleRoot(folder, root, windowsRoot, error) && WriteSettingsInto(windowsRoot, registryFile, error);
 }

@@ -8,3 +8,6 @@
 // `error` set when a file cannot be written or the folder is too deep for the
 // editor's 260-byte path settings.
 bool WriteSampleGame(const std::string& folder, const std::string& registryFile, std::string& error);
+
+// Only the "Settings" for an existing sample folder, into `registryFile`.
+bool WriteSampleGameSettings(const std::string& folder, const std::string& registryFile, std::string& error);

@@ -223,6 +223,21 @@ TEST_F(SampleGameTest, SecondRunWritesTheSameBytes)
     EXPECT_TRUE(changed.empty()) << ::testing::PrintToString(changed);
 }
 
+TEST_F(SampleGameTest, SettingsAloneAreWrittenBesideAnExistingFolder)
+{
+    const auto before = FolderBytes(root);
+    std::filesystem::remove(registry.File());
+    std::string error;
+    ASSERT_TRUE(WriteSampleGameSettings(root.string(), registry.File().string(), error)) << error;
+    ASSERT_TRUE(std::filesystem::exists(registry.File()));
+    RegistryKey settings;
+    ASSERT_TRUE(settings.Create(HKEY_CURRENT_USER, kSettingsKey));
+    char gamePath[kSettingTextSize] = {};
+    settings.QueryValue("game path", gamePath, sizeof gamePath - 1);
+    EXPECT_EQ(std::string(gamePath), WindowsForm(root));
+    EXPECT_EQ(FolderBytes(root), before);
+}
+
 TEST(SampleGameFolder, TooDeepAFolderIsRefusedBeforeAnythingIsWritten)
 {
     TempDir dir;
