@@ -392,7 +392,7 @@ TEST_F(MeshModelTest, BufferReleaseClearsTheFirstSlotPerLevel)
 {
     FixtureMesh base;
     base.objects.push_back(MakeRigidObject("hull", 3));
-    base.objects.push_back(MakeSkinnedObject("crew", {{1, 2}, {3, 2}}, 2));
+    base.objects.push_back(MakeSkinnedObject("cabin", {{1, 2}, {3, 2}}, 2));
     base.objects.push_back(MakeRigidObject("deck", 3));
     WriteMeshFixture("s.msh", base);
     WriteMeshFixture("s_lod1.msh", base);
