@@ -65,9 +65,12 @@ void CDravolinth2000Doc::SetPathName(const char* path, BOOL)
 BOOL CDravolinth2000Doc::SaveModified()
 {
     EditorCore& core = g_editorCore;
+    // a save that was wanted but refused (a read-only file) keeps the mesh
+    // open: closing or opening another would drop the changes
     if (core.meshChanged && core.noSaveMesh == 0
-        && Ask("Model has been changed !! Do you want\nto save changes ?", "Save File Confirmation"))
-        core.SaveMesh(nullptr);
+        && Ask("Model has been changed !! Do you want\nto save changes ?", "Save File Confirmation")
+        && !core.SaveMesh(nullptr))
+        return FALSE;
     if (core.texturesChanged && Ask("Do you want to save all changed textures?", "Save Textures Confirmation"))
         core.SaveChangedTextures();
     if (core.materialsChanged && Ask("Do you want to save all changed materials?", "Save Materials Confirmation"))
@@ -84,8 +87,8 @@ void CDravolinth2000Doc::OnFileOpen()
         return;
     SetCurrentDirectoryA(g_editorCore.gameFolder.c_str());
     // unsaved UV work and material edits are not dropped without a question
-    if (AnythingChanged())
-        SaveModified();
+    if (AnythingChanged() && !SaveModified())
+        return;
     const std::string path = dialog.GetPathName();
     OnOpenDocument(path.c_str());
 }

@@ -8,6 +8,7 @@
 #include "testing/MeshFixture.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -124,6 +125,47 @@ TEST_F(DocumentTest, ClosingQuestionsAndNoSaveMesh)
     }
     g_editorCore.meshChanged = g_editorCore.texturesChanged = g_editorCore.materialsChanged = 0;
     g_editorCore.noSaveMesh = 0;
+}
+
+// Yes to saving a read-only mesh shows why it was not saved; the editor then
+// neither closes nor opens another mesh over the changes.
+TEST_F(DocumentTest, ARefusedSaveKeepsTheChangedMeshOpen)
+{
+    ASSERT_NE(app->OpenDocumentFile(hull.c_str()), nullptr);
+    const std::filesystem::path file = game / "hull.msh";
+    std::filesystem::permissions(file, std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                           std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+    const std::string bytes = ReadFileBytes(file);
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"close", [this] { Frame().OnClose(); }},
+        {"recent file", [this] { app->OpenDocumentFile(deck.c_str()); }},
+        {"open mesh", [this] {
+             dialogs.AnswerFile(deck);
+             Frame().ExecuteCommand(ID_FILE_OPEN);
+         }},
+    };
+    for (const Case& c : cases) {
+        ScriptedMessageBoxes answers;
+        g_editorCore.meshChanged = 1;
+        answers.Answer(IDYES);
+        answers.Answer(IDOK);
+        c.act();
+        ASSERT_EQ(answers.Shown().size(), 2u) << c.what;
+        EXPECT_EQ(answers.Shown()[1].text, "Mesh file \"" + hull + "\" is read-only. You should check-out it") << c.what;
+        ASSERT_NE(AfxGetMainWnd(), nullptr) << c.what;
+        ASSERT_TRUE(AfxGetMainWnd()->GetSafeHwnd()) << c.what;
+        EXPECT_EQ(Document().GetTitle(), hull) << c.what;
+        EXPECT_STREQ(g_editorCore.meshPath, hull.c_str()) << c.what;
+        EXPECT_EQ(g_editorCore.meshChanged, 1u) << c.what;
+    }
+    EXPECT_EQ(ReadFileBytes(file), bytes);
+    g_editorCore.meshChanged = 0;
+    std::filesystem::permissions(file, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
 }
 
 TEST_F(DocumentTest, OpenMeshAsksTheClosingQuestionsFirstWhenSomethingChanged)
