@@ -18,6 +18,7 @@
 #include "testing/CommaDecimalLocale.h"
 #include "testing/MeshFixture.h"
 #include "testing/PsfFixture.h"
+#include "testing/QtClippedTexts.h"
 #include "testing/QtScriptedDialogs.h"
 #include "testing/QtTestApplication.h"
 #include "testing/ScriptedMessageBoxes.h"
@@ -26,6 +27,7 @@
 
 #include <QWidget>
 #include <filesystem>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -321,6 +323,21 @@ TEST_F(AnimationDlgTest, TheDetailPanelFollowsTheSelectedRow)
     dialog().OnDialogKey(VK_RETURN);
     dialog().OnDialogKey(VK_ESCAPE);
     EXPECT_TRUE(dialog().IsWindowVisible());
+}
+
+TEST_F(AnimationDlgTest, EveryTextFitsItsControl)
+{
+    FixtureAni ani = WalkClip();
+    ani.soundEvents = {{0, 64, 32, 2, 0.5f, "hit.wav"}, {1, 100, 200, 1, 0.75f, "boom.wav"}};
+    ani.particleEvents = {{1, 0.25f, "fire"}};
+    OpenMesh();
+    OpenWalk(ani);
+    HTREEITEM sounds = tree().GetRootItem();
+    // Both sound kinds' parameter labels, and the particle row's combo.
+    for (HTREEITEM row : {Row(sounds, 0), Row(sounds, 1), Row(tree().GetNextSiblingItem(sounds), 0)}) {
+        tree().SelectItem(row);
+        EXPECT_THAT(ClippedControlTexts(*dialog().GetWidget()), ::testing::IsEmpty()) << tree().GetItemText(row);
+    }
 }
 
 TEST_F(AnimationDlgTest, InsertAddsAnEventToTheSelectedNodesList)

@@ -13,11 +13,13 @@
 #include "platform/mfc/VirtualKeys.h"
 #include "platform/win32/CurrentDirectory.h"
 #include "testing/CommaDecimalLocale.h"
+#include "testing/QtClippedTexts.h"
 #include "testing/QtScriptedDialogs.h"
 #include "testing/QtTestApplication.h"
 #include "testing/TgaFixture.h"
 
 #include <QImage>
+#include <gmock/gmock.h>
 #include <QWidget>
 #include <cstring>
 
@@ -48,6 +50,15 @@ TEST_F(AdvancedEmitDlgTest, InitialisationFillsTheListsAndFields)
     dialog().OnDialogKey(VK_RETURN);
     dialog().OnDialogKey(VK_ESCAPE);
     EXPECT_TRUE(dialog().GetSafeHwnd() && dialog().IsWindowVisible());
+}
+
+TEST_F(AdvancedEmitDlgTest, EveryTextFitsItsControl)
+{
+    // The labels and generator texts the dialog sets itself, and the key state list.
+    dialog().SetDlgItemText(1146, "Wait time\n[s]");
+    EXPECT_THAT(ClippedControlTexts(*dialog().GetWidget()), ::testing::IsEmpty());
+    dialog().SetDlgItemText(1146, "Cycle angle");
+    EXPECT_THAT(ClippedControlTexts(*dialog().GetWidget()), ::testing::IsEmpty());
 }
 
 TEST_F(AdvancedEmitDlgTest, ShowingAnEmitterWritesItsShownTextsBack)
