@@ -4,6 +4,7 @@
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/HandleScrollBar.h"
 #include "platform/mfc/DC.h"
+#include "platform/mfc/GroupBoxWidget.h"
 #include "platform/mfc/Text.h"
 #include "platform/mfc/WindowStyles.h"
 
@@ -98,7 +99,7 @@ QWidget* MakeButton(QWidget* dialog, const ControlResource& c, QButtonGroup*& gr
     QAbstractButton* button = nullptr;
     switch (type) {
     case BS_GROUPBOX: {
-        auto* box = new QGroupBox(text, dialog);
+        auto* box = new GroupBoxWidget(text, dialog);
         box->setAttribute(Qt::WA_TransparentForMouseEvents);
         return box;
     }
