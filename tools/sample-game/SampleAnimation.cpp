@@ -42,6 +42,7 @@ std::vector<ClipObject> WalkObjects()
         {"bone_root", -1, none, {0, 0, 0}, {0, 0, 0}},
         {"bone_arm", 0, {0, 0, half, half}, {0, 0, 30}, {0, 0, 30}}, // a quarter turn about z
         {"dummy01", -1, none, {0, 20, 40}, {10, 20, 40}},            // 10 units along x
+        {"body", -1, none, {0, 0, 0}, {0, 0, 0}}, // the skinned object: its bones move it
     };
 }
 

@@ -117,7 +117,7 @@ TEST_F(SampleGameTest, WalkClipCarriesItsSoundAndParticleEvents)
     KeyframeAnimation* walk = LoadAnimationClip("Models\\character\\walk.ani", 0);
     ASSERT_NE(walk, nullptr);
     EXPECT_FLOAT_EQ(walk->GetLength(), 1.0f);
-    EXPECT_EQ(walk->GetObjectCount(), 3);
+    EXPECT_EQ(walk->GetObjectCount(), 4);
     EXPECT_EQ(walk->GetSoundEventCount(), 1);
     EXPECT_EQ(walk->GetParticleEventCount(), 1);
     delete walk;

@@ -2,6 +2,7 @@
 // crate from the command line, shown in the 3D view; then the particle mesh.
 #include "editor/app/tests/gui/EditorStartFixture.h"
 
+#include "editor/animation/AnimationDlg.h"
 #include "editor/app/SceneRecords.h"
 #include "editor/uv/ObjectWindow.h"
 #include "editor/view3d/View3DWindow.h"
@@ -72,6 +73,19 @@ TEST_F(MainJobTest, TheCharacterOpensInTheFirstStandardViewLookingAtItsTop)
     ASSERT_GT(front.width, 8);
     const std::uint32_t centre = FrontPixel(front.width / 2, front.height / 2);
     EXPECT_GT(Red(centre), Blue(centre) + 40) << std::hex << centre << ": the skin-coloured top cap";
+    EXPECT_EQ(Close(), 0);
+}
+
+// Every object of the character has its clip object in the walk clip, so the
+// clip attaches and the Animation dialog lists its sound and particle events.
+TEST_F(MainJobTest, TheWalkClipAttachesToTheCharacter)
+{
+    ASSERT_TRUE(Start({(game / "Models" / "character" / "character.msh").string()}));
+    ASSERT_TRUE(g_editorCore.AttachAnimation(WindowsForm(game / "Models" / "character" / "walk.ani").c_str()));
+    EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown().front().text;
+    CTreeCtrl& tree = g_animationDlg.tree;
+    EXPECT_EQ(tree.GetItemText(tree.GetChildItem(g_animationDlg.soundsNode)), "[ 0.50] step.wav (3D 768,1536,1)");
+    EXPECT_EQ(tree.GetItemText(tree.GetChildItem(g_animationDlg.particlesNode)), "[ 0.25] bone_arm - fire");
     EXPECT_EQ(Close(), 0);
 }
 
