@@ -101,7 +101,6 @@ void CAdvancedEmitDlg::DoDataExchange(CDataExchange* dx)
 BOOL CAdvancedEmitDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    FindKeyControls();
     currentEmitter = nullptr;
     valueColour = 0;
     GetDlgItem(kInsertValue)->EnableWindow(FALSE);

@@ -29,11 +29,6 @@ enum : int {
 constexpr int kKeyEditorIds[] = {kValueEdit,     kVarianceEdit, kStringEdit, kValueLabel,   kVarianceLabel, kStateLabel,
                                  kColourLabel,   kColour2Label, kValueColour, kVarianceColour, kStateList,   kPickFile,
                                  kTimeSlider,    kTimeEdit,     kTimeGroup,  kValueGroup};
-// The key editors, then the two value buttons.
-constexpr int kKeyControlIds[] = {kValueEdit,     kVarianceEdit, kStringEdit,  kValueLabel,     kVarianceLabel,
-                                  kStateLabel,    kColourLabel,  kColour2Label, kValueColour,   kVarianceColour,
-                                  kStateList,     kPickFile,     kTimeSlider,  kTimeEdit,       kTimeGroup,
-                                  kValueGroup,    kInsertValue,  kRemoveValue};
 
 constexpr std::uintptr_t kPropertyPosition = 0xFFFF;
 
@@ -53,19 +48,6 @@ float PercentTime(int percent) { return static_cast<float>(percent * 0.01); }
 bool IsNumericKind(std::uint32_t code) { return !IsColourKind(code) && !IsStateKind(code) && !IsStringKind(code); }
 
 } // namespace
-
-void CAdvancedEmitDlg::FindKeyControls()
-{
-    static_assert(std::size(kKeyControlIds) == std::tuple_size_v<decltype(keyControls_)>);
-    for (std::size_t i = 0; i < keyControls_.size(); ++i)
-        keyControls_[i] = GetDlgItem(kKeyControlIds[i]);
-}
-
-CWnd& CAdvancedEmitDlg::KeyControl(int id) const
-{
-    const auto found = std::find(std::begin(kKeyControlIds), std::end(kKeyControlIds), id);
-    return *keyControls_[static_cast<std::size_t>(found - std::begin(kKeyControlIds))];
-}
 
 void CAdvancedEmitDlg::SetUpKeyPickers()
 {
@@ -127,14 +109,14 @@ void CAdvancedEmitDlg::ShowKeyEditors()
     if (!currentEmitter)
         return;
     for (int id : kKeyEditorIds)
-        KeyControl(id).ShowWindow(SW_HIDE);
+        GetDlgItem(id)->ShowWindow(SW_HIDE);
     const SelectedKey selected = FindSelectedKey();
-    KeyControl(kRemoveValue).EnableWindow(selected.record != nullptr);
+    GetDlgItem(kRemoveValue)->EnableWindow(selected.record != nullptr);
     if (!selected.record)
         return;
     auto show = [this](std::initializer_list<int> ids) {
         for (int id : ids)
-            KeyControl(id).ShowWindow(SW_SHOW);
+            GetDlgItem(id)->ShowWindow(SW_SHOW);
     };
     show({kTimeSlider, kTimeEdit, kTimeGroup, kValueGroup});
     const std::uint32_t code = selected.record->code;
@@ -143,30 +125,30 @@ void CAdvancedEmitDlg::ShowKeyEditors()
         show({kValueColour, kVarianceColour, kColourLabel, kColour2Label});
         valueColour = ExchangeRedBlue(key.value);
         varianceColour = ExchangeRedBlue(key.variance);
-        KeyControl(kValueColour).Invalidate();
-        KeyControl(kVarianceColour).Invalidate();
+        GetDlgItem(kValueColour)->Invalidate();
+        GetDlgItem(kVarianceColour)->Invalidate();
     } else if (IsStateKind(code)) {
         show({kStateList, kStateLabel});
         keyStateList.SetCurSel(key.value != 0 ? 1 : 0);
     } else if (IsStringKind(code)) {
         show({kStringEdit});
-        keyStringEdit.SetWindowText(key.value == 0 ? "" : PoolString(currentEmitter->stringPool, key.value).c_str());
+        SetDlgItemText(kStringEdit, key.value == 0 ? "" : PoolString(currentEmitter->stringPool, key.value).c_str());
         if (FindPropertyKind(code)->pickerFilter)
             show({kPickFile});
     } else {
         show({kValueEdit, kValueLabel});
         if (HasVariance(code))
             show({kVarianceEdit, kVarianceLabel});
-        keyValueEdit.SetWindowText(FormatFloat(KeyFloat(key.value)).c_str());
-        keyVarianceEdit.SetWindowText(FormatFloat(KeyFloat(key.variance)).c_str());
+        SetDlgItemText(kValueEdit, FormatFloat(KeyFloat(key.value)).c_str());
+        SetDlgItemText(kVarianceEdit, FormatFloat(KeyFloat(key.variance)).c_str());
     }
     if (IsConstantKind(code))
         for (int id : {kTimeSlider, kTimeEdit, kTimeGroup})
-            KeyControl(id).ShowWindow(SW_HIDE);
+            GetDlgItem(id)->ShowWindow(SW_HIDE);
     // The shown texts write back through the fields' handlers.
     const int percent = KeyTimePercent(currentEmitter->keys[selected.index].time);
     timeSlider.SetPos(percent);
-    keyTimeEdit.SetWindowText(std::to_string(percent).c_str());
+    SetDlgItemText(kTimeEdit, std::to_string(percent).c_str());
 }
 
 void CAdvancedEmitDlg::RefreshKeyRow()
@@ -174,9 +156,9 @@ void CAdvancedEmitDlg::RefreshKeyRow()
     if (!currentEmitter)
         return;
     const HTREEITEM item = propertyTree.GetSelectedItem();
-    KeyControl(kInsertValue).EnableWindow(item != nullptr);
+    GetDlgItem(kInsertValue)->EnableWindow(item != nullptr);
     const SelectedKey selected = FindSelectedKey();
-    KeyControl(kRemoveValue).EnableWindow(selected.record != nullptr);
+    GetDlgItem(kRemoveValue)->EnableWindow(selected.record != nullptr);
     if (!selected.record)
         return;
     const std::string text =
@@ -276,7 +258,7 @@ void CAdvancedEmitDlg::OnKeyFieldEdited(int id)
     if (!selected.record)
         return;
     PropertyKey& key = currentEmitter->keys[selected.index];
-    const std::string text = KeyControl(id).GetWindowText();
+    const std::string text = GetDlgItemText(id);
     if (id == kStringEdit) {
         if (IsStringKind(selected.record->code) && text != PoolString(currentEmitter->stringPool, key.value))
             SetKeyString(text);
@@ -306,7 +288,7 @@ void CAdvancedEmitDlg::PickKeyColour(int id)
         colour = dialog.GetColor();
     PropertyKey& key = currentEmitter->keys[selected.index];
     (id == kValueColour ? key.value : key.variance) = ExchangeRedBlue(colour);
-    KeyControl(id).Invalidate();
+    GetDlgItem(id)->Invalidate();
     RefreshKeyRow();
 }
 
@@ -328,7 +310,7 @@ void CAdvancedEmitDlg::PickKeyFile()
     const std::optional<std::string> name = NameInFolder(g_editorCore, dialog.GetPathName(), folder, "folder");
     SetCurrentDirectoryA(g_editorCore.gameFolder.c_str());
     if (name)
-        keyStringEdit.SetWindowText(name->c_str());
+        SetDlgItemText(kStringEdit, name->c_str());
 }
 
 void CAdvancedEmitDlg::OnTimeEdited()
@@ -336,10 +318,10 @@ void CAdvancedEmitDlg::OnTimeEdited()
     const SelectedKey selected = FindSelectedKey();
     if (!selected.record)
         return;
-    const int typed = ParseInteger(keyTimeEdit.GetWindowText());
+    const int typed = ParseInteger(GetDlgItemText(kTimeEdit));
     const int percent = std::clamp(typed, 0, 100);
     if (percent != typed)
-        keyTimeEdit.SetWindowText(std::to_string(percent).c_str());
+        SetDlgItemText(kTimeEdit, std::to_string(percent).c_str());
     if (!timeFromSlider_)
         timeSlider.SetPos(percent);
     currentEmitter->keys[selected.index].time = PercentTime(percent);
@@ -351,9 +333,9 @@ void CAdvancedEmitDlg::OnSliderMoved(bool released)
     if (!currentEmitter)
         return;
     const int position = timeSlider.GetPos();
-    if (ParseInteger(keyTimeEdit.GetWindowText()) != position) {
+    if (ParseInteger(GetDlgItemText(kTimeEdit)) != position) {
         timeFromSlider_ = true;
-        keyTimeEdit.SetWindowText(std::to_string(position).c_str());
+        SetDlgItemText(kTimeEdit, std::to_string(position).c_str());
         timeFromSlider_ = false;
         RefreshKeyRow();
         const SelectedKey selected = FindSelectedKey();
