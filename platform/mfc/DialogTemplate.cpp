@@ -4,7 +4,6 @@
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/HandleScrollBar.h"
 #include "platform/mfc/DC.h"
-#include "platform/mfc/GroupBoxWidget.h"
 #include "platform/mfc/Text.h"
 #include "platform/mfc/WindowStyles.h"
 
@@ -99,7 +98,7 @@ QWidget* MakeButton(QWidget* dialog, const ControlResource& c, QButtonGroup*& gr
     QAbstractButton* button = nullptr;
     switch (type) {
     case BS_GROUPBOX: {
-        auto* box = new GroupBoxWidget(text, dialog);
+        auto* box = new QGroupBox(text, dialog);
         box->setAttribute(Qt::WA_TransparentForMouseEvents);
         return box;
     }
