@@ -137,7 +137,7 @@ void TakeEntry(MaterialRecord& record, const TextureEntry& entry, int slot)
 
 } // namespace
 
-CMaterialWindow::CMaterialWindow() : CPanelDialog(kTemplateId)
+CMaterialWindow::CMaterialWindow() : CPanelDialog(kTemplateId, kLayoutKey)
 {
     MapDividers(kDividerIds);
     for (int i = 0; i < 6; ++i) {
@@ -185,14 +185,6 @@ BOOL CMaterialWindow::OnInitDialog()
         spin.SetRange(0, 100);
     LayOutPanel(kPanelKey, kSectionNames);
     return TRUE;
-}
-
-void CMaterialWindow::OnDestroy()
-{
-    CPanelDialog::OnDestroy();
-    RECT rect;
-    GetWindowRect(&rect);
-    CEditorApp::SaveWindowLayout(rect, 1, kLayoutKey);
 }
 
 void CMaterialWindow::UpdateFromMaterial()

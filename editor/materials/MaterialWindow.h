@@ -15,7 +15,6 @@ public:
     BOOL OnInitDialog() override;
     void OnOK() override {}
     void OnCancel() override {}
-    void OnDestroy() override;
     void OnDrawItem(int id, DRAWITEMSTRUCT* item) override;
 
     // Refreshes the controls from the current material and writes its file.

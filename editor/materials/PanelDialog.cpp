@@ -1,8 +1,10 @@
 #include "editor/materials/PanelDialog.h"
 
+#include "editor/app/EditorApp.h"
+
 #include <algorithm>
 
-CPanelDialog::CPanelDialog(UINT templateId) : CDialog(templateId) {}
+CPanelDialog::CPanelDialog(UINT templateId, const char* layoutKey) : CDialog(templateId), layoutKey_(layoutKey) {}
 
 void CPanelDialog::MapDividers(std::span<const int> dividerIds)
 {
@@ -24,6 +26,9 @@ void CPanelDialog::OnDestroy()
 {
     CDialog::OnDestroy();
     laidOut_ = false;
+    RECT rect;
+    GetWindowRect(&rect);
+    CEditorApp::SaveWindowLayout(rect, 1, layoutKey_);
 }
 
 void CPanelDialog::UpdateLayout()

@@ -12,7 +12,8 @@ class CPanelDialog : public CDialog {
 public:
     static constexpr int kWheelStep = 40;
 
-    explicit CPanelDialog(UINT templateId);
+    // The window's place is saved under `layoutKey` when it is destroyed.
+    CPanelDialog(UINT templateId, const char* layoutKey);
 
     void OnDestroy() override;
     void OnSize(UINT type, int cx, int cy) override;
@@ -42,6 +43,7 @@ private:
 
     DividerPanel panel_;
     PanelScroll scroll_;
+    const char* layoutKey_;
     std::vector<int> dividerIds_;
     bool laidOut_ = false;
 };

@@ -89,7 +89,7 @@ int SpinDelta(NMHDR* header)
 
 } // namespace
 
-CShaderWindow::CShaderWindow() : CPanelDialog(kTemplateId)
+CShaderWindow::CShaderWindow() : CPanelDialog(kTemplateId, kLayoutKey)
 {
     MapDividers(kDividerIds);
     MapControl(LBN_SELCHANGE, kStageList, [this] { FillOperationList(); });
@@ -144,14 +144,6 @@ BOOL CShaderWindow::OnInitDialog()
     EnableWindow(g_currentMaterial ? TRUE : FALSE);
     LayOutPanel(kPanelKey, kSectionNames);
     return TRUE;
-}
-
-void CShaderWindow::OnDestroy()
-{
-    CPanelDialog::OnDestroy();
-    RECT rect;
-    GetWindowRect(&rect);
-    CEditorApp::SaveWindowLayout(rect, 1, kLayoutKey);
 }
 
 void CShaderWindow::FillFunctionChooser(int count)

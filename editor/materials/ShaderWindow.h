@@ -20,7 +20,6 @@ public:
     BOOL OnInitDialog() override;
     void OnOK() override {}
     void OnCancel() override {}
-    void OnDestroy() override;
 
     // Rebuilds the stage list from the current material, and everything below it.
     void FillStageList();
