@@ -6,7 +6,9 @@
 #include "effects/particles/Particle.h"
 #include "effects/particles/ParticleBytes.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -190,6 +192,9 @@ void PEmitter::SaveState(std::uint8_t* record) const
 void PEmitter::RestoreState(const std::uint8_t* record)
 {
     EmitterRecordFields(*this, RecordFields(const_cast<std::uint8_t*>(record), false));
+    // A count of particles: the emission step subtracts it from the cycle's
+    // count and adds one to it, both in int.
+    emittedInCycle = std::clamp(emittedInCycle, 0, std::numeric_limits<std::int32_t>::max() - 1);
 }
 
 void PSystem::SaveState(std::uint8_t* record, std::int32_t fileIndex) const

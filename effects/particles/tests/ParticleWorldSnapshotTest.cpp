@@ -12,6 +12,7 @@
 
 #include <filesystem>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -242,6 +243,31 @@ TEST_F(ParticleWorldSnapshotTest, SavingIntoAFinishedFileReportsFailure)
     ChunkFile file("done.chk", kChunkFileWrite);
     ASSERT_TRUE(file.WriteDirectory());
     EXPECT_EQ(SaveParticleWorld(file), 0);
+}
+
+TEST_F(ParticleWorldSnapshotTest, AnEmittedCountOutOfRangeIsBroughtIntoRange)
+{
+    PsfEmitterFixture e = Emitter(0, 0.0f);
+    e.params.emitterLife = 1.0f;
+    e.params.particlesPerCycle = 4;
+    WriteFileBytes("one.psf", MakePsfFileBytes({e}));
+    for (const std::int32_t stored : {std::numeric_limits<std::int32_t>::min(), -1, std::numeric_limits<std::int32_t>::max()}) {
+        SCOPED_TRACE(stored);
+        DestroyAllParticleSystems();
+        const std::int32_t id = CreateParticleSystem(0.0f, "one.psf", {0, 0, 0});
+        UpdateParticleWorld(0.0f, nullptr);
+        const std::int32_t emitter = FindParticleSystem(id)->emitterIds[0];
+        FindEmitter(emitter)->emittedInCycle = stored;
+        ASSERT_TRUE(Save("world.chk"));
+        DestroyAllParticleSystems();
+        Load("world.chk");
+        ASSERT_TRUE(EmitterExists(emitter));
+        EXPECT_GE(FindEmitter(emitter)->emittedInCycle, 0);
+        const int before = LiveParticleCount();
+        for (float t : {0.5f, 0.9f})
+            UpdateParticleWorld(t, nullptr);
+        EXPECT_LE(LiveParticleCount() - before, 4) << "at most one cycle's particles";
+    }
 }
 
 } // namespace
