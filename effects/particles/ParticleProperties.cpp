@@ -91,7 +91,9 @@ std::uint32_t BlendColourChannels(std::uint32_t a, std::uint32_t b, float f)
     for (int shift = 0; shift <= 16; shift += 8) {
         const int from = static_cast<int>((a >> shift) & 0xFFu);
         const int to = static_cast<int>((b >> shift) & 0xFFu);
-        const float step = static_cast<float>(to - from) * f;
+        float step = static_cast<float>(to - from) * f;
+        if (!(std::fabs(step) < 1073741824.0f)) // NaN, or past what an int holds
+            step = 0.0f;
         const auto channel = static_cast<std::uint32_t>(from + static_cast<int>(std::nearbyint(step)));
         result |= (channel & 0xFFu) << shift;
     }

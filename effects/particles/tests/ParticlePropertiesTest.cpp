@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -92,6 +93,13 @@ TEST(ParticleColourBlend, ChannelsRoundHalvesToEvenAndDropTheTopByte)
     };
     for (const Case& c : cases)
         EXPECT_EQ(BlendColourChannels(c.a, c.b, c.f), c.expected) << std::hex << c.a << " " << c.b;
+}
+
+TEST(ParticleColourBlend, AFractionPastTheIntRangeKeepsTheFirstColour)
+{
+    for (const float f : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -1e30f})
+        EXPECT_EQ(BlendColourChannels(0xFF102030u, 0x00405060u, f), 0x00102030u) << f;
+    EXPECT_EQ(BlendColourChannels(0x00000010u, 0x00000020u, 2.0f), 0x00000030u) << "extrapolation stays";
 }
 
 class CurveTest : public ParticleTest {
