@@ -5,6 +5,7 @@
 #include "platform/mfc/HandleScrollBar.h"
 #include "platform/mfc/DC.h"
 #include "platform/mfc/Text.h"
+#include "platform/mfc/WheelWithFocus.h"
 #include "platform/mfc/WindowStyles.h"
 
 #include <QButtonGroup>
@@ -280,6 +281,7 @@ QWidget* MakeComboBox(QWidget* dialog, const ControlResource& c)
         WatchFocus(combo, combo, CBN_SETFOCUS, CBN_KILLFOCUS);
     }
     QObject::connect(combo, &QComboBox::activated, combo, [combo] { NotifyOwner(combo, CBN_SELCHANGE); });
+    TakeWheelOnlyWithFocus(combo);
     return combo;
 }
 
@@ -298,6 +300,7 @@ QWidget* MakeSlider(QWidget* dialog, const ControlResource& c)
     else
         slider->setTickPosition(QSlider::TicksBelow);
     slider->setTickInterval((c.style & TBS_AUTOTICKS) ? 1 : 0);
+    TakeWheelOnlyWithFocus(slider);
     return slider;
 }
 

@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -357,3 +358,64 @@ TEST_F(DialogTest, TreeChildrenSortWithoutRegardToCaseAndKeepTheSelection)
 }
 
 } // namespace
+
+class WheelDialog : public CDialog {
+public:
+    WheelDialog() : CDialog(SampleDialog) {}
+    BOOL OnMouseWheel(UINT, short delta, CPoint) override
+    {
+        wheels.push_back(delta);
+        return TRUE;
+    }
+    std::vector<int> wheels;
+};
+
+int ValueOf(QWidget* control)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(control))
+        return combo->currentIndex();
+    return static_cast<QSlider*>(control)->value();
+}
+
+void TurnWheelDown(QWidget* control)
+{
+    QWheelEvent wheel(QPointF(5, 5), control->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(control, &wheel);
+}
+
+// Scrolling a tall dialog with the wheel must not change a drop-down list or
+// a slider that passes under the pointer: without the focus they hand the
+// wheel to their dialog; with it they take it as before.
+TEST_F(DialogTest, OnlyAFocusedListOrSliderTakesTheWheel)
+{
+    WheelDialog dialog;
+    ASSERT_TRUE(dialog.Create(SampleDialog));
+    dialog.ShowWindow(SW_SHOW);
+    dialog.GetWidget()->activateWindow();
+    QApplication::processEvents();
+    auto* combo = qobject_cast<QComboBox*>(dialog.GetDlgItem(1050)->GetWidget());
+    ASSERT_NE(combo, nullptr);
+    combo->addItems({"one", "two", "three"});
+    combo->setCurrentIndex(0);
+    auto* slider = qobject_cast<QSlider*>(dialog.GetDlgItem(1060)->GetWidget());
+    ASSERT_NE(slider, nullptr);
+    slider->setValue(50);
+    for (QWidget* control : {static_cast<QWidget*>(combo), static_cast<QWidget*>(slider)}) {
+        SCOPED_TRACE(ControlId(control));
+        dialog.GetDlgItem(1020)->SetFocus();
+        const int before = ValueOf(control);
+        const std::size_t wheels = dialog.wheels.size();
+        TurnWheelDown(control);
+        EXPECT_EQ(ValueOf(control), before);
+        ASSERT_EQ(dialog.wheels.size(), wheels + 1);
+        EXPECT_EQ(dialog.wheels.back(), -120);
+
+        control->setFocus();
+        ASSERT_TRUE(control->hasFocus());
+        TurnWheelDown(control);
+        EXPECT_NE(ValueOf(control), before);
+        EXPECT_EQ(dialog.wheels.size(), wheels + 1);
+    }
+    dialog.DestroyWindow();
+}
