@@ -12,6 +12,7 @@
 #include "platform/mfc/Resources.h"
 #include "platform/mfc/WindowStyles.h"
 #include "testing/CommaDecimalLocale.h"
+#include "testing/QtClippedTexts.h"
 #include "testing/FakeClock.h"
 #include "testing/QtTestApplication.h"
 #include "testing/TempRegistry.h"
@@ -20,6 +21,7 @@
 #include <QCursor>
 #include <QSlider>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -122,6 +124,13 @@ TEST_F(FunctionWindowTest, InitialisationFillsTheFieldsFromTheView)
     EXPECT_EQ(window().IsDlgButtonChecked(1260), static_cast<UINT>(BST_CHECKED));
     EXPECT_TRUE(window().initialised);
     EXPECT_EQ(Slider(1116)->maximum(), 0);
+}
+
+TEST_F(FunctionWindowTest, EveryTextFitsItsControl)
+{
+    view().farDistance = 4096;
+    Create();
+    EXPECT_THAT(ClippedControlTexts(*window().GetWidget()), ::testing::IsEmpty());
 }
 
 TEST_F(FunctionWindowTest, TheZBufferSliderSetsTheFarDistanceInStepsOfTenOnItsFirstPaint)
