@@ -95,8 +95,6 @@ void MakeMaterialFilePresent(const EditorCore& core, const MaterialRecord& mater
     } else {
         target = (folder.empty() ? "" : folder + "\\") + name + ".mtl";
     }
-    EditorCore::CreateMissingDirectories(target.c_str());
-
     if (PathExists(target))
         return;
     if (!PathExists(source)) {
@@ -104,6 +102,7 @@ void MakeMaterialFilePresent(const EditorCore& core, const MaterialRecord& mater
             ShowEditorWarning("Material <" + source + "> not found");
         return;
     }
+    EditorCore::CreateMissingDirectories(target.c_str());
     if (!CopyFileA(source.c_str(), target.c_str(), FALSE)) {
         if (warned.insert(source).second)
             ShowEditorWarning("Material <" + source + "> could not be copied to " + target);

@@ -181,6 +181,10 @@ TEST_F(MeshSavingTest, MaterialFilesAreMadePresentWhereTheMeshLooksForThem)
         const std::size_t shown = boxes.Shown().size();
         ASSERT_TRUE(core.SaveMesh(nullptr)) << c.what;
         EXPECT_EQ(core.brushesFolder, c.brushes) << c.what;
+        if (!c.source) {
+            const std::string key = c.materialName;
+            EXPECT_FALSE(fs::exists(key.substr(0, key.rfind('\\')))) << c.what << ": no folder for nothing";
+        }
         if (c.target) {
             EXPECT_EQ(ReadFileBytes(c.target), "material") << c.what;
             EXPECT_EQ(GetFileAttributesA(c.target), FILE_ATTRIBUTE_NORMAL) << c.what;
