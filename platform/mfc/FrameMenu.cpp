@@ -54,7 +54,8 @@ void FillRecentFiles(QMenu* menu, CFrameWnd* frame)
         if (i > 0) {
             entry = new QAction(text, menu);
             SetCommand(entry, ID_FILE_MRU_FILE1 + static_cast<UINT>(i));
-            QObject::connect(entry, &QAction::triggered, menu, [frame, id = CommandOf(entry)] { frame->ExecuteCommand(id); });
+            QObject::connect(entry, &QAction::triggered, menu, [frame, id = CommandOf(entry)] { frame->ExecuteCommand(id); },
+                             Qt::QueuedConnection);
             QList<QAction*> actions = menu->actions();
             qsizetype at = actions.indexOf(after);
             menu->insertAction(at + 1 < actions.size() ? actions[at + 1] : nullptr, entry);
@@ -96,7 +97,10 @@ void CFrameWnd::BuildMenu(const MenuResource& resource)
         }
         std::string prompt = FindStringResource(item.id);
         action->setStatusTip(ToQString(prompt.substr(0, prompt.find('\n'))));
-        QObject::connect(action, &QAction::triggered, menu, [this, id = item.id] { ExecuteCommand(id); });
+        // posted, as Win32 does: a command may destroy the menu (Exit) while
+        // Qt is still in the menu's key or mouse handler
+        QObject::connect(action, &QAction::triggered, menu, [this, id = item.id] { ExecuteCommand(id); },
+                         Qt::QueuedConnection);
     }
 }
 

@@ -168,6 +168,20 @@ TEST_F(FrameTest, ADisabledOrUnansweredCommandIsNotCarriedOut)
     EXPECT_TRUE(toolbarItem->isChecked());
 }
 
+// A chosen menu item's command is carried out once the menu has finished
+// with the key or click that chose it (Win32 posts the command): Exit
+// destroys the frame and its menus, which Qt still uses until it returns.
+TEST_F(FrameTest, AMenuCommandRunsAfterTheMenuHasHandledTheChoice)
+{
+    QAction* exit = MenuAction("&File", ID_APP_EXIT);
+    ASSERT_NE(exit, nullptr);
+    exit->trigger();
+    EXPECT_EQ(AfxGetMainWnd(), frame_) << "not while the menu handles the choice";
+    EXPECT_NE(frame_->GetWidget(), nullptr);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(AfxGetMainWnd(), nullptr) << "the frame is gone once the menu has returned";
+}
+
 // The editor's update handlers set every item's check; only a checked item
 // shows a mark (Qt draws an empty box beside every checkable item).
 TEST_F(FrameTest, AMenuItemShowsACheckMarkOnlyWhileItsUpdateChecksIt)
