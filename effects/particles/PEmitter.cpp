@@ -47,7 +47,7 @@ PEmitter::PEmitter(float time, const EmitterParams& parameters, const PropertyRe
         if (PropertyRecordFits(recordArray[i], keys.size()))
             records.push_back(recordArray[i]);
     for (const PropertyRecord& record : records)
-        steps.push_back({record, PlainFloatField(record.code)});
+        steps.push_back(PreparePropertyStep(record));
     if (structuredBlock && structuredSize > 0) {
         block.assign(structuredBlock, structuredBlock + structuredSize);
         blockSize = structuredSize;

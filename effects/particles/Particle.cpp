@@ -29,7 +29,7 @@ std::uint32_t WithTopByte(std::uint32_t colour, std::uint32_t topByte)
 // v kept in [0, 2 pi): fmod(v, 2 pi), or fmod(v + 2 pi, 2 pi) below 0.
 float WrapRotation(float v)
 {
-    if (v >= 0.0f && v < kParticleTwoPi)
+    if (v >= 0.0f && v < kParticleTwoPi) [[likely]]
         return v;
     return v < 0.0f ? std::fmod(v + kParticleTwoPi, kParticleTwoPi) : std::fmod(v, kParticleTwoPi);
 }
@@ -52,6 +52,23 @@ int FrameBeyond(float q, int count, float frameLength)
         return 0;
     const int index = static_cast<int>(std::fmod(q, static_cast<float>(count)));
     return index < 0 ? index + count : index;
+}
+
+// The frame of an age of x frame times below 0 or from 2^23 up (or not a number).
+int FrameOfFarAge(float x, int count, float frameLength)
+{
+    const float q = RoundHalfEven(x);
+    return q >= 0.0f && q < static_cast<float>(count) ? static_cast<int>(q) : FrameBeyond(q, count, frameLength);
+}
+
+// The frame of an age of x frame times: x rounded, halves to even.
+[[gnu::always_inline]] inline int FrameOfAge(float x, int count, float frameLength)
+{
+    constexpr float kTwo23 = 8388608.0f;
+    if (!(x >= 0.0f && x < kTwo23)) [[unlikely]]
+        return FrameOfFarAge(x, count, frameLength);
+    const float q = (x + kTwo23) - kTwo23;
+    return q < static_cast<float>(count) ? static_cast<int>(q) : FrameBeyond(q, count, frameLength);
 }
 
 } // namespace
@@ -161,6 +178,27 @@ float Particle::*PlainFloatField(std::uint32_t code)
     }
 }
 
+PropertyStep PreparePropertyStep(const PropertyRecord& record)
+{
+    if (float Particle::*const field = PlainFloatField(record.code))
+        return {record, field, record.keyCount == 2 ? PropertyStepKind::StoreTwoKeys : PropertyStepKind::Store};
+    if (record.code == kPropOpacity)
+        return {record, nullptr, PropertyStepKind::Opacity};
+    if (record.code == kPropRotationSpeed)
+        return {record, nullptr, PropertyStepKind::RotationSpeed};
+    return {record, nullptr, PropertyStepKind::Record};
+}
+
+inline void Particle::SetOpacity(float opacity)
+{
+    const auto o = static_cast<std::uint32_t>(RoundToInt32(opacity * 255.0f));
+    colour = WithTopByte(colour, o);
+    beamStartColour = WithTopByte(beamStartColour, o);
+    beamEndColour = WithTopByte(beamEndColour, o);
+}
+
+inline void Particle::Turn(float angle) { rotation = WrapRotation(angle + rotation); }
+
 // Inline: the update runs it for every record of every particle.
 [[gnu::always_inline]] inline void Particle::ApplyRecord(const PropertyRecord& record, float a, float dt,
                                                           LightWork& light)
@@ -170,17 +208,12 @@ float Particle::*PlainFloatField(std::uint32_t code)
     case kPropColor:
         colour = (colour & 0xFF000000u) | (EvalColorKeys(k, record, a) & 0x00FFFFFFu);
         break;
-    case kPropOpacity: {
-        const auto o = static_cast<std::uint32_t>(RoundToInt32(EvalFloatKeys(k, record, a) * 255.0f));
-        colour = WithTopByte(colour, o);
-        beamStartColour = WithTopByte(beamStartColour, o);
-        beamEndColour = WithTopByte(beamEndColour, o);
+    case kPropOpacity:
+        SetOpacity(EvalFloatKeys(k, record, a));
         break;
-    }
-    case kPropRotationSpeed: {
-        rotation = WrapRotation(EvalFloatKeys(k, record, a) * dt + rotation);
+    case kPropRotationSpeed:
+        Turn(EvalFloatKeys(k, record, a) * dt);
         break;
-    }
     case kPropLightColor:
         light.colour = (light.colour & 0xFF000000u) | (EvalColorKeys(k, record, a) & 0x00FFFFFFu);
         lightChanged |= light.colour != lightColour;
@@ -303,23 +336,29 @@ void Particle::ApplyRecords(float a, float dt, LightWork& light)
 [[gnu::always_inline]] inline void Particle::ApplyProperties(float a, float dt, LightWork& light)
 {
     const std::vector<PropertyStep>& steps = emitter->steps;
-    if (records != emitter->records.data() || recordCount != steps.size()) {
+    if (records != emitter->records.data() || recordCount != steps.size()) [[unlikely]] {
         ApplyRecords(a, dt, light);
         return;
     }
     const PropertyKey* const k = keys.data();
     for (const PropertyStep& step : steps) {
-        if (step.field)
+        if (step.kind == PropertyStepKind::StoreTwoKeys)
+            this->*step.field = EvalTwoFloatKeys(k + step.record.firstKey, a);
+        else if (step.kind == PropertyStepKind::Store)
             this->*step.field = EvalFloatKeys(k, step.record, a);
+        else if (step.kind == PropertyStepKind::Opacity)
+            SetOpacity(EvalFloatKeys(k, step.record, a));
+        else if (step.kind == PropertyStepKind::RotationSpeed)
+            Turn(EvalFloatKeys(k, step.record, a) * dt);
         else
             ApplyRecord(step.record, a, dt, light);
     }
 }
 
 // Inline: the update runs it for every particle.
-inline void Particle::Move(float t, float dt, std::uint32_t flags)
+// The new position, also returned so that the caller need not load it back.
+inline Vector3 Particle::Advance(float dt)
 {
-    const Vector3 previous = position;
     // Moved in a local and stored once, so no load waits on a partial store.
     Vector3 moved = position;
     if (speed != 0.0f) {
@@ -335,22 +374,42 @@ inline void Particle::Move(float t, float dt, std::uint32_t flags)
         lightChanged = 1;
     }
     position = moved;
-    if (flags & kEmitterCollide)
-        Collide(t, previous, flags);
-    drawPosition = (flags & kEmitterDrawFromBottom) ? position + direction * (height * 0.5f) : position;
+    return moved;
 }
 
-inline void Particle::UpdateFrame(float age)
+// From the particle's position `at`; returns the draw position.
+inline Vector3 Particle::PlaceForDrawing(std::uint32_t flags, const Vector3& at)
 {
-    const int count = emitter->FrameCount();
-    int index = 0;
-    if (frameTime > 0.0f && std::isfinite(frameTime)) {
-        const float q = RoundHalfEven(age / frameTime);
-        index = q >= 0.0f && q < static_cast<float>(count) ? static_cast<int>(q)
-                                                            : FrameBeyond(q, count, emitter->params.frameLength);
+    if (flags & kEmitterDrawFromBottom) [[unlikely]]
+        drawPosition = at + direction * (height * 0.5f);
+    else
+        drawPosition = at;
+    return drawPosition;
+}
+
+// Bound, colliding or turned to its motion: the steps that need the position before the move.
+void Particle::MoveAndTurn(float t, float dt, std::uint32_t flags, bool bound)
+{
+    const Vector3 previous = position;
+    if (bound) {
+        FollowEmitter();
+    } else {
+        Advance(dt);
+        if (flags & kEmitterCollide)
+            Collide(t, previous, flags);
+        PlaceForDrawing(flags, position);
     }
+    if ((flags & kEmitterRotateToMotion) && dt > 0.0f)
+        RotateToMotion(previous);
+}
+
+// An infinite frame time gives frame 0 through the division (the age over it is 0
+// or not a number).
+[[gnu::always_inline]] inline void Particle::UpdateFrame(float age, int count)
+{
+    const int index = frameTime > 0.0f ? FrameOfAge(age / frameTime, count, emitter->params.frameLength) : 0;
     frameIndex = index;
-    if (!(emitter->params.flags & kEmitterRandomFrame)) {
+    if (!(emitter->params.flags & kEmitterRandomFrame)) [[likely]] {
         texture = emitter->textures[index];
     } else if (index != lastRandomFrame) {
         texture = emitter->textures[RandomIntRange(0, count)];
@@ -359,9 +418,9 @@ inline void Particle::UpdateFrame(float age)
 }
 
 // Inline: the update pass runs it for every particle.
-[[gnu::always_inline]] inline void Particle::UpdateOnce(float t)
+[[gnu::always_inline]] inline Vector3 Particle::UpdateOnce(float t)
 {
-    if (t < lastUpdateTime)
+    if (t < lastUpdateTime) [[unlikely]]
         t = lastUpdateTime;
     float age = t - birthTime;
     const float dt = t - lastUpdateTime;
@@ -369,20 +428,20 @@ inline void Particle::UpdateFrame(float age)
     float a = life > 0.0f ? age / life : 0.0f;
     const PEmitter& owner = *emitter;
     const bool bound = owner.params.type == kBoundParticleEmitter;
-    if (bound && a > 1.0f)
+    if (bound && a > 1.0f) [[unlikely]]
         HoldBoundAge(t, age, a);
-    if (IsDead())
-        return;
+    if (IsDead()) [[unlikely]]
+        return drawPosition;
     lightChanged = 0;
-    if (age > life && !bound) {
+    if (age > life && !bound) [[unlikely]] {
         stateFlags |= kParticleDead;
-        return;
+        return drawPosition;
     }
 
     LightWork light = {lightColour, lightRadius, lightFalloff, lightOn != 0};
     beamFlag = 0;
     ApplyProperties(a, dt, light);
-    if (lightOn && (lightChanged || !light.on)) {
+    if (lightOn && (lightChanged || !light.on)) [[unlikely]] {
         ParticleLightOff(*this);
         lightOn = 0;
     }
@@ -391,20 +450,51 @@ inline void Particle::UpdateFrame(float age)
     lightFalloff = light.falloff;
 
     const std::uint32_t flags = owner.params.flags;
-    if (flags & kEmitterApplyWind)
+    if (flags & kEmitterApplyWind) [[unlikely]]
         ApplyWind();
-    const Vector3 previous = position;
-    if (bound)
-        FollowEmitter();
-    else
-        Move(t, dt, flags);
-    if ((flags & kEmitterRotateToMotion) && dt > 0.0f)
-        RotateToMotion(previous);
+    Vector3 drawn;
+    if (bound || (flags & (kEmitterCollide | kEmitterRotateToMotion))) [[unlikely]] {
+        MoveAndTurn(t, dt, flags, bound);
+        drawn = drawPosition;
+    } else {
+        drawn = PlaceForDrawing(flags, Advance(dt));
+    }
+    if (WantsHooks(light.on)) [[unlikely]] {
+        FinishWithHooks(t, age, light.on);
+        return drawPosition;
+    }
+    // Neither step changes the draw position.
+    if (const int frames = owner.FrameCount(); frames > 1)
+        UpdateFrame(age, frames);
+    TakeEmitterState();
+    return drawn;
+}
+
+// Whether the rest of the update starts a system, switches or updates a
+// light, handles a sound, deals damage or moves a bound entity.
+inline bool Particle::WantsHooks(bool lightWanted) const
+{
+    return (!targetHitStarted && targetHitName) || lightOn || (lightWanted && lightChanged) || sound3DChanged ||
+           sound2DChanged || sound3DHandle != -1 || sound2DHandle != -1 || damageAccumulator != 0.0f || entityName;
+}
+
+inline void Particle::TakeEmitterState()
+{
+    const PEmitter& owner = *emitter;
+    visible = owner.killed ? 0 : owner.visible;
+    tag = owner.tag;
+    spawnValue = owner.spawnValue;
+}
+
+// The rest of the update with its hooks, in their order.
+void Particle::FinishWithHooks(float t, float age, bool lightWanted)
+{
+    const PEmitter& owner = *emitter;
     if (!targetHitStarted && targetHitName)
         StartTargetHitSystem(t);
-    if (owner.FrameCount() > 1)
-        UpdateFrame(age);
-    if (!lightOn && light.on && lightChanged) {
+    if (const int frames = owner.FrameCount(); frames > 1)
+        UpdateFrame(age, frames);
+    if (!lightOn && lightWanted && lightChanged) {
         lightOn = 1;
         ParticleLightOn(*this);
     }
@@ -577,15 +667,14 @@ void GrowByBeam(PEmitter& emitter, std::int32_t beamId)
 
 // The emitter's bounds grown to hold the particle: its draw position with the
 // larger of its width and height on every axis, or its beam's box.
-inline void GrowBounds(PEmitter& emitter, const Particle& particle)
+inline void GrowBounds(PEmitter& emitter, const Particle& particle, const Vector3& at)
 {
-    if (particle.beamId != -1) {
+    if (particle.beamId != -1) [[unlikely]] {
         GrowByBeam(emitter, particle.beamId);
         return;
     }
     // Axis by axis: the vector forms go through shuffles.
     const float r = std::max(particle.width, particle.height);
-    const Vector3& at = particle.drawPosition;
     Vector3& min = emitter.boundsMin;
     Vector3& max = emitter.boundsMax;
     min.x = std::min(min.x, at.x - r);
@@ -601,10 +690,12 @@ inline void GrowBounds(PEmitter& emitter, const Particle& particle)
 void UpdateListedParticles(float time)
 {
     for (Particle* particle = GetParticleListHead(); particle; particle = particle->next) {
-        if (time - particle->lastUpdateTime <= 0.1f)
-            particle->UpdateOnce(time);
-        else
+        if (time - particle->lastUpdateTime <= 0.1f) [[likely]] {
+            const Vector3 at = particle->UpdateOnce(time);
+            GrowBounds(*particle->emitter, *particle, at);
+        } else {
             UpdateInSteps(*particle, time);
-        GrowBounds(*particle->emitter, *particle);
+            GrowBounds(*particle->emitter, *particle, particle->drawPosition);
+        }
     }
 }

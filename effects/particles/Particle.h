@@ -148,30 +148,47 @@ public:
 
 private:
     friend void UpdateListedParticles(float time);
-    void UpdateOnce(float time);
+    // Returns the draw position.
+    Vector3 UpdateOnce(float time);
     void TakeEmitterValues();
     struct LightWork;
     void ApplyProperties(float a, float dt, LightWork& light);
     void ApplyRecords(float a, float dt, LightWork& light);
     void ApplyRecord(const PropertyRecord& record, float a, float dt, LightWork& light);
+    void SetOpacity(float opacity);
+    void Turn(float angle);
     void HoldBoundAge(float t, float& age, float& a);
     void FollowEmitter();
-    void Move(float t, float dt, std::uint32_t flags);
+    Vector3 Advance(float dt);
+    Vector3 PlaceForDrawing(std::uint32_t flags, const Vector3& at);
+    void MoveAndTurn(float t, float dt, std::uint32_t flags, bool bound);
     void Collide(float t, const Vector3& previous, std::uint32_t flags);
     void StartKillSystemAtHit(float t, const Vector3& drawPositionBefore);
     void RotateToMotion(const Vector3& previous);
     void StartTargetHitSystem(float t);
-    void UpdateFrame(float age);
+    void UpdateFrame(float age, int count);
+    bool WantsHooks(bool lightWanted) const;
+    void TakeEmitterState();
+    void FinishWithHooks(float t, float age, bool lightWanted);
     void UpdateSounds();
     void DealDamage();
 };
 
-// A record as a particle's update applies it, prepared once by the emitter:
-// a float record whose whole effect is to store its value names that field.
+// How a particle's update applies a record its emitter has prepared.
+enum class PropertyStepKind : std::uint8_t {
+    StoreTwoKeys,  // a float of two keys whose whole effect is to be stored in the step's field
+    Store,         // the same of another key count
+    Opacity,       // the colours' top byte
+    RotationSpeed, // the rotation turned by it
+    Record,        // by the record's code
+};
+// A record as a particle's update applies it, prepared once by the emitter.
 struct PropertyStep {
     PropertyRecord record;
     float Particle::*field = nullptr;
+    PropertyStepKind kind = PropertyStepKind::Record;
 };
+PropertyStep PreparePropertyStep(const PropertyRecord& record);
 // The field a record of this code stores its float value in, when that is all it does; else null.
 float Particle::*PlainFloatField(std::uint32_t code);
 

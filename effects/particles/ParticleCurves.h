@@ -23,14 +23,19 @@ inline float FloatBeforeFirstKey(const PropertyKey* k, float t)
     return k[1].time == k[0].time ? KeyFloat(k[0].value) : SegmentFloat(k, t);
 }
 
+// The common curve of two keys from k: its search in one step.
+inline float EvalTwoFloatKeys(const PropertyKey* k, float t)
+{
+    if (k[0].time > t) [[unlikely]]
+        return FloatBeforeFirstKey(k, t);
+    return k[1].time > t ? SegmentFloat(k, t) : KeyFloat(k[1].value);
+}
+
 inline float EvalFloatKeys(const PropertyKey* keys, const PropertyRecord& record, float t)
 {
     const PropertyKey* k = keys + record.firstKey;
-    if (record.keyCount == 2) { // the common curve: its search in one step
-        if (k[0].time > t) [[unlikely]]
-            return FloatBeforeFirstKey(k, t);
-        return k[1].time > t ? SegmentFloat(k, t) : KeyFloat(k[1].value);
-    }
+    if (record.keyCount == 2) [[likely]]
+        return EvalTwoFloatKeys(k, t);
     if (record.keyCount == 1)
         return KeyFloat(k[0].value);
     if (k[0].time > t) [[unlikely]]

@@ -27,7 +27,7 @@ inline float RoundHalfEven(float value)
 inline std::int32_t RoundToInt32(float value)
 {
     constexpr float kTwo23 = 8388608.0f;
-    if (value >= 0.0f && value < kTwo23)
+    if (value >= 0.0f && value < kTwo23) [[likely]]
         return static_cast<std::int32_t>((value + kTwo23) - kTwo23);
     return FloatToInt32(RoundHalfEven(value));
 }
