@@ -153,7 +153,7 @@ void AnimationMixer::EvaluateObject(int i, float, KeyTransform& out) const
     float total = 0.0f;
     for (const WeightChannel* c = channels_; c; c = c->next) {
         const float w = ObjectWeight(*c, i);
-        if (!(w > 0.01f) || !c->clip || i >= c->clip->GetObjectCount())
+        if (!(w > 0.01f) || !c->clip || i >= c->ClipObjectCount())
             continue;
         total += w;
         c->clip->EvaluateObject(i, c->hold == -1 ? c->clipTime : 0.0f, queue.Add(w / total));

@@ -17,7 +17,7 @@ void AnimationMixer::AddRampChannel(
         return;
     }
     WeightRampChannel* ramp = NewRampChannel();
-    ramp->clip = clip;
+    ramp->SetClip(clip);
     ramp->key = key;
     ramp->startTime = start;
     ramp->rampStart = start;
@@ -38,7 +38,7 @@ void AnimationMixer::AddFadeChannel(AnimationClip* clip, std::int32_t key, float
         fade->startWeight = fade->weight;
     } else {
         fade = NewFadeChannel();
-        fade->clip = clip;
+        fade->SetClip(clip);
         fade->key = key;
         fade->part = part;
         fade->next = channels_;

@@ -34,6 +34,18 @@ void WeightChannel::Write(ChunkFile& file) const
     WriteOwnFields(file);
 }
 
+void WeightChannel::SetClip(AnimationClip* newClip)
+{
+    clip = newClip;
+    countedClip_ = newClip;
+    clipObjects_ = CountClipObjects();
+}
+
+int WeightChannel::CountClipObjects() const
+{
+    return clip ? clip->GetObjectCount() : 0;
+}
+
 void WeightRampChannel::Evaluate(float time, std::uint8_t& finished)
 {
     if (fromWeight == toWeight && toWeight <= 0.01f) {
@@ -159,7 +171,7 @@ WeightChannel* ReadWeightChannel(ChunkFile& file)
         return nullptr;
     }
     WeightChannel* channel = NewWeightChannel(static_cast<WeightChannelKind>(kind));
-    channel->clip = clip;
+    channel->SetClip(clip);
     bool ok = ReadValueElement(file, channel->key);
     ok = ReadValueElement(file, channel->part) && ok;
     ok = ReadFloats(file, {&channel->weight, &channel->factor, &channel->startTime}) && ok;

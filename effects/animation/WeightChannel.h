@@ -20,6 +20,11 @@ public:
     virtual WeightChannelKind GetKind() const = 0;
     // The clip reference, the kind, the common fields, then the kind's own.
     virtual void Write(ChunkFile& file) const;
+    // Sets clip and keeps its object count: a clip's objects never change.
+    void SetClip(AnimationClip* newClip);
+    // The object count of clip, asked of the clip only when it was not set
+    // by SetClip.
+    int ClipObjectCount() const { return clip == countedClip_ ? clipObjects_ : CountClipObjects(); }
 
     AnimationClip* clip = nullptr; // not owned
     std::int32_t key = 0;
@@ -35,6 +40,12 @@ protected:
     virtual void WriteOwnFields(ChunkFile& file) const = 0;
     virtual bool ReadOwnFields(ChunkFile& file) = 0;
     friend WeightChannel* ReadWeightChannel(ChunkFile& file);
+
+private:
+    int CountClipObjects() const;
+
+    const AnimationClip* countedClip_ = nullptr;
+    int clipObjects_ = 0;
 };
 
 // A linear ramp from one weight to another.

@@ -258,6 +258,15 @@ TEST_F(AnimationMixerTest, EvaluateAveragesChannelPosesAndFadesInTheRestPose)
     mixer->Tick(0.0f);
     mixer->EvaluateObject(1, 0.0f, pose);
     EXPECT_FLOAT_EQ(pose.translation.x, 1.0f);
+    // So does a clip set on a channel directly.
+    mixer->RemoveChannels(3);
+    mixer->AddRampChannel(left, 3, 0.0f, 0.0f, 1.0f, 1);
+    mixer->FindChannel(3)->clip = shortClip;
+    mixer->Tick(0.0f);
+    mixer->EvaluateObject(1, 0.0f, pose);
+    EXPECT_FLOAT_EQ(pose.translation.x, 1.0f);
+    mixer->EvaluateObject(0, 0.0f, pose);
+    EXPECT_FLOAT_EQ(pose.translation.x, 1.0f) << "A weighs nothing in part 1";
 
     // A small total lets the template's rest pose in: 0.1 of 2.0, 0.2 of 1.0.
     mixer->RemoveChannels(3);
