@@ -29,7 +29,9 @@ private:
     static constexpr int kCapacity = 4;
 
     KeyTransform& out_;
-    KeyTransform poses_[kCapacity];
+    // Copies, not the out-of-line default constructor: a queue is made for
+    // every object evaluated.
+    KeyTransform poses_[kCapacity] = {IdentityKeyTransform, IdentityKeyTransform, IdentityKeyTransform, IdentityKeyTransform};
     float weights_[kCapacity];
     int count_ = 0;
 };
