@@ -11,6 +11,7 @@
 #include "platform/mfc/Resources.h"
 #include "foundation/RegistryKey.h"
 #include "testing/MaterialFixture.h"
+#include "testing/QtClippedTexts.h"
 #include "testing/QtTestApplication.h"
 #include "testing/ScriptedMessageBoxes.h"
 #include "testing/TempDir.h"
@@ -19,6 +20,7 @@
 
 #include "EditorResources.h"
 
+#include <gmock/gmock.h>
 #include <QTest>
 #include <QWidget>
 
@@ -380,6 +382,26 @@ TEST_F(ShaderWindowTest, InsertingUpdatingAndChoosingOperations)
         Click(1057);
     Click(1057);
     EXPECT_EQ(stage.operationCount, 49);
+}
+
+// Each operation's parameter names, choice label and choices, as shown for
+// a new operation of every function the definitions offer. The closing
+// divider is never shown.
+TEST_F(ShaderWindowTest, EveryOperationsTextsFitTheirControls)
+{
+    const auto clipped = [this] {
+        std::vector<std::string> texts = ClippedControlTexts(*window.GetWidget());
+        std::erase(texts, "1103: --- Divider ---");
+        return texts;
+    };
+    EXPECT_THAT(clipped(), ::testing::IsEmpty());
+    for (int row = 0; row < g_editorCore.shaderFunctionCount; ++row) {
+        SCOPED_TRACE(ShaderFunctionTable[row].name);
+        Combo(1053).SetCurSel(row);
+        Click(1057);
+        EXPECT_THAT(clipped(), ::testing::IsEmpty());
+        Click(1058);
+    }
 }
 
 TEST_F(ShaderWindowTest, AChoiceTheTableLacksShowsTheKeptToken)
