@@ -25,6 +25,9 @@ public:
 
     // Re-runs the size handling for the current client size.
     void UpdateLayout();
+    // Scrolls a control the keyboard focus came to into view (its rows in
+    // client coordinates).
+    void RevealRows(int top, int bottom);
 
     DividerPanel& Panel() { return panel_; }
     const PanelScroll& Scroll() const { return scroll_; }

@@ -45,3 +45,14 @@ void PanelScroll::Scroll(CWnd& window, UINT code, UINT position, CWnd* bar)
     window.ScrollWindow(0, old - next);
     window.SetScrollPos(SB_VERT, next, TRUE);
 }
+
+void PanelScroll::Reveal(CWnd& window, int top, int bottom, int clientHeight)
+{
+    int shift = 0;
+    if (top < 0)
+        shift = top;
+    else if (bottom > clientHeight)
+        shift = std::min(top, bottom - clientHeight);
+    if (shift != 0)
+        Scroll(window, SB_THUMBTRACK, static_cast<UINT>(std::max(0, position_ + shift)), nullptr);
+}

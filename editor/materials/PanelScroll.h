@@ -12,6 +12,10 @@ public:
     // A code of the window's own scroll bar (`bar` null); other codes, and
     // the scroll messages of child controls, change nothing.
     void Scroll(CWnd& window, UINT code, UINT position, CWnd* bar);
+    // Scrolls just far enough that the rows `top` .. `bottom` (client
+    // coordinates) lie in a client area `clientHeight` high; when they are
+    // taller, their top is shown.
+    void Reveal(CWnd& window, int top, int bottom, int clientHeight);
 
     int Position() const { return position_; }
     int Maximum() const { return maximum_; }

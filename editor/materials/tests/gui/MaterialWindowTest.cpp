@@ -406,6 +406,40 @@ TEST_F(MaterialWindowTest, TheWheelScrollsTheContent)
     EXPECT_EQ(window.GetDlgItem(1003)->GetWidget()->pos(), revert) << "children back in place";
 }
 
+// Tab goes through the controls from the top down, and each control it
+// reaches in the short default window is scrolled into view; Shift+Tab
+// goes back the same way.
+TEST_F(MaterialWindowTest, TabReachesEveryControlInOrderAndShowsIt)
+{
+    const int order[] = {1024, 1033, 1002, 1005, 1007, 1012, 1016, 1014, 1018, 1080, 1021, 1081, 1027,
+                         1028, 1082, 1029, 1030, 1083, 1031, 1032, 1062, 1008, 1009, 1010, 1011, 1003};
+    QWidget* widget = window.GetWidget();
+    widget->resize(widget->width(), 261);
+    window.UpdateLayout();
+    window.ShowWindow(SW_SHOW);
+    widget->activateWindow();
+    QApplication::processEvents();
+    window.GetDlgItem(order[0])->GetWidget()->setFocus();
+    const auto focusedAndShown = [&](int id) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_EQ(ControlId(focus), id);
+        const QRect place(focus->mapTo(widget, QPoint(0, 0)), focus->size());
+        EXPECT_GE(place.top(), 0) << id;
+        EXPECT_LE(place.bottom(), 261) << id;
+    };
+    for (std::size_t i = 1; i < std::size(order); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        focusedAndShown(order[i]);
+    }
+    EXPECT_GT(window.Scroll().Position(), 0);
+    for (std::size_t i = std::size(order) - 1; i-- > 0;) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        focusedAndShown(order[i]);
+    }
+    EXPECT_EQ(window.Scroll().Position(), 0);
+}
+
 TEST_F(MaterialWindowTest, DestroyingStoresThePlacementAsVisible)
 {
     Click(1065);
