@@ -367,6 +367,11 @@ void CMaterialWindow::OnDrawItem(int id, DRAWITEMSTRUCT* item)
             const std::uint8_t* rgb = record->selfIllumination;
             CDC::FromHandle(item->hDC)->FillSolidRect(item->rcItem, RGB(rgb[0], rgb[1], rgb[2]));
         }
+        if (item->itemState & ODS_FOCUS) {
+            CRect frame(item->rcItem);
+            frame.DeflateRect(2, 2);
+            CDC::FromHandle(item->hDC)->DrawFocusRect(frame);
+        }
         return;
     }
     CPanelDialog::OnDrawItem(id, item);

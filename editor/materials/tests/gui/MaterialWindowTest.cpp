@@ -440,6 +440,22 @@ TEST_F(MaterialWindowTest, TabReachesEveryControlInOrderAndShowsIt)
     EXPECT_EQ(window.Scroll().Position(), 0);
 }
 
+// The swatch is drawn by the window: with the focus it shows a dotted frame.
+TEST_F(MaterialWindowTest, TheFocusedSwatchShowsItsFocus)
+{
+    window.ShowWindow(SW_SHOW);
+    window.GetWidget()->activateWindow();
+    QApplication::processEvents();
+    QWidget* swatch = window.GetDlgItem(1002)->GetWidget();
+    window.GetDlgItem(1005)->GetWidget()->setFocus();
+    const QImage plain = swatch->grab().toImage();
+    swatch->setFocus();
+    ASSERT_TRUE(swatch->hasFocus());
+    const QImage focused = swatch->grab().toImage();
+    EXPECT_EQ(plain.pixel(plain.width() / 2, plain.height() / 2), focused.pixel(focused.width() / 2, focused.height() / 2));
+    EXPECT_NE(plain.pixel(2, 2), focused.pixel(2, 2));
+}
+
 TEST_F(MaterialWindowTest, DestroyingStoresThePlacementAsVisible)
 {
     Click(1065);
