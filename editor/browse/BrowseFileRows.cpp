@@ -211,6 +211,9 @@ void CBrowseImagesWindow::OnDrawItem(int id, DRAWITEMSTRUCT* item)
     if (!IsParticleMode())
         dc.TextOut(row.left + 4, row.top + 14, "  " + files.sizeText[e]);
     dc.SelectObject(previous);
+    // the row the arrow keys move from, while the list has the focus
+    if (item->itemState & ODS_FOCUS)
+        dc.DrawFocusRect(CRect(row.left, row.top, row.right, row.top + textLineHeight));
 }
 
 void CBrowseImagesWindow::OnListSelChange()

@@ -15,7 +15,9 @@
 #include "testing/TempRegistry.h"
 #include "testing/TgaFixture.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QTreeWidgetItem>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -484,6 +486,27 @@ TEST_F(BrowseWindowTest, RowsAreSizedByModeAndThumbnailsAreSampledAway)
     Drain();
     EXPECT_TRUE(window().files.rowBitmap[0].isNull());
     EXPECT_EQ(window().files.sizeText[0], "");
+}
+
+// With the focus in the list, the row the arrow keys move from shows a
+// dotted frame on its text band, before any row is selected.
+TEST_F(BrowseWindowTest, TheListShowsItsFocusRow)
+{
+    window().OpenForMode(1, -1);
+    Drain();
+    window().GetWidget()->activateWindow();
+    QApplication::processEvents();
+    auto* list = qobject_cast<QListWidget*>(window().GetDlgItem(1084)->GetWidget());
+    ASSERT_NE(list, nullptr);
+    window().GetDlgItem(1093)->GetWidget()->setFocus();
+    const QImage plain = list->viewport()->grab().toImage();
+    list->setFocus();
+    ASSERT_TRUE(list->hasFocus());
+    ASSERT_EQ(list->currentRow(), 0);
+    ASSERT_EQ(window().fileList.GetCurSel(), -1);
+    const QImage focused = list->viewport()->grab().toImage();
+    EXPECT_NE(plain.pixel(0, 0), focused.pixel(0, 0));
+    EXPECT_EQ(plain.pixel(1, 0), focused.pixel(1, 0)) << "a dotted frame";
 }
 
 TEST_F(BrowseWindowTest, ARefillSamplesOnlyWhatChanged)
