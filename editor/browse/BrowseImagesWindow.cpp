@@ -15,6 +15,8 @@
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Registry.h"
 
+#include <QWidget>
+
 #include <algorithm>
 #include <span>
 
@@ -235,6 +237,9 @@ void CBrowseImagesWindow::OpenForMode(std::int32_t mode, std::int32_t index)
     if (!folderTree.GetSelectedItem())
         FillFileList(currentFolder);
     ShowWindow(SW_SHOW);
+    // shown to be used at once: the keys go to it, as to a window SW_SHOW activates
+    if (QWidget* widget = GetWidget())
+        widget->activateWindow();
 }
 
 TextureEntry* CBrowseImagesWindow::FindTargetEntry(std::int32_t mode, std::int32_t index) const

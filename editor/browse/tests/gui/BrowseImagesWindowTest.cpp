@@ -5,6 +5,7 @@
 #include "editor/materials/MaterialRecord.h"
 #include "editor/particles/AdvancedEmitDlg.h"
 #include "editor/particles/EmitterWindow.h"
+#include "platform/mfc/ControlWidgets.h"
 #include "platform/mfc/Messages.h"
 #include "platform/mfc/WindowStyles.h"
 #include "platform/win32/CurrentDirectory.h"
