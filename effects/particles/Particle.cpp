@@ -685,11 +685,30 @@ inline void GrowBounds(PEmitter& emitter, const Particle& particle, const Vector
     max.z = std::max(max.z, at.z + r);
 }
 
+// The cache lines an update reads: the particle's fields up to its keys and
+// its first 16 keys, fetched while the particle before runs its update.
+// Always inline: a call of it would be dropped as one without effect.
+[[gnu::always_inline]] inline void PrefetchForUpdate(const Particle* particle)
+{
+    const auto* const fields = reinterpret_cast<const char*>(particle);
+    __builtin_prefetch(fields);
+    __builtin_prefetch(fields + 64);
+    __builtin_prefetch(fields + 128);
+    __builtin_prefetch(fields + 192);
+    __builtin_prefetch(&particle->keys);
+    const auto* const keys = reinterpret_cast<const char*>(particle->keys.data());
+    __builtin_prefetch(keys);
+    __builtin_prefetch(keys + 64);
+    __builtin_prefetch(keys + 128);
+}
+
 } // namespace
 
 void UpdateListedParticles(float time)
 {
     for (Particle* particle = GetParticleListHead(); particle; particle = particle->next) {
+        if (const Particle* next = particle->next)
+            PrefetchForUpdate(next);
         if (time - particle->lastUpdateTime <= 0.1f) [[likely]] {
             const Vector3 at = particle->UpdateOnce(time);
             GrowBounds(*particle->emitter, *particle, at);
