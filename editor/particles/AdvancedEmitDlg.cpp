@@ -101,6 +101,7 @@ void CAdvancedEmitDlg::DoDataExchange(CDataExchange* dx)
 BOOL CAdvancedEmitDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    FindKeyControls();
     currentEmitter = nullptr;
     valueColour = 0;
     GetDlgItem(kInsertValue)->EnableWindow(FALSE);

@@ -76,6 +76,10 @@ private:
         std::size_t index = 0;
     };
     SelectedKey FindSelectedKey() const;
+    // The key editors and value buttons, looked up once when the window is
+    // made: a drag of the time slider reaches them at every step.
+    void FindKeyControls();
+    CWnd& KeyControl(int id) const;
     void SetUpKeyPickers();
     void OnCurveNotify(int id, int code, NMHDR* header);
     void OnKeyFieldEdited(int id);
@@ -103,6 +107,7 @@ private:
     // The texture folder shown for the block: its own, else "standard".
     std::string TextureFolderPath() const;
 
+    std::array<CWnd*, 18> keyControls_{};
     bool fillingFields_ = false;
     bool editingName_ = false;
     bool editingText_ = false;

@@ -29,6 +29,11 @@ enum : int {
 constexpr int kKeyEditorIds[] = {kValueEdit,     kVarianceEdit, kStringEdit, kValueLabel,   kVarianceLabel, kStateLabel,
                                  kColourLabel,   kColour2Label, kValueColour, kVarianceColour, kStateList,   kPickFile,
                                  kTimeSlider,    kTimeEdit,     kTimeGroup,  kValueGroup};
+// The key editors, then the two value buttons.
+constexpr int kKeyControlIds[] = {kValueEdit,     kVarianceEdit, kStringEdit,  kValueLabel,     kVarianceLabel,
+                                  kStateLabel,    kColourLabel,  kColour2Label, kValueColour,   kVarianceColour,
+                                  kStateList,     kPickFile,     kTimeSlider,  kTimeEdit,       kTimeGroup,
+                                  kValueGroup,    kInsertValue,  kRemoveValue};
 
 constexpr std::uintptr_t kPropertyPosition = 0xFFFF;
 
@@ -48,6 +53,19 @@ float PercentTime(int percent) { return static_cast<float>(percent * 0.01); }
 bool IsNumericKind(std::uint32_t code) { return !IsColourKind(code) && !IsStateKind(code) && !IsStringKind(code); }
 
 } // namespace
+
+void CAdvancedEmitDlg::FindKeyControls()
+{
+    static_assert(std::size(kKeyControlIds) == std::tuple_size_v<decltype(keyControls_)>);
+    for (std::size_t i = 0; i < keyControls_.size(); ++i)
+        keyControls_[i] = GetDlgItem(kKeyControlIds[i]);
+}
+
+CWnd& CAdvancedEmitDlg::KeyControl(int id) const
+{
+    const auto found = std::find(std::begin(kKeyControlIds), std::end(kKeyControlIds), id);
+    return *keyControls_[static_cast<std::size_t>(found - std::begin(kKeyControlIds))];
+}
 
 void CAdvancedEmitDlg::SetUpKeyPickers()
 {
@@ -109,14 +127,14 @@ void CAdvancedEmitDlg::ShowKeyEditors()
     if (!currentEmitter)
         return;
     for (int id : kKeyEditorIds)
-        GetDlgItem(id)->ShowWindow(SW_HIDE);
+        KeyControl(id).ShowWindow(SW_HIDE);
     const SelectedKey selected = FindSelectedKey();
-    GetDlgItem(kRemoveValue)->EnableWindow(selected.record != nullptr);
+    KeyControl(kRemoveValue).EnableWindow(selected.record != nullptr);
     if (!selected.record)
         return;
     auto show = [this](std::initializer_list<int> ids) {
         for (int id : ids)
-            GetDlgItem(id)->ShowWindow(SW_SHOW);
+            KeyControl(id).ShowWindow(SW_SHOW);
     };
     show({kTimeSlider, kTimeEdit, kTimeGroup, kValueGroup});
     const std::uint32_t code = selected.record->code;
@@ -125,30 +143,30 @@ void CAdvancedEmitDlg::ShowKeyEditors()
         show({kValueColour, kVarianceColour, kColourLabel, kColour2Label});
         valueColour = ExchangeRedBlue(key.value);
         varianceColour = ExchangeRedBlue(key.variance);
-        GetDlgItem(kValueColour)->Invalidate();
-        GetDlgItem(kVarianceColour)->Invalidate();
+        KeyControl(kValueColour).Invalidate();
+        KeyControl(kVarianceColour).Invalidate();
     } else if (IsStateKind(code)) {
         show({kStateList, kStateLabel});
         keyStateList.SetCurSel(key.value != 0 ? 1 : 0);
     } else if (IsStringKind(code)) {
         show({kStringEdit});
-        SetDlgItemText(kStringEdit, key.value == 0 ? "" : PoolString(currentEmitter->stringPool, key.value).c_str());
+        keyStringEdit.SetWindowText(key.value == 0 ? "" : PoolString(currentEmitter->stringPool, key.value).c_str());
         if (FindPropertyKind(code)->pickerFilter)
             show({kPickFile});
     } else {
         show({kValueEdit, kValueLabel});
         if (HasVariance(code))
             show({kVarianceEdit, kVarianceLabel});
-        SetDlgItemText(kValueEdit, FormatFloat(KeyFloat(key.value)).c_str());
-        SetDlgItemText(kVarianceEdit, FormatFloat(KeyFloat(key.variance)).c_str());
+        keyValueEdit.SetWindowText(FormatFloat(KeyFloat(key.value)).c_str());
+        keyVarianceEdit.SetWindowText(FormatFloat(KeyFloat(key.variance)).c_str());
     }
     if (IsConstantKind(code))
         for (int id : {kTimeSlider, kTimeEdit, kTimeGroup})
-            GetDlgItem(id)->ShowWindow(SW_HIDE);
+            KeyControl(id).ShowWindow(SW_HIDE);
     // The shown texts write back through the fields' handlers.
     const int percent = KeyTimePercent(currentEmitter->keys[selected.index].time);
     timeSlider.SetPos(percent);
-    SetDlgItemText(kTimeEdit, std::to_string(percent).c_str());
+    keyTimeEdit.SetWindowText(std::to_string(percent).c_str());
 }
 
 void CAdvancedEmitDlg::RefreshKeyRow()
@@ -156,9 +174,9 @@ void CAdvancedEmitDlg::RefreshKeyRow()
     if (!currentEmitter)
         return;
     const HTREEITEM item = propertyTree.GetSelectedItem();
-    GetDlgItem(kInsertValue)->EnableWindow(item != nullptr);
+    KeyControl(kInsertValue).EnableWindow(item != nullptr);
     const SelectedKey selected = FindSelectedKey();
-    GetDlgItem(kRemoveValue)->EnableWindow(selected.record != nullptr);
+    KeyControl(kRemoveValue).EnableWindow(selected.record != nullptr);
     if (!selected.record)
         return;
     const std::string text =
@@ -258,7 +276,7 @@ void CAdvancedEmitDlg::OnKeyFieldEdited(int id)
     if (!selected.record)
         return;
     PropertyKey& key = currentEmitter->keys[selected.index];
-    const std::string text = GetDlgItemText(id);
+    const std::string text = KeyControl(id).GetWindowText();
     if (id == kStringEdit) {
         if (IsStringKind(selected.record->code) && text != PoolString(currentEmitter->stringPool, key.value))
             SetKeyString(text);
@@ -288,7 +306,7 @@ void CAdvancedEmitDlg::PickKeyColour(int id)
         colour = dialog.GetColor();
     PropertyKey& key = currentEmitter->keys[selected.index];
     (id == kValueColour ? key.value : key.variance) = ExchangeRedBlue(colour);
-    GetDlgItem(id)->Invalidate();
+    KeyControl(id).Invalidate();
     RefreshKeyRow();
 }
 
@@ -310,7 +328,7 @@ void CAdvancedEmitDlg::PickKeyFile()
     const std::optional<std::string> name = NameInFolder(g_editorCore, dialog.GetPathName(), folder, "folder");
     SetCurrentDirectoryA(g_editorCore.gameFolder.c_str());
     if (name)
-        SetDlgItemText(kStringEdit, name->c_str());
+        keyStringEdit.SetWindowText(name->c_str());
 }
 
 void CAdvancedEmitDlg::OnTimeEdited()
@@ -318,10 +336,10 @@ void CAdvancedEmitDlg::OnTimeEdited()
     const SelectedKey selected = FindSelectedKey();
     if (!selected.record)
         return;
-    const int typed = ParseInteger(GetDlgItemText(kTimeEdit));
+    const int typed = ParseInteger(keyTimeEdit.GetWindowText());
     const int percent = std::clamp(typed, 0, 100);
     if (percent != typed)
-        SetDlgItemText(kTimeEdit, std::to_string(percent).c_str());
+        keyTimeEdit.SetWindowText(std::to_string(percent).c_str());
     if (!timeFromSlider_)
         timeSlider.SetPos(percent);
     currentEmitter->keys[selected.index].time = PercentTime(percent);
@@ -333,9 +351,9 @@ void CAdvancedEmitDlg::OnSliderMoved(bool released)
     if (!currentEmitter)
         return;
     const int position = timeSlider.GetPos();
-    if (ParseInteger(GetDlgItemText(kTimeEdit)) != position) {
+    if (ParseInteger(keyTimeEdit.GetWindowText()) != position) {
         timeFromSlider_ = true;
-        SetDlgItemText(kTimeEdit, std::to_string(position).c_str());
+        keyTimeEdit.SetWindowText(std::to_string(position).c_str());
         timeFromSlider_ = false;
         RefreshKeyRow();
         const SelectedKey selected = FindSelectedKey();
