@@ -190,6 +190,7 @@ void CAdvancedEmitDlg::ResortPropertyKeys(std::uint32_t code, HTREEITEM property
     if (!currentEmitter)
         return;
     const SelectedKey selected = FindSelectedKey();
+    const HTREEITEM selectedItem = propertyTree.GetSelectedItem();
     const bool following = selected.record && selected.record->code == code;
     const PropertyRecord* record = FindProperty(*currentEmitter, code);
     if (!record)
@@ -201,15 +202,41 @@ void CAdvancedEmitDlg::ResortPropertyKeys(std::uint32_t code, HTREEITEM property
                                           keys.begin() + static_cast<std::ptrdiff_t>(first + count));
     const std::size_t followed =
         SortPropertyKeys(*currentEmitter, code, following ? selected.index : currentEmitter->keys.size());
+    const auto stayed = [&](std::size_t position) {
+        return std::memcmp(&before[position], &keys[first + position], sizeof(PropertyKey)) == 0;
+    };
+    // The span of positions to renew: every one, or those from the first to
+    // the last whose key moved, with the followed key's old and new place.
+    std::size_t low = 0, high = count;
+    if (renew == KeyItems::Moved) {
+        while (low < count && stayed(low))
+            ++low;
+        while (high > low && stayed(high - 1))
+            --high;
+        if (following) {
+            for (const std::size_t position : {selected.index - first, followed - first}) {
+                low = std::min(low, position);
+                high = std::max(high, position + 1);
+            }
+        }
+    }
+    // Walk to the span from the selected item when it is one of these keys
+    // (each item's data gives its place, but for the item "Insert value" adds).
+    const bool fromSelected =
+        renew == KeyItems::Moved && following && propertyTree.GetParentItem(selectedItem) == propertyItem;
+    HTREEITEM child = fromSelected ? selectedItem : propertyTree.GetChildItem(propertyItem);
+    std::size_t position = fromSelected ? selected.index - first : 0;
+    for (; child && position > low; --position)
+        child = propertyTree.GetPrevSiblingItem(child);
+    for (; child && position < low; ++position)
+        child = propertyTree.GetNextSiblingItem(child);
     HTREEITEM remembered = nullptr;
-    std::size_t position = 0;
-    for (HTREEITEM child = propertyTree.GetChildItem(propertyItem); child && position < count;
-         child = propertyTree.GetNextSiblingItem(child), ++position) {
+    for (; child && position < high; child = propertyTree.GetNextSiblingItem(child), ++position) {
         const std::size_t index = first + position;
         if (following && index == followed)
             remembered = child;
         // An item whose key stayed in place already shows it.
-        if (renew == KeyItems::Moved && std::memcmp(&before[position], &keys[index], sizeof(PropertyKey)) == 0)
+        if (renew == KeyItems::Moved && stayed(position))
             continue;
         if (propertyTree.GetItemData(child) != ItemValue(code, position))
             propertyTree.SetItemData(child, ItemValue(code, position));

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <numeric>
+#include <optional>
 
 namespace {
 
@@ -116,12 +117,50 @@ void SetKeyString(EmitterRecord& emitter, std::size_t keyIndex, const std::strin
     pool = std::move(next);
 }
 
+namespace {
+
+// When every key of the run but the followed one is in order, the stable
+// sort only moves that key: past the later keys of earlier times or the
+// earlier keys of later times. Its new index; none when others are out of order.
+std::optional<std::size_t> MoveAmongSortedKeys(std::vector<PropertyKey>& keys, std::size_t first, std::size_t count,
+                                               std::size_t followed)
+{
+    const std::size_t end = first + count;
+    if (followed < first || followed >= end)
+        return std::nullopt;
+    std::size_t previous = end;
+    for (std::size_t i = first; i < end; ++i) {
+        if (i == followed)
+            continue;
+        if (previous != end && keys[i].time < keys[previous].time)
+            return std::nullopt;
+        previous = i;
+    }
+    const float time = keys[followed].time;
+    std::size_t place = followed;
+    while (place > first && time < keys[place - 1].time)
+        --place;
+    if (place == followed)
+        while (place + 1 < end && keys[place + 1].time < time)
+            ++place;
+    const auto at = [&](std::size_t i) { return keys.begin() + static_cast<std::ptrdiff_t>(i); };
+    if (place < followed)
+        std::rotate(at(place), at(followed), at(followed + 1));
+    else
+        std::rotate(at(followed), at(followed + 1), at(place + 1));
+    return place;
+}
+
+} // namespace
+
 std::size_t SortPropertyKeys(EmitterRecord& emitter, std::uint32_t code, std::size_t followedKey)
 {
     const PropertyRecord* record = FindProperty(emitter, code);
     if (!record || record->keyCount < 2 || !RunFits(emitter, *record))
         return followedKey;
     const std::size_t first = record->firstKey, count = record->keyCount;
+    if (const std::optional<std::size_t> moved = MoveAmongSortedKeys(emitter.keys, first, count, followedKey))
+        return *moved;
     std::vector<std::size_t> order(count);
     std::iota(order.begin(), order.end(), first);
     std::stable_sort(order.begin(), order.end(),

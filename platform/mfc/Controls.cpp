@@ -881,7 +881,7 @@ HTREEITEM CTreeCtrl::GetChildItem(HTREEITEM item) const
     return parent->childCount() ? HandleOf(parent->child(0)) : nullptr;
 }
 
-HTREEITEM CTreeCtrl::GetNextSiblingItem(HTREEITEM item) const
+HTREEITEM CTreeCtrl::SiblingItem(HTREEITEM item, int offset) const
 {
     QTreeWidget* tree = Tree();
     if (!tree || IsSpecial(item))
@@ -891,9 +891,19 @@ HTREEITEM CTreeCtrl::GetNextSiblingItem(HTREEITEM item) const
     // The model remembers each item's row, so a walk over many children stays linear.
     int index = current->treeWidget() == tree ? tree->indexFromItem(current).row() : -1;
     int count = parent ? parent->childCount() : tree->topLevelItemCount();
-    if (index < 0 || index + 1 >= count)
+    if (index < 0 || index + offset < 0 || index + offset >= count)
         return nullptr;
-    return HandleOf(parent ? parent->child(index + 1) : tree->topLevelItem(index + 1));
+    return HandleOf(parent ? parent->child(index + offset) : tree->topLevelItem(index + offset));
+}
+
+HTREEITEM CTreeCtrl::GetNextSiblingItem(HTREEITEM item) const
+{
+    return SiblingItem(item, 1);
+}
+
+HTREEITEM CTreeCtrl::GetPrevSiblingItem(HTREEITEM item) const
+{
+    return SiblingItem(item, -1);
 }
 
 HTREEITEM CTreeCtrl::GetParentItem(HTREEITEM item) const

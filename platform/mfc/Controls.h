@@ -180,6 +180,7 @@ public:
     HTREEITEM GetRootItem() const;
     HTREEITEM GetChildItem(HTREEITEM item) const;
     HTREEITEM GetNextSiblingItem(HTREEITEM item) const;
+    HTREEITEM GetPrevSiblingItem(HTREEITEM item) const;
     HTREEITEM GetParentItem(HTREEITEM item) const;
     HTREEITEM GetSelectedItem() const;
     BOOL SelectItem(HTREEITEM item);
@@ -199,6 +200,8 @@ public:
 
 private:
     QTreeWidget* Tree() const;
+    // The sibling that many places after (before, when negative) the item.
+    HTREEITEM SiblingItem(HTREEITEM item, int offset) const;
     CImageList* images_ = nullptr;
 };
 

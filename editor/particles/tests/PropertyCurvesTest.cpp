@@ -231,6 +231,49 @@ TEST(PropertyCurvesTest, SortFollowsTheKeyByIndexWithEqualTimesStable)
     EXPECT_EQ(SortPropertyKeys(close, kPropColor, 1), 1u); // no such record
 }
 
+// Each key's value is its place in the run before the sort.
+TEST(PropertyCurvesTest, SortMovesTheFollowedKeyWhereAStableSortPutsIt)
+{
+    struct Case {
+        const char* name;
+        std::vector<float> times;
+        std::size_t followed;
+    };
+    const Case cases[] = {
+        {"moved past two later keys", {0.1f, 0.6f, 0.3f, 0.5f, 0.7f}, 1},
+        {"moved before two earlier keys", {0.1f, 0.3f, 0.5f, 0.2f, 0.7f}, 3},
+        {"in place", {0.1f, 0.3f, 0.5f}, 1},
+        {"to the front", {0.2f, 0.3f, 0.0f}, 2},
+        {"to the end", {1.0f, 0.3f, 0.5f}, 0},
+        {"onto equal times after it", {0.1f, 0.5f, 0.5f, 0.5f, 0.9f}, 1},
+        {"onto equal times before it", {0.1f, 0.5f, 0.5f, 0.5f, 0.9f}, 3},
+        {"past equal times", {0.6f, 0.5f, 0.5f, 0.9f}, 0},
+        {"others out of order", {0.1f, 0.9f, 0.4f, 0.2f, 0.5f}, 2},
+        {"followed outside the run", {0.9f, 0.1f, 0.5f}, 7},
+    };
+    for (const Case& c : cases) {
+        EmitterRecord e;
+        e.properties = {{kPropSpeed, 1, static_cast<std::uint8_t>(c.times.size())}};
+        e.keys.push_back(NumberKey(0.0f, -1.0f)); // a key before the run
+        for (std::size_t i = 0; i < c.times.size(); ++i)
+            e.keys.push_back(NumberKey(c.times[i], static_cast<float>(i)));
+        std::vector<std::size_t> order(c.times.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return c.times[a] < c.times[b]; });
+        const std::size_t followed = 1 + c.followed;
+        const std::size_t expectedIndex = c.followed < order.size()
+            ? 1 + static_cast<std::size_t>(std::find(order.begin(), order.end(), c.followed) - order.begin())
+            : followed;
+        EXPECT_EQ(SortPropertyKeys(e, kPropSpeed, followed), expectedIndex) << c.name;
+        std::vector<std::size_t> places;
+        for (std::size_t i = 1; i < e.keys.size(); ++i)
+            places.push_back(static_cast<std::size_t>(KeyFloat(e.keys[i].value)));
+        EXPECT_EQ(places, order) << c.name;
+        EXPECT_EQ(KeyFloat(e.keys[0].value), -1.0f) << c.name;
+    }
+}
+
 TEST(PropertyCurvesTest, KeyTimesInWholePercent)
 {
     const std::pair<float, int> cases[] = {{0.335f, 34}, {0.994f, 99}, {0.996f, 100}, {0.0f, 0}, {1.0f, 100}};

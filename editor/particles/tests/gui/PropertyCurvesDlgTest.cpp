@@ -252,6 +252,38 @@ TEST_F(PropertyCurvesDlgTest, SlidingRenewsEveryItemWhoseKeyMoved)
     EXPECT_EQ(Tree().GetSelectedItem(), Child(Root(0), 1));
 }
 
+TEST_F(PropertyCurvesDlgTest, SlidingPastSeveralNeighboursEitherWayKeepsTheTreeInStep)
+{
+    EmitterRecord e;
+    e.properties = {{kPropSpeed, 0, 6}};
+    e.keys = {NumberKey(0.1f, 1.0f), NumberKey(0.2f, 2.0f), NumberKey(0.3f, 3.0f),
+              NumberKey(0.4f, 4.0f), NumberKey(0.5f, 5.0f), NumberKey(0.6f, 6.0f)};
+    dialog().LoadObjectParticleSystem(&e);
+    Tree().SelectItem(Child(Root(0), 1));
+    struct Step {
+        int position;
+        std::vector<std::string> texts;
+        int selected;
+    };
+    const Step steps[] = {
+        {25, {"[ 10%] : 1", "[ 25%] : 2", "[ 30%] : 3", "[ 40%] : 4", "[ 50%] : 5", "[ 60%] : 6"}, 1},
+        {45, {"[ 10%] : 1", "[ 30%] : 3", "[ 40%] : 4", "[ 45%] : 2", "[ 50%] : 5", "[ 60%] : 6"}, 3},
+        {70, {"[ 10%] : 1", "[ 30%] : 3", "[ 40%] : 4", "[ 50%] : 5", "[ 60%] : 6", "[ 70%] : 2"}, 5},
+        {0, {"[  0%] : 2", "[ 10%] : 1", "[ 30%] : 3", "[ 40%] : 4", "[ 50%] : 5", "[ 60%] : 6"}, 0},
+        // Onto an equal time from before it: it stays before that key.
+        {30, {"[ 10%] : 1", "[ 30%] : 2", "[ 30%] : 3", "[ 40%] : 4", "[ 50%] : 5", "[ 60%] : 6"}, 1},
+    };
+    for (const Step& step : steps) {
+        Slide(step.position);
+        EXPECT_EQ(Children(Root(0)), step.texts) << step.position;
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(Tree().GetItemData(Child(Root(0), i)), std::uintptr_t{kPropSpeed} << 16 | static_cast<std::uintptr_t>(i))
+                << step.position;
+        EXPECT_EQ(Tree().GetSelectedItem(), Child(Root(0), step.selected)) << step.position;
+        EXPECT_EQ(Text(1137), std::to_string(step.position));
+    }
+}
+
 TEST_F(PropertyCurvesDlgTest, ValueVarianceAndStateEditsStoreIntoTheKey)
 {
     EmitterRecord e;

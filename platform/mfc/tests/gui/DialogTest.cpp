@@ -354,6 +354,14 @@ TEST_F(DialogTest, TreeChildrenSortWithoutRegardToCaseAndKeepTheSelection)
     EXPECT_EQ(notifications, 0);
     EXPECT_EQ(tree->GetRootItem(), node);
     EXPECT_EQ(tree->GetNextSiblingItem(node), other);
+    // Walking back from the last child reaches the first and stops there.
+    std::vector<std::string> backwards;
+    for (HTREEITEM item = tree->GetChildItem(node); item; item = tree->GetNextSiblingItem(item))
+        if (!tree->GetNextSiblingItem(item))
+            for (HTREEITEM back = item; back; back = tree->GetPrevSiblingItem(back))
+                backwards.push_back(tree->GetItemText(back));
+    EXPECT_EQ(backwards, (std::vector<std::string>{"[100.00] c", "[10.00] a", "[ 2.00] B", "[ 2.00] b", "[ 0.50] B"}));
+    EXPECT_EQ(tree->GetPrevSiblingItem(node), nullptr);
     dialog.DestroyWindow();
 }
 
