@@ -3,6 +3,7 @@
 #include "platform/mfc/ControlWidgets.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/HandleScrollBar.h"
+#include "platform/mfc/PictureItemDelegate.h"
 #include "platform/mfc/DC.h"
 #include "platform/mfc/Text.h"
 #include "platform/mfc/WheelWithFocus.h"
@@ -312,6 +313,7 @@ QWidget* MakeTree(QWidget* dialog, const ControlResource& c)
     tree->setRootIsDecorated(c.style & TVS_LINESATROOT);
     tree->setItemsExpandable(true);
     tree->setUniformRowHeights(true); // one item height, as in Win32
+    tree->setItemDelegate(new PictureItemDelegate(tree));
     tree->setVerticalScrollBar(new HandleScrollBar(Qt::Vertical, tree));
     tree->verticalScrollBar()->setAttribute(Qt::WA_OpaquePaintEvent); // the style fills it whole
     if (!(c.style & WS_BORDER) && !(c.exStyle & WS_EX_CLIENTEDGE))
