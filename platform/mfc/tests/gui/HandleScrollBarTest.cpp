@@ -44,3 +44,34 @@ TEST(HandleScrollBarTest, MovesWithinTheRangeShowWhatAWholeRepaintShows)
         EXPECT_EQ(shown, ShownBar(*bar));
     }
 }
+
+TEST(HandleScrollBarTest, ShowsWhatAPlainScrollBarShows)
+{
+    TestApplication();
+    QWidget window;
+    window.resize(60, 260);
+    auto* bar = new HandleScrollBar(Qt::Vertical, &window);
+    auto* plain = new QScrollBar(Qt::Vertical, &window);
+    bar->setGeometry(10, 10, 14, 242);
+    plain->setGeometry(30, 10, 14, 242);
+    window.show();
+    const struct {
+        int maximum, page, value;
+        bool enabled;
+    } looks[] = {
+        {255, 18, 0, true}, {255, 18, 1, true}, {255, 18, 3, true}, {255, 18, 120, true}, {255, 18, 252, true},
+        {255, 18, 254, true}, {255, 18, 255, true},
+        {10, 18, 4, true},  {255, 60, 90, true}, {255, 18, 120, false}, {255, 18, 121, true},
+    };
+    for (const auto& look : looks) {
+        SCOPED_TRACE(look.value);
+        for (QScrollBar* b : {static_cast<QScrollBar*>(bar), plain}) {
+            b->setRange(0, look.maximum);
+            b->setPageStep(look.page);
+            b->setValue(look.value);
+            b->setEnabled(look.enabled);
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(ShownBar(*bar), ShownBar(*plain));
+    }
+}
