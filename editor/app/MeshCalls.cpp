@@ -81,3 +81,9 @@ void ShowFaceCount()
 {
     g_3dViewWindow.ShowFaceCount();
 }
+
+void ShowNoProjections()
+{
+    g_projectionWindow.ShowObject(-1);
+    g_textureWindow.Invalidate(FALSE);
+}

@@ -31,3 +31,5 @@ void UpdateFunctionWindowAnimationTime();
 void UpdateEmitterArrows();
 void SetFirstStandardView();
 void ShowFaceCount();
+// The projection and texture windows of no object.
+void ShowNoProjections();

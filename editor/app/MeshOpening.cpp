@@ -66,6 +66,17 @@ std::string LastOpenedParticles()
     return std::string(buffer, strnlen(buffer, sizeof buffer));
 }
 
+// The tool windows that show the loaded scene, refreshed from the records.
+void RefreshSceneWindows(EditorCore& core)
+{
+    ClearPendingCylinderMapping();
+    UpdateObjectWindowScrollBar();
+    RefreshEmitterWindow();
+    FillAnimationTree();
+    core.SelectCurrentObject();
+    UpdateFunctionWindowAnimationTime();
+}
+
 } // namespace
 
 bool EditorCore::OpenFile(const char* givenPath)
@@ -108,8 +119,13 @@ bool EditorCore::LoadMesh(const char* path)
     ReleaseMesh();
     ScanMaterialDirectory(path);
     mesh = LoadMeshReportingRefusal(path);
-    if (!mesh || mesh->GetObjectCount() == 0)
+    if (!mesh || mesh->GetObjectCount() == 0) {
+        // the previous scene is gone: no window goes on showing it
+        RefreshSceneWindows(*this);
+        ShowNoProjections();
+        ShowFaceCount();
         return false;
+    }
 
     BuildScene(*this);
     UpdateEmitterArrows();
@@ -121,12 +137,7 @@ bool EditorCore::LoadMesh(const char* path)
             CheckMaterialTextures(*object.material, object.runtimeMaterial);
     }
 
-    ClearPendingCylinderMapping();
-    UpdateObjectWindowScrollBar();
-    RefreshEmitterWindow();
-    FillAnimationTree();
-    SelectCurrentObject();
-    UpdateFunctionWindowAnimationTime();
+    RefreshSceneWindows(*this);
     meshReady = 1;
     SetFirstStandardView();
     ShowFaceCount();

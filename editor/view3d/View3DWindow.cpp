@@ -185,10 +185,8 @@ void C3DViewWindow::NextWireframeColor()
 void C3DViewWindow::ShowFaceCount()
 {
     Mesh* mesh = g_editorCore.mesh;
-    if (!mesh)
-        return;
     unsigned faces = 0;
-    for (int object = 0; object < mesh->GetObjectCount(); ++object)
+    for (int object = 0; mesh && object < mesh->GetObjectCount(); ++object)
         faces += static_cast<unsigned>(mesh->Object(levelOfDetail, object).faceCount);
     SetFunctionWindowNumber(kFaceCountId, faces);
 }

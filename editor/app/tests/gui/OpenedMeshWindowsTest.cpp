@@ -4,10 +4,12 @@
 
 #include "editor/app/SceneRecords.h"
 #include "editor/materials/MaterialWindow.h"
+#include "editor/materials/ShaderWindow.h"
 #include "editor/particles/EmitterWindow.h"
 #include "editor/uv/ObjectWindow.h"
 #include "editor/uv/ProjectionWindow.h"
 #include "editor/uv/TextureWindow.h"
+#include "editor/view3d/FunctionWindow.h"
 #include "platform/mfc/DC.h"
 
 #include <QApplication>
@@ -100,3 +102,24 @@ TEST_F(OpenedMeshWindowsTest, TheParticleSystemsWindowListsTheOpenedMeshsSystems
 }
 
 } // namespace
+
+// A file the mesh reader refuses leaves the editor without a mesh: no window
+// goes on showing the crate, whose records are gone.
+TEST_F(OpenedMeshWindowsTest, AFailedOpeningLeavesNoWindowShowingThePreviousMesh)
+{
+    ASSERT_EQ(g_emitterWindow.rowCount, 1 + AttachmentTable.records[0].emitterCount);
+    const std::filesystem::path refused = game / "Models" / "refused.msh";
+    WriteFileBytes(refused, "not a mesh at all");
+    boxes.Answer(IDOK);
+    ASSERT_NE(app->OpenDocumentFile(WindowsForm(refused).c_str()), nullptr);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    ASSERT_EQ(SceneObjectTable.count, 0);
+
+    EXPECT_EQ(g_objectWindow.recordCount, 0);
+    EXPECT_EQ(g_emitterWindow.rowCount, 0);
+    EXPECT_FALSE(g_materialWindow.IsWindowEnabled());
+    EXPECT_FALSE(g_shaderWindow.IsWindowEnabled());
+    EXPECT_EQ(g_functionWindow.GetDlgItemText(1261), "0") << "face count";
+    const QImage projections = GrabOpenedWindow(g_projectionWindow);
+    EXPECT_EQ(OpenedWindowPixel(projections, 64, 64), GetSysColor(COLOR_MENU));
+}
