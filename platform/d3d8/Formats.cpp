@@ -127,61 +127,68 @@ std::string FormatName(D3DFORMAT format)
 }
 
 namespace {
+struct Channel {
+    DWORD mask;
+    int shift, bits;
+};
 struct Channels {
-    DWORD a, r, g, b; // masks
+    Channel a, r, g, b;
 };
 
-bool ChannelsOf(D3DFORMAT format, Channels& c)
+constexpr Channel Field(DWORD mask)
 {
+    return {mask, mask ? std::countr_zero(mask) : 0, std::popcount(mask)};
+}
+
+constexpr Channels Masks(DWORD a, DWORD r, DWORD g, DWORD b)
+{
+    return {Field(a), Field(r), Field(g), Field(b)};
+}
+
+const Channels* ChannelsOf(D3DFORMAT format)
+{
+    static constexpr Channels kArgb8 = Masks(0xFF000000, 0xFF0000, 0xFF00, 0xFF);
+    static constexpr Channels kRgb8 = Masks(0, 0xFF0000, 0xFF00, 0xFF);
+    static constexpr Channels kR5G6B5 = Masks(0, 0xF800, 0x07E0, 0x001F);
+    static constexpr Channels kX1R5G5B5 = Masks(0, 0x7C00, 0x03E0, 0x001F);
+    static constexpr Channels kA1R5G5B5 = Masks(0x8000, 0x7C00, 0x03E0, 0x001F);
+    static constexpr Channels kA4R4G4B4 = Masks(0xF000, 0x0F00, 0x00F0, 0x000F);
     switch (format) {
     case D3DFMT_A8R8G8B8:
-        c = {0xFF000000, 0xFF0000, 0xFF00, 0xFF};
-        return true;
+        return &kArgb8;
     case D3DFMT_X8R8G8B8:
     case D3DFMT_R8G8B8:
-        c = {0, 0xFF0000, 0xFF00, 0xFF};
-        return true;
+        return &kRgb8;
     case D3DFMT_R5G6B5:
-        c = {0, 0xF800, 0x07E0, 0x001F};
-        return true;
+        return &kR5G6B5;
     case D3DFMT_X1R5G5B5:
-        c = {0, 0x7C00, 0x03E0, 0x001F};
-        return true;
+        return &kX1R5G5B5;
     case D3DFMT_A1R5G5B5:
-        c = {0x8000, 0x7C00, 0x03E0, 0x001F};
-        return true;
+        return &kA1R5G5B5;
     case D3DFMT_A4R4G4B4:
-        c = {0xF000, 0x0F00, 0x00F0, 0x000F};
-        return true;
+        return &kA4R4G4B4;
     default:
-        return false;
+        return nullptr;
     }
 }
 
-int Shift(DWORD mask)
-{
-    return std::countr_zero(mask);
-}
-
 // An 8-bit value into a channel field: its top bits.
-DWORD PackChannel(DWORD value8, DWORD mask)
+DWORD PackChannel(DWORD value8, const Channel& c)
 {
-    if (!mask)
+    if (!c.mask)
         return 0;
-    int bits = std::popcount(mask);
-    return ((value8 >> (8 - bits)) << Shift(mask)) & mask;
+    return ((value8 >> (8 - c.bits)) << c.shift) & c.mask;
 }
 
 // A channel field back to 8 bits, replicating its top bits into the low ones.
-DWORD UnpackChannel(DWORD pixel, DWORD mask)
+DWORD UnpackChannel(DWORD pixel, const Channel& c)
 {
-    if (!mask)
+    if (!c.mask)
         return 0xFF;
-    int bits = std::popcount(mask);
-    DWORD v = (pixel & mask) >> Shift(mask);
-    DWORD wide = v << (8 - bits);
-    for (int filled = bits; filled < 8; filled += bits)
-        wide |= wide >> bits;
+    DWORD v = (pixel & c.mask) >> c.shift;
+    DWORD wide = v << (8 - c.bits);
+    for (int filled = c.bits; filled < 8; filled += c.bits)
+        wide |= wide >> c.bits;
     return wide & 0xFF;
 }
 
@@ -200,25 +207,36 @@ DWORD LoadBytes(const std::byte* pixel, UINT count)
 }
 }
 
+// The 32-bit formats, which every frame's read-back and present go through,
+// take the word as it is.
 bool PackColour(D3DFORMAT format, D3DCOLOR argb, std::byte* pixel)
 {
-    Channels c;
-    if (!ChannelsOf(format, c))
+    if (format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8) {
+        StoreBytes(format == D3DFMT_A8R8G8B8 ? argb : argb & 0x00FFFFFF, 4, pixel);
+        return true;
+    }
+    const Channels* c = ChannelsOf(format);
+    if (!c)
         return false;
-    DWORD value = PackChannel(argb >> 24, c.a) | PackChannel((argb >> 16) & 0xFF, c.r) |
-        PackChannel((argb >> 8) & 0xFF, c.g) | PackChannel(argb & 0xFF, c.b);
+    DWORD value = PackChannel(argb >> 24, c->a) | PackChannel((argb >> 16) & 0xFF, c->r) |
+        PackChannel((argb >> 8) & 0xFF, c->g) | PackChannel(argb & 0xFF, c->b);
     StoreBytes(value, DescribeFormat(format).bytesPerPixel, pixel);
     return true;
 }
 
 bool UnpackColour(D3DFORMAT format, const std::byte* pixel, D3DCOLOR& argb)
 {
-    Channels c;
-    if (!ChannelsOf(format, c))
+    if (format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8) {
+        const DWORD value = LoadBytes(pixel, 4);
+        argb = format == D3DFMT_A8R8G8B8 ? value : value | 0xFF000000;
+        return true;
+    }
+    const Channels* c = ChannelsOf(format);
+    if (!c)
         return false;
     DWORD value = LoadBytes(pixel, DescribeFormat(format).bytesPerPixel);
-    argb = (UnpackChannel(value, c.a) << 24) | (UnpackChannel(value, c.r) << 16) |
-        (UnpackChannel(value, c.g) << 8) | UnpackChannel(value, c.b);
+    argb = (UnpackChannel(value, c->a) << 24) | (UnpackChannel(value, c->r) << 16) |
+        (UnpackChannel(value, c->g) << 8) | UnpackChannel(value, c->b);
     return true;
 }
 

@@ -86,14 +86,6 @@ bool AnyLevelLocked(const IDirect3DBaseTexture8* texture)
     }
     return false;
 }
-
-D3DCOLOR PixelAt(const PixelStore& p, UINT x, UINT y)
-{
-    D3DCOLOR argb = 0;
-    const std::byte* at = p.Bytes().data() + y * p.RowPitch() + x * DescribeFormat(p.Format()).bytesPerPixel;
-    UnpackColour(p.Format(), at, argb);
-    return argb;
-}
 }
 
 RecordingDevice::RecordingDevice(RecordingDirect3D8& direct3d, UINT adapter, HWND focusWindow, DWORD behaviorFlags,
@@ -315,11 +307,15 @@ HRESULT RecordingDevice::Present(const RECT* source, const RECT* dest, HWND dest
     if (dst.right > dst.left && dst.bottom > dst.top && Intersect(dst, RECT{0, 0, front.width, front.height}, visible)) {
         LONG dw = dst.right - dst.left, dh = dst.bottom - dst.top;
         LONG sw = src.right - src.left, sh = src.bottom - src.top;
+        const UINT bpp = DescribeFormat(back.Format()).bytesPerPixel;
         for (LONG y = visible.top; y < visible.bottom; ++y) {
             UINT sy = static_cast<UINT>(src.top + (y - dst.top) * sh / dh);
+            const std::byte* row = back.Bytes().data() + static_cast<size_t>(sy) * back.RowPitch();
             for (LONG x = visible.left; x < visible.right; ++x) {
                 UINT sx = static_cast<UINT>(src.left + (x - dst.left) * sw / dw);
-                front.pixels[static_cast<size_t>(y) * front.width + x] = PixelAt(back, sx, sy);
+                D3DCOLOR argb = 0;
+                UnpackColour(back.Format(), row + static_cast<size_t>(sx) * bpp, argb);
+                front.pixels[static_cast<size_t>(y) * front.width + x] = argb;
             }
         }
     }
@@ -341,13 +337,15 @@ void RecordingDevice::FillRect(IDirect3DSurface8& surface, const RECT& rect, boo
     UINT bytes = DescribeFormat(p.Format()).bytesPerPixel;
     std::byte pixel[4] = {};
     bool packed = colour ? PackColour(p.Format(), argb, pixel) : PackDepthStencil(p.Format(), z, stencil, pixel);
-    if (!packed)
+    if (!packed || rect.right <= rect.left)
         return;
-    for (LONG y = rect.top; y < rect.bottom; ++y) {
-        std::byte* row = p.Bytes().data() + static_cast<size_t>(y) * p.RowPitch();
-        for (LONG x = rect.left; x < rect.right; ++x)
-            std::memcpy(row + static_cast<size_t>(x) * bytes, pixel, bytes);
-    }
+    // one row of the value, copied into every row of the rectangle
+    std::vector<std::byte> row(static_cast<size_t>(rect.right - rect.left) * bytes);
+    for (size_t at = 0; at < row.size(); at += bytes)
+        std::memcpy(row.data() + at, pixel, bytes);
+    for (LONG y = rect.top; y < rect.bottom; ++y)
+        std::memcpy(p.Bytes().data() + static_cast<size_t>(y) * p.RowPitch() + static_cast<size_t>(rect.left) * bytes,
+                    row.data(), row.size());
 }
 
 HRESULT RecordingDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z,
