@@ -161,6 +161,9 @@ QWidget* MakeEdit(QWidget* dialog, const ControlResource& c)
     if (c.style & ES_MULTILINE) {
         auto* edit = new DialogPlainTextEdit(dialog, c.style & ES_WANTRETURN);
         edit->setReadOnly(c.style & ES_READONLY);
+        // a read-only edit keeps its caret: the keyboard moves it and selects
+        if (c.style & ES_READONLY)
+            edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         edit->setVerticalScrollBarPolicy((c.style & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
         edit->setHorizontalScrollBarPolicy((c.style & WS_HSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
         edit->setLineWrapMode((c.style & (WS_HSCROLL | ES_AUTOHSCROLL)) ? QPlainTextEdit::NoWrap

@@ -427,3 +427,24 @@ TEST_F(DialogTest, OnlyAFocusedListOrSliderTakesTheWheel)
     }
     dialog.DestroyWindow();
 }
+
+// A read-only multi-line edit that Tab reaches shows its caret, and the
+// keyboard moves it and selects text to copy, as in a Win32 edit.
+TEST_F(DialogTest, TheKeyboardSelectsInAReadOnlyEdit)
+{
+    CDialog dialog(SampleDialog);
+    ASSERT_TRUE(dialog.Create(SampleDialog));
+    dialog.ShowWindow(SW_SHOW);
+    dialog.GetWidget()->activateWindow();
+    QApplication::processEvents();
+    auto* edit = qobject_cast<QPlainTextEdit*>(dialog.GetDlgItem(1022)->GetWidget());
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(edit->isReadOnly());
+    edit->setPlainText("first line\nsecond line");
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Down);
+    QTest::keyClick(edit, Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(edit->textCursor().selectedText().toStdString(), "second line");
+    EXPECT_EQ(edit->toPlainText().toStdString(), "first line\nsecond line");
+    dialog.DestroyWindow();
+}
