@@ -146,6 +146,27 @@ TEST_F(ParticleUpdateTest, RecordsApplyInTheirOrder)
     }
 }
 
+TEST_F(ParticleUpdateTest, CurvesReadTheirOwnKeysBeforeBetweenAndAfterThem)
+{
+    setup.params.particleLife = 1.0f;
+    setup.Floats(kPropOpacity, {{0, 0}, {1, 1}});
+    setup.Floats(kPropSizeWidth, {{0.25f, 2}, {0.75f, 4}});
+    setup.Floats(kPropSizeHeight, {{0, 1}, {0.5f, 3}, {1, 1}});
+    Particle& p = BornAt(0.0f);
+    struct Case {
+        float age;
+        std::uint32_t alpha;
+        float width, height;
+    };
+    // Width extrapolated before its first key and held after its last.
+    for (Case c : {Case{0.2f, 51, 1.8f, 1.8f}, Case{0.4f, 102, 2.6f, 2.6f}, Case{0.8f, 204, 4.0f, 1.8f}}) {
+        UpdateAllEmitters(c.age);
+        EXPECT_EQ(p.colour >> 24, c.alpha) << c.age;
+        EXPECT_NEAR(p.width, c.width, 1e-5f) << c.age;
+        EXPECT_NEAR(p.height, c.height, 1e-5f) << c.age;
+    }
+}
+
 TEST_F(ParticleUpdateTest, AParticleReadingOtherRecordsThanItsEmittersAppliesThose)
 {
     setup.Floats(kPropSizeWidth, {{0, 1}});
