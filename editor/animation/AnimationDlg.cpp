@@ -94,6 +94,7 @@ void CAnimationDlg::DoDataExchange(CDataExchange* dx)
 
 void CAnimationDlg::FillTree()
 {
+    clipChanged = false; // a clip as it was read
     clip = g_editorCore.animationClip;
     if (!GetSafeHwnd())
         return;
@@ -263,11 +264,13 @@ void CAnimationDlg::ApplyToParticleEvent(const std::string& fileName)
     if (i < 0)
         return;
     ParticleTrackEvent& event = *clip->GetParticleEvent(i);
+    const ParticleTrackEvent before = event;
     // Without a chosen attachment (or one the clip lacks) the event keeps its object.
     if (const int object = AttachmentClipObject(particleCombo.GetCurSel()); object >= 0)
         event.objectIndex = static_cast<std::uint32_t>(object);
     event.SetName(fileName.empty() ? nullptr : fileName.c_str());
     event.time = static_cast<float>(TextToDouble(GetDlgItemText(kTimeEdit).c_str()));
+    clipChanged |= event.objectIndex != before.objectIndex || event.name != before.name || event.time != before.time;
     RefreshItemText(row);
     tree.SortChildren(particlesNode);
 }
@@ -279,6 +282,7 @@ void CAnimationDlg::ApplyToSoundEvent(const std::string& fileName)
     if (i < 0)
         return;
     SoundTrackEvent& event = *clip->GetSoundEvent(i);
+    const SoundTrackEvent before = event;
     event.SetName(fileName.c_str());
     event.time = static_cast<float>(TextToDouble(GetDlgItemText(kTimeEdit).c_str()));
     event.kind = IsDlgButtonChecked(kThreeDBox) ? 1 : 0;
@@ -286,6 +290,9 @@ void CAnimationDlg::ApplyToSoundEvent(const std::string& fileName)
     event.parameter1 = static_cast<std::uint32_t>(TextToInt(GetDlgItemText(kParameter1Edit).c_str()));
     event.parameter2 = static_cast<std::uint32_t>(TextToInt(GetDlgItemText(kParameter2Edit).c_str()));
     event.loopCount = static_cast<std::uint32_t>(TextToInt(GetDlgItemText(kLoopEdit).c_str()));
+    clipChanged |= event.kind != before.kind || event.parameter1 != before.parameter1 ||
+                   event.parameter2 != before.parameter2 || event.loopCount != before.loopCount ||
+                   event.time != before.time || event.name != before.name;
     RefreshItemText(row);
     tree.SortChildren(soundsNode);
 }
@@ -322,6 +329,7 @@ void CAnimationDlg::InsertSoundEvent()
 
 void CAnimationDlg::AddSelectedRow(HTREEITEM node, std::int32_t tag)
 {
+    clipChanged = true;
     HTREEITEM row = tree.InsertItem("", node);
     tree.SetItemData(row, static_cast<std::uint32_t>(tag));
     tree.Expand(node, TVE_EXPAND);
@@ -348,6 +356,7 @@ void CAnimationDlg::OnRemove()
             return;
         clip->EraseSoundEvent(i);
     }
+    clipChanged = true;
     tree.DeleteItem(row);
     UpdateDetailPanel();
 }
@@ -404,4 +413,5 @@ void CAnimationDlg::OnRescale()
         clip->GetParticleEvent(i)->time *= ratio;
     UpdateFunctionWindowAnimationTime();
     FillTree();
+    clipChanged = true;
 }

@@ -57,6 +57,12 @@ public:
     std::string lastAnimationFolder;
     std::string lastSoundFolder;
     KeyframeAnimation* clip = nullptr;
+    // Set by every event edit of the clip, cleared when it is saved or
+    // another clip is taken over.
+    bool clipChanged = false;
+    // Asks whether to save the changed clip before it is dropped: false
+    // (keep it) for Cancel or a save that failed.
+    bool ConfirmDropClip();
 
 private:
     void AddEventRows(HTREEITEM node, int count);

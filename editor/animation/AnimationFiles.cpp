@@ -80,10 +80,22 @@ bool EditorCore::AttachAnimation(const char* path)
     return fits;
 }
 
+bool CAnimationDlg::ConfirmDropClip()
+{
+    if (!clip || !clipChanged)
+        return true;
+    const std::string text = "Do you want to save the changes to the animation \"" + std::string(clip->GetString(0)) + "\"?";
+    switch (MessageBoxA(GetSafeHwnd(), text.c_str(), "Dravolinth2000", MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES: return WriteClip(clip->GetString(0), "Dravolinth");
+    case IDNO: return true;
+    default: return false;
+    }
+}
+
 void CAnimationDlg::OnOpenAnimation()
 {
     EditorCore& core = g_editorCore;
-    if (!core.mesh)
+    if (!core.mesh || !ConfirmDropClip())
         return;
     {
         AutoFocusOff focus;
@@ -134,8 +146,10 @@ bool CAnimationDlg::WriteClip(const std::string& path, const char* readOnlyCapti
     if (!ValidateSoundEvents())
         return false;
     clip->AddSystemString(kSavedVersion);
-    if (clip->Save(path.c_str()))
+    if (clip->Save(path.c_str())) {
+        clipChanged = false;
         return true;
+    }
     // The old file stays as it was.
     const std::string text = "Can't save animation to file " + path;
     MessageBoxA(GetSafeHwnd(), text.c_str(), "Error", MB_ICONSTOP);
@@ -156,6 +170,8 @@ bool CAnimationDlg::ValidateSoundEvents()
 
 void CAnimationDlg::OnCloseAnimation()
 {
+    if (!ConfirmDropClip())
+        return;
     EditorCore& core = g_editorCore;
     ReleaseAnimation(core);
     core.animationLoaded = 0;

@@ -607,6 +607,76 @@ TEST_F(AnimationDlgTest, CloseReleasesTheAnimation)
     EXPECT_EQ(Rows(tree().GetRootItem()).size(), 0u);
 }
 
+TEST_F(AnimationDlgTest, ChangedEventsAreAskedForBeforeTheClipIsClosedOrReplaced)
+{
+    FixtureAni ani = WalkClip();
+    ani.soundEvents = {{1, 100, 200, 1, 0.5f, "a.wav"}};
+    OpenMesh();
+    OpenWalk(ani);
+    const std::string before = ReadFileBytes("walk.ani");
+    const std::string question = "Do you want to save the changes to the animation \"walk.ani\"?";
+
+    // Showing rows writes their texts back but changes nothing: no question.
+    tree().SelectItem(Row(tree().GetRootItem(), 0));
+    tree().SelectItem(tree().GetRootItem());
+    Press(kClose);
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_EQ(core().animationLoaded, 0u);
+
+    OpenWalk(ani);
+    tree().SelectItem(Row(tree().GetRootItem(), 0));
+    dialog().SetDlgItemText(kTime, "2");
+    // Cancel keeps the clip and its edit; Open asks before its file dialog.
+    boxes.Answer(IDCANCEL);
+    Press(kClose);
+    const std::size_t requests = files.FileRequests().size();
+    boxes.Answer(IDCANCEL);
+    Press(kOpen);
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Shown()[0].text, question);
+    EXPECT_EQ(boxes.Shown()[0].caption, "Dravolinth2000");
+    EXPECT_EQ(boxes.Shown()[0].flags, unsigned(MB_YESNOCANCEL | MB_ICONQUESTION));
+    EXPECT_EQ(files.FileRequests().size(), requests);
+    EXPECT_EQ(core().animationLoaded, 1u);
+    EXPECT_EQ(Clip().GetSoundEvent(0)->time, 2.0f);
+
+    // A read-only file refuses Yes, and the clip stays.
+    EditorCore::SetFileReadOnly("walk.ani", true);
+    boxes.Answer(IDYES);
+    boxes.Answer(IDOK);
+    Press(kClose);
+    ASSERT_EQ(boxes.Shown().size(), 4u);
+    EXPECT_EQ(boxes.Shown()[3].text, "File is Read-only");
+    EXPECT_EQ(core().animationLoaded, 1u);
+    EditorCore::SetFileReadOnly("walk.ani", false);
+
+    // Yes writes the edit, then closes.
+    boxes.Answer(IDYES);
+    Press(kClose);
+    EXPECT_EQ(core().animationLoaded, 0u);
+    EXPECT_NE(ReadFileBytes("walk.ani"), before);
+    Open("walk.ani");
+    ASSERT_EQ(core().animationLoaded, 1u);
+    EXPECT_EQ(Clip().GetSoundEvent(0)->time, 2.0f);
+
+    // No drops the edit; Insert, Remove and Rescale count as edits too.
+    const std::string saved = ReadFileBytes("walk.ani");
+    for (int edit : {kInsert, kRemove, kRescale}) {
+        SCOPED_TRACE(edit);
+        tree().SelectItem(Row(tree().GetRootItem(), 0));
+        dialog().SetDlgItemText(kRatio, "2");
+        Press(edit);
+        const std::size_t shown = boxes.Shown().size();
+        boxes.Answer(IDNO);
+        Press(kClose);
+        EXPECT_EQ(boxes.Shown().size(), shown + 1);
+        EXPECT_EQ(core().animationLoaded, 0u);
+        EXPECT_EQ(ReadFileBytes("walk.ani"), saved);
+        Open("walk.ani");
+        ASSERT_EQ(core().animationLoaded, 1u);
+    }
+}
+
 TEST_F(AnimationDlgTest, BrowsingASoundNamesItRelativeToTheSoundsFolder)
 {
     FixtureAni ani = WalkClip();
