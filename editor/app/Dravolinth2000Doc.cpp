@@ -1,5 +1,6 @@
 #include "editor/app/Dravolinth2000Doc.h"
 
+#include "editor/animation/AnimationDlg.h"
 #include "editor/app/AutoFocusOff.h"
 #include "editor/app/EditorCore.h"
 #include "editor/app/EditorMessages.h"
@@ -64,6 +65,9 @@ void CDravolinth2000Doc::SetPathName(const char* path, BOOL)
 
 BOOL CDravolinth2000Doc::SaveModified()
 {
+    // the animation goes with the mesh: its changed events are asked for first
+    if (!g_animationDlg.ConfirmDropClip())
+        return FALSE;
     EditorCore& core = g_editorCore;
     // a save that was wanted but refused (a read-only file) keeps the mesh
     // open: closing or opening another would drop the changes

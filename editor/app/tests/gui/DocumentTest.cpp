@@ -1,6 +1,8 @@
 #include "editor/app/tests/gui/EditorStartFixture.h"
 
+#include "editor/animation/AnimationDlg.h"
 #include "editor/app/SceneRecords.h"
+#include "effects/animation/KeyframeAnimation.h"
 #include "platform/mfc/CommandIds.h"
 #include "platform/mfc/CommonDialogs.h"
 #include "platform/mfc/Document.h"
@@ -125,6 +127,29 @@ TEST_F(DocumentTest, ClosingQuestionsAndNoSaveMesh)
     }
     g_editorCore.meshChanged = g_editorCore.texturesChanged = g_editorCore.materialsChanged = 0;
     g_editorCore.noSaveMesh = 0;
+}
+
+// Changed animation events are asked for before the mesh's own questions:
+// Cancel keeps the mesh open, No goes on to them.
+TEST_F(DocumentTest, ChangedAnimationEventsAreAskedForFirst)
+{
+    KeyframeAnimation clip("walk.ani", 0);
+    g_animationDlg.clip = &clip;
+    g_animationDlg.clipChanged = true;
+    g_editorCore.meshChanged = 1;
+    ScriptedMessageBoxes questions;
+    questions.Answer(IDCANCEL);
+    EXPECT_FALSE(Document().SaveModified());
+    questions.Answer(IDNO);
+    questions.Answer(IDNO);
+    EXPECT_TRUE(Document().SaveModified());
+    ASSERT_EQ(questions.Shown().size(), 3u);
+    EXPECT_EQ(questions.Shown()[0].text, questions.Shown()[1].text);
+    EXPECT_NE(questions.Shown()[0].text.find("animation"), std::string::npos);
+    EXPECT_EQ(questions.Shown()[2].caption, "Save File Confirmation");
+    g_animationDlg.clip = nullptr;
+    g_animationDlg.clipChanged = false;
+    g_editorCore.meshChanged = 0;
 }
 
 // Yes to saving a read-only mesh shows why it was not saved; the editor then
