@@ -82,8 +82,9 @@ void ShowFaceCount()
     g_3dViewWindow.ShowFaceCount();
 }
 
-void ShowNoProjections()
+void ShowNoMesh()
 {
     g_projectionWindow.ShowObject(-1);
     g_textureWindow.Invalidate(FALSE);
+    g_3dViewWindow.ClearPreview();
 }

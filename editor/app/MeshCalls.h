@@ -31,5 +31,5 @@ void UpdateFunctionWindowAnimationTime();
 void UpdateEmitterArrows();
 void SetFirstStandardView();
 void ShowFaceCount();
-// The projection and texture windows of no object.
-void ShowNoProjections();
+// The projection, texture and 3D windows of no mesh.
+void ShowNoMesh();

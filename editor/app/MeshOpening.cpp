@@ -122,7 +122,7 @@ bool EditorCore::LoadMesh(const char* path)
     if (!mesh || mesh->GetObjectCount() == 0) {
         // the previous scene is gone: no window goes on showing it
         RefreshSceneWindows(*this);
-        ShowNoProjections();
+        ShowNoMesh();
         ShowFaceCount();
         return false;
     }

@@ -58,6 +58,14 @@ void C3DViewWindow::RenderFrame()
     AdvanceEffects();
 }
 
+void C3DViewWindow::ClearPreview()
+{
+    if (!previewVisible || !renderer || !renderer->deviceReady)
+        return;
+    if (BeginSceneFrame())
+        EndSceneFrame();
+}
+
 void C3DViewWindow::DrawBackgroundPicture()
 {
     if (!backgroundPictureOn)

@@ -61,6 +61,8 @@ public:
     void NextWireframeColor();
     // The face count of every mesh object at the current level, into the functions window.
     void ShowFaceCount();
+    // One frame of the background alone, for the preview of no mesh.
+    void ClearPreview();
     // The background colour dialog; the colour also becomes the device's clear colour.
     void ChooseBackgroundColour();
     // Casts the ray through the pick point and selects the nearest facing

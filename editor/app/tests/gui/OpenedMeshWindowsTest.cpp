@@ -10,7 +10,9 @@
 #include "editor/uv/ProjectionWindow.h"
 #include "editor/uv/TextureWindow.h"
 #include "editor/view3d/FunctionWindow.h"
+#include "editor/view3d/View3DWindow.h"
 #include "platform/mfc/DC.h"
+#include "platform/win32/Window.h"
 
 #include <QApplication>
 #include <QImage>
@@ -122,4 +124,9 @@ TEST_F(OpenedMeshWindowsTest, AFailedOpeningLeavesNoWindowShowingThePreviousMesh
     EXPECT_EQ(g_functionWindow.GetDlgItemText(1261), "0") << "face count";
     const QImage projections = GrabOpenedWindow(g_projectionWindow);
     EXPECT_EQ(OpenedWindowPixel(projections, 64, 64), GetSysColor(COLOR_MENU));
+    // the preview's last picture is the background colour alone
+    const FrontImage& preview = g_3dViewWindow.GetSafeHwnd()->front;
+    ASSERT_GT(preview.width, 0);
+    const std::size_t centre = static_cast<std::size_t>(preview.height / 2) * preview.width + preview.width / 2;
+    EXPECT_EQ(preview.pixels.at(centre) & 0xFFFFFF, g_3dViewWindow.backgroundColour & 0xFFFFFF);
 }
