@@ -36,14 +36,19 @@ bool LoadDefinitions()
 
 } // namespace
 
+// The definitions come from the source tree, whose path differs between
+// machines: read before the runs, so that their reading adds no coverage.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    SetDebugOutputCapture([](std::string_view) {});
+    if (!LoadDefinitions())
+        std::abort();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static const std::string scratch = FuzzScratchFile("record.mtl");
-    static const bool quiet = (SetDebugOutputCapture([](std::string_view) {}), true);
-    static const bool loaded = LoadDefinitions();
-    (void)quiet;
-    if (!loaded)
-        std::abort();
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     if (const std::optional<std::string> written = ReadAndWrite(text, scratch)) {
         const std::optional<std::string> again = ReadAndWrite(*written, scratch);

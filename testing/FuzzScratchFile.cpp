@@ -1,7 +1,7 @@
 #include "testing/FuzzScratchFile.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
@@ -10,26 +10,31 @@
 
 namespace {
 
-// Named by the process id in ten digits, so that every run's paths take the
-// same branches through case-insensitive hashing and comparison; mkdtemp's
-// random letters made the coverage of equal inputs differ between runs.
-std::string FolderName()
+// A folder of the current directory, named by a relative path: looking its
+// files up then lists only the current directory, never the machine's own
+// folders ("/", the temporary folder), whose entries would steer the coverage
+// and with it the mutations. The fixed name gives every run the same lookups;
+// a second process in the same directory (libFuzzer's -jobs) takes a name with
+// its id.
+std::string MakeFolder()
 {
-    char name[32];
-    std::snprintf(name, sizeof name, "dravolinth-fuzz-%010d", static_cast<int>(getpid()));
-    return (std::filesystem::temp_directory_path() / name).string();
+    const char* shared = "fuzz-scratch";
+    if (mkdir(shared, 0700) == 0)
+        return shared;
+    if (errno != EEXIST)
+        throw std::runtime_error(std::string("can't make ") + shared);
+    char own[32];
+    std::snprintf(own, sizeof own, "%s-%010d", shared, static_cast<int>(getpid()));
+    std::error_code ignored;
+    std::filesystem::remove_all(own, ignored); // left by an earlier process of that id
+    if (mkdir(own, 0700) != 0)
+        throw std::runtime_error(std::string("can't make ") + own);
+    return own;
 }
 
 struct ScratchFolder {
-    std::string path = FolderName();
+    std::string path = MakeFolder();
 
-    ScratchFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored); // left by an earlier process of that id
-        if (mkdir(path.c_str(), 0700) != 0)
-            throw std::runtime_error("can't make " + path);
-    }
     ~ScratchFolder()
     {
         std::error_code ignored;

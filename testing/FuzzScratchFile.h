@@ -1,7 +1,8 @@
 #pragma once
 #include <string>
 
-// An absolute path to a file named `name` in a private temporary folder that
-// lives until the process ends. For fuzz targets, which must not change the
-// current directory (libFuzzer reads and writes its corpus relative to it).
+// A path, relative to the current directory, to a file named `name` in a
+// scratch folder there that lives until the process ends. For fuzz targets,
+// which must not change the current directory (libFuzzer reads and writes its
+// corpus relative to it).
 std::string FuzzScratchFile(const char* name);
