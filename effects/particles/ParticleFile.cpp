@@ -114,8 +114,7 @@ std::unique_ptr<EmitterProperties> ReadEmitter(ChunkFile& file, std::int32_t id,
         bool hasText = false;
         std::vector<std::uint8_t> text = ReadChunkBytes(file, "EmitterSpecialText", id, &hasText);
         if (hasText)
-            e->specialText = std::string(reinterpret_cast<const char*>(text.data()),
-                                         strnlen(reinterpret_cast<const char*>(text.data()), text.size()));
+            e->specialText = std::string(text.begin(), std::find(text.begin(), text.end(), '\0'));
     }
     CheckRecordsAndKeys(*e);
     return e;

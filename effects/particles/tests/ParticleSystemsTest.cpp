@@ -2,6 +2,7 @@
 
 #include "effects/particles/EmitterTable.h"
 #include "foundation/LogChannels.h"
+#include "testing/ChunkFileFixture.h"
 #include "testing/PsfFixture.h"
 #include "testing/TempDir.h"
 
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace {
@@ -165,6 +167,16 @@ TEST_F(ParticleSystemsTest, SpecialTextReachesTheEmitter)
     ASSERT_NE(system, nullptr);
     EXPECT_STREQ(GetEmitterSpecialText(system->emitterIds[0]), "NoFovChange");
     EXPECT_EQ(GetEmitterSpecialText(system->emitterIds[1]), nullptr);
+}
+
+TEST_F(ParticleSystemsTest, AnEmptySpecialTextElementIsAnEmptyText)
+{
+    WriteFileBytes("empty-text.psf", MakeChunkFileBytes({{"EmitterProperties", 0, {std::string(308, '\0')}},
+                                                         {"EmitterSpecialText", 0, {""}}}));
+    ParticleFileEntry* entry = LoadParticleFile("empty-text.psf");
+    ASSERT_NE(entry, nullptr);
+    ASSERT_EQ(entry->records.size(), 1u);
+    EXPECT_EQ(entry->records[0]->specialText, std::optional<std::string>(""));
 }
 
 TEST_F(ParticleSystemsTest, TheBulletFilterIsCaseSensitive)
