@@ -19,7 +19,7 @@ std::string MakeChunkFileBytes(const std::vector<FixtureChunk>& chunks)
         table += U32Bytes(nameIndex) + U32Bytes(static_cast<std::uint32_t>(chunk.id));
         table += std::string(3, '\0') + static_cast<char>(variable ? 1 : 0);
         table += U32Bytes(static_cast<std::uint32_t>(out.size()));
-        table += U32Bytes(static_cast<std::uint32_t>(chunk.elements.size())) + U32Bytes(0);
+        table += U32Bytes(chunk.claimedCount.value_or(static_cast<std::uint32_t>(chunk.elements.size()))) + U32Bytes(0);
         if (variable)
             for (const std::string& e : chunk.elements)
                 table += U32Bytes(static_cast<std::uint32_t>(e.size()));

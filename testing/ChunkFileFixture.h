@@ -2,6 +2,7 @@
 #include "testing/LittleEndian.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,8 @@ struct FixtureChunk {
     std::string name;
     std::int32_t id = -1;
     std::vector<std::string> elements;
+    // The element count the record claims, when not elements.size().
+    std::optional<std::uint32_t> claimedCount = std::nullopt;
 };
 
 // Names are shared without regard to case, in order of first use, as the

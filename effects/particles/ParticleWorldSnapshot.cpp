@@ -127,10 +127,11 @@ bool SaveParticle(ChunkFile& file, const Particle& p)
     return WriteChunk(file, "Particle", {record, block, KeyArrayBytes(p.keys)});
 }
 
-// The elements of the current chunk; empty when one could not be read.
-std::vector<Bytes> ReadElements(ChunkFile& file)
+// The first `limit` elements of the current chunk, or all of fewer; empty when
+// one could not be read. (A chunk of empty elements can claim any count.)
+std::vector<Bytes> ReadElements(ChunkFile& file, std::size_t limit)
 {
-    std::vector<Bytes> elements(static_cast<std::size_t>(std::max(0, file.GetElementCount())));
+    std::vector<Bytes> elements(std::min(static_cast<std::size_t>(std::max(0, file.GetElementCount())), limit));
     for (std::size_t i = 0; i < elements.size(); ++i) {
         elements[i].resize(file.GetElementSize(static_cast<int>(i)));
         if (!elements[i].empty() && !file.ReadElement(static_cast<int>(i), elements[i].data(), elements[i].size()))
@@ -139,12 +140,12 @@ std::vector<Bytes> ReadElements(ChunkFile& file)
     return elements;
 }
 
-// Every chunk of that name in file order, as its elements.
-std::vector<std::vector<Bytes>> ReadChunks(ChunkFile& file, const char* name)
+// Every chunk of that name in file order, as its first `limit` elements.
+std::vector<std::vector<Bytes>> ReadChunks(ChunkFile& file, const char* name, std::size_t limit)
 {
     std::vector<std::vector<Bytes>> chunks;
     for (bool found = file.FindChunk(name, -1, kIterateSameName); found; found = file.FindNextChunk())
-        chunks.push_back(ReadElements(file));
+        chunks.push_back(ReadElements(file, limit));
     return chunks;
 }
 
@@ -158,16 +159,16 @@ bool WordElement(const std::vector<Bytes>& elements, std::size_t i, std::uint32_
 
 void LoadGeneral(ChunkFile& file)
 {
-    const std::vector<std::vector<Bytes>> chunks = ReadChunks(file, "PSystemGeneral");
-    if (chunks.empty())
+    if (!file.FindChunk("PSystemGeneral", -1, kIterateNone))
         return;
-    const std::vector<Bytes>& e = chunks.front();
+    std::vector<Bytes> e = ReadElements(file, 2);
     std::uint32_t next = 0, count = 0;
     if (WordElement(e, 0, &next))
         SetNextSystemId(static_cast<std::int32_t>(next));
     if (!WordElement(e, 1, &count))
         return;
-    for (std::size_t i = 2; i < e.size() && i - 2 < count; ++i) {
+    e = ReadElements(file, 2 + std::size_t{count});
+    for (std::size_t i = 2; i < e.size(); ++i) {
         const std::string path(e[i].begin(), e[i].end());
         LoadParticleFile(path.c_str()); // a failed path keeps its place
     }
@@ -176,7 +177,7 @@ void LoadGeneral(ChunkFile& file)
 void LoadSystems(ChunkFile& file)
 {
     const ParticleFileCache& cache = GetParticleFileCache();
-    for (const std::vector<Bytes>& e : ReadChunks(file, "PSystem")) {
+    for (const std::vector<Bytes>& e : ReadChunks(file, "PSystem", 2)) {
         if (e.size() < 2 || e[0].size() != kSystemRecordSize || e[1].size() % 4 != 0 || cache.Count() == 0)
             continue;
         const std::int32_t index = LoadField<std::int32_t>(e[0].data(), 4);
@@ -207,11 +208,11 @@ void LinkSystemData(std::int32_t emitterId)
 
 void LoadEmitters(ChunkFile& file)
 {
-    const std::vector<std::vector<Bytes>> general = ReadChunks(file, "PEmitterGeneral");
+    const std::vector<std::vector<Bytes>> general = ReadChunks(file, "PEmitterGeneral", 1);
     std::uint32_t counter = 0;
     if (!general.empty() && WordElement(general.front(), 0, &counter))
         SetEmitterIdCounter(static_cast<std::int32_t>(counter));
-    for (const std::vector<Bytes>& e : ReadChunks(file, "PEmitter")) {
+    for (const std::vector<Bytes>& e : ReadChunks(file, "PEmitter", 6)) {
         if (e.size() < 6 || e[0].size() != kEmitterRecordSize || e[1].size() != kEmitterParamsSize ||
             e[2].size() % sizeof(PropertyRecord) != 0 || e[3].size() % sizeof(PropertyKey) != 0)
             continue;
@@ -242,7 +243,7 @@ std::vector<PropertyKey> ParticleKeys(const PEmitter& emitter, std::vector<Prope
 void LoadParticles(ChunkFile& file)
 {
     Particle* last = nullptr;
-    for (const std::vector<Bytes>& e : ReadChunks(file, "Particle")) {
+    for (const std::vector<Bytes>& e : ReadChunks(file, "Particle", 3)) {
         if (e.size() < 3 || e[0].size() != kParticleRecordSize || e[1].size() != kParticleBlockSize ||
             e[2].size() % sizeof(PropertyKey) != 0)
             continue;

@@ -5,6 +5,7 @@
 #include "effects/particles/ParticleSystems.h"
 #include "foundation/ChunkFile.h"
 #include "foundation/LogChannels.h"
+#include "testing/ChunkFileFixture.h"
 #include "testing/PsfFixture.h"
 #include "testing/TempDir.h"
 
@@ -234,6 +235,21 @@ TEST_F(ParticleWorldSnapshotTest, ChunksThatDoNotFitAreSkipped)
     DestroyAllParticleSystems();
     Load("bad.chk");
     EXPECT_EQ(FindParticleSystem(id), nullptr) << "its path did not load";
+}
+
+TEST_F(ParticleWorldSnapshotTest, AChunkClaimingCountlessEmptyElementsIsSkipped)
+{
+    const std::int32_t counter = GetEmitterIdCounter();
+    for (const char* name : {"PSystemGeneral", "PSystem", "PEmitterGeneral", "PEmitter", "Particle"}) {
+        SCOPED_TRACE(name);
+        DestroyAllParticleSystems();
+        WriteFileBytes("empty.chk", MakeChunkFileBytes({{"PEmitterGeneral", -1, {U32Bytes(77)}},
+                                                        {name, -1, {""}, std::numeric_limits<std::int32_t>::max()}}));
+        Load("empty.chk");
+        EXPECT_EQ(GetEmitterIdCounter(), 77) << "the rest of the file is read";
+        EXPECT_EQ(LiveParticleCount(), 0);
+    }
+    SetEmitterIdCounter(counter);
 }
 
 TEST_F(ParticleWorldSnapshotTest, SavingIntoAFinishedFileReportsFailure)
