@@ -32,9 +32,7 @@ ArrayPool<Item>::ArrayPool(ArrayHashStep step, ChunkFile& file, const char* chun
         return;
     file_ = &file;
     chunkName_ = chunkName;
-    const auto n = static_cast<std::size_t>(file.GetElementCount());
-    entries_.resize(n);
-    loaded_.assign(n, 0);
+    readCount_ = file.GetElementCount();
     file.EndChunk();
 }
 
@@ -49,7 +47,6 @@ ArrayPool<Item>::ArrayPool(ArrayHashStep step, ArrayPool<std::uint32_t>& handles
             offsets.push_back(static_cast<Item>(names.GetStringOffset(handle)));
         hashes_.push_back(HashArray<Item>(offsets, step_));
         entries_.push_back(std::move(offsets));
-        loaded_.push_back(1);
     }
 }
 
@@ -64,7 +61,6 @@ int ArrayPool<Item>::FindOrAdd(std::span<const Item> array)
             return static_cast<int>(e);
     hashes_.push_back(h);
     entries_.emplace_back(array.begin(), array.end());
-    loaded_.push_back(1);
     return static_cast<int>(entries_.size() - 1);
 }
 
@@ -74,18 +70,19 @@ const std::vector<Item>& ArrayPool<Item>::GetEntry(int i)
     static const std::vector<Item> none;
     if (i < 0 || i >= GetEntryCount())
         return none;
-    if (!loaded_[i])
-        Load(i);
-    return entries_[i];
+    if (!file_)
+        return entries_[i];
+    auto [entry, added] = read_.try_emplace(i);
+    if (added)
+        Load(i, entry->second);
+    return entry->second;
 }
 
 template <typename Item>
-void ArrayPool<Item>::Load(int i)
+void ArrayPool<Item>::Load(int i, std::vector<Item>& entry)
 {
-    loaded_[i] = 1;
     if (!file_->FindChunk(chunkName_.c_str(), -1, kIterateNone))
         return;
-    std::vector<Item>& entry = entries_[i];
     entry.resize(file_->GetElementSize(i) / sizeof(Item));
     if (!file_->ReadElement(i, entry.data(), entry.size() * sizeof(Item)))
         entry.clear();

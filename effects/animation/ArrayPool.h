@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class ChunkFile;
@@ -48,18 +49,21 @@ public:
     {
         return GetEntry(i);
     }
-    int GetEntryCount() const { return static_cast<int>(entries_.size()); }
-    // One element per entry, in index order.
+    int GetEntryCount() const { return file_ ? readCount_ : static_cast<int>(entries_.size()); }
+    // One element per entry of a building pool, in index order.
     void WriteChunk(ChunkFile& file, const char* chunkName) const;
 
 private:
-    void Load(int i);
+    void Load(int i, std::vector<Item>& entry);
 
     ChunkFile* file_ = nullptr;
     std::string chunkName_;
+    // A reading pool's entry count and the entries read so far: a chunk of
+    // empty elements can claim any count.
+    int readCount_ = 0;
+    std::unordered_map<int, std::vector<Item>> read_;
     std::vector<std::uint32_t> hashes_;
     std::vector<std::vector<Item>> entries_;
-    std::vector<std::uint8_t> loaded_;
     ArrayHashStep step_;
 };
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <numeric>
 
 namespace {
@@ -110,6 +111,18 @@ TEST(ArrayPoolTest, AReadingPoolLoadsEntriesOnFirstUseAndAddsNothing)
     ArrayPool32 missing(HashRotl5, file, "type_array");
     EXPECT_EQ(missing.GetEntryCount(), 0);
     EXPECT_TRUE(missing.GetEntry32(0).empty());
+}
+
+TEST(ArrayPoolTest, AReadingPoolOfCountlessEmptyElementsHoldsOnlyWhatItRead)
+{
+    TempDir dir;
+    constexpr std::uint32_t kClaimed = std::numeric_limits<std::int32_t>::max();
+    WriteFileBytes("pool.bin", MakeChunkFileBytes({{"name_array", -1, {""}, kClaimed}}));
+    ChunkFile file("pool.bin", kChunkFileRead);
+    ArrayPool16 pool(HashStep33, file, "name_array");
+    EXPECT_EQ(pool.GetEntryCount(), static_cast<int>(kClaimed));
+    EXPECT_TRUE(pool.GetEntry16(0).empty());
+    EXPECT_TRUE(pool.GetEntry16(static_cast<int>(kClaimed) - 1).empty());
 }
 
 TEST(ArrayPoolTest, OffsetPoolTakesEachHandlesOffsetInTheWrittenBlock)
