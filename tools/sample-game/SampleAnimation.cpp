@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr char kWalkFile[] = "Models\\character\\walk.ani";
+constexpr char kWalkFile[] = "Models\\walk.ani";
 constexpr std::int32_t kLengthMs = 1000;
 
 struct ClipObject {

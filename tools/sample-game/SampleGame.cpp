@@ -26,7 +26,7 @@ namespace {
 constexpr std::size_t kLongestSettingPath = 259;
 
 constexpr const char* kFolders[] = {
-    "Models/character", "Models/Particles", "Templates", "Sounds",
+    "Models/Particles", "Templates", "Sounds",
     "Textures/crate", "Textures/metal", "Textures/character", "Textures/common",
     "Textures/particles/fire", "Textures/particles/smoke",
 };

@@ -107,7 +107,7 @@ bool WriteSampleMaterials(std::string& error)
     const struct {
         const char* path;
         const char* diffuse;
-    } basics[] = {{"Models\\crate.mtl", "crate\\crate"}, {"Models\\character\\skin.mtl", "character\\skin"}};
+    } basics[] = {{"Models\\crate.mtl", "crate\\crate"}, {"Models\\skin.mtl", "character\\skin"}};
     for (const auto& basic : basics) {
         if (!WriteBasicMaterial(basic.path, basic.diffuse)) {
             error = std::string("cannot write ") + basic.path;

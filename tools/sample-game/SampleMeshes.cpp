@@ -304,7 +304,7 @@ bool WriteMesh(const std::string& path, const std::vector<SampleMesh>& levels, s
 bool WriteSampleMeshes(std::string& error)
 {
     const bool written = WriteMesh("Models\\crate.msh", {Crate(0), Crate(1)}, error) &&
-                         WriteMesh("Models\\character\\character.msh", {Character()}, error) &&
+                         WriteMesh("Models\\character.msh", {Character()}, error) &&
                          WriteMesh("def_part.msh", {ParticleHolder()}, error);
     MeshCache::ReleaseAll();
     return written;

@@ -88,7 +88,7 @@ TEST_F(SampleGameTest, CrateLevelsReadBackWithTheirSidesAndTheBottomUnmapped)
 TEST_F(SampleGameTest, MaterialsLoadWithEveryMapPresent)
 {
     ASSERT_TRUE(OpenWindowed());
-    for (const char* name : {"Models\\crate.mtl", "Models\\panel.mtl", "Models\\character\\skin.mtl"})
+    for (const char* name : {"Models\\crate.mtl", "Models\\panel.mtl", "Models\\skin.mtl"})
         EXPECT_NE(MaterialCache::GetOrLoad(name), nullptr) << name;
     EXPECT_FALSE(std::filesystem::exists("missing_files.log")) << ReadFileBytes("missing_files.log");
 }
@@ -102,7 +102,7 @@ TEST_F(SampleGameTest, MaterialsAreWrittenBackByteForByte)
     TextScript script(kShaderFunctionFile);
     ASSERT_TRUE(script.IsLoaded());
     ReadShaderFunctions(script, g_editorCore.shaderFunctionCount, g_editorCore.shaderEnumCount);
-    for (const char* name : {"Models/crate.mtl", "Models/panel.mtl", "Models/character/skin.mtl"}) {
+    for (const char* name : {"Models/crate.mtl", "Models/panel.mtl", "Models/skin.mtl"}) {
         const std::string text = ReadFileBytes(name);
         const RuntimeMaterialParse runtime = ParseMaterialAsRuntime(text);
         auto record = std::make_unique<MaterialRecord>();
@@ -114,7 +114,7 @@ TEST_F(SampleGameTest, MaterialsAreWrittenBackByteForByte)
 
 TEST_F(SampleGameTest, WalkClipCarriesItsSoundAndParticleEvents)
 {
-    KeyframeAnimation* walk = LoadAnimationClip("Models\\character\\walk.ani", 0);
+    KeyframeAnimation* walk = LoadAnimationClip("Models\\walk.ani", 0);
     ASSERT_NE(walk, nullptr);
     EXPECT_FLOAT_EQ(walk->GetLength(), 1.0f);
     EXPECT_EQ(walk->GetObjectCount(), 4);
@@ -127,7 +127,7 @@ TEST_F(SampleGameTest, PackHoldsTheWalkClip)
 {
     AnimationPack pack("output.pck");
     ASSERT_EQ(pack.GetClipCount(), 1);
-    const int walk = pack.FindClip("Models\\character\\walk.ani");
+    const int walk = pack.FindClip("Models\\walk.ani");
     ASSERT_GE(walk, 0) << pack.GetClipName(0);
     EXPECT_NE(pack.LoadClipRecord(walk), nullptr);
 }

@@ -93,7 +93,7 @@ TEST_F(OpenedMeshWindowsTest, TheParticleSystemsWindowListsTheOpenedMeshsSystems
 
     // The character's dummy is an attachment point without a system: the
     // crate's emitter rows and selection go.
-    ASSERT_NE(app->OpenDocumentFile(WindowsForm(game / "Models" / "character" / "character.msh").c_str()), nullptr);
+    ASSERT_NE(app->OpenDocumentFile(WindowsForm(game / "Models" / "character.msh").c_str()), nullptr);
     ASSERT_EQ(AttachmentTable.count, 1);
     ASSERT_EQ(AttachmentTable.records[0].emitterCount, 0);
     EXPECT_EQ(g_emitterWindow.rowCount, 1);

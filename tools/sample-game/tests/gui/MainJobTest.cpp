@@ -10,6 +10,9 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -21,6 +24,18 @@ protected:
         return front.pixels.at(static_cast<std::size_t>(y) * front.width + x) & 0xFFFFFF;
     }
 };
+
+// Every file below the game folder, relative to it; the logs and the material
+// backups that come and go with the open mesh are left out.
+std::set<std::string> GameFiles(const std::filesystem::path& game)
+{
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(game))
+        if (entry.is_regular_file() && entry.path().extension() != ".log" &&
+            !entry.path().string().ends_with("_bak.mtl"))
+            files.insert(entry.path().lexically_relative(game).generic_string());
+    return files;
+}
 
 int Red(std::uint32_t rgb) { return (rgb >> 16) & 0xFF; }
 int Green(std::uint32_t rgb) { return (rgb >> 8) & 0xFF; }
@@ -63,7 +78,7 @@ TEST_F(MainJobTest, TheCrateOpensInTheViewAndTheParticleMeshInParticleMode)
 
 TEST_F(MainJobTest, TheCharacterOpensInTheFirstStandardViewLookingAtItsTop)
 {
-    ASSERT_TRUE(Start({(game / "Models" / "character" / "character.msh").string()}));
+    ASSERT_TRUE(Start({(game / "Models" / "character.msh").string()}));
     EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown().front().text;
     ASSERT_EQ(SceneObjectTable.count, 2);
     EXPECT_EQ(SceneObjectTable.records[1].name, "body");
@@ -80,12 +95,31 @@ TEST_F(MainJobTest, TheCharacterOpensInTheFirstStandardViewLookingAtItsTop)
 // clip attaches and the Animation dialog lists its sound and particle events.
 TEST_F(MainJobTest, TheWalkClipAttachesToTheCharacter)
 {
-    ASSERT_TRUE(Start({(game / "Models" / "character" / "character.msh").string()}));
-    ASSERT_TRUE(g_editorCore.AttachAnimation(WindowsForm(game / "Models" / "character" / "walk.ani").c_str()));
+    ASSERT_TRUE(Start({(game / "Models" / "character.msh").string()}));
+    ASSERT_TRUE(g_editorCore.AttachAnimation(WindowsForm(game / "Models" / "walk.ani").c_str()));
     EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown().front().text;
     CTreeCtrl& tree = g_animationDlg.tree;
     EXPECT_EQ(tree.GetItemText(tree.GetChildItem(g_animationDlg.soundsNode)), "[ 0.50] step.wav (3D 768,1536,1)");
     EXPECT_EQ(tree.GetItemText(tree.GetChildItem(g_animationDlg.particlesNode)), "[ 0.25] bone_arm - fire");
+    EXPECT_EQ(Close(), 0);
+}
+
+// Opening and saving each sample mesh finds every material and map: no
+// warning, nothing reported missing, no material written or copied anywhere.
+TEST_F(MainJobTest, EachSampleMeshSavesWithoutAWarning)
+{
+    ASSERT_TRUE(Start());
+    const char* const meshes[] = {"Models/crate.msh", "Models/character.msh", "def_part.msh"};
+    for (const char* mesh : meshes) {
+        SCOPED_TRACE(mesh);
+        const std::set<std::string> before = GameFiles(game);
+        CapturedDebugOutput output;
+        ASSERT_TRUE(g_editorCore.OpenFile(WindowsForm(game / mesh).c_str()));
+        EXPECT_TRUE(g_editorCore.SaveMesh(nullptr));
+        EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown().front().text;
+        EXPECT_EQ(output.Text().find("Wrong material"), std::string::npos) << output.Text();
+        EXPECT_EQ(GameFiles(game), before);
+    }
     EXPECT_EQ(Close(), 0);
 }
 
