@@ -4,6 +4,8 @@
 #include "editor/app/AutoFocusOff.h"
 #include "editor/app/EditorCore.h"
 #include "editor/app/EditorMessages.h"
+#include "editor/particles/AdvancedEmitDlg.h"
+#include "editor/particles/ParticleSystemFile.h"
 #include "platform/mfc/CommandIds.h"
 #include "platform/mfc/CommonDialogs.h"
 #include "platform/win32/CurrentDirectory.h"
@@ -23,7 +25,8 @@ bool Ask(const char* text, const char* caption)
 
 bool AnythingChanged()
 {
-    return g_editorCore.meshChanged || g_editorCore.texturesChanged || g_editorCore.materialsChanged;
+    return g_editorCore.meshChanged || g_editorCore.texturesChanged || g_editorCore.materialsChanged ||
+           AnyParticleSystemChanged();
 }
 
 // The folder part of a path, up to its last backslash.
@@ -65,8 +68,8 @@ void CDravolinth2000Doc::SetPathName(const char* path, BOOL)
 
 BOOL CDravolinth2000Doc::SaveModified()
 {
-    // the animation goes with the mesh: its changed events are asked for first
-    if (!g_animationDlg.ConfirmDropClip())
+    // the animation and the particle systems go with the mesh: their changes are asked for first
+    if (!g_animationDlg.ConfirmDropClip() || !g_advancedEmitDlg.ConfirmDropSystems())
         return FALSE;
     EditorCore& core = g_editorCore;
     // a save that was wanted but refused (a read-only file) keeps the mesh

@@ -53,12 +53,15 @@ std::string CBrowseImagesWindow::ChosenParticleName(int entry) const
     return g_editorCore.MakeParticleRelative(files.path[static_cast<std::size_t>(entry)]);
 }
 
-void CBrowseImagesWindow::SetAttachmentSystem(const std::string& name, bool selectFirstEmitter)
+bool CBrowseImagesWindow::SetAttachmentSystem(const std::string& name, bool selectFirstEmitter)
 {
     const int system = g_emitterWindow.selectedSystem;
+    if (!g_advancedEmitDlg.ConfirmDropSystem(system))
+        return false;
     g_editorCore.SetObjectParticleSystem(system, name.c_str());
     g_editorCore.LoadParticleSystem(system);
     g_emitterWindow.Refresh(true, selectFirstEmitter);
+    return true;
 }
 
 void CBrowseImagesWindow::OnListDblClk()
@@ -72,9 +75,10 @@ void CBrowseImagesWindow::OnListDblClk()
         targetEntry->name = ChosenTextureName(entry);
         g_materialWindow.UpdateFromMaterial();
     } else if (SelectedAttachment()) {
-        SetAttachmentSystem(ChosenParticleName(entry), false);
-        g_advancedEmitDlg.RestartAllParticleSystems();
-        particleApplied_ = true;
+        if (SetAttachmentSystem(ChosenParticleName(entry), false)) {
+            g_advancedEmitDlg.RestartAllParticleSystems();
+            particleApplied_ = true;
+        }
     }
     g_3dViewWindow.RenderFrame();
 }

@@ -116,7 +116,8 @@ private:
     std::string ChosenParticleName(int entry) const;
     std::string ChosenMaterialPath(int entry) const;
     Material* LoadChosenMaterial(int entry) const;
-    void SetAttachmentSystem(const std::string& name, bool selectFirstEmitter);
+    // False when the system's unsaved changes are kept.
+    bool SetAttachmentSystem(const std::string& name, bool selectFirstEmitter);
     void ApplyImage(int entry);
     void ShowMaterialOnCurrentObject(int entry);
     void TakeBackShownMaterial();

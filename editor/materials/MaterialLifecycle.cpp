@@ -150,6 +150,7 @@ void EditorCore::ReleaseMesh()
         DeleteAttachmentEmitters(AttachmentTable.records[a]);
     delete[] AttachmentTable.records;
     AttachmentTable = {};
+    ForgetSavedParticleSystems();
 
     MaterialCache::Clear();
     MeshCache::ReleaseAll();

@@ -11,6 +11,7 @@
 #include "editor/particles/EmitterTemplate.h"
 #include "editor/particles/EmitterWindow.h"
 #include "editor/particles/ParticleCalls.h"
+#include "editor/particles/ParticleSystemFile.h"
 #include "effects/PlaybackClock.h"
 #include "effects/particles/Particle.h"
 #include "platform/mfc/CommonDialogs.h"
@@ -315,7 +316,7 @@ void CAdvancedEmitDlg::OnButton(int id)
         SaveSystemAs();
         break;
     case 1188:
-        if (system >= 0 && system < AttachmentTable.count) {
+        if (system >= 0 && system < AttachmentTable.count && ConfirmDropSystem(system)) {
             g_editorCore.SetObjectParticleSystem(system, nullptr);
             g_editorCore.LoadParticleSystem(system);
             RefreshEmitterWindow();
@@ -356,6 +357,27 @@ void CAdvancedEmitDlg::OnButton(int id)
     default:
         break;
     }
+}
+
+bool CAdvancedEmitDlg::ConfirmDropSystem(int row)
+{
+    if (!ParticleSystemChanged(row))
+        return true;
+    const std::string text = "Do you want to save the changes to the particle system \"" +
+                             AttachmentTable.records[row].particleSystemName + ".psf\"?";
+    switch (MessageBoxA(GetSafeHwnd(), text.c_str(), "Dravolinth2000", MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES: return g_editorCore.SaveParticleSystem(row);
+    case IDNO: return true;
+    default: return false;
+    }
+}
+
+bool CAdvancedEmitDlg::ConfirmDropSystems()
+{
+    for (int row = 0; row < AttachmentTable.count; ++row)
+        if (!ConfirmDropSystem(row))
+            return false;
+    return true;
 }
 
 void CAdvancedEmitDlg::SaveSystemAs()

@@ -22,6 +22,11 @@ public:
     void LoadObjectParticleSystem(EmitterRecord* record);
     // Drops the current emitter when it is the record about to be deleted.
     void ForgetEmitter(const EmitterRecord* record);
+    // Asks whether to save the row's changed system before it is dropped:
+    // false (keep it) for Cancel or a save that failed.
+    bool ConfirmDropSystem(int row);
+    // The same for every row, as long as none is kept.
+    bool ConfirmDropSystems();
     void RestartCurrentEmitter();
     void StopCurrentEmitter();
     void RestartAllParticleSystems();

@@ -9,9 +9,14 @@
 #include "platform/win32/MessageBox.h"
 #include "render/Mesh.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
+
+// By row: the system's bytes when it was last read or saved.
+std::vector<std::optional<std::vector<std::uint8_t>>> savedSystems;
 
 ParticleAttachment* AttachmentRow(int row)
 {
@@ -41,7 +46,53 @@ void WarnAboutRead(const std::string& name, const ParticleSystemRead& read)
         ShowEditorWarning(text);
 }
 
+void ReadRowSystem(EditorCore& core, ParticleAttachment& attachment)
+{
+    DeleteAttachmentEmitters(attachment);
+    attachment.flags = kAttachmentEnabled;
+    // No system opens no file: the row stays empty like one whose file is missing.
+    const std::string name = attachment.particleSystemName;
+    if (name.empty())
+        return;
+    ParticleSystemRead read = ReadParticleSystemFile(core.GetParticleFilePath(name));
+    if (!read.hasEmitters)
+        return;
+    for (std::unique_ptr<EmitterRecord>& emitter : read.emitters)
+        attachment.emitters[static_cast<std::size_t>(attachment.emitterCount++)] = emitter.release();
+    WarnAboutRead(name, read);
+    RememberLastOpenedParticles(name);
+}
+
 } // namespace
+
+void RememberParticleSystemAsSaved(int row)
+{
+    const ParticleAttachment* attachment = AttachmentRow(row);
+    if (!attachment)
+        return;
+    if (savedSystems.size() <= static_cast<std::size_t>(row))
+        savedSystems.resize(static_cast<std::size_t>(row) + 1);
+    savedSystems[static_cast<std::size_t>(row)] = ParticleSystemBytes(*attachment);
+}
+
+bool ParticleSystemChanged(int row)
+{
+    const ParticleAttachment* attachment = AttachmentRow(row);
+    if (!attachment || attachment->particleSystemName.empty() || savedSystems.size() <= static_cast<std::size_t>(row))
+        return false;
+    const std::optional<std::vector<std::uint8_t>>& saved = savedSystems[static_cast<std::size_t>(row)];
+    return saved && *saved != ParticleSystemBytes(*attachment);
+}
+
+bool AnyParticleSystemChanged()
+{
+    for (int row = 0; row < AttachmentTable.count; ++row)
+        if (ParticleSystemChanged(row))
+            return true;
+    return false;
+}
+
+void ForgetSavedParticleSystems() { savedSystems.clear(); }
 
 bool EditorCore::SaveParticleSystem(int row)
 {
@@ -59,6 +110,7 @@ bool EditorCore::SaveParticleSystem(int row)
         ShowEditorError("Can't write particle file \"" + name + "\"");
         return false;
     }
+    RememberParticleSystemAsSaved(row);
     return true;
 }
 
@@ -73,19 +125,8 @@ void EditorCore::LoadParticleSystem(int row)
     ParticleAttachment* attachment = AttachmentRow(row);
     if (!attachment)
         return;
-    DeleteAttachmentEmitters(*attachment);
-    attachment->flags = kAttachmentEnabled;
-    // No system opens no file: the row stays empty like one whose file is missing.
-    const std::string name = attachment->particleSystemName;
-    if (name.empty())
-        return;
-    ParticleSystemRead read = ReadParticleSystemFile(GetParticleFilePath(name));
-    if (!read.hasEmitters)
-        return;
-    for (std::unique_ptr<EmitterRecord>& emitter : read.emitters)
-        attachment->emitters[static_cast<std::size_t>(attachment->emitterCount++)] = emitter.release();
-    WarnAboutRead(name, read);
-    RememberLastOpenedParticles(name);
+    ReadRowSystem(*this, *attachment);
+    RememberParticleSystemAsSaved(row);
 }
 
 void EditorCore::SetObjectParticleSystem(int row, const char* name)

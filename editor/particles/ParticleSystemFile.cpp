@@ -41,7 +41,35 @@ void AddEmitterChunks(ChunkFile& file, std::int32_t id, const EmitterRecord& emi
         AddChunk(file, "ParticleStructuredValues", id, emitter.stringPool.data(), emitter.stringPool.size());
 }
 
+void AppendBytes(std::vector<std::uint8_t>& bytes, const void* data, std::size_t size)
+{
+    const auto count = static_cast<std::uint32_t>(size);
+    const auto* countBytes = reinterpret_cast<const std::uint8_t*>(&count);
+    bytes.insert(bytes.end(), countBytes, countBytes + sizeof count);
+    const auto* begin = static_cast<const std::uint8_t*>(data);
+    bytes.insert(bytes.end(), begin, begin + size);
+}
+
 } // namespace
+
+std::vector<std::uint8_t> ParticleSystemBytes(const ParticleAttachment& row)
+{
+    std::vector<std::uint8_t> bytes;
+    for (int i = 0; i < row.emitterCount; ++i) {
+        const EmitterRecord& emitter = *row.emitters[static_cast<std::size_t>(i)];
+        std::uint8_t block[kEmitterParamsSize];
+        WriteEmitterParams(emitter.params, block);
+        AppendBytes(bytes, block, sizeof block);
+        const std::vector<std::uint8_t> records = PropertyRecordBytes(emitter.properties);
+        AppendBytes(bytes, records.data(), records.size());
+        const std::vector<std::uint8_t> keys = PropertyKeyBytes(KeysInTimeOrder(emitter));
+        AppendBytes(bytes, keys.data(), keys.size());
+        AppendBytes(bytes, emitter.name.data(), emitter.name.size());
+        AppendBytes(bytes, emitter.specialText.data(), emitter.specialText.size());
+        AppendBytes(bytes, emitter.stringPool.data(), emitter.stringPool.size());
+    }
+    return bytes;
+}
 
 bool WriteParticleSystemFile(const std::string& path, const ParticleAttachment& row)
 {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,17 @@ struct ParticleAttachment;
 // Writes the row's emitters as a .psf chunk file; false when the file could
 // not be written (the old file is kept).
 bool WriteParticleSystemFile(const std::string& path, const ParticleAttachment& row);
+
+// The row's emitters as the file holds them, in one run of bytes: equal
+// bytes are an unchanged system.
+std::vector<std::uint8_t> ParticleSystemBytes(const ParticleAttachment& row);
+
+// The rows' systems as last read or saved. A row counts as changed when its
+// named system no longer matches; a row never read or saved does not.
+void RememberParticleSystemAsSaved(int row);
+bool ParticleSystemChanged(int row);
+bool AnyParticleSystemChanged();
+void ForgetSavedParticleSystems();
 
 // Stops the running engine emitters of the row's records and deletes them.
 void DeleteAttachmentEmitters(ParticleAttachment& row);

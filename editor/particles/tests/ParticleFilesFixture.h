@@ -51,6 +51,7 @@ protected:
             DeleteAttachmentEmitters(AttachmentTable.records[i]);
         delete[] AttachmentTable.records;
         AttachmentTable = {};
+        ForgetSavedParticleSystems();
     }
 
     // Rows named by the systems given (empty for none).

@@ -2,6 +2,8 @@
 
 #include "editor/animation/AnimationDlg.h"
 #include "editor/app/SceneRecords.h"
+#include "editor/particles/EmitterRecord.h"
+#include "editor/particles/ParticleSystemFile.h"
 #include "effects/animation/KeyframeAnimation.h"
 #include "platform/mfc/CommandIds.h"
 #include "platform/mfc/CommonDialogs.h"
@@ -149,6 +151,35 @@ TEST_F(DocumentTest, ChangedAnimationEventsAreAskedForFirst)
     EXPECT_EQ(questions.Shown()[2].caption, "Save File Confirmation");
     g_animationDlg.clip = nullptr;
     g_animationDlg.clipChanged = false;
+    g_editorCore.meshChanged = 0;
+}
+
+// A changed particle system is asked for after the animation and before the
+// mesh's own questions: Cancel keeps the mesh open, No goes on to them.
+TEST_F(DocumentTest, ChangedParticleSystemsAreAskedForBeforeTheMesh)
+{
+    const AttachmentTableData meshRows = AttachmentTable;
+    ParticleAttachment row;
+    row.particleSystemName = "fire";
+    row.emitters[0] = new EmitterRecord;
+    row.emitterCount = 1;
+    AttachmentTable = {&row, 1};
+    RememberParticleSystemAsSaved(0);
+    row.emitters[0]->name = "sparks";
+    g_editorCore.meshChanged = 1;
+    ScriptedMessageBoxes questions;
+    questions.Answer(IDCANCEL);
+    EXPECT_FALSE(Document().SaveModified());
+    questions.Answer(IDNO);
+    questions.Answer(IDNO);
+    EXPECT_TRUE(Document().SaveModified());
+    ASSERT_EQ(questions.Shown().size(), 3u);
+    EXPECT_EQ(questions.Shown()[0].text, "Do you want to save the changes to the particle system \"fire.psf\"?");
+    EXPECT_EQ(questions.Shown()[1].text, questions.Shown()[0].text);
+    EXPECT_EQ(questions.Shown()[2].caption, "Save File Confirmation");
+    DeleteAttachmentEmitters(row);
+    AttachmentTable = meshRows;
+    ForgetSavedParticleSystems();
     g_editorCore.meshChanged = 0;
 }
 

@@ -196,9 +196,17 @@ TEST_F(BrowseChoiceTest, AParticleSystemIsTriedByDoubleClickAndTakenBackByCancel
     window().OnCancel();
     EXPECT_EQ(attachment.emitters[0]->name, "edited");
 
+    // Trying another system asks about the edit first: Cancel keeps it, No drops it
+    ScriptedMessageBoxes questions;
     window().OpenForMode(kBrowseParticleSystem, -1);
     Select("smoke");
+    questions.Answer(IDCANCEL);
     window().OnChildNotify(1084, LBN_DBLCLK, nullptr, nullptr);
+    EXPECT_EQ(attachment.emitters[0]->name, "edited");
+    questions.Answer(IDNO);
+    window().OnChildNotify(1084, LBN_DBLCLK, nullptr, nullptr);
+    ASSERT_EQ(questions.Shown().size(), 2u);
+    EXPECT_EQ(questions.Shown()[1].text, "Do you want to save the changes to the particle system \"spark.psf\"?");
     EXPECT_EQ(attachment.particleSystemName, "smoke");
     EXPECT_EQ(attachment.emitterCount, 1);
     window().OnCancel();
@@ -212,8 +220,11 @@ TEST_F(BrowseChoiceTest, AParticleSystemIsTriedByDoubleClickAndTakenBackByCancel
     EXPECT_EQ(attachment.emitterCount, 1);
     EXPECT_FALSE(window().IsWindowVisible());
 
+    EXPECT_EQ(questions.Shown().size(), 2u);
+
     DeleteAttachmentEmitters(attachment);
     AttachmentTable = {};
+    ForgetSavedParticleSystems();
     DestroyAllParticleSystems();
 }
 

@@ -22,6 +22,7 @@
 #include <gmock/gmock.h>
 #include <QWidget>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -342,6 +343,80 @@ TEST_F(AdvancedEmitDlgFilesTest, TheViewTimerShowsTheLiveParticleCount)
     DeleteAllParticles();
     ShowLiveParticleCount();
     EXPECT_EQ(Text(1172), "0");
+}
+
+// A changed system is asked for before Clear drops it: Cancel keeps it, a
+// refused save keeps it, Yes writes it, No drops it.
+TEST_F(AdvancedEmitDlgFilesTest, ChangedSystemIsAskedForBeforeItIsDropped)
+{
+    WritePsf("fire", {PsfEmitterFixture{}});
+    auto reload = [] {
+        g_editorCore.SetObjectParticleSystem(0, "fire");
+        g_editorCore.LoadParticleSystem(0);
+        g_emitterWindow.Refresh(false, true);
+        g_emitterWindow.selectedEmitter = 0;
+    };
+    reload();
+    ASSERT_EQ(dialog().currentEmitter, &Emitter(0, 0));
+    const std::string question = "Do you want to save the changes to the particle system \"fire.psf\"?";
+
+    // Showing the emitter writes its texts back but changes nothing.
+    Press(1188);
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_EQ(Row(0).emitterCount, 0);
+
+    reload();
+    dialog().SetDlgItemText(1153, "7");
+    boxes.Answer(IDCANCEL);
+    Press(1188);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, question);
+    EXPECT_EQ(boxes.Shown()[0].caption, "Dravolinth2000");
+    EXPECT_EQ(boxes.Shown()[0].flags, unsigned(MB_YESNOCANCEL | MB_ICONQUESTION));
+    ASSERT_EQ(Row(0).emitterCount, 1);
+    EXPECT_EQ(Emitter(0, 0).params.particleLife, 7.0f);
+
+    const std::string path = g_editorCore.GetParticleFilePath("fire");
+    const std::string before = ReadFileBytes(FilePath("fire"));
+    EditorCore::SetFileReadOnly(path.c_str(), true);
+    boxes.Answer(IDYES);
+    boxes.Answer(IDOK);
+    Press(1188);
+    ASSERT_EQ(boxes.Shown().size(), 3u);
+    EXPECT_NE(boxes.Shown()[2].text.find("read-only"), std::string::npos);
+    EXPECT_EQ(Row(0).emitterCount, 1);
+    EXPECT_EQ(ReadFileBytes(FilePath("fire")), before);
+    EditorCore::SetFileReadOnly(path.c_str(), false);
+
+    boxes.Answer(IDYES);
+    Press(1188);
+    EXPECT_EQ(Row(0).emitterCount, 0);
+    reload();
+    ASSERT_EQ(Row(0).emitterCount, 1);
+    EXPECT_EQ(Emitter(0, 0).params.particleLife, 7.0f);
+
+    // No drops the edit; names, flags and new emitters are edits too.
+    const std::string saved = ReadFileBytes(FilePath("fire"));
+    struct Edit {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Edit edits[] = {
+        {"name", [] { dialog().SetDlgItemText(1201, "sparks"); }},
+        {"flag", [] { dialog().flagBoxes[0].SetCheck(1 - dialog().flagBoxes[0].GetCheck()); Press(1198); }},
+        {"new emitter", [] { Press(1183); }},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        edit.apply();
+        const std::size_t shown = boxes.Shown().size();
+        boxes.Answer(IDNO);
+        Press(1188);
+        EXPECT_EQ(boxes.Shown().size(), shown + 1);
+        EXPECT_EQ(Row(0).emitterCount, 0);
+        EXPECT_EQ(ReadFileBytes(FilePath("fire")), saved);
+        reload();
+    }
 }
 
 } // namespace
