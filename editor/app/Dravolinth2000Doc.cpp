@@ -26,7 +26,7 @@ bool Ask(const char* text, const char* caption)
 bool AnythingChanged()
 {
     return g_editorCore.meshChanged || g_editorCore.texturesChanged || g_editorCore.materialsChanged ||
-           AnyParticleSystemChanged();
+           AnyParticleSystemChanged() || (g_animationDlg.clip && g_animationDlg.clipChanged);
 }
 
 // The folder part of a path, up to its last backslash.

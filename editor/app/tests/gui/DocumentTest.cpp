@@ -236,6 +236,22 @@ TEST_F(DocumentTest, OpenMeshAsksTheClosingQuestionsFirstWhenSomethingChanged)
     g_editorCore.materialsChanged = 0;
 }
 
+// Changed animation events alone are asked for too: Cancel keeps the mesh.
+TEST_F(DocumentTest, OpenMeshAsksAboutChangedAnimationEventsAlone)
+{
+    ASSERT_NE(app->OpenDocumentFile(hull.c_str()), nullptr);
+    KeyframeAnimation clip("walk.ani", 0);
+    g_animationDlg.clip = &clip;
+    g_animationDlg.clipChanged = true;
+    dialogs.AnswerFile(deck);
+    boxes.Answer(IDCANCEL);
+    Frame().ExecuteCommand(ID_FILE_OPEN);
+    EXPECT_EQ(Captions(), std::vector<std::string>{"Dravolinth2000"});
+    EXPECT_EQ(Document().GetTitle(), hull);
+    g_animationDlg.clip = nullptr;
+    g_animationDlg.clipChanged = false;
+}
+
 TEST_F(DocumentTest, SaveAsWithoutAMeshShowsNoDialog)
 {
     ASSERT_EQ(g_editorCore.mesh, nullptr);
