@@ -1,6 +1,7 @@
 #include "effects/scene/SceneRandom.h"
 #include "effects/scene/SceneRenderer.h"
 #include "effects/scene/StageAnimation.h"
+#include "effects/scene/tests/StageOp.h"
 #include "render/MaterialTypes.h"
 
 #include <gtest/gtest.h>
@@ -18,16 +19,6 @@ MaterialStageOp Op(std::uint32_t type, std::initializer_list<float> words)
     int w = 1;
     for (float f : words)
         op.SetFloat(w++, f);
-    return op;
-}
-
-MaterialStageOp IntOp(std::uint32_t type, std::initializer_list<std::uint32_t> words)
-{
-    MaterialStageOp op;
-    op.type = type;
-    int w = 1;
-    for (std::uint32_t v : words)
-        op.SetWord(w++, v);
     return op;
 }
 
@@ -157,12 +148,12 @@ TEST_F(StageAnimationTest, ColourOperationsScaleTheirChannels)
         {"sine of scale 2 saturates at 1", {sine}, 0.5f, 0xFFFFFFFF},
         {"and at 0", {sine}, 1.5f, 0x00000000},
         {"in between", {sine}, 0.1f, 0x9D9D9D9D},
-        {"set, then a wave on red only", {IntOp(kOpSetDiffuse, {255, 0, 0, 255}), wave(0)}, 0.5f, 0xFF7F0000},
+        {"set, then a wave on red only", {StageOp(kOpSetDiffuse, {255, 0, 0, 255}), wave(0)}, 0.5f, 0xFF7F0000},
         {"multi-wave low", {multi}, 0.5f, 0xFF000000},
         {"multi-wave rising", {multi}, 1.5f, 0xFF7F7F7F},
         {"multi-wave high", {multi}, 2.5f, 0xFFFFFFFF},
         {"multi-wave falling", {multi}, 3.5f, 0xFF7F7F7F},
-        {"a set value over 255 packs as 255", {IntOp(kOpSetDiffuse, {510, 0, 255, 255})}, 0, 0xFFFF00FF},
+        {"a set value over 255 packs as 255", {StageOp(kOpSetDiffuse, {510, 0, 255, 255})}, 0, 0xFFFF00FF},
     };
     for (const auto& c : cases) {
         std::vector<MaterialStageOp> ops = c.ops;

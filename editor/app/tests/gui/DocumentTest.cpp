@@ -37,6 +37,28 @@ protected:
         const std::vector<std::string> files = RecentFiles();
         return std::find(files.begin(), files.end(), path) != files.end();
     }
+    // With the mesh changed: Cancel to the first closing question keeps the
+    // mesh open, No to it goes on to the mesh's own question. Returns that
+    // first question.
+    std::string QuestionAskedBeforeTheMesh()
+    {
+        g_editorCore.meshChanged = 1;
+        ScriptedMessageBoxes questions;
+        questions.Answer(IDCANCEL);
+        EXPECT_FALSE(Document().SaveModified());
+        questions.Answer(IDNO);
+        questions.Answer(IDNO);
+        EXPECT_TRUE(Document().SaveModified());
+        g_editorCore.meshChanged = 0;
+        const std::vector<ScriptedMessageBoxes::Box>& shown = questions.Shown();
+        if (shown.size() != 3u) {
+            ADD_FAILURE() << shown.size() << " questions, not 3";
+            return {};
+        }
+        EXPECT_EQ(shown[1].text, shown[0].text);
+        EXPECT_EQ(shown[2].caption, "Save File Confirmation");
+        return shown[0].text;
+    }
     std::vector<std::string> Captions() const
     {
         std::vector<std::string> captions;
@@ -138,20 +160,9 @@ TEST_F(DocumentTest, ChangedAnimationEventsAreAskedForFirst)
     KeyframeAnimation clip("walk.ani", 0);
     g_animationDlg.clip = &clip;
     g_animationDlg.clipChanged = true;
-    g_editorCore.meshChanged = 1;
-    ScriptedMessageBoxes questions;
-    questions.Answer(IDCANCEL);
-    EXPECT_FALSE(Document().SaveModified());
-    questions.Answer(IDNO);
-    questions.Answer(IDNO);
-    EXPECT_TRUE(Document().SaveModified());
-    ASSERT_EQ(questions.Shown().size(), 3u);
-    EXPECT_EQ(questions.Shown()[0].text, questions.Shown()[1].text);
-    EXPECT_NE(questions.Shown()[0].text.find("animation"), std::string::npos);
-    EXPECT_EQ(questions.Shown()[2].caption, "Save File Confirmation");
+    EXPECT_NE(QuestionAskedBeforeTheMesh().find("animation"), std::string::npos);
     g_animationDlg.clip = nullptr;
     g_animationDlg.clipChanged = false;
-    g_editorCore.meshChanged = 0;
 }
 
 // A changed particle system is asked for after the animation and before the
@@ -166,21 +177,10 @@ TEST_F(DocumentTest, ChangedParticleSystemsAreAskedForBeforeTheMesh)
     AttachmentTable = {&row, 1};
     RememberParticleSystemAsSaved(0);
     row.emitters[0]->name = "sparks";
-    g_editorCore.meshChanged = 1;
-    ScriptedMessageBoxes questions;
-    questions.Answer(IDCANCEL);
-    EXPECT_FALSE(Document().SaveModified());
-    questions.Answer(IDNO);
-    questions.Answer(IDNO);
-    EXPECT_TRUE(Document().SaveModified());
-    ASSERT_EQ(questions.Shown().size(), 3u);
-    EXPECT_EQ(questions.Shown()[0].text, "Do you want to save the changes to the particle system \"fire.psf\"?");
-    EXPECT_EQ(questions.Shown()[1].text, questions.Shown()[0].text);
-    EXPECT_EQ(questions.Shown()[2].caption, "Save File Confirmation");
+    EXPECT_EQ(QuestionAskedBeforeTheMesh(), "Do you want to save the changes to the particle system \"fire.psf\"?");
     DeleteAttachmentEmitters(row);
     AttachmentTable = meshRows;
     ForgetSavedParticleSystems();
-    g_editorCore.meshChanged = 0;
 }
 
 // Yes to saving a read-only mesh shows why it was not saved; the editor then

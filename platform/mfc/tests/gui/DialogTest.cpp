@@ -36,6 +36,13 @@ protected:
         SetResourceModule(&SampleResources());
     }
     void TearDown() override { SetResourceModule(nullptr); }
+    // Shown and active, as the user's click on it would leave it.
+    static void ShowActive(CDialog& dialog)
+    {
+        dialog.ShowWindow(SW_SHOW);
+        dialog.GetWidget()->activateWindow();
+        QApplication::processEvents();
+    }
 };
 
 struct Placement {
@@ -399,9 +406,7 @@ TEST_F(DialogTest, OnlyAFocusedListOrSliderTakesTheWheel)
 {
     WheelDialog dialog;
     ASSERT_TRUE(dialog.Create(SampleDialog));
-    dialog.ShowWindow(SW_SHOW);
-    dialog.GetWidget()->activateWindow();
-    QApplication::processEvents();
+    ShowActive(dialog);
     auto* combo = qobject_cast<QComboBox*>(dialog.GetDlgItem(1050)->GetWidget());
     ASSERT_NE(combo, nullptr);
     combo->addItems({"one", "two", "three"});
@@ -434,9 +439,7 @@ TEST_F(DialogTest, TheKeyboardSelectsInAReadOnlyEdit)
 {
     CDialog dialog(SampleDialog);
     ASSERT_TRUE(dialog.Create(SampleDialog));
-    dialog.ShowWindow(SW_SHOW);
-    dialog.GetWidget()->activateWindow();
-    QApplication::processEvents();
+    ShowActive(dialog);
     auto* edit = qobject_cast<QPlainTextEdit*>(dialog.GetDlgItem(1022)->GetWidget());
     ASSERT_NE(edit, nullptr);
     ASSERT_TRUE(edit->isReadOnly());
