@@ -6,6 +6,7 @@
 #include "foundation/ChunkFile.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -16,29 +17,28 @@ void AddChunk(ChunkFile& file, const char* name, std::int32_t id, const void* da
     file.EndChunk();
 }
 
-void AddTextChunk(ChunkFile& file, const char* name, std::int32_t id, const std::string& text)
-{
-    if (!text.empty())
-        AddChunk(file, name, id, text.c_str(), text.size() + 1);
-}
-
-void AddEmitterChunks(ChunkFile& file, std::int32_t id, const EmitterRecord& emitter)
+// An emitter's chunks in file order, each by its name and contents; empty
+// lists and texts have no chunk. Texts end with their NUL.
+template <typename Piece>
+void ForEachEmitterChunk(const EmitterRecord& emitter, Piece piece)
 {
     std::uint8_t block[kEmitterParamsSize];
     WriteEmitterParams(emitter.params, block);
-    AddChunk(file, "EmitterProperties", id, block, sizeof block);
+    piece("EmitterProperties", block, sizeof block);
     if (!emitter.properties.empty()) {
         const std::vector<std::uint8_t> records = PropertyRecordBytes(emitter.properties);
-        AddChunk(file, "ParticleProperties", id, records.data(), records.size());
+        piece("ParticleProperties", records.data(), records.size());
     }
     if (!emitter.keys.empty()) {
         const std::vector<std::uint8_t> keys = PropertyKeyBytes(KeysInTimeOrder(emitter));
-        AddChunk(file, "ParticleValues", id, keys.data(), keys.size());
+        piece("ParticleValues", keys.data(), keys.size());
     }
-    AddTextChunk(file, "EmitterNames", id, emitter.name);
-    AddTextChunk(file, "EmitterSpecialText", id, emitter.specialText);
+    if (!emitter.name.empty())
+        piece("EmitterNames", emitter.name.c_str(), emitter.name.size() + 1);
+    if (!emitter.specialText.empty())
+        piece("EmitterSpecialText", emitter.specialText.c_str(), emitter.specialText.size() + 1);
     if (!emitter.stringPool.empty())
-        AddChunk(file, "ParticleStructuredValues", id, emitter.stringPool.data(), emitter.stringPool.size());
+        piece("ParticleStructuredValues", emitter.stringPool.data(), emitter.stringPool.size());
 }
 
 void AppendBytes(std::vector<std::uint8_t>& bytes, const void* data, std::size_t size)
@@ -55,19 +55,12 @@ void AppendBytes(std::vector<std::uint8_t>& bytes, const void* data, std::size_t
 std::vector<std::uint8_t> ParticleSystemBytes(const ParticleAttachment& row)
 {
     std::vector<std::uint8_t> bytes;
-    for (int i = 0; i < row.emitterCount; ++i) {
-        const EmitterRecord& emitter = *row.emitters[static_cast<std::size_t>(i)];
-        std::uint8_t block[kEmitterParamsSize];
-        WriteEmitterParams(emitter.params, block);
-        AppendBytes(bytes, block, sizeof block);
-        const std::vector<std::uint8_t> records = PropertyRecordBytes(emitter.properties);
-        AppendBytes(bytes, records.data(), records.size());
-        const std::vector<std::uint8_t> keys = PropertyKeyBytes(KeysInTimeOrder(emitter));
-        AppendBytes(bytes, keys.data(), keys.size());
-        AppendBytes(bytes, emitter.name.data(), emitter.name.size());
-        AppendBytes(bytes, emitter.specialText.data(), emitter.specialText.size());
-        AppendBytes(bytes, emitter.stringPool.data(), emitter.stringPool.size());
-    }
+    for (int i = 0; i < row.emitterCount; ++i)
+        ForEachEmitterChunk(*row.emitters[static_cast<std::size_t>(i)],
+                            [&](const char* name, const void* data, std::size_t size) {
+                                AppendBytes(bytes, name, std::strlen(name));
+                                AppendBytes(bytes, data, size);
+                            });
     return bytes;
 }
 
@@ -77,7 +70,8 @@ bool WriteParticleSystemFile(const std::string& path, const ParticleAttachment& 
     if (file.GetMode() != kChunkFileWrite)
         return false;
     for (int i = 0; i < row.emitterCount; ++i)
-        AddEmitterChunks(file, i, *row.emitters[static_cast<std::size_t>(i)]);
+        ForEachEmitterChunk(*row.emitters[static_cast<std::size_t>(i)],
+                            [&](const char* name, const void* data, std::size_t size) { AddChunk(file, name, i, data, size); });
     return file.WriteDirectory();
 }
 
