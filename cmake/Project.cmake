@@ -34,13 +34,15 @@ endfunction()
 # One test program per test folder below the current folder (or its DIR):
 #   tests/      label unit        tests/gl/   label gl
 #   tests/gui/  label gui         tests/slow/ label slow
+#   tests/desktop/  label desktop: each test on an X display of its own with
+#                   a window manager (tools/desktop-session)
 function(project_tests name)
   cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
   set(base ${CMAKE_CURRENT_SOURCE_DIR})
   if(ARG_DIR)
     set(base ${base}/${ARG_DIR})
   endif()
-  foreach(kind unit gl gui slow)
+  foreach(kind unit gl gui slow desktop)
     if(kind STREQUAL "unit")
       set(dir ${base}/tests)
       set(exe ${name}_tests)
@@ -61,6 +63,10 @@ function(project_tests name)
     # Test files share most of their headers (gtest, gmock, Qt): compiled a
     # few at a time in one unit, each header is parsed once per batch.
     set_target_properties(${exe} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    if(kind STREQUAL "desktop")
+      # the listing and every test run through the desktop's start-up
+      set_target_properties(${exe} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tools/desktop-session)
+    endif()
     gtest_discover_tests(${exe}
       DISCOVERY_MODE PRE_TEST
       PROPERTIES LABELS ${kind}

@@ -62,25 +62,29 @@ check() {
 }
 
 install=install-deps default_build="default: configure and build" default_tests="default: tests"
+desktop_tests="default: desktop tests"
 asan_build="asan: configure and build" asan_tests="asan: tests" fuzz="fuzz: corpora and mutations"
 
 check "every stage passes" "" "" 0 \
-  "$install=passed" "$default_build=passed" "$default_tests=passed" \
+  "$install=passed" "$default_build=passed" "$default_tests=passed" "$desktop_tests=passed" \
   "$asan_build=passed" "$asan_tests=passed" "$fuzz=passed"
-check "the default tests fail" "" "ctest --preset default*" 1 \
-  "$install=passed" "$default_build=passed" "$default_tests=FAILED" \
+check "the default tests fail" "" "ctest --preset default * -LE desktop" 1 \
+  "$install=passed" "$default_build=passed" "$default_tests=FAILED" "$desktop_tests=passed" \
   "$asan_build=passed" "$asan_tests=passed" "$fuzz=passed"
 check "the sanitizer build fails to configure" "" "cmake --preset asan" 1 \
-  "$install=passed" "$default_build=passed" "$default_tests=passed" \
+  "$install=passed" "$default_build=passed" "$default_tests=passed" "$desktop_tests=passed" \
   "$asan_build=FAILED" "$asan_tests=passed" "$fuzz=passed"
 check "installing fails" "" "install-deps*" 1 \
-  "$install=FAILED" "$default_build=passed" "$default_tests=passed" \
+  "$install=FAILED" "$default_build=passed" "$default_tests=passed" "$desktop_tests=passed" \
   "$asan_build=passed" "$asan_tests=passed" "$fuzz=passed"
 check "the last stage fails" "" "fuzz-check*" 1 \
-  "$install=passed" "$default_build=passed" "$default_tests=passed" \
+  "$install=passed" "$default_build=passed" "$default_tests=passed" "$desktop_tests=passed" \
   "$asan_build=passed" "$asan_tests=passed" "$fuzz=FAILED"
+check "the desktop tests fail" "" "ctest --preset default * -L desktop" 1 \
+  "$install=passed" "$default_build=passed" "$default_tests=passed" "$desktop_tests=FAILED" \
+  "$asan_build=passed" "$asan_tests=passed" "$fuzz=passed"
 check "--quick runs the default build only" "--quick" "cmake --build --preset default*" 1 \
-  "$install=passed" "$default_build=FAILED" "$default_tests=passed"
+  "$install=passed" "$default_build=FAILED" "$default_tests=passed" "$desktop_tests=passed"
 
 # A stage stops at its first failing command: a configure that fails is not
 # followed by that stage's build.
