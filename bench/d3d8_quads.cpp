@@ -10,8 +10,8 @@
 #include "platform/d3d8/gl/GLContext.h"
 #include "platform/d3d8/gl/GLDirect3D8.h"
 #include "platform/win32/Window.h"
+#include "testing/BenchmarkRatio.h"
 
-#include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -329,16 +329,5 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    // The two loops take turns, so that a busy machine slows both alike.
-    double d3d8 = 1e9, raw = 1e9;
-    for (int round = 0; round < 6; ++round) {
-        d3d8 = std::min(d3d8, BestFrame<D3D8Quads>());
-        raw = std::min(raw, BestFrame<RawQuads>());
-    }
-    if (d3d8 <= 0 || raw <= 0) {
-        std::printf("RATIO d3d8_quads unmeasured (target <= 1.5)\n");
-        return 1;
-    }
-    std::printf("RATIO d3d8_quads %.2f (target <= 1.5)\n", d3d8 / raw);
-    return 0;
+    return PrintRatio("d3d8_quads", InterleavedRatio(BestFrame<D3D8Quads>, BestFrame<RawQuads>), "<= 1.5");
 }

@@ -4,8 +4,8 @@
 #include "platform/mfc/DialogTemplate.h"
 #include "platform/mfc/Resources.h"
 #include "platform/mfc/WindowStyles.h"
+#include "testing/BenchmarkRatio.h"
 
-#include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -134,12 +134,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    // alternate the two so both see the same machine state
-    double framework = 0, direct = 0;
-    for (int round = 0; round < 10; ++round) {
-        framework += SecondsPerRun(FromTemplate, 10);
-        direct += SecondsPerRun(DirectQt, 10);
-    }
-    std::printf("RATIO dialog_template_vs_qt %.2f (target <= 2)\n", framework / direct);
-    return 0;
+    return PrintRatio("dialog_template_vs_qt",
+                      InterleavedRatio([] { return SecondsPerRun(FromTemplate, 20); },
+                                       [] { return SecondsPerRun(DirectQt, 20); }),
+                      "<= 2");
 }

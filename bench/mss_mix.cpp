@@ -4,9 +4,9 @@
 #include "platform/mss/Mss.h"
 #include "platform/mss/MssOutput.h"
 #include "platform/mss/StereoFormat.h"
+#include "testing/BenchmarkRatio.h"
 #include "testing/WavWriter.h"
 
-#include <benchmark/benchmark.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -136,16 +136,12 @@ void BM_Mix32VoicesSixtySeconds(benchmark::State& state)
 }
 BENCHMARK(BM_Mix32VoicesSixtySeconds)->Unit(benchmark::kMillisecond);
 
-double BestSecondsOfThree()
+// Seconds to mix the sixty seconds of one scene.
+double SecondsToMix(MixScene& scene)
 {
-    MixScene scene;
-    double best = 1e9;
-    for (int run = 0; run < 3; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        scene.MixSixtySeconds();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
+    const auto start = std::chrono::steady_clock::now();
+    scene.MixSixtySeconds();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 } // namespace
@@ -156,6 +152,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     // The baseline is real time: 60 seconds of output.
-    std::printf("RATIO mss_mix_vs_realtime %.1f (target >= 200)\n", kSeconds / BestSecondsOfThree());
-    return 0;
+    MixScene scene;
+    return PrintRatio("mss_mix_vs_realtime",
+                      InterleavedRatio([] { return kSeconds; }, [&scene] { return SecondsToMix(scene); }), ">= 200");
 }

@@ -2,24 +2,14 @@
 // Header only: bench programs include it and link Google Benchmark.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <malloc.h>
 #include <map>
 #include <string>
-
-// Console output plus the real time per iteration of every benchmark run.
-// No colours, so that the RATIO line is the plain last line.
-class RecordingReporter : public benchmark::ConsoleReporter {
-public:
-    RecordingReporter() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
+#include <string_view>
+#include <vector>
 
 // Freed memory stays in the heap instead of going back to the system, so
 // both sides of a ratio pay the same for fresh pages (a first touch costs
@@ -30,22 +20,93 @@ inline void KeepFreedPagesInHeap()
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
 }
 
-// Runs the registered benchmarks and prints, as the last line,
-// "RATIO <name> <time(numerator) / time(denominator)> (target <target>)", where the
-// two names are benchmarks of this run.
+// A ratio measured over several rounds: their median and the range of the rounds.
+struct RatioSpread {
+    double median = 0;
+    double min = 0;
+    double max = 0;
+};
+
+// Rounds of every ratio; each round measures both sides one right after the other.
+constexpr int kRatioRounds = 5;
+
+// Prints "RATIO <name> <median> [<min>-<max>] (target <target>)", the line bench/run reads,
+// or "RATIO <name> unmeasured (target <target>)" when a round measured nothing.
+inline int PrintRatio(const char* name, const RatioSpread& ratio, const char* target)
+{
+    if (!(ratio.min > 0)) {
+        std::printf("RATIO %s unmeasured (target %s)\n", name, target);
+        return 1;
+    }
+    std::printf("RATIO %s %.2f [%.2f-%.2f] (target %s)\n", name, ratio.median, ratio.min, ratio.max, target);
+    return 0;
+}
+
+// The median, min and max of numerator() / denominator() over kRatioRounds rounds.
+// The two sides take turns and swap places every round, so that a change in the
+// machine's load or a side that runs better second slows both alike. A side that
+// returns zero or less measured nothing and so does the ratio.
+inline RatioSpread InterleavedRatio(const std::function<double()>& numerator,
+                                    const std::function<double()>& denominator)
+{
+    std::vector<double> ratios;
+    for (int round = 0; round < kRatioRounds; ++round) {
+        double top = 0, bottom = 0;
+        if (round % 2 == 0) {
+            top = numerator();
+            bottom = denominator();
+        } else {
+            bottom = denominator();
+            top = numerator();
+        }
+        if (!(top > 0) || !(bottom > 0))
+            return {};
+        ratios.push_back(top / bottom);
+        std::printf("round %d: %.4g / %.4g = %.3f\n", round + 1, top, bottom, ratios.back());
+        std::fflush(stdout);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    return {ratios[ratios.size() / 2], ratios.front(), ratios.back()};
+}
+
+// Records the real time per iteration, in seconds, of every benchmark run and prints nothing.
+class TimeRecorder : public benchmark::BenchmarkReporter {
+public:
+    bool ReportContext(const Context&) override { return true; }
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (!run.error_occurred)
+                seconds[run.benchmark_name()] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    }
+    std::map<std::string, double> seconds;
+};
+
+// Seconds per iteration of the registered benchmark of exactly this name, 0 when it did not run.
+inline double SecondsOfBenchmark(const std::string& name)
+{
+    std::string pattern = "^";
+    for (char c : name) {
+        if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos)
+            pattern += '\\';
+        pattern += c;
+    }
+    TimeRecorder recorder;
+    benchmark::RunSpecifiedBenchmarks(&recorder, pattern + "$");
+    return recorder.seconds[name];
+}
+
+// Runs the registered benchmarks once with console output (colours off, so that
+// the RATIO line is the plain last line), then prints the RATIO line of the
+// real time of numerator over that of denominator, two benchmarks of this program.
 inline int RunBenchmarksWithRatio(int argc, char** argv, const char* ratioName, const char* numerator,
                                   const char* denominator, const char* target)
 {
     benchmark::Initialize(&argc, argv);
-    RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::ConsoleReporter console(benchmark::ConsoleReporter::OO_Tabular);
+    benchmark::RunSpecifiedBenchmarks(&console);
+    const RatioSpread ratio = InterleavedRatio([&] { return SecondsOfBenchmark(numerator); },
+                                               [&] { return SecondsOfBenchmark(denominator); });
     benchmark::Shutdown();
-    double top = reporter.times[numerator];
-    double bottom = reporter.times[denominator];
-    if (top <= 0 || bottom <= 0) {
-        std::printf("RATIO %s unmeasured (target %s)\n", ratioName, target);
-        return 1;
-    }
-    std::printf("RATIO %s %.2f (target %s)\n", ratioName, top / bottom, target);
-    return 0;
+    return PrintRatio(ratioName, ratio, target);
 }
