@@ -29,7 +29,9 @@ namespace {
 
 constexpr UINT kAdvancedEmitTemplate = 166;
 
-constexpr int kFlagIds[15] = {1198, 1196, 1204, 1203, 1190, 1191, 1189, 1182, 1181, 1180, 1179, 1176, 1175, 1177, 1178};
+constexpr int kFlagIds[13] = {1198, 1196, 1190, 1191, 1189, 1182, 1181, 1180, 1179, 1176, 1175, 1177, 1178};
+// The slider's restart boxes belong to the dialog, not to the emitter.
+constexpr int kRestartOnSliderBox = 1203, kRestartAllBox = 1204;
 
 enum : int {
     kEmitterTypeList = 1139, kGeneratorList = 1144, kSourceBlendList = 1156, kDestBlendList = 1132,
@@ -79,6 +81,8 @@ void CAdvancedEmitDlg::DoDataExchange(CDataExchange* dx)
 {
     for (std::size_t i = 0; i < flagBoxes.size(); ++i)
         DDX_Control(dx, kFlagIds[i], flagBoxes[i]);
+    DDX_Control(dx, kRestartAllBox, restartAllBox);
+    DDX_Control(dx, kRestartOnSliderBox, restartOnSliderBox);
     DDX_Control(dx, 1206, specialTextEdit);
     DDX_Control(dx, 1217, keyStringEdit);
     DDX_Control(dx, 1201, nameEdit);

@@ -63,7 +63,8 @@ public:
     COLORREF valueColour = 0;
     COLORREF varianceColour = 0;
 
-    std::array<CButton, 15> flagBoxes; // 1198 1196 1204 1203 1190 1191 1189 1182 1181 1180 1179 1176 1175 1177 1178
+    std::array<CButton, 13> flagBoxes; // 1198 1196 1190 1191 1189 1182 1181 1180 1179 1176 1175 1177 1178
+    CButton restartAllBox, restartOnSliderBox; // 1204 1203
     CEdit specialTextEdit, keyStringEdit, nameEdit, keyTimeEdit, keyVarianceEdit, keyValueEdit;
     CStatic systemNameText;
     CComboBox templateCombo, keyStateList, kindList, textureFolderList, drawMethodList, sourceBlendList,

@@ -23,7 +23,7 @@ enum : int {
     kValueEdit = 1134, kVarianceEdit = 1135, kStringEdit = 1217, kStateList = 1162, kValueColour = 1158,
     kVarianceColour = 1194, kPickFile = 1218, kTimeSlider = 1136, kTimeEdit = 1137, kTimeGroup = 1167,
     kValueGroup = 1168, kValueLabel = 1163, kVarianceLabel = 1164, kStateLabel = 1165, kColourLabel = 1166,
-    kColour2Label = 1216, kRestartOnSlider = 1203, kRestartAll = 1204,
+    kColour2Label = 1216,
 };
 
 constexpr int kKeyEditorIds[] = {kValueEdit,     kVarianceEdit, kStringEdit, kValueLabel,   kVarianceLabel, kStateLabel,
@@ -396,8 +396,8 @@ void CAdvancedEmitDlg::OnSliderMoved(bool released)
         time = sliderTime;
         RefreshKeyRow();
     }
-    if (released && IsDlgButtonChecked(kRestartOnSlider)) {
-        if (IsDlgButtonChecked(kRestartAll))
+    if (released && restartOnSliderBox.GetCheck()) {
+        if (restartAllBox.GetCheck())
             RestartAllParticleSystems();
         else
             RestartCurrentEmitter();

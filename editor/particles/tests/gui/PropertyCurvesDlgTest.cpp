@@ -1,12 +1,15 @@
 #include "editor/particles/tests/gui/AdvancedEmitDlgFixture.h"
 
+#include "editor/particles/EmitterSystems.h"
 #include "editor/particles/EmitterTables.h"
+#include "editor/particles/EmitterTemplate.h"
 #include "editor/particles/EmitterWindow.h"
 #include "editor/particles/PropertyCurves.h"
 #include "platform/mfc/DC.h"
 #include "testing/QtScriptedDialogs.h"
 
 #include <QTreeWidget>
+#include <functional>
 
 namespace {
 
@@ -232,6 +235,51 @@ TEST_F(PropertyCurvesDlgTest, SliderAndTimeFieldMoveTheSelectedKey)
     EXPECT_EQ(e.keys[0].time, 0.1f);
     EXPECT_NE(e.emitterId, -1);
     StopEmitterRecord(e);
+}
+
+// The two restart boxes are the artist's, not the emitter's: showing another
+// emitter, refreshing the list or loading a template leaves them as ticked.
+TEST_F(PropertyCurvesDlgTest, RestartBoxesStayTickedAndTheReleaseRestartsEverySystem)
+{
+    MakeRows({"fire"});
+    Row(0).flags = kAttachmentEnabled;
+    for (int i = 0; i < 2; ++i) {
+        EmitterRecord& e = AddEmitter(Row(0));
+        e.properties = {{kPropSpeed, 0, 1}};
+        e.keys = {NumberKey(0.2f, 1.0f)};
+    }
+    g_emitterWindow.Refresh(false, true);
+    ASSERT_EQ(dialog().currentEmitter, &Emitter(0, 0));
+    for (int id : {1203, 1204}) {
+        dialog().CheckDlgButton(id, 1);
+        Notify(id, BN_CLICKED);
+    }
+    ASSERT_TRUE(SaveEmitterTemplate(g_startFolder, "Smoke", Emitter(0, 0)));
+    dialog().FillTemplateList();
+    dialog().templateCombo.SetWindowText("Smoke");
+    const struct {
+        const char* what;
+        std::function<void()> step;
+    } steps[] = {
+        {"another emitter shown", [] { dialog().LoadObjectParticleSystem(&Emitter(0, 1)); }},
+        {"the list refreshed", [] { g_emitterWindow.Refresh(false, true); }},
+        {"a template loaded", [] { Notify(1130, BN_CLICKED); }},
+    };
+    for (const auto& s : steps) {
+        s.step();
+        EXPECT_EQ(dialog().IsDlgButtonChecked(1203), 1u) << s.what;
+        EXPECT_EQ(dialog().IsDlgButtonChecked(1204), 1u) << s.what;
+    }
+    EXPECT_EQ(Emitter(0, 0).params.flags, EmitterRecord().params.flags) << "no flag bit for either box";
+
+    // Released with both ticked: every enabled system restarts.
+    Tree().SelectItem(Child(Root(0), 0));
+    dialog().timeSlider.SetPos(40);
+    dialog().OnHScroll(TB_ENDTRACK, 0, &dialog().timeSlider);
+    EXPECT_NE(Emitter(0, 0).emitterId, -1);
+    EXPECT_NE(Emitter(0, 1).emitterId, -1);
+    StopEmitterRecord(Emitter(0, 0));
+    StopEmitterRecord(Emitter(0, 1));
 }
 
 TEST_F(PropertyCurvesDlgTest, SlidingRenewsEveryItemWhoseKeyMoved)
