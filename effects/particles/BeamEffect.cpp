@@ -9,11 +9,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
 constexpr std::int32_t kMaxNodeBits = 11;
 constexpr float kMinTimeScale = 0.001f;
+// The shortest level period: a large time exponent would otherwise
+// underflow it to 0, and the timers divided by it would turn to NaN.
+constexpr float kMinLevelPeriod = std::numeric_limits<float>::min();
 constexpr DWORD kBeamFormat = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
 struct BeamVertex {
@@ -92,7 +96,8 @@ BeamEffect::BeamEffect(std::int32_t nodeBits, float timeScale, float timeExponen
         valueCounts[k] = (2 << k) - 1;
         currentValues[k].assign(static_cast<std::size_t>(valueCounts[k]), 0.0f);
         targetValues[k].assign(static_cast<std::size_t>(valueCounts[k]), 0.0f);
-        levelPeriods[k] = scale * std::exp2(-static_cast<float>(k) * std::fabs(timeExponent));
+        const float period = scale * std::exp2(-static_cast<float>(k) * std::fabs(timeExponent));
+        levelPeriods[k] = period >= kMinLevelPeriod ? period : kMinLevelPeriod;
     }
 }
 

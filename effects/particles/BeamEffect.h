@@ -12,7 +12,8 @@
 class BeamEffect {
 public:
     // Node bits are held in 0..11 (a strip of 2^n + 1 points fits one
-    // dynamic buffer); a time scale below 0.001 counts as 0.001.
+    // dynamic buffer); a time scale below 0.001 counts as 0.001, and no
+    // level period falls below the smallest normal float.
     BeamEffect(std::int32_t nodeBits, float timeScale, float timeExponent);
     virtual ~BeamEffect() = default;
 

@@ -116,6 +116,47 @@ TEST(BeamEffectTest, TheThicknessFactorStaysBetweenTheMinimumAndOne)
     EXPECT_EQ(beam.amplitudeExponent, -2.0f);
 }
 
+// A large time exponent makes the deep levels' periods vanishingly short:
+// they then take new values every update, and every point stays finite and
+// within the sum of the level amplitudes.
+TEST(BeamEffectTest, LargeTimeExponentsKeepEveryPointFiniteAndWithinTheAmplitudes)
+{
+    struct Case {
+        std::int32_t nodeBits;
+        float timeExponent;
+    } cases[] = {
+        {8, 1.0f}, {8, 21.0f}, {8, 22.0f}, {8, 25.0f}, {8, 50.0f}, {8, 200.0f}, {8, -200.0f},
+        {8, INFINITY}, {11, 14.0f}, {11, 15.0f}, {11, 21.0f}, {11, 200.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.nodeBits << " bits, exponent " << c.timeExponent);
+        BeamEffect beam(c.nodeBits, 1.0f, c.timeExponent);
+        for (float period : beam.levelPeriods)
+            ASSERT_GT(period, 0.0f);
+        beam.SetParameters(64.0f, 0.25f, 1.0f, 0.2f, 1.7f, 1.5f);
+        float bound = 0.0f;
+        for (int k = 0; k < beam.levelCount; ++k)
+            bound += std::exp2(-static_cast<float>(k)) * 64.0f;
+        beam.Update(-1.0f);
+        for (float dt : {0.0f, 0.016f, 0.016f, 0.5f, 3.0f}) {
+            beam.Update(dt);
+            int moved = 0;
+            for (float p : beam.pointDisplacements) {
+                ASSERT_TRUE(std::isfinite(p));
+                ASSERT_LE(std::fabs(p), bound * 1.0001f);
+                moved += p != 0.0f;
+            }
+            EXPECT_GT(moved, beam.pointCount / 2) << "the bolt keeps its shape";
+            ASSERT_TRUE(std::isfinite(beam.thicknessFactor));
+            ASSERT_GE(beam.thicknessFactor, 0.25f);
+            ASSERT_LE(beam.thicknessFactor, 1.0f);
+        }
+    }
+    // Exponents that leave the periods normal keep them exact.
+    const BeamEffect exact(8, 1.0f, 18.0f);
+    EXPECT_EQ(exact.levelPeriods[7], std::exp2(-126.0f));
+}
+
 TEST(BeamEffectTest, JumpsComeByTheJumpPeriodAndItsMaximumCoefficient)
 {
     BeamEffect never = QuietBeam(2);
