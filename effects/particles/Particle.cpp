@@ -609,6 +609,7 @@ void Particle::UpdateSounds()
         sound3DChanged = 0;
         if (sound3DHandle != -1)
             StopParticleSound(sound3DHandle);
+        sound3DLoops = ParticleSoundLoops(sound3DLoopCount);
         sound3DHandle = sound3DName ? PlayParticleSound3D(SoundPath(sound3DName).c_str(), drawPosition, owner,
                                                           sound3DLoopCount, sound3DRange, sound3DFalloff)
                                     : -1;
@@ -619,6 +620,7 @@ void Particle::UpdateSounds()
         sound2DChanged = 0;
         if (sound2DHandle != -1)
             StopParticleSound(sound2DHandle);
+        sound2DLoops = ParticleSoundLoops(sound2DLoopCount);
         sound2DHandle = sound2DName ? PlayParticleSound2D(SoundPath(sound2DName).c_str(), owner, sound2DLoopCount,
                                                           sound2DVolume, sound2DPan)
                                     : -1;

@@ -112,6 +112,9 @@ public:
     std::int32_t lastRandomFrame = -1;
     std::int32_t sound3DHandle = -1;
     std::int32_t sound2DHandle = -1;
+    // The passes each playing sound was started with; 0 loops for ever.
+    std::uint8_t sound3DLoops = 1;
+    std::uint8_t sound2DLoops = 1;
     float lightRadius = 0.0f;
     float lightFalloff = 0.0f;
     std::uint32_t lightColour = 0;

@@ -12,12 +12,12 @@
 
 namespace {
 
-// A sound that loops for ever stops with its particle; others play on.
-void ReleaseSound(std::int32_t handle, std::uint16_t loopCount)
+// A sound started to loop for ever stops with its particle; others play on.
+void ReleaseSound(std::int32_t handle, std::uint8_t startedLoops)
 {
     if (handle == -1)
         return;
-    if (loopCount == 0)
+    if (startedLoops == 0)
         StopParticleSound(handle);
     else
         ReleaseParticleSound(handle, 1);
@@ -42,8 +42,8 @@ void DiscardParticle(Particle* particle)
 {
     if (particle->beamId != -1)
         DestroyBeam(particle->beamId);
-    ReleaseSound(particle->sound3DHandle, particle->sound3DLoopCount);
-    ReleaseSound(particle->sound2DHandle, particle->sound2DLoopCount);
+    ReleaseSound(particle->sound3DHandle, particle->sound3DLoops);
+    ReleaseSound(particle->sound2DHandle, particle->sound2DLoops);
     delete particle;
 }
 

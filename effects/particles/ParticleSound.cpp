@@ -2,6 +2,8 @@
 
 #include "effects/sound/SoundManager.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kEffectsBank = 0;
@@ -10,16 +12,21 @@ SoundBank* BankAt(int index) { return GetSoundManager().EffectsBank(index); }
 
 } // namespace
 
+std::uint8_t ParticleSoundLoops(std::uint16_t loopCount)
+{
+    return static_cast<std::uint8_t>(std::min<std::uint16_t>(loopCount, 255));
+}
+
 std::int32_t PlayParticleSound3D(const char* file, const Vector3&, std::int32_t, std::uint16_t loopCount,
                                  std::uint16_t, std::uint16_t)
 {
-    return PlaySound2D(kEffectsBank, file, 0, 64, -1, static_cast<std::uint8_t>(loopCount), 0, 0);
+    return PlaySound2D(kEffectsBank, file, 0, 64, -1, ParticleSoundLoops(loopCount), 0, 0);
 }
 
 std::int32_t PlayParticleSound2D(const char* file, std::int32_t owner, std::uint16_t loopCount, std::int16_t volume,
                                  std::int16_t pan)
 {
-    return PlaySound2D(kEffectsBank, file, owner, pan, volume, static_cast<std::uint8_t>(loopCount), 0, 0);
+    return PlaySound2D(kEffectsBank, file, owner, pan, volume, ParticleSoundLoops(loopCount), 0, 0);
 }
 
 void UpdateParticleSound3D(std::int32_t handle, std::int32_t owner, std::uint16_t range, std::uint16_t falloff,

@@ -5,7 +5,12 @@
 
 class SoundBank;
 
-// Particle sounds, all on the effects bank 0. Each returns or takes a sound's serial id.
+// The passes a particle's loop count asks of the sound: 0 loops for ever,
+// counts above 255 play 255 times.
+std::uint8_t ParticleSoundLoops(std::uint16_t loopCount);
+
+// Particle sounds, all on the effects bank 0. Each returns or takes a sound's
+// serial id; the loop count is given to the sound as ParticleSoundLoops has it.
 std::int32_t PlayParticleSound3D(const char* file, const Vector3& position, std::int32_t owner,
                                  std::uint16_t loopCount, std::uint16_t range, std::uint16_t falloff);
 std::int32_t PlayParticleSound2D(const char* file, std::int32_t owner, std::uint16_t loopCount, std::int16_t volume,

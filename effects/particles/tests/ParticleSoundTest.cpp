@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -72,23 +74,37 @@ TEST_F(ParticleSoundTest, OneNameStartsOnceAndANewNameStopsTheOldSound)
     EXPECT_EQ(Effects().Sources().size(), 1u);
 }
 
+// Whether the sound stops with its particle follows the passes it was
+// started with, not the particle's count at its death.
 TEST_F(ParticleSoundTest, FiniteSoundsOutliveTheirParticleAndEndlessOnesStopWithIt)
 {
     struct Case {
-        float loopCount;
+        const char* name;
+        std::vector<std::pair<float, float>> loopCount;
+        std::uint8_t passes;
         bool survives;
+    } cases[] = {
+        {"once", {{0, 1}}, 1, true},
+        {"three times", {{0, 3}}, 3, true},
+        {"endless", {{0, 0}}, 0, false},
+        {"256 plays 255 times", {{0, 256}}, 255, true},
+        {"512 plays 255 times", {{0, 512}}, 255, true},
+        {"65535 plays 255 times", {{0, 65535}}, 255, true},
+        {"endless at birth, counted at death", {{0, 0}, {1, 3}}, 0, false},
+        {"counted at birth, endless at death", {{0, 3}, {1, 0}}, 3, true},
     };
-    for (Case c : {Case{1.0f, true}, Case{3.0f, true}, Case{0.0f, false}}) {
-        SCOPED_TRACE(c.loopCount);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         EmitterSetup setup;
         setup.Name(kPropPlay2DSound, "hiss");
-        setup.Floats(kProp2DSoundLoopCount, {{0, c.loopCount}});
+        setup.Floats(kProp2DSoundLoopCount, c.loopCount);
         setup.Floats(kProp2DSoundPanning, {{0, 20}});
         Particle& p = Born(setup);
         const std::int32_t handle = p.sound2DHandle;
         ASSERT_NE(handle, -1);
         EXPECT_EQ(Effects().Find(handle)->pan, 20);
         EXPECT_EQ(Effects().Find(handle)->ownerId, 7);
+        EXPECT_EQ(Effects().Find(handle)->loopCount, c.passes);
         UpdateAllEmitters(1.5f); // dies
         UpdateAllEmitters(1.6f); // removed
         EXPECT_EQ(GetParticleListHead(), nullptr);
