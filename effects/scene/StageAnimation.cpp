@@ -61,11 +61,15 @@ float Saturate(float f)
     return f;
 }
 
+// A wave whose period is 0 or not finite holds the value it starts with,
+// f = 0 (its offset).
+bool HasPeriod(float period) { return period != 0.0f && std::isfinite(period); }
+
 // x within one period P of t + phase, as the integer cut gives it.
 float Wrap(float t, float phase, float period)
 {
     const float x = t + phase;
-    return x - static_cast<float>(static_cast<int>(x / period)) * period;
+    return x - std::trunc(x / period) * period;
 }
 
 void ApplyShake(MaterialStageOp& op, float t, UvTransform& uv)
@@ -128,6 +132,8 @@ void MultiplyChannels(ColorValue& c, float f, std::int32_t selector)
 float WaveFactor(const MaterialStageOp& op, float t)
 {
     const float rise = op.Float(2), fall = op.Float(3);
+    if (!HasPeriod(rise + fall))
+        return Saturate(op.Float(5));
     const float x = Wrap(t, op.Float(1), rise + fall);
     const float f = x <= rise ? x / rise : 1 - (x - rise) / fall;
     return Saturate(f * op.Float(4) + op.Float(5));
@@ -143,6 +149,8 @@ float SinFactor(const MaterialStageOp& op, float t)
 float MultiWaveFactor(const MaterialStageOp& op, float t)
 {
     const float low = op.Float(2), rise = op.Float(3), high = op.Float(4), fall = op.Float(5);
+    if (!HasPeriod(low + rise + high + fall))
+        return Saturate(op.Float(7));
     const float x = Wrap(t, op.Float(1), low + rise + high + fall);
     float f = 1 - (x - low - rise - high) / fall;
     if (x < low)

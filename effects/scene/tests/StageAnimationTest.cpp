@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <deque>
 #include <initializer_list>
 #include <vector>
@@ -126,6 +127,10 @@ TEST_F(StageAnimationTest, ShakeStepsByTheScriptedGeneratorWhenDue)
 
 TEST_F(StageAnimationTest, ColourOperationsScaleTheirChannels)
 {
+    auto onChannels = [](MaterialStageOp op, int word, int channels) {
+        op.SetInt(word, channels);
+        return op;
+    };
     auto wave = [](int channel) {
         MaterialStageOp op = Op(kOpWaveDiffuse, {0, 1, 1, 1, 0});
         op.SetInt(6, channel);
@@ -154,6 +159,18 @@ TEST_F(StageAnimationTest, ColourOperationsScaleTheirChannels)
         {"multi-wave high", {multi}, 2.5f, 0xFFFFFFFF},
         {"multi-wave falling", {multi}, 3.5f, 0xFF7F7F7F},
         {"a set value over 255 packs as 255", {StageOp(kOpSetDiffuse, {510, 0, 255, 255})}, 0, 0xFFFF00FF},
+        // Without a period a wave holds its first value: its offset.
+        {"wave of no period", {onChannels(Op(kOpWaveDiffuse, {0.3f, 0, 0, 1, 0}), 6, 5)}, 0.5f, 0x00000000},
+        {"wave of no period with an offset", {onChannels(Op(kOpWaveDiffuse, {0, 0, 0, 1, 0.5f}), 6, 5)}, 7, 0x7F7F7F7F},
+        {"wave whose times cancel", {onChannels(Op(kOpWaveDiffuse, {0, 1, -1, 1, 0}), 6, 4)}, 0.5f, 0xFF000000},
+        {"wave of an endless rise", {onChannels(Op(kOpWaveDiffuse, {0, INFINITY, 1, 1, 0.25f}), 6, 4)}, 0.5f,
+         0xFF3F3F3F},
+        {"multi-wave of no period", {onChannels(Op(kOpMultiWaveDiffuse, {0, 0, 0, 0, 0, 1, 0}), 8, 5)}, 1.5f,
+         0x00000000},
+        {"multi-wave of no period with an offset",
+         {onChannels(Op(kOpMultiWaveDiffuse, {0.2f, 0, 0, 0, 0, 1, 2}), 8, 5)}, 0, 0xFFFFFFFF},
+        {"a period of 2e-7 s at 36,000 s", {onChannels(Op(kOpWaveDiffuse, {0, 1e-7f, 1e-7f, 1, 0}), 6, 5)}, 36000,
+         0x00000000},
     };
     for (const auto& c : cases) {
         std::vector<MaterialStageOp> ops = c.ops;
