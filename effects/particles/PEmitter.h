@@ -66,6 +66,7 @@ public:
     std::uint32_t stopped = 0;
     Particle* boundParticle = nullptr;
     std::int32_t ownerId = 0;
+    std::uint8_t killChainDepth = 0; // the kills that led to its system's start
     std::uint8_t active = 0;
     float sizeOverrideWidth = -1.0f;
     float sizeOverrideHeight = -1.0f;

@@ -598,7 +598,7 @@ void Particle::StartKillSystemAtHit(float t, const Vector3& drawPositionBefore)
 {
     killSystemStarted = 1;
     const std::string name = emitter->KillSystemName();
-    SetParticleSystemOwner(CreateParticleSystem(t, SystemPath(name.c_str()).c_str(), drawPositionBefore),
+    SetParticleSystemOwner(CreateKillSystem(t, SystemPath(name.c_str()).c_str(), drawPositionBefore, *emitter),
                            emitter->ownerId);
 }
 

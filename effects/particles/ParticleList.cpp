@@ -33,7 +33,7 @@ void StartKillSystemAtDeath(const Particle& particle, float time)
     const bool start = (flags & kEmitterKillOnSpecialCollision) ? particle.specialCollision != 0 : true;
     if (!(flags & kEmitterKillSystemAtHit) && start) {
         const std::string path = "Models\\Particles\\" + name + ".psf";
-        SetParticleSystemOwner(CreateParticleSystem(time, path.c_str(), particle.drawPosition), emitter.ownerId);
+        SetParticleSystemOwner(CreateKillSystem(time, path.c_str(), particle.drawPosition, emitter), emitter.ownerId);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "effects/particles/BeamList.h"
 #include "effects/particles/EmitterTable.h"
+#include "foundation/LogChannels.h"
 
 #include <cstring>
 #include <memory>
@@ -13,6 +14,7 @@ namespace {
 struct DriverState {
     std::int32_t nextSystemId = 0;
     bool bulletFilter = false;
+    bool capLogged = false; // the last start was refused for want of a slot, and said so
     float cullingDistance = -1.0f;
     std::vector<std::int32_t> liveSystems;
 };
@@ -95,12 +97,34 @@ std::int32_t CreateParticleSystem(float time, const char* path, const Vector3& p
     if (!path || (Driver().bulletFilter && std::strstr(path, "_bullet")))
         return -1;
     ParticleFileEntry* entry = LoadParticleFile(path);
-    if (!entry || GetPSystemMap().Count() >= kMaxParticleSystems)
+    if (!entry)
         return -1;
-    const std::int32_t id = Driver().nextSystemId++;
+    DriverState& driver = Driver();
+    if (GetPSystemMap().Count() >= kMaxParticleSystems) {
+        if (!driver.capLogged)
+            LogError("Too many particle systems (%d) -> %s not started\n", kMaxParticleSystems, path);
+        driver.capLogged = true;
+        return -1;
+    }
+    driver.capLogged = false;
+    const std::int32_t id = driver.nextSystemId++;
     auto* system = new PSystem(time, entry, position);
     system->id = id;
     GetPSystemMap().Insert(id, system);
+    return id;
+}
+
+std::int32_t CreateKillSystem(float time, const char* path, const Vector3& position, const PEmitter& starter)
+{
+    const int depth = starter.killChainDepth + 1;
+    if (depth > kMaxKillChainDepth)
+        return -1;
+    const std::int32_t id = CreateParticleSystem(time, path, position);
+    WithSystem(id, [depth](PSystem& system) {
+        for (std::int32_t emitterId : system.emitterIds)
+            if (PEmitter* emitter = FindEmitter(emitterId))
+                emitter->killChainDepth = static_cast<std::uint8_t>(depth);
+    });
     return id;
 }
 

@@ -8,8 +8,17 @@
 // At most this many systems run at once.
 constexpr int kMaxParticleSystems = 4096;
 
+// A system a dying or hitting particle starts sits one kill deeper than the
+// particle's own; a kill deeper than this starts nothing, so that a file
+// that kills into itself cannot fill every system slot.
+constexpr int kMaxKillChainDepth = 3;
+
 // Starts the particle system of a .psf file at a position; its id or -1.
+// A start refused because every slot is taken is logged once until a start
+// succeeds again.
 std::int32_t CreateParticleSystem(float time, const char* path, const Vector3& position);
+// Starts the kill system of a particle of `starter`; -1 past the deepest kill chain.
+std::int32_t CreateKillSystem(float time, const char* path, const Vector3& position, const PEmitter& starter);
 // Switches on the filter that refuses paths containing "_bullet".
 void SetBulletFilter(bool on);
 

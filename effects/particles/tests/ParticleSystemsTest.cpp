@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -325,14 +327,72 @@ TEST_F(ParticleSystemsTest, DyingParticlesStartTheirKillSystemWithTheEmittersOwn
     EXPECT_NEAR(started[0]->position.y, 2.0f, 1e-4f) << "at the draw position";
 }
 
-TEST_F(ParticleSystemsTest, AtMost4096SystemsRun)
+// Each particle of the file starts the file again when it dies: the chain
+// ends at the deepest kill, and other systems keep their slots.
+TEST_F(ParticleSystemsTest, AFileThatKillsIntoItselfStopsAtTheDeepestKillChain)
+{
+    PsfEmitterFixture e = Emitter(0);
+    e.params.frequency = 20.0f;
+    e.params.particleLife = 0.3f;
+    e.params.emitterLife = 0.5f;
+    std::snprintf(e.params.killSystemName, sizeof e.params.killSystemName, "self");
+    std::filesystem::create_directories("Models/Particles");
+    Write("Models/Particles/self.psf", {e});
+    Write("other.psf", {Emitter(0)});
+    ASSERT_NE(CreateParticleSystem(0.0f, "Models\\Particles\\self.psf", {0, 0, 0}), -1);
+    const auto deepest = [] {
+        int depth = 0;
+        PSystem* system = nullptr;
+        std::int32_t key = 0;
+        for (bool more = GetPSystemMap().First(&system, &key); more; more = GetPSystemMap().Next(&system, &key))
+            if (const PEmitter* emitter = FindEmitter(system->emitterIds[0]))
+                depth = std::max(depth, int{emitter->killChainDepth});
+        return depth;
+    };
+    // At most 11 particles per system (0.5 s at 20 per second), each starting one system.
+    constexpr int kBoundedShare = 1 + 11 + 11 * 11 + 11 * 11 * 11;
+    int peak = 0;
+    std::int32_t other = -1;
+    for (int frame = 0; frame <= 200; ++frame) { // 10 s
+        UpdateParticleWorld(static_cast<float>(frame) * 0.05f, nullptr);
+        peak = std::max(peak, GetPSystemMap().Count());
+        ASSERT_LE(deepest(), kMaxKillChainDepth);
+        if (other == -1 && deepest() == kMaxKillChainDepth) {
+            other = CreateParticleSystem(0.0f, "other.psf", {0, 0, 0});
+            ASSERT_NE(other, -1) << "another system starts while the chain is at its deepest";
+            DestroyParticleSystem(other);
+        }
+    }
+    EXPECT_NE(other, -1) << "the chain reached its deepest kill";
+    EXPECT_GT(peak, 100);
+    EXPECT_LE(peak, kBoundedShare);
+    EXPECT_EQ(GetPSystemMap().Count(), 0) << "and ended";
+}
+
+TEST_F(ParticleSystemsTest, AtMost4096SystemsRunAndARefusalIsLoggedOnce)
 {
     PsfEmitterFixture e = Emitter(0);
     e.params.frequency = 0.0f;
     Write("many.psf", {e});
+    std::int32_t last = -1;
     for (int i = 0; i < kMaxParticleSystems; ++i)
-        ASSERT_NE(CreateParticleSystem(0.0f, "many.psf", {0, 0, 0}), -1);
+        ASSERT_NE(last = CreateParticleSystem(0.0f, "many.psf", {0, 0, 0}), -1);
+    const char* line = "\nToo many particle systems (4096) -> many.psf not started\n";
     EXPECT_EQ(CreateParticleSystem(0.0f, "many.psf", {0, 0, 0}), -1);
+    EXPECT_EQ(CreateParticleSystem(0.0f, "many.psf", {0, 0, 0}), -1);
+    CloseLogFiles();
+    EXPECT_EQ(ReadFileBytes("!.log"), line);
+    std::filesystem::remove("!.log");
+
+    // A slot freed and taken again: the next refusal is told again.
+    StopEmitter(FindParticleSystem(last)->emitterIds[0]);
+    UpdateParticleWorld(0.1f, nullptr);
+    UpdateParticleWorld(0.2f, nullptr);
+    ASSERT_EQ(GetPSystemMap().Count(), kMaxParticleSystems - 1);
+    EXPECT_NE(CreateParticleSystem(0.0f, "many.psf", {0, 0, 0}), -1);
+    EXPECT_EQ(CreateParticleSystem(0.0f, "many.psf", {0, 0, 0}), -1);
+    CloseLogFiles();
+    EXPECT_EQ(ReadFileBytes("!.log"), line);
 }
 
 TEST_F(ParticleSystemsTest, OperationsReachEveryEmitterAndMissingIdsGiveDefaults)
