@@ -5,6 +5,7 @@
 #include "editor/particles/AdvancedEmitDlg.h"
 #include "editor/particles/EmitterRecord.h"
 #include "editor/particles/EmitterSystems.h"
+#include "editor/uv/ObjectWindow.h"
 #include "editor/view3d/View3DWindow.h"
 #include "effects/PlaybackClock.h"
 #include "effects/particles/EmitterTable.h"
@@ -19,8 +20,6 @@ namespace {
 constexpr int kPictureWidth = 160;
 constexpr int kMarkerX = 149;
 constexpr COLORREF kSelectedBackground = 0x808000;
-// The object window's default header text colour.
-constexpr COLORREF kSystemRowText = 0xFFFFFF;
 
 constexpr int kSystemNameControl = 1200;
 constexpr int kEmitterNameControl = 1201;
@@ -120,7 +119,7 @@ void CEmitterWindow::Refresh(bool keepSystem, bool selectFirstEmitter)
 void CEmitterWindow::DrawRow(CDC& dc, CDC& picture, int index, int clientWidth)
 {
     const EmitterListRow row = EmitterListRowAt(index);
-    COLORREF text = row.emitter < 0 ? kSystemRowText : GetSysColor(COLOR_WINDOWTEXT);
+    COLORREF text = row.emitter < 0 ? g_objectWindow.txtcolor : GetSysColor(COLOR_WINDOWTEXT);
     COLORREF background = row.emitter < 0 ? GetSysColor(COLOR_BTNSHADOW) : GetSysColor(COLOR_MENU);
     if (index == selectedRow) {
         text = GetSysColor(COLOR_HIGHLIGHTTEXT);

@@ -3,6 +3,7 @@
 #include "editor/particles/AdvancedEmitDlg.h"
 #include "editor/particles/EmitterSystems.h"
 #include "editor/particles/EmitterWindow.h"
+#include "editor/uv/ObjectWindow.h"
 #include "effects/PlaybackClock.h"
 #include "effects/particles/EmitterTable.h"
 #include "platform/mfc/DC.h"
@@ -68,6 +69,8 @@ protected:
 
     FakeClock clock;
 };
+
+constexpr int kMarkerColumnX = 149;
 
 std::uint32_t Rgb(COLORREF c) { return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF); }
 
@@ -177,6 +180,33 @@ TEST_F(EmitterWindowTest, RowBackgroundsByKind)
     EXPECT_EQ(at(140, 50), Rgb(GetSysColor(COLOR_MENU)));      // emitter row
     EXPECT_EQ(at(140, 19), Rgb(GetSysColor(COLOR_MENU)));      // the line under a row
     EXPECT_EQ(at(140, 90), Rgb(GetSysColor(COLOR_MENU)));      // below the last row
+}
+
+// System rows are written in the object window's text colour, as it stands
+// at each paint.
+TEST_F(EmitterWindowTest, SystemRowsTakeTheObjectWindowsTextColour)
+{
+    const COLORREF kept = g_objectWindow.txtcolor;
+    TwoSystems();
+    Open(100);
+    const COLORREF colours[] = {0x0000FF, 0x00FF00};
+    for (COLORREF colour : colours) {
+        SCOPED_TRACE(colour);
+        g_objectWindow.txtcolor = colour;
+        window.Invalidate();
+        const QImage picture = window.GetWidget()->grab().toImage();
+        auto countIn = [&](int top, int bottom, COLORREF c) {
+            int n = 0;
+            for (int y = top; y < bottom; ++y)
+                for (int x = 0; x < kMarkerColumnX; ++x)
+                    n += (picture.pixelColor(x, y).rgb() & 0xFFFFFF) == Rgb(c);
+            return n;
+        };
+        EXPECT_GT(countIn(0, 18, colour), 10) << "the system row";
+        EXPECT_EQ(countIn(0, 18, colour == colours[0] ? colours[1] : colours[0]), 0);
+        EXPECT_EQ(countIn(40, 58, colour), 0) << "an emitter row keeps the window text colour";
+    }
+    g_objectWindow.txtcolor = kept;
 }
 
 } // namespace
