@@ -21,24 +21,6 @@ protected:
 
     static TextureHandle NewTexture() { return rdCreateTexture(4, 4, 32, 0, kTextureColorAlpha, false, -1); }
 
-    // Every triangle of every draw, as the x and y of its corners (which
-    // identify the vertices of a QuadStrip) and the draw's z.
-    using Triangle = std::array<float, 7>;
-    std::multiset<Triangle> DrawnTriangles() const
-    {
-        std::multiset<Triangle> drawn;
-        for (const CapturedDraw& d : draws)
-            for (std::size_t t = 0; t < d.TriangleCount(); ++t) {
-                Triangle tri{};
-                for (std::size_t k = 0; k < 3; ++k) {
-                    tri[2 * k] = d.Position(3 * t + k).x;
-                    tri[2 * k + 1] = d.Position(3 * t + k).y;
-                }
-                tri[6] = d.Position(3 * t).z;
-                drawn.insert(tri);
-            }
-        return drawn;
-    }
     static void AddTriangles(std::multiset<Triangle>& triangles, const TestPart& part)
     {
         for (const MeshTriangle& f : part.faces) {

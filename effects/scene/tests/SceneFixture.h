@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,25 @@ protected:
     }
     // Ends an open frame, begins one and forgets the calls and draws so far.
     void BeginFrame();
+
+    // Every triangle of every draw, as the x and y of its corners (which
+    // identify the vertices of a quad strip) and the draw's z.
+    using Triangle = std::array<float, 7>;
+    std::multiset<Triangle> DrawnTriangles() const
+    {
+        std::multiset<Triangle> drawn;
+        for (const CapturedDraw& d : draws)
+            for (std::size_t t = 0; t < d.TriangleCount(); ++t) {
+                Triangle tri{};
+                for (std::size_t k = 0; k < 3; ++k) {
+                    tri[2 * k] = d.Position(3 * t + k).x;
+                    tri[2 * k + 1] = d.Position(3 * t + k).y;
+                }
+                tri[6] = d.Position(3 * t).z;
+                drawn.insert(tri);
+            }
+        return drawn;
+    }
 
     std::unique_ptr<SceneRenderer> renderer;
     std::vector<CapturedDraw> draws;

@@ -8,6 +8,7 @@
 #include "testing/MeshFixture.h"
 
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -254,6 +255,48 @@ TEST_F(DrawMeshTest, DrawnObjectIsPlacedLitAndTextured)
     EXPECT_EQ(renderer->orderCount, 1);
     EXPECT_TRUE(renderer->batchList.empty());
     EXPECT_EQ(g_renderDevice.transforms[kTransformView].m[14], 64.0f);
+}
+
+// An object of more vertices than one dynamic buffer holds is drawn in
+// pieces, each triangle once and placed.
+TEST_F(DrawMeshTest, ObjectLargerThanABufferIsDrawnInPieces)
+{
+    Open();
+    g_meshMaterial = &NewMaterial();
+    constexpr int kQuads = 5000; // 10,002 vertices
+    FixtureMeshObject strip = MakeRigidObject("strip", 2 * kQuads + 2);
+    strip.positions.clear();
+    strip.texCoords.clear();
+    for (int i = 0; i <= kQuads; ++i)
+        for (float y : {0.0f, 1.0f}) {
+            strip.positions.push_back({static_cast<float>(i), y, 0});
+            strip.texCoords.push_back({0, y});
+        }
+    strip.normals.assign(strip.positions.size(), {0, 0, -1});
+    strip.faces.clear();
+    std::multiset<Triangle> expected;
+    for (std::uint16_t i = 0; i < kQuads; ++i) {
+        const std::uint16_t a = 2 * i, b = a + 1, c = a + 2, d = a + 3;
+        for (const MeshTriangle& f : {MeshTriangle{{a, b, d}}, MeshTriangle{{a, d, c}}}) {
+            strip.faces.push_back(f);
+            Triangle tri{};
+            for (int k = 0; k < 3; ++k) {
+                tri[2 * k] = strip.positions[f.index[k]].x - 2500.0f;
+                tri[2 * k + 1] = strip.positions[f.index[k]].y + 3.0f;
+            }
+            tri[6] = 5.0f;
+            expected.insert(tri);
+        }
+    }
+    FixtureMesh fixture;
+    fixture.objects = {strip};
+    Mesh* mesh = LoadMesh(fixture);
+    ASSERT_NE(mesh, nullptr);
+    Draw(*mesh, Placement({-2500, 3, 5}));
+    EXPECT_GE(draws.size(), 2u);
+    for (const CapturedDraw& d : draws)
+        EXPECT_LE(d.vertexCount, 8192u);
+    EXPECT_EQ(DrawnTriangles(), expected);
 }
 
 TEST_F(DrawMeshTest, MeshWithoutTexturedOrLitObjectsDrawsNothing)
