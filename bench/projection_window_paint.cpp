@@ -66,7 +66,7 @@ struct Fixture {
             painter.fillRect(QRect(0, p * 130, 160, 128), Qt::black);
             painter.setPen(QColor(0x90, 0x90, 0x90));
             const ProjectionRecord& projection = record.projections[p];
-            for (int t = projection.firstTriangle; t < projection.firstTriangle + projection.triangleCount; ++t) {
+            for (std::uint32_t t = projection.firstTriangle; t < projection.firstTriangle + projection.triangleCount; ++t) {
                 QPoint corners[4];
                 for (int k = 0; k < 3; ++k) {
                     const int vertex = record.triangles[3 * t + k];

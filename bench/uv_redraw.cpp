@@ -47,7 +47,7 @@ struct Fixture {
         for (int p = 0; p < record.projectionCount; ++p) {
             painter.setPen(QColor(255, 255, 255));
             const ProjectionRecord& projection = record.projections[p];
-            for (int t = projection.firstTriangle; t < projection.firstTriangle + projection.triangleCount; ++t) {
+            for (std::uint32_t t = projection.firstTriangle; t < projection.firstTriangle + projection.triangleCount; ++t) {
                 QPoint corners[4];
                 for (int c = 0; c < 3; ++c) {
                     const float* uv = record.uvs + 2 * record.triangles[3 * t + c];

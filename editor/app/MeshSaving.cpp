@@ -49,7 +49,7 @@ void WriteProjections(const SceneObject& record, MeshObjectLevel& lod)
         const ProjectionRecord& projection = record.projections[p];
         const int end = std::min<int>(projection.firstTriangle + projection.triangleCount, record.faceCount);
         for (int t = projection.firstTriangle; t < end; ++t) {
-            const std::uint16_t fileIndex = record.faces[t].fileIndex;
+            const std::uint32_t fileIndex = record.faces[t].fileIndex;
             if (fileIndex < lod.faceValues.size())
                 lod.faceValues[fileIndex] = static_cast<std::uint16_t>(p);
         }

@@ -59,7 +59,7 @@ void BuildFaces(SceneObject& record, MeshObjectLevel& lod)
         FaceRecord& face = record.faces[f];
         face.faceValue = values[from];
         face.projectionIndex = projections[from];
-        face.fileIndex = static_cast<std::uint16_t>(from);
+        face.fileIndex = from;
         sorted[f] = lod.faces[from];
         projectionCount = std::max(projectionCount, projections[from] + 1);
     }
@@ -76,7 +76,7 @@ void BuildProjections(SceneObject& record)
     for (int f = 0; f < record.faceCount; ++f) {
         if (f == 0 || record.faces[f].projectionIndex != record.faces[f - 1].projectionIndex) {
             ProjectionRecord& projection = record.projections[++current];
-            projection.firstTriangle = static_cast<std::uint16_t>(f);
+            projection.firstTriangle = static_cast<std::uint32_t>(f);
             projection.triangleCount = 1;
             projection.colour = RandomColour();
         } else {

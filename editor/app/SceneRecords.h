@@ -37,15 +37,15 @@ constexpr float kUnmappedUvLimit = -1233.0f;
 struct FaceRecord {
     std::uint16_t faceValue = 0;      // the mesh's per-face value: the projection in the file
     std::uint16_t projectionIndex = 0; // the ProjectionRecord that holds the triangle
-    std::uint16_t fileIndex = 0;      // the triangle's place before the load reordered them
+    std::uint32_t fileIndex = 0;      // the triangle's place before the load reordered them
     std::uint8_t cornerMarks[3] = {};
 };
 
 // One UV projection; its triangles are consecutive.
 struct ProjectionRecord {
     std::uint16_t flags = 0;
-    std::uint16_t triangleCount = 0;
-    std::uint16_t firstTriangle = 0;
+    std::uint32_t triangleCount = 0;
+    std::uint32_t firstTriangle = 0;
     float normal[3] = {};
     float up[3] = {};
     std::uint32_t colour = 0; // three random bytes in bits 0 to 23

@@ -62,7 +62,7 @@ void RebuildProjectionRuns(SceneObject& record, MeshObjectLevel& lod)
             from = face.projectionIndex;
             ProjectionRecord& run = runs.emplace_back(from < record.projectionCount ? record.projections[from]
                                                                                     : ProjectionRecord{});
-            run.firstTriangle = static_cast<std::uint16_t>(f);
+            run.firstTriangle = static_cast<std::uint32_t>(f);
             run.triangleCount = 0;
             run.colour = RandomColour();
         }

@@ -12,8 +12,9 @@ struct TriangleRange {
 };
 inline TriangleRange TrianglesOf(const SceneObject& record, const ProjectionRecord& projection)
 {
-    const int end = std::min<int>(projection.firstTriangle + projection.triangleCount, record.faceCount);
-    return {projection.firstTriangle, std::max<int>(end, projection.firstTriangle)};
+    const int first = static_cast<int>(projection.firstTriangle);
+    const int end = std::min<int>(first + static_cast<int>(projection.triangleCount), record.faceCount);
+    return {first, std::max(end, first)};
 }
 
 // Calls visit(vertex) for every vertex of the range's triangles that is not

@@ -74,7 +74,7 @@ void C3DViewWindow::PickFace(const Matrix4& world)
             const ProjectionRecord& projection = object.projections[j];
             if (selectedProjectionsOnly && !(projection.flags & kProjectionSelected))
                 continue;
-            for (int k = 0; k < projection.triangleCount; ++k) {
+            for (int k = 0; k < static_cast<int>(projection.triangleCount); ++k) {
                 const int triangle = projection.firstTriangle + k;
                 if (triangle >= object.faceCount)
                     break;

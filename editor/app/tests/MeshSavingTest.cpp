@@ -1,5 +1,7 @@
 #include "editor/app/tests/MeshSceneFixture.h"
 #include "editor/materials/MaterialRecord.h"
+#include "editor/uv/UvActions.h"
+#include "editor/uv/UvUndo.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/win32/FileAttributes.h"
 
@@ -74,6 +76,65 @@ TEST_F(MeshSavingTest, ProjectionsAndUnmappedCornersRoundTripInFileOrder)
     ASSERT_TRUE(core.OpenFile("wall.msh"));
     EXPECT_EQ(Record("Wall").projections[0].flags, kProjectionMapped);
     EXPECT_EQ(Record("Wall").projections[1].flags, 0);
+}
+
+// 70,000 triangles, each its own, over values 0 and 1 in turn and then 1,000
+// triangles of value 2: the load reorders them, and projection 2 starts and the
+// edited triangle stands past the reach of 16-bit indexes.
+TEST_F(MeshSavingTest, ObjectsOfMoreThan65535TrianglesSaveEachTriangleOnceWithItsEdit)
+{
+    constexpr int kTriangles = 70000;
+    constexpr int kLastRun = 69000;
+    constexpr std::uint32_t kEdited = 69500; // the only user of vertices 997 to 999
+    FixtureMeshObject object = MakeRigidObject("Big", 1000);
+    object.textureName = "stone";
+    object.faces.clear();
+    object.faceValues.clear();
+    for (int f = 0; f < kTriangles; ++f) {
+        const auto a = static_cast<std::uint16_t>(f % 400), b = static_cast<std::uint16_t>(400 + f / 400);
+        object.faces.push_back(f == static_cast<int>(kEdited) ? MeshTriangle{{997, 998, 999}} : MeshTriangle{{a, b, 996}});
+        object.faceValues.push_back(static_cast<std::uint16_t>(f < kLastRun ? f % 2 : 2));
+    }
+    ASSERT_TRUE(Open("big.msh", MeshOf({object})));
+    SceneObject& big = Record("Big");
+    ASSERT_EQ(big.faceCount, kTriangles);
+    ASSERT_EQ(big.projectionCount, 3);
+    EXPECT_EQ(big.projections[2].firstTriangle, static_cast<std::uint32_t>(kLastRun));
+    EXPECT_EQ(big.projections[2].triangleCount, 1000u);
+    const FaceRecord* edited =
+        std::find_if(big.faces, big.faces + big.faceCount, [&](const FaceRecord& face) { return face.fileIndex == kEdited; });
+    ASSERT_NE(edited, big.faces + big.faceCount);
+    EXPECT_GE(edited - big.faces, kLastRun);
+
+    // Its corners moved by (4, -2) texels, undone and done again.
+    TakeUvUndoSnapshot(core);
+    big.faces[edited - big.faces].cornerMarks[0] = 1;
+    big.faces[edited - big.faces].cornerMarks[1] = 1;
+    big.faces[edited - big.faces].cornerMarks[2] = 1;
+    UvEditState state;
+    state.pointerX = 4;
+    state.pointerY = -2;
+    RunUvAction(state, SceneObjectTable, big.material, 256, 256, kUvMove, 0, false, nullptr);
+    const MeshTexCoord before = object.texCoords[997];
+    ASSERT_FLOAT_EQ(big.uvs[2 * 997], before.u + 4.0f / 256);
+    ASSERT_TRUE(SwapUvUndoSnapshot(core, false));
+    EXPECT_FLOAT_EQ(Record("Big").uvs[2 * 997], before.u);
+    ASSERT_TRUE(SwapUvUndoSnapshot(core, true));
+    ASSERT_TRUE(core.SaveMesh(nullptr));
+
+    const std::unique_ptr<Mesh> saved = Reload("big.msh");
+    const MeshObjectLevel& lod = saved->Object(0, 0);
+    ASSERT_EQ(lod.faces.size(), object.faces.size());
+    int misplaced = 0;
+    for (std::size_t f = 0; f < object.faces.size(); ++f)
+        misplaced += !std::equal(lod.faces[f].index, lod.faces[f].index + 3, object.faces[f].index);
+    EXPECT_EQ(misplaced, 0);
+    EXPECT_EQ(lod.faceValues, object.faceValues);
+    for (int v = 0; v < 1000; ++v) {
+        const float moved = v >= 997 ? 1.0f : 0.0f;
+        EXPECT_FLOAT_EQ(lod.texCoords[v].u, object.texCoords[v].u + moved * 4 / 256) << v;
+        EXPECT_FLOAT_EQ(lod.texCoords[v].v, object.texCoords[v].v - moved * 2 / 256) << v;
+    }
 }
 
 TEST_F(MeshSavingTest, VersionStringIsAddedOnce)

@@ -49,8 +49,8 @@ public:
         std::vector<ProjectionRecord>& projections = projections_.emplace_back(trianglesPerProjection.size());
         int first = 0;
         for (std::size_t p = 0; p < trianglesPerProjection.size(); ++p) {
-            projections[p].firstTriangle = static_cast<std::uint16_t>(first);
-            projections[p].triangleCount = static_cast<std::uint16_t>(trianglesPerProjection[p]);
+            projections[p].firstTriangle = static_cast<std::uint32_t>(first);
+            projections[p].triangleCount = static_cast<std::uint32_t>(trianglesPerProjection[p]);
             projections[p].flags = kProjectionMapped;
             first += trianglesPerProjection[p];
         }

@@ -45,7 +45,7 @@ protected:
         SceneObject& o = SceneObjectTable.records[record];
         ProjectionRecord& p = o.projections[projection];
         p.flags = kProjectionMapped;
-        for (int t = p.firstTriangle; t < p.firstTriangle + p.triangleCount; ++t)
+        for (std::uint32_t t = p.firstTriangle; t < p.firstTriangle + p.triangleCount; ++t)
             for (int c = 0; c < 3; ++c) {
                 float* uv = o.uvs + 2 * o.triangles[3 * t + c];
                 const int k = c;
