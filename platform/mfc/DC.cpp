@@ -1,6 +1,7 @@
 #include "platform/mfc/DC.h"
 
 #include "platform/mfc/DialogTemplate.h"
+#include "platform/mfc/ResourceImages.h"
 #include "platform/mfc/Resources.h"
 #include "platform/mfc/Text.h"
 #include "platform/mfc/Wnd.h"
@@ -70,7 +71,7 @@ BOOL CBitmap::LoadBitmap(UINT resourceId)
     const DataResource* data = FindDataResource("BITMAP", resourceId);
     if (!data)
         return FALSE;
-    image = QImage::fromData(data->bytes.data(), static_cast<int>(data->bytes.size()));
+    image = DecodeResourceImage(data->bytes);
     return !image.isNull();
 }
 

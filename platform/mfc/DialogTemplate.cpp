@@ -4,7 +4,7 @@
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/HandleScrollBar.h"
 #include "platform/mfc/PictureItemDelegate.h"
-#include "platform/mfc/DC.h"
+#include "platform/mfc/ResourceImages.h"
 #include "platform/mfc/Text.h"
 #include "platform/mfc/WheelWithFocus.h"
 #include "platform/mfc/WindowStyles.h"
@@ -208,17 +208,15 @@ QWidget* MakeStatic(QWidget* dialog, const ControlResource& c)
     auto* label = new QLabel(dialog);
     label->setTextFormat(Qt::PlainText);
     if (type == SS_BITMAP) {
-        CBitmap bitmap;
-        if (c.imageId && bitmap.LoadBitmap(static_cast<UINT>(c.imageId)))
-            label->setPixmap(QPixmap::fromImage(bitmap.image));
+        if (c.imageId)
+            label->setPixmap(ResourcePixmap("BITMAP", static_cast<UINT>(c.imageId), label->devicePixelRatioF()));
         label->setAlignment((c.style & SS_CENTERIMAGE) ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
         return label;
     }
     if (type == SS_ICON) {
         // an icon keeps its own size, from the control's top left
-        if (const DataResource* icon = c.imageId ? FindDataResource("ICON", static_cast<UINT>(c.imageId)) : nullptr)
-            label->setPixmap(QPixmap::fromImage(
-                QImage::fromData(icon->bytes.data(), static_cast<int>(icon->bytes.size()))));
+        if (c.imageId)
+            label->setPixmap(ResourcePixmap("ICON", static_cast<UINT>(c.imageId), label->devicePixelRatioF()));
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         return label;
     }

@@ -95,8 +95,7 @@ void CFrameWnd::BuildMenu(const MenuResource& resource)
             action->setCheckable(true);
             action->setChecked(true);
         }
-        std::string prompt = FindStringResource(item.id);
-        action->setStatusTip(ToQString(prompt.substr(0, prompt.find('\n'))));
+        action->setStatusTip(ToQString(std::string(CommandPrompt(item.id))));
         // posted, as Win32 does: a command may destroy the menu (Exit) while
         // Qt is still in the menu's key or mouse handler
         QObject::connect(action, &QAction::triggered, menu, [this, id = item.id] { ExecuteCommand(id); },

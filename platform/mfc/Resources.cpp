@@ -59,3 +59,16 @@ const char* FindStringResource(UINT id)
     const StringResource* entry = g_module ? FindById(g_module->strings, id) : nullptr;
     return entry ? entry->text : "";
 }
+
+std::string_view CommandPrompt(UINT id)
+{
+    const std::string_view texts = FindStringResource(id);
+    return texts.substr(0, texts.find('\n'));
+}
+
+std::string_view CommandTooltip(UINT id)
+{
+    const std::string_view texts = FindStringResource(id);
+    const size_t newline = texts.find('\n');
+    return newline == std::string_view::npos ? std::string_view() : texts.substr(newline + 1);
+}

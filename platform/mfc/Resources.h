@@ -113,3 +113,8 @@ const ToolbarResource* FindToolbarResource(UINT id);
 const DialogResource* FindDialogResource(UINT id);
 const DataResource* FindDataResource(std::string_view type, UINT id);
 const char* FindStringResource(UINT id);
+
+// A command's string "prompt\ntooltip": the status-bar prompt, and the
+// tooltip (empty without the newline).
+std::string_view CommandPrompt(UINT id);
+std::string_view CommandTooltip(UINT id);

@@ -1,14 +1,51 @@
 #include "platform/mfc/CommandIds.h"
-#include "platform/mfc/DC.h"
 #include "platform/mfc/FrameWnd.h"
+#include "platform/mfc/ResourceImages.h"
+#include "platform/mfc/Resources.h"
 #include "platform/mfc/Text.h"
 
 #include <QAction>
+#include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QMainWindow>
 #include <QStatusBar>
 #include <QToolBar>
+#include <vector>
+
+namespace {
+
+// The toolbar's bitmap at 1x and, when it is a drawing, also at 2x for HiDPI
+// screens.
+std::vector<QImage> ButtonStrips(UINT resourceId)
+{
+    std::vector<QImage> strips;
+    const DataResource* data = FindDataResource("BITMAP", resourceId);
+    if (!data)
+        return strips;
+    for (qreal scale : {1.0, 2.0}) {
+        QImage strip = DecodeResourceImage(data->bytes, scale);
+        if (!strip.isNull() && strip.devicePixelRatio() == scale)
+            strips.push_back(strip);
+    }
+    return strips;
+}
+
+// Button `index` cut out of each strip.
+QIcon ButtonIcon(const std::vector<QImage>& strips, QSize button, int index)
+{
+    QIcon icon;
+    for (const QImage& strip : strips) {
+        const qreal ratio = strip.devicePixelRatio();
+        const QRect cell(qRound(index * button.width() * ratio), 0, qRound(button.width() * ratio),
+                         qRound(button.height() * ratio));
+        if (strip.rect().contains(cell))
+            icon.addPixmap(QPixmap::fromImage(strip.copy(cell)));
+    }
+    return icon;
+}
+
+} // namespace
 
 void CControlBar::EnableDocking(DWORD sides)
 {
@@ -25,6 +62,10 @@ BOOL CToolBar::CreateEx(CFrameWnd* frame, DWORD, DWORD style, const RECT&, UINT 
     toolbar->setObjectName(QStringLiteral("ToolBar%1").arg(frame->toolbarCount_++));
     toolbar->setFloatable(true);
     toolbar->setMovable(style & CBRS_GRIPPER);
+    // a button's tooltip shows while another window of the editor is active
+    // (a tool window usually is), docked or floating
+    toolbar->setAttribute(Qt::WA_AlwaysShowToolTips);
+    frame->MainWindow()->setAttribute(Qt::WA_AlwaysShowToolTips);
     SetHandleStyle(style, 0);
     Attach(toolbar, static_cast<int>(id));
     frame->MainWindow()->addToolBar(Qt::TopToolBarArea, toolbar);
@@ -44,11 +85,11 @@ BOOL CToolBar::LoadToolBar(UINT resourceId)
     const ToolbarResource* resource = FindToolbarResource(resourceId);
     if (!toolbar || !resource)
         return FALSE;
-    CBitmap images;
-    images.LoadBitmap(resourceId);
+    const std::vector<QImage> strips = ButtonStrips(resourceId);
+    const QSize button(resource->buttonWidth, resource->buttonHeight);
     toolbar->clear();
     actions_.clear();
-    toolbar->setIconSize(QSize(resource->buttonWidth, resource->buttonHeight));
+    toolbar->setIconSize(button);
     auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromWidget(toolbar->parentWidget()));
     int image = 0;
     for (UINT id : resource->buttons) {
@@ -58,16 +99,9 @@ BOOL CToolBar::LoadToolBar(UINT resourceId)
         }
         QAction* action = toolbar->addAction(QString());
         action->setProperty("commandId", id);
-        if (!images.image.isNull()) {
-            QImage picture = images.image.copy(image * resource->buttonWidth, 0, resource->buttonWidth,
-                                               resource->buttonHeight);
-            action->setIcon(QIcon(QPixmap::fromImage(picture)));
-        }
-        ++image;
-        std::string texts = FindStringResource(id);
-        size_t newline = texts.find('\n');
-        action->setStatusTip(ToQString(texts.substr(0, newline)));
-        action->setToolTip(ToQString(newline == std::string::npos ? std::string() : texts.substr(newline + 1)));
+        action->setIcon(ButtonIcon(strips, button, image++));
+        action->setStatusTip(ToQString(std::string(CommandPrompt(id))));
+        action->setToolTip(ToQString(std::string(CommandTooltip(id))));
         if (frame)
             QObject::connect(action, &QAction::triggered, toolbar, [frame, id](bool) {
                 frame->ExecuteCommand(id);

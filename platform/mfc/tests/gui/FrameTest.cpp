@@ -308,6 +308,9 @@ TEST_F(FrameTest, ToolbarButtonsCarryPromptsTooltipsAndTheUpdateState)
     QAction* open = bar->actions()[0];
     EXPECT_EQ(open->statusTip(), QStringLiteral("Open an existing mesh"));
     EXPECT_EQ(open->toolTip(), QStringLiteral("Open (Ctrl+O)"));
+    // shown on hover also while a tool window is the active one, docked or floating
+    EXPECT_TRUE(bar->window()->testAttribute(Qt::WA_AlwaysShowToolTips));
+    EXPECT_TRUE(bar->testAttribute(Qt::WA_AlwaysShowToolTips));
     frame_->UpdateBars();
     EXPECT_FALSE(bar->actions()[2]->isEnabled()); // Save: disabled by the view
     EXPECT_TRUE(bar->actions()[3]->isChecked());  // Select: checked by the view
