@@ -3,8 +3,16 @@
 #include "editor/app/AboutDlg.h"
 #include "editor/app/MainFrame.h"
 #include "platform/mfc/CommandIds.h"
+#include "platform/mfc/DialogTemplate.h"
+#include "platform/mfc/ResourceImages.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QToolBar>
+#include <QToolTip>
 #include <QWidget>
+#include <map>
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -18,6 +26,21 @@ protected:
         for (int i = 0; i < bar.GetCount(); ++i)
             ids.push_back(bar.GetItemID(i));
         return ids;
+    }
+    // The text after the newline of a command's string-table entry.
+    static QString TooltipOf(UINT id)
+    {
+        const std::string texts = FindStringResource(id);
+        const size_t newline = texts.find('\n');
+        return newline == std::string::npos ? QString() : QString::fromStdString(texts.substr(newline + 1));
+    }
+    static int OpaquePixels(const QImage& image)
+    {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += qAlpha(image.pixel(x, y)) > 128;
+        return count;
     }
 };
 
@@ -38,6 +61,63 @@ TEST_F(MainFrameTest, BothToolbarsInTheirOrderAndFourPanes)
     EXPECT_EQ(g_mainFrame->m_wndStatusBar.GetPaneText(2), "NUM");
     EXPECT_EQ(g_mainFrame->m_wndStatusBar.GetPaneText(3), "SCRL");
     EXPECT_EQ(g_mainFrame->m_wndStatusBar.GetPaneText(4), "");
+}
+
+TEST_F(MainFrameTest, EveryButtonHasAPictureOfItsOwnAtOneAndTwoTimesAndShowsItsTooltip)
+{
+    ASSERT_TRUE(Start());
+    const std::vector<QToolBar*> bars = {g_mainFrame->m_wndToolBar.Bar(), app->m_wndMeshToolBar.Bar()};
+    for (qreal ratio : {1.0, 2.0}) {
+        std::map<QByteArray, UINT> pictures; // picture bytes -> the first button showing them
+        int buttons = 0;
+        for (QToolBar* bar : bars) {
+            for (QAction* action : bar->actions()) {
+                if (action->isSeparator())
+                    continue;
+                ++buttons;
+                const UINT id = action->property("commandId").toUInt();
+                const QPixmap pixmap = action->icon().pixmap(QSize(21, 21), ratio);
+                ASSERT_EQ(pixmap.size(), QSize(21, 21) * ratio) << id << " at " << ratio;
+                EXPECT_EQ(pixmap.devicePixelRatio(), ratio) << id;
+                const QImage picture = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+                // a drawing, not a speck: at least a tenth of the button is covered
+                EXPECT_GT(OpaquePixels(picture), picture.width() * picture.height() / 10) << id << " at " << ratio;
+                const QByteArray bytes(reinterpret_cast<const char*>(picture.constBits()), picture.sizeInBytes());
+                const auto [first, isNew] = pictures.emplace(bytes, id);
+                EXPECT_TRUE(isNew) << id << " shows the picture of " << first->second << " at " << ratio;
+            }
+        }
+        EXPECT_EQ(buttons, 40);
+    }
+    for (QToolBar* bar : bars) {
+        bar->show();
+        for (QAction* action : bar->actions()) {
+            if (action->isSeparator())
+                continue;
+            const UINT id = action->property("commandId").toUInt();
+            const QString tooltip = TooltipOf(id);
+            EXPECT_FALSE(tooltip.isEmpty()) << id;
+            EXPECT_EQ(action->toolTip(), tooltip) << id;
+            QWidget* button = bar->widgetForAction(action);
+            ASSERT_NE(button, nullptr) << id;
+            const QPoint centre = button->rect().center();
+            QHelpEvent hover(QEvent::ToolTip, centre, button->mapToGlobal(centre));
+            QApplication::sendEvent(button, &hover);
+            EXPECT_TRUE(QToolTip::isVisible()) << id;
+            EXPECT_EQ(QToolTip::text(), tooltip) << id;
+            QToolTip::hideText();
+        }
+    }
+}
+
+TEST_F(MainFrameTest, TheSplashPictureFillsItsDialogAndIsDrawnSharpForHiDpi)
+{
+    const QSize dialog = DialogRectToPixels(0, 0, 160, 80).size();
+    for (qreal ratio : {1.0, 2.0}) {
+        const QPixmap splash = ResourcePixmap("BITMAP", 196, ratio);
+        EXPECT_EQ(splash.size(), dialog * ratio) << ratio;
+        EXPECT_EQ(splash.deviceIndependentSize().toSize(), dialog) << ratio;
+    }
 }
 
 TEST_F(MainFrameTest, BarStateIsSavedOnCloseAndRestoredAtTheNextStart)

@@ -85,9 +85,9 @@ TEST_F(ObjectWindowTest, RowColoursAndTheHiddenMarker)
         // the 2-pixel gap under every row
         EXPECT_EQ(Pixel(shot, probeX, c.row * 20 + 18), GetSysColor(COLOR_MENU)) << c.row;
     }
-    // the crossed-out eye's red stroke at its top right, only on the hidden row
-    EXPECT_EQ(Pixel(shot, width - 18 + 15, 2 * 20 + 2 + 1), RGB(255, 0, 0));
-    EXPECT_NE(Pixel(shot, width - 18 + 15, 1 * 20 + 2 + 1), RGB(255, 0, 0));
+    // the crossed-out eye, only on the hidden row
+    EXPECT_TRUE(ShowsHiddenMarker(shot, width - 18, 2 * 20 + 2));
+    EXPECT_FALSE(ShowsHiddenMarker(shot, width - 18, 1 * 20 + 2));
     EXPECT_EQ(Pixel(shot, 50, 5 * 20 + 30), GetSysColor(COLOR_MENU));
 }
 
@@ -128,7 +128,7 @@ TEST_F(ObjectWindowTest, AHeaderMarkerHidesItsGroupInTheMesh)
     EXPECT_EQ(g_editorCore.mesh->GetObjectFlags(rock), rockFlags);
     const QImage shot = Grab(g_objectWindow);
     for (int row : {0, 1, 2})
-        EXPECT_EQ(Pixel(shot, ClientWidth(g_objectWindow) - 18 + 15, row * 20 + 3), RGB(255, 0, 0)) << row;
+        EXPECT_TRUE(ShowsHiddenMarker(shot, ClientWidth(g_objectWindow) - 18, row * 20 + 2)) << row;
     QTest::mouseClick(g_objectWindow.GetWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(markerX, 5));
     EXPECT_EQ(g_editorCore.mesh->GetObjectFlags(box), boxFlags);
     EXPECT_TRUE(Flags(2) & kSceneShown);

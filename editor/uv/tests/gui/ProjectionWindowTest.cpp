@@ -59,8 +59,8 @@ TEST_F(ProjectionWindowTest, ThumbnailsDrawTrianglesFramesAndMarkers)
     EXPECT_EQ(Pixel(shot, 80, 129), GetSysColor(COLOR_MENU));
     EXPECT_NE(Pixel(shot, 80, 131), g_projectionWindow.selcolor);
     // the marker's red stroke on the hidden one only
-    EXPECT_EQ(Pixel(shot, 142 + 15, 130 + 3), RGB(255, 0, 0));
-    EXPECT_NE(Pixel(shot, 142 + 15, 3), RGB(255, 0, 0));
+    EXPECT_TRUE(ShowsHiddenMarker(shot, 142, 130 + 2));
+    EXPECT_FALSE(ShowsHiddenMarker(shot, 142, 2));
     EXPECT_EQ(Pixel(shot, 80, 2 * 130 + 10), GetSysColor(COLOR_MENU));
 }
 
@@ -220,7 +220,7 @@ TEST_F(ProjectionWindowTest, SelectAndShowAllRepaintTheChange)
     EXPECT_FALSE((Flags(1, 0) | Flags(1, 1)) & kProjectionSelected);
     g_projectionWindow.ShowAll(false, true);
     EXPECT_TRUE(Flags(4, 2) & kProjectionHidden);
-    EXPECT_EQ(Pixel(Grab(g_projectionWindow), 142 + 15, 3), RGB(255, 0, 0));
+    EXPECT_TRUE(ShowsHiddenMarker(Grab(g_projectionWindow), 142, 2));
 }
 
 TEST_F(ProjectionWindowTest, DestroyWritesColoursAndTheStoredVisibility)

@@ -84,6 +84,12 @@ protected:
         return window.GetWidget()->grab().toImage();
     }
     static COLORREF Pixel(const QImage& image, int x, int y) { return FromQColor(QColor(image.pixel(x, y))); }
+    // The hidden marker drawn with its top left corner at (x, y): its red
+    // stroke covers the pixel 12 right and 3 down.
+    static bool ShowsHiddenMarker(const QImage& shot, int x, int y)
+    {
+        return Pixel(shot, x + 12, y + 3) == RGB(0xD2, 0x3F, 0x36);
+    }
     static int ClientWidth(const CWnd& window)
     {
         CRect client;
