@@ -65,6 +65,28 @@ bool WriteValue(const std::string& path, const char* section, const char* entry,
 
 constexpr const char* RecentFileSection = "Recent File List";
 
+// The framework's command-line switches, after their '/' or '-'. The shell's
+// are compared with case, the others without.
+constexpr const char* kShellSwitches[] = {"p", "pt", "dde"};
+constexpr const char* kOtherSwitches[] = {"Register",          "Regserver",         "RegisterPerUser",
+                                          "RegserverPerUser",  "Unregister",        "Unregserver",
+                                          "UnregisterPerUser", "UnregserverPerUser", "Embedding",
+                                          "Automation",        "nologo"};
+
+bool IsSwitch(const std::string& argument)
+{
+    if (argument.size() < 2 || (argument[0] != '/' && argument[0] != '-'))
+        return false;
+    const std::string name = argument.substr(1);
+    for (const char* known : kShellSwitches)
+        if (name == known)
+            return true;
+    for (const char* known : kOtherSwitches)
+        if (CompareNoCase(name, known) == 0)
+            return true;
+    return false;
+}
+
 } // namespace
 
 CWnd* AfxGetMainWnd()
@@ -238,8 +260,8 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& info)
     info = CCommandLineInfo();
     for (size_t i = 1; i < m_arguments.size(); ++i) {
         const std::string& argument = m_arguments[i];
-        // switches are not used; a POSIX path that exists is a file
-        if (argument.empty() || argument[0] == '-' || (argument[0] == '/' && !std::filesystem::exists(argument)))
+        // switches change nothing here; every other argument is a file
+        if (argument.empty() || IsSwitch(argument))
             continue;
         info.m_nShellCommand = CCommandLineInfo::FileOpen;
         info.m_strFileName = WindowsFormOf(std::filesystem::absolute(argument).lexically_normal().string());

@@ -180,3 +180,41 @@ TEST_F(StartupTest, AutoOpenFileReopensTheFirstRecentFile)
     EXPECT_EQ(document->GetTitle(), WindowsForm(game / "hull.msh"));
     EXPECT_EQ(SceneObjectTable.count > 0, true);
 }
+
+// Every argument that is no switch of the framework names the mesh: a
+// missing one gets the same message whether its path is relative or
+// absolute, and the editor starts without a mesh.
+TEST_F(StartupTest, AMissingMeshOnTheCommandLineIsReported)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        bool reported;
+    };
+    const Case cases[] = {
+        {{"typo.msh"}, true},
+        {{(folder.Path() / "nowhere" / "typo.msh").string()}, true},
+        {{"/Embedding", (folder.Path() / "typo.msh").string()}, true},
+        {{"/Embedding"}, false},
+    };
+    for (const Case& c : cases) {
+        const std::string shown = c.arguments.back();
+        app = std::make_unique<CEditorApp>();
+        app->m_arguments = {"Dravolinth2000"};
+        closed = false;
+        ResetEditorCore();
+        std::filesystem::current_path(start);
+        const std::size_t before = boxes.Shown().size();
+        if (c.reported)
+            boxes.Answer(IDOK);
+        ASSERT_TRUE(Start(c.arguments)) << shown;
+        ASSERT_EQ(boxes.Shown().size(), before + (c.reported ? 1 : 0)) << shown;
+        CDocument* document = dynamic_cast<CFrameWnd*>(AfxGetMainWnd())->GetActiveDocument();
+        ASSERT_NE(document, nullptr) << shown;
+        if (c.reported) {
+            EXPECT_EQ(boxes.Shown().back().text, "File not exist") << shown;
+            EXPECT_EQ(document->GetTitle(), "<Error opening file>") << shown;
+        }
+        EXPECT_EQ(g_editorCore.mesh, nullptr) << shown;
+        Close();
+    }
+}
