@@ -73,9 +73,10 @@ BOOL CDravolinth2000Doc::SaveModified()
         return FALSE;
     EditorCore& core = g_editorCore;
     // a save that was wanted but refused (a read-only file) keeps the mesh
-    // open: closing or opening another would drop the changes
+    // open: closing or opening another would drop the changes; without a
+    // mesh there is nothing to save, and nothing to keep
     if (core.meshChanged && core.noSaveMesh == 0
-        && Ask("Model has been changed !! Do you want\nto save changes ?", "Save File Confirmation")
+        && Ask("Model has been changed !! Do you want\nto save changes ?", "Save File Confirmation") && core.mesh
         && !core.SaveMesh(nullptr))
         return FALSE;
     if (core.texturesChanged && Ask("Do you want to save all changed textures?", "Save Textures Confirmation"))

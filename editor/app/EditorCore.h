@@ -44,6 +44,8 @@ public:
 
     // Scene records.
     void SelectCurrentObject();
+    // Marks the loaded mesh changed; without a mesh nothing changes.
+    void MarkMeshChanged();
     void ReplaceMaterial(Material* oldMaterial, Material* newMaterial);
     void SetMeshObjectFlags(int meshObjectIndex, std::uint32_t flags);
     void SortObjectsByName();

@@ -73,6 +73,12 @@ void EditorCore::SelectCurrentObject()
     g_3dViewWindow.RenderFrame();
 }
 
+void EditorCore::MarkMeshChanged()
+{
+    if (mesh)
+        meshChanged = 1;
+}
+
 void EditorCore::ReplaceMaterial(Material* oldMaterial, Material* newMaterial)
 {
     for (int i = 0; i < SceneObjectTable.count; ++i) {

@@ -223,7 +223,7 @@ void CBrowseImagesWindow::AssignMaterial(int entry)
         if (row.material)
             replaced.push_back(row.material);
         DropMaterialIfUnused(i, asked);
-        core.meshChanged = 1;
+        core.MarkMeshChanged();
         row.objectFlags |= kMeshTextured;
         // out of the collapsed group without material, so it sorts under its header
         if (row.flags & kSceneWithoutMaterial)

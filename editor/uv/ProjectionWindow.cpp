@@ -300,7 +300,7 @@ void CProjectionWindow::OnRButtonDown(UINT, CPoint)
         return;
     chosenTriangle = -1;
     MapSelectedProjections(SceneObjectTable, g_currentMaterial);
-    g_editorCore.meshChanged = 1;
+    g_editorCore.MarkMeshChanged();
     RepaintBoth(TRUE);
 }
 

@@ -116,7 +116,7 @@ bool CanUndoUv(const EditorCore& core)
 void TakeUvUndoSnapshot(EditorCore& core)
 {
     core.meshReady = 0;
-    core.meshChanged = 1;
+    core.MarkMeshChanged();
     core.undoTop = ++core.undoCounter;
     core.undoFloor = std::max(core.undoFloor, core.undoCounter - kUndoReach);
     const int slot = SlotOf(core.undoCounter);

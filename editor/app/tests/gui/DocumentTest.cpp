@@ -4,12 +4,17 @@
 #include "editor/app/SceneRecords.h"
 #include "editor/particles/EmitterRecord.h"
 #include "editor/particles/ParticleSystemFile.h"
+#include "editor/uv/ProjectionWindow.h"
+#include "editor/uv/TextureWindow.h"
 #include "effects/animation/KeyframeAnimation.h"
 #include "platform/mfc/CommandIds.h"
 #include "platform/mfc/CommonDialogs.h"
 #include "platform/mfc/Document.h"
 #include "platform/mfc/FrameWnd.h"
 #include "testing/MeshFixture.h"
+
+#include <QTest>
+#include <QWidget>
 
 #include <algorithm>
 #include <functional>
@@ -283,4 +288,56 @@ TEST_F(DocumentTest, NewParticleMeshOpensTheStartFoldersDefaultMeshInTheEmitters
     EXPECT_EQ(Document().GetTitle(), WindowsForm(start) + "\\def_part.msh");
     EXPECT_EQ(g_editorCore.workMode, kWorkModeParticles);
     g_editorCore.materialsChanged = 0;
+}
+
+// An open that the mesh reader refused leaves no mesh: no input in the
+// empty windows marks it changed, and the next Open goes on without a
+// question. A changed flag left without a mesh has nothing to save: Yes
+// lets the open go on.
+TEST_F(DocumentTest, WithoutAMeshNoInputChangesItAndOpeningGoesOn)
+{
+    const std::string broken = WindowsForm(game / "broken.msh");
+    WriteFileBytes(game / "broken.msh", "not a mesh");
+    const auto refusedOpen = [&] {
+        ASSERT_NE(app->OpenDocumentFile(hull.c_str()), nullptr);
+        boxes.Answer(IDOK);
+        app->OpenDocumentFile(broken.c_str());
+        ASSERT_EQ(g_editorCore.mesh, nullptr);
+        ASSERT_EQ(Document().GetTitle(), "<Error opening file>");
+    };
+    refusedOpen();
+    const std::size_t boxesBefore = boxes.Shown().size();
+    QWidget* textures = g_textureWindow.GetWidget();
+    QTest::mouseClick(textures, Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
+    QTest::mousePress(textures, Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
+    QTest::mouseMove(textures, QPoint(80, 60));
+    QTest::mouseRelease(textures, Qt::LeftButton, Qt::NoModifier, QPoint(80, 60));
+    QTest::keyClick(textures, Qt::Key_Left);
+    QTest::mouseClick(g_projectionWindow.GetWidget(), Qt::RightButton, Qt::NoModifier, QPoint(20, 20));
+    EXPECT_EQ(g_editorCore.meshChanged, 0u);
+    dialogs.AnswerFile(deck);
+    Frame().ExecuteCommand(ID_FILE_OPEN);
+    EXPECT_EQ(boxes.Shown().size(), boxesBefore) << "no question";
+    EXPECT_EQ(Document().GetTitle(), deck);
+
+    struct Case {
+        const char* what;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"open mesh", [this] {
+             dialogs.AnswerFile(deck);
+             Frame().ExecuteCommand(ID_FILE_OPEN);
+         }},
+        {"recent file", [this] { app->OpenDocumentFile(deck.c_str()); }},
+    };
+    for (const Case& c : cases) {
+        refusedOpen();
+        g_editorCore.meshChanged = 1;
+        boxes.Answer(IDYES);
+        c.open();
+        EXPECT_EQ(boxes.Shown().back().caption, "Save File Confirmation") << c.what;
+        EXPECT_EQ(Document().GetTitle(), deck) << c.what;
+        EXPECT_GT(SceneObjectTable.count, 0) << c.what;
+    }
 }
