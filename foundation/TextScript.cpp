@@ -1,8 +1,8 @@
 #include "foundation/TextScript.h"
 
 #include "foundation/FileStream.h"
-#include "foundation/TextNumbers.h"
 #include "platform/win32/StringCompare.h"
+#include "platform/win32/TextNumbers.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,5 +1,7 @@
 #pragma once
 // Header only: bench programs include it and link Google Benchmark.
+#include "platform/win32/TextNumbers.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -38,7 +40,8 @@ inline int PrintRatio(const char* name, const RatioSpread& ratio, const char* ta
         std::printf("RATIO %s unmeasured (target %s)\n", name, target);
         return 1;
     }
-    std::printf("RATIO %s %.2f [%.2f-%.2f] (target %s)\n", name, ratio.median, ratio.min, ratio.max, target);
+    std::printf("RATIO %s %s [%s-%s] (target %s)\n", name, FixedText(ratio.median, 2).c_str(),
+                FixedText(ratio.min, 2).c_str(), FixedText(ratio.max, 2).c_str(), target);
     return 0;
 }
 
@@ -62,7 +65,8 @@ inline RatioSpread InterleavedRatio(const std::function<double()>& numerator,
         if (!(top > 0) || !(bottom > 0))
             return {};
         ratios.push_back(top / bottom);
-        std::printf("round %d: %.4g / %.4g = %.3f\n", round + 1, top, bottom, ratios.back());
+        std::printf("round %d: %s / %s = %s\n", round + 1, GeneralText(top, 4).c_str(), GeneralText(bottom, 4).c_str(),
+                    FixedText(ratios.back(), 3).c_str());
         std::fflush(stdout);
     }
     std::sort(ratios.begin(), ratios.end());

@@ -8,12 +8,12 @@
 #include "editor/app/SceneRecords.h"
 #include "effects/animation/AnimationManager.h"
 #include "effects/animation/KeyframeAnimation.h"
-#include "foundation/TextNumbers.h"
 #include "platform/mfc/CommonDialogs.h"
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/Messages.h"
 #include "platform/win32/CurrentDirectory.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/TextNumbers.h"
 #include "render/Mesh.h"
 
 #include <span>

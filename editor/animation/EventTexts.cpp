@@ -2,17 +2,15 @@
 
 #include "effects/animation/AnimationClip.h"
 #include "effects/animation/TrackEvents.h"
+#include "platform/win32/TextNumbers.h"
 
-#include <charconv>
 
 namespace {
 
 // "%5.2f": two decimals, right-aligned in five characters.
 std::string RowTime(float time)
 {
-    char text[64];
-    const auto result = std::to_chars(text, text + sizeof text, static_cast<double>(time), std::chars_format::fixed, 2);
-    std::string fixed(text, result.ptr);
+    std::string fixed = FixedText(time, 2);
     if (fixed.size() < 5)
         fixed.insert(0, 5 - fixed.size(), ' ');
     return "[" + fixed + "] ";
@@ -22,10 +20,7 @@ std::string RowTime(float time)
 
 std::string FormatEventNumber(float value)
 {
-    char text[32];
-    const auto result =
-        std::to_chars(text, text + sizeof text, static_cast<double>(value), std::chars_format::general, 6);
-    return std::string(text, result.ptr);
+    return GeneralText(value);
 }
 
 std::string FormatEventNumber(int value)

@@ -4,9 +4,9 @@
 #include "editor/materials/MaterialTextLines.h"
 #include "editor/materials/ShaderFunctions.h"
 #include "foundation/LogChannels.h"
-#include "foundation/TextNumbers.h"
 #include "foundation/TextScriptSyntax.h"
 #include "platform/win32/StringCompare.h"
+#include "platform/win32/TextNumbers.h"
 #include "render/MaterialProperties.h"
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 #include "editor/materials/MaterialRecord.h"
 #include "editor/materials/ShaderFunctions.h"
 #include "platform/win32/StringCompare.h"
+#include "platform/win32/TextNumbers.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -20,10 +20,7 @@ std::string Fixed(float value, int decimals)
         value = 0.0f;
     if (std::isinf(value))
         value = value > 0 ? std::numeric_limits<float>::max() : -std::numeric_limits<float>::max();
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
-                                      std::chars_format::fixed, decimals);
-    return std::string(buffer, result.ptr);
+    return FixedText(value, decimals);
 }
 
 // A name as a token the text reader gives back whole: quoted when it holds

@@ -13,11 +13,11 @@
 #include "platform/mfc/CommonDialogs.h"
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/ProcessLauncher.h"
+#include "platform/win32/TextNumbers.h"
 #include "platform/win32/WinPath.h"
 #include "render/MaterialCache.h"
 #include "render/MeshCache.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -36,16 +36,16 @@ struct ValueField {
     float low;
     float high;
     float divisor; // value of one spin step: 1 / divisor
-    const char* format;
+    int decimals;  // shown with that many
 };
 
 constexpr ValueField kValueFields[6] = {
-    {1005, 1004, &MaterialRecord::ambientIntensity, 0, 1, 100, "%0.2f"},
-    {1007, 1006, &MaterialRecord::bumpScale, 0, 1, 100, "%0.2f"},
-    {1012, 1013, &MaterialRecord::specularIntensity, 0, 1, 100, "%0.2f"},
-    {1014, 1015, &MaterialRecord::reflectionIntensity, 0, 1, 100, "%0.2f"},
-    {1016, 1017, &MaterialRecord::specularPower, 1, 16, 1, "%0.0f"},
-    {1018, 1019, &MaterialRecord::forcedTextureDetail, 0, 3, 1, "%0.0f"},
+    {1005, 1004, &MaterialRecord::ambientIntensity, 0, 1, 100, 2},
+    {1007, 1006, &MaterialRecord::bumpScale, 0, 1, 100, 2},
+    {1012, 1013, &MaterialRecord::specularIntensity, 0, 1, 100, 2},
+    {1014, 1015, &MaterialRecord::reflectionIntensity, 0, 1, 100, 2},
+    {1016, 1017, &MaterialRecord::specularPower, 1, 16, 1, 0},
+    {1018, 1019, &MaterialRecord::forcedTextureDetail, 0, 3, 1, 0},
 };
 
 struct FlagBox {
@@ -75,13 +75,6 @@ constexpr DeleteButton kDeleteButtons[3] = {
 };
 constexpr int kDividerIds[4] = {1067, 1065, 1075, 1066};
 constexpr int kSwatchId = 1002;
-
-std::string Formatted(const char* format, float value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, format, static_cast<double>(value));
-    return text;
-}
 
 // value clamped into [low, high]; `clamped` tells whether it had to be.
 float Clamp(float value, float low, float high, bool& clamped)
@@ -195,10 +188,10 @@ void CMaterialWindow::UpdateFromMaterial()
     refreshing_ = true;
     for (const ValueField& field : kValueFields) {
         const float shown = record->*field.field;
-        SetDlgItemText(field.editId, Formatted(field.format, shown).c_str());
+        SetDlgItemText(field.editId, FixedText(shown, field.decimals).c_str());
         // the change notification clamped what was shown: show what is stored
         if (record->*field.field != shown)
-            SetDlgItemText(field.editId, Formatted(field.format, record->*field.field).c_str());
+            SetDlgItemText(field.editId, FixedText(record->*field.field, field.decimals).c_str());
     }
     SetDlgItemText(kMapButtonIds[kMapDiffuse],
                    record->procedural ? "<Procedural Shader>" : record->maps[kMapDiffuse].name.c_str());

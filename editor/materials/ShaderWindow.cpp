@@ -9,9 +9,9 @@
 #include "editor/materials/ShaderFunctions.h"
 #include "editor/materials/ValueText.h"
 #include "platform/mfc/DataExchange.h"
+#include "platform/win32/TextNumbers.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <utility>
 

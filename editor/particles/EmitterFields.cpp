@@ -1,6 +1,7 @@
 #include "editor/particles/EmitterFields.h"
 
 #include "effects/particles/EmitterParams.h"
+#include "platform/win32/TextNumbers.h"
 
 #include <charconv>
 #include <cstdio>
@@ -48,10 +49,7 @@ const EmitterField* FindEmitterField(int controlId)
 
 std::string FormatFloat(float value)
 {
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, static_cast<double>(value),
-                                      std::chars_format::general, 6);
-    return std::string(text, result.ptr);
+    return GeneralText(value);
 }
 
 float ParseFloat(const std::string& text)

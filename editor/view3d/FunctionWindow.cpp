@@ -12,13 +12,12 @@
 #include "effects/PlaybackClock.h"
 #include "effects/scene/SceneRenderer.h"
 #include "foundation/RegistryKey.h"
-#include "foundation/TextNumbers.h"
 #include "platform/mfc/CursorPosition.h"
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/Messages.h"
+#include "platform/win32/TextNumbers.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -38,14 +37,6 @@ constexpr int kSnapDistance = 7;
 std::string ViewKeyPath()
 {
     return std::string(kEditorRegistryRoot) + "\\3DViewWindow";
-}
-
-// "%.<precision>f" in the C locale.
-std::string Fixed(double value, int precision)
-{
-    char text[64];
-    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, precision);
-    return result.ec == std::errc() ? std::string(text, result.ptr) : std::string("0");
 }
 
 // A field's number as atof reads it in the C locale; "nan" and "inf" are unreadable (0).
@@ -134,8 +125,8 @@ BOOL CFunctionWindow::OnInitDialog()
     m_alphaSpin.SetRange32(0, 255);
     m_alphaSpin.SetPos(view.overlayAlpha);
     m_shadersAndParticles.SetCheck(BST_CHECKED);
-    SetDlgItemText(kMoveStep, Fixed(view.moveStep, 1).c_str());
-    SetDlgItemText(kWeldRadius, Fixed(g_textureWindow.weldRadius, 3).c_str());
+    SetDlgItemText(kMoveStep, FixedText(view.moveStep, 1).c_str());
+    SetDlgItemText(kWeldRadius, FixedText(g_textureWindow.weldRadius, 3).c_str());
     CheckRadioButton(kLevel0, kLevel2, kLevel0);
     CheckDlgButton(kAutoLevel, view.autoLevelOfDetail ? BST_CHECKED : BST_UNCHECKED);
     initialised = true;
@@ -173,8 +164,8 @@ void CFunctionWindow::OnMoving(UINT, RECT* rect)
 
 void CFunctionWindow::ShowPixelsPerMeter(float u, float v)
 {
-    SetDlgItemText(kPixelsU, Fixed(u, 6).c_str());
-    SetDlgItemText(kPixelsV, Fixed(v, 6).c_str());
+    SetDlgItemText(kPixelsU, FixedText(u, 6).c_str());
+    SetDlgItemText(kPixelsV, FixedText(v, 6).c_str());
 }
 
 void CFunctionWindow::ShowZBufferValue()
@@ -241,7 +232,7 @@ void CFunctionWindow::UpdateAnimationTime()
     const EditorCore& core = g_editorCore;
     const float length = core.animationLength;
     const std::string shown =
-        length == 0.0f ? std::string("n.a.") : Fixed(core.animationTime, 2) + "/" + Fixed(length, 2);
+        length == 0.0f ? std::string("n.a.") : FixedText(core.animationTime, 2) + "/" + FixedText(length, 2);
     m_timeDisplay.SetWindowText(shown.c_str());
     const int maximum = static_cast<int>(std::floor(static_cast<double>(length) * 100.0)) - 1;
     if (m_timeSlider.GetRangeMax() != maximum) {
@@ -278,7 +269,7 @@ void CFunctionWindow::OnTimeScaleDelta(NMHDR* header, LRESULT*)
 void CFunctionWindow::SetSpeed(float speed)
 {
     GetGlobalClock().SetSpeed(speed);
-    m_timeScale.SetWindowText(Fixed(speed, 1).c_str());
+    m_timeScale.SetWindowText(FixedText(speed, 1).c_str());
 }
 
 void CFunctionWindow::OnEmitterDelta(NMHDR* header, LRESULT*)
@@ -376,5 +367,5 @@ void CFunctionWindow::UpdateCursorInfo()
     const double u = static_cast<double>(x) / size.cx + 1.0 / (2.0 * size.cx);
     const double v = static_cast<double>(y) / size.cy + 1.0 / (2.0 * size.cy);
     SetDlgItemText(kXyText, (std::to_string(x) + ", " + std::to_string(y)).c_str());
-    SetDlgItemText(kUvText, (Fixed(u, 3) + ", " + Fixed(v, 3)).c_str());
+    SetDlgItemText(kUvText, (FixedText(u, 3) + ", " + FixedText(v, 3)).c_str());
 }

@@ -1,5 +1,5 @@
 #include "foundation/TextScript.h"
-#include "foundation/TextNumbers.h"
+#include "platform/win32/TextNumbers.h"
 
 #include "testing/CommaDecimalLocale.h"
 #include "testing/TempDir.h"
@@ -202,16 +202,6 @@ TEST_F(TextScriptValueTest, MissingValueIsFalseAndEmptiesText)
     EXPECT_EQ(i32, 5);
     EXPECT_TRUE(script->GetValue(6, 0, &i32)) << "an unknown type writes nothing";
     EXPECT_EQ(i32, 5);
-}
-
-TEST(TextNumbersTest, ReadLikeAtoiAndAtofInTheCLocale)
-{
-    EXPECT_EQ(TextToInt("  +12abc"), 12);
-    EXPECT_EQ(TextToInt("x"), 0);
-    EXPECT_EQ(TextToInt("99999999999"), INT32_MAX);
-    EXPECT_EQ(TextToDouble(" -1.25e1;"), -12.5);
-    EXPECT_EQ(TextToDouble("0x10"), 16.0);
-    EXPECT_EQ(TextToDouble("none"), 0.0);
 }
 
 TEST_F(TextScriptTest, NumbersIgnoreACommaDecimalLocale)

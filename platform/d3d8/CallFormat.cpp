@@ -1,6 +1,7 @@
 #include "platform/d3d8/CallFormat.h"
 
 #include "platform/d3d8/Resource.h"
+#include "platform/win32/TextNumbers.h"
 
 #include <cstdio>
 
@@ -18,9 +19,7 @@ std::string Hex(DWORD value)
 
 std::string Float(float value)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
-    return text;
+    return GeneralText(value);
 }
 
 std::string Bool(BOOL value)

@@ -3,6 +3,7 @@
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Messages.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/TextNumbers.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -75,10 +76,7 @@ void ExchangeReal(CDataExchange* dx, int id, Real& value, int digits)
             Complain(dx, "Please enter a number.");
         value = static_cast<Real>(parsed);
     } else {
-        char text[64];
-        auto [end, error] = std::to_chars(text, text + sizeof text - 1, value, std::chars_format::general, digits);
-        *end = '\0';
-        item->SetWindowText(error == std::errc() ? text : "0");
+        item->SetWindowText(GeneralText(value, digits).c_str());
     }
 }
 
@@ -239,8 +237,8 @@ void DDV_MinMaxInt(CDataExchange* dx, int value, int minimum, int maximum)
 void DDV_MinMaxFloat(CDataExchange* dx, float value, float minimum, float maximum)
 {
     if (dx->m_bSaveAndValidate && (value < minimum || value > maximum)) {
-        char text[128];
-        std::snprintf(text, sizeof text, "Please enter a number between %g and %g.", minimum, maximum);
-        Complain(dx, text);
+        const std::string text =
+            "Please enter a number between " + GeneralText(minimum) + " and " + GeneralText(maximum) + ".";
+        Complain(dx, text.c_str());
     }
 }

@@ -1,6 +1,6 @@
 #include "platform/mss/MssCallFormat.h"
 
-#include <cstdio>
+#include "platform/win32/TextNumbers.h"
 
 namespace {
 
@@ -28,9 +28,7 @@ std::string MssArg(U32 value)
 
 std::string MssArg(F32 value)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.4g", static_cast<double>(value));
-    return text;
+    return GeneralText(value, 4);
 }
 
 std::string MssArg(HDIGDRIVER driver)

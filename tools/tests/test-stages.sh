@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # tools/test against stand-ins for every tool it calls (cmake, ctest,
-# install-deps, fuzz-check): each case makes one call fail and checks that the
+# install-deps, fuzz-check, localedef): each case makes one call fail and checks that the
 # later stages still run, that the closing list gives each stage's verdict and
 # that the exit status tells whether any stage failed.
 #   tools/tests/test-stages.sh [tools/test]
@@ -22,7 +22,7 @@ echo "$call" >>"$CALL_LOG"
 STUB
   chmod +x "$1"
 }
-for tool in bin/cmake bin/ctest tree/tools/install-deps tree/tools/fuzz-check; do
+for tool in bin/cmake bin/ctest bin/localedef tree/tools/install-deps tree/tools/fuzz-check; do
   stand_in "$work/$tool"
 done
 
@@ -62,29 +62,33 @@ check() {
 }
 
 install=install-deps default_build="default: configure and build" default_tests="default: tests"
-desktop_tests="default: desktop tests"
+desktop_tests="default: desktop tests" comma_tests="default: gui tests, comma locale"
 asan_build="asan: configure and build" asan_tests="asan: tests" fuzz="fuzz: corpora and mutations"
 
 check "every stage passes" "" "" 0 \
   "$install=passed" "$default_build=passed" "$default_tests=passed" "$desktop_tests=passed" \
-  "$asan_build=passed" "$asan_tests=passed" "$fuzz=passed"
+  "$comma_tests=passed" "$asan_build=passed" "$asan_tests=passed" "$fuzz=passed"
 check "the default tests fail" "" "ctest --preset default * -LE desktop" 1 \
   "$install=passed" "$default_build=passed" "$default_tests=FAILED" "$desktop_tests=passed" \
-  "$asan_build=passed" "$asan_tests=passed" "$fuzz=passed"
+  "$comma_tests=passed" "$asan_build=passed" "$asan_tests=passed" "$fuzz=passed"
 check "the sanitizer build fails to configure" "" "cmake --preset asan" 1 \
   "$install=passed" "$default_build=passed" "$default_tests=passed" "$desktop_tests=passed" \
-  "$asan_build=FAILED" "$asan_tests=passed" "$fuzz=passed"
+  "$comma_tests=passed" "$asan_build=FAILED" "$asan_tests=passed" "$fuzz=passed"
 check "installing fails" "" "install-deps*" 1 \
   "$install=FAILED" "$default_build=passed" "$default_tests=passed" "$desktop_tests=passed" \
-  "$asan_build=passed" "$asan_tests=passed" "$fuzz=passed"
+  "$comma_tests=passed" "$asan_build=passed" "$asan_tests=passed" "$fuzz=passed"
 check "the last stage fails" "" "fuzz-check*" 1 \
   "$install=passed" "$default_build=passed" "$default_tests=passed" "$desktop_tests=passed" \
-  "$asan_build=passed" "$asan_tests=passed" "$fuzz=FAILED"
+  "$comma_tests=passed" "$asan_build=passed" "$asan_tests=passed" "$fuzz=FAILED"
 check "the desktop tests fail" "" "ctest --preset default * -L desktop" 1 \
   "$install=passed" "$default_build=passed" "$default_tests=passed" "$desktop_tests=FAILED" \
-  "$asan_build=passed" "$asan_tests=passed" "$fuzz=passed"
+  "$comma_tests=passed" "$asan_build=passed" "$asan_tests=passed" "$fuzz=passed"
+check "the gui tests under the comma locale fail" "" "ctest --preset default * -L gui" 1 \
+  "$install=passed" "$default_build=passed" "$default_tests=passed" "$desktop_tests=passed" \
+  "$comma_tests=FAILED" "$asan_build=passed" "$asan_tests=passed" "$fuzz=passed"
 check "--quick runs the default build only" "--quick" "cmake --build --preset default*" 1 \
-  "$install=passed" "$default_build=FAILED" "$default_tests=passed" "$desktop_tests=passed"
+  "$install=passed" "$default_build=FAILED" "$default_tests=passed" "$desktop_tests=passed" \
+  "$comma_tests=passed"
 
 # A stage stops at its first failing command: a configure that fails is not
 # followed by that stage's build.

@@ -14,6 +14,7 @@
 #include "platform/mfc/Resources.h"
 #include "platform/win32/MessageBox.h"
 #include "render/MaterialCache.h"
+#include "testing/CommaDecimalLocale.h"
 #include "testing/MaterialFixture.h"
 #include "testing/QtScriptedDialogs.h"
 #include "testing/QtTestApplication.h"
@@ -468,4 +469,39 @@ TEST_F(MaterialWindowTest, DestroyingStoresThePlacementAsVisible)
     DWORD width = 0;
     EXPECT_EQ(key.QueryValue("width", &width, sizeof width), 4u);
     EXPECT_GT(width, 0u);
+}
+
+// Whatever the locale's decimal separator, each field shows the file's own
+// value with a point, and the refresh writes that value back.
+TEST_F(MaterialWindowTest, FieldsShowAndWriteBackTheFilesValuesUnderACommaDecimalLocale)
+{
+    CommaDecimalLocale comma;
+    ASSERT_TRUE(comma.Active()) << "no comma-decimal locale could be made";
+    WriteFileBytes("brick.mtl",
+                   MaterialFileText({"#Basic Material Properties", "{", "\tAMBIENT_INTENSITY = 0.25;",
+                                     "\tBUMP_SCALE = 0.3;", "\tSPECULAR_INTENSITY  = 0.75;", "\tSPECULAR_POWER = 12;",
+                                     "\tREFLECTION_INTENSITY = 0.4;", "\tFORCE_TEXTURE_DETAIL = 2;",
+                                     "\tDIFFUSE_MAP = walls\\brick;", "}"}));
+    Click(1033);
+    struct Case {
+        int edit;
+        const char* shown;
+        const char* written;
+    };
+    const Case cases[] = {
+        {1005, "0.25", "\tAMBIENT_INTENSITY = 0.25;"},      {1007, "0.30", "\tBUMP_SCALE = 0.30;"},
+        {1012, "0.75", "\tSPECULAR_INTENSITY  = 0.75;"},    {1016, "12", "\tSPECULAR_POWER = 12.00;"},
+        {1014, "0.40", "\tREFLECTION_INTENSITY = 0.40;"}, {1018, "2", "\tFORCE_TEXTURE_DETAIL = 2;"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Text(c.edit), c.shown) << c.edit;
+        EXPECT_NE(File().find(c.written), std::string::npos) << c.written << " in\n" << File();
+    }
+    // a step and a typed value go through the same texts
+    Spin(1006, +1);
+    EXPECT_EQ(Text(1007), "0.31");
+    window.SetDlgItemText(1005, "0.5");
+    LoseFocus(1005);
+    EXPECT_NE(File().find("\tAMBIENT_INTENSITY = 0.50;"), std::string::npos) << File();
+    EXPECT_NE(File().find("\tBUMP_SCALE = 0.31;"), std::string::npos) << File();
 }
