@@ -88,7 +88,12 @@ public:
     std::string GetTextureName(std::int32_t textureHandle) const;
     // Writes the record (null: the current material) to the file (null: its
     // own runtime material's file, which is then compared and reloaded).
-    void WriteMaterialFile(MaterialRecord* record, const char* fileName);
+    // True when its own file had been changed outside the editor: the
+    // material was reloaded from it instead (the caller shows it again).
+    bool WriteMaterialFile(MaterialRecord* record, const char* fileName);
+    // The current object's material read again from its file, record and
+    // backup included; false without a runtime material.
+    bool ReloadCurrentMaterial();
     // The default material for a texture; a null diffuse name gives "common\default_bump".
     static void WriteDefaultMaterial(const char* fileName, const char* diffuseName);
 

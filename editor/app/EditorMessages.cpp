@@ -1,5 +1,6 @@
 #include "editor/app/EditorMessages.h"
 
+#include "platform/mfc/FrameWnd.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/win32/MessageBox.h"
 
@@ -18,4 +19,10 @@ void ShowEditorError(const std::string& text)
 void ShowEditorWarning(const std::string& text)
 {
     ShowEditorBox(text, "Warning", MB_OK | MB_ICONEXCLAMATION);
+}
+
+void ShowEditorStatus(const std::string& text)
+{
+    if (auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()))
+        frame->SetMessageText(text.c_str());
 }

@@ -24,3 +24,8 @@ bool WriteMaterialBytes(const std::string& path, const std::string& text)
     file.Write(text.data(), text.size());
     return file.Commit();
 }
+
+bool ChangedOutside(const std::optional<std::string>& file, const std::optional<std::string>& known)
+{
+    return file && file != known;
+}

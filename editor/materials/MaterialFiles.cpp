@@ -1,5 +1,6 @@
 #include "editor/app/EditorCore.h"
 
+#include "editor/app/EditorMessages.h"
 #include "editor/app/SceneRecords.h"
 #include "editor/materials/MaterialBackups.h"
 #include "editor/materials/MaterialFileBytes.h"
@@ -71,8 +72,9 @@ void EditorCore::LoadMaterialRecord(MaterialRecord& record, Material* material)
         material = ReloadRuntimeMaterial(*this, material, std::string(material->name));
     if (!material)
         return;
-    const std::string text = ReadMaterialBytes(material->name).value_or(std::string());
-    ReadMaterialText(text, material->properties, material->proceduralShader, record);
+    record.fileBytes = ReadMaterialBytes(material->name);
+    ReadMaterialText(record.fileBytes.value_or(std::string()), material->properties, material->proceduralShader,
+                     record);
     if (material->proceduralShader)
         proceduralMaterialPresent = 1;
     record.materialName = ShortMaterialName(material->name);
@@ -88,33 +90,55 @@ std::string EditorCore::GetTextureName(std::int32_t textureHandle) const
     return FoldCase(MakeTextureRelative(std::string(name) + ".tga"));
 }
 
-void EditorCore::WriteMaterialFile(MaterialRecord* record, const char* fileName)
+bool EditorCore::ReloadCurrentMaterial()
+{
+    const int index = g_objectWindow.currentRow;
+    Material* runtime = CurrentRuntimeMaterial();
+    if (!runtime)
+        return false;
+    Material* fresh = ReloadRuntimeMaterial(*this, runtime, std::string(runtime->name));
+    if (MaterialRecord* record = SceneObjectTable.records[index].material) {
+        LoadMaterialRecord(*record, fresh);
+        CheckMaterialTextures(*record, fresh);
+    }
+    return true;
+}
+
+bool EditorCore::WriteMaterialFile(MaterialRecord* record, const char* fileName)
 {
     if (!record)
         record = g_currentMaterial;
     Material* runtime = CurrentRuntimeMaterial();
     if (!record || !runtime)
-        return;
+        return false;
     const std::string target = fileName ? fileName : runtime->name;
+    const std::optional<std::string> old = ReadMaterialBytes(target);
+    if (!fileName && ChangedOutside(old, record->fileBytes)) {
+        ReloadCurrentMaterial();
+        ShowEditorStatus("Material file \"" + target + "\" was changed outside the editor: reloaded from it");
+        return true;
+    }
 
     if (record->procedural)
         g_shaderWindow.SetWindowText(IsShaderValid(*record) ? "Shaders" : "!!! WRONG PARAMETERS FOR SHADER !!!");
     const std::optional<std::string> text = WriteMaterialText(*record);
     if (!text)
-        return;
-    const std::optional<std::string> old = ReadMaterialBytes(target);
+        return false;
     if (old != text) {
         if (old && IsFileReadOnly(target.c_str())) {
             const std::string message = "Material file \"" + target + "\" is read-only. You should check-out it";
             MessageBoxA(nullptr, message.c_str(), "Dravolinth2000", MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
-            return;
+            return false;
         }
-        NoteWrite(target, WriteMaterialBytes(target, *text));
+        const bool written = WriteMaterialBytes(target, *text);
+        NoteWrite(target, written);
+        if (written && !fileName)
+            record->fileBytes = text;
     }
     if (record->procedural)
         proceduralMaterialPresent = 1;
     if (fileName)
-        return;
+        return false;
 
     const std::optional<std::string> written = ReadMaterialBytes(target);
     const std::optional<std::string> backup = ReadMaterialBytes(BackupName(target));
@@ -123,6 +147,7 @@ void EditorCore::WriteMaterialFile(MaterialRecord* record, const char* fileName)
     Material* fresh = ReloadRuntimeMaterial(*this, runtime, target);
     CheckMaterialTextures(*record, fresh);
     g_3dViewWindow.RenderFrame();
+    return false;
 }
 
 void EditorCore::WriteDefaultMaterial(const char* fileName, const char* diffuseName)

@@ -56,22 +56,25 @@ void ForEachMaterialObject(Visit visit)
 }
 
 // Writes each record's text to its file; the names of the records whose
-// shader the writer refuses.
+// shader the writer refuses. A file changed outside the editor is saved as
+// it stands.
 std::vector<std::string> WriteAllRecords()
 {
     std::vector<std::string> refused;
     std::unordered_set<MaterialRecord*> written;
     ForEachMaterialObject([&](SceneObject& object) {
-        if (!object.runtimeMaterial || !written.insert(object.material).second)
+        MaterialRecord& record = *object.material;
+        if (!object.runtimeMaterial || !written.insert(&record).second)
             return;
         const std::string& path = object.runtimeMaterial->name;
-        if (EditorCore::IsFileReadOnly(path.c_str()))
+        const std::optional<std::string> file = ReadMaterialBytes(path);
+        if (EditorCore::IsFileReadOnly(path.c_str()) || ChangedOutside(file, record.fileBytes))
             return;
-        const std::optional<std::string> text = WriteMaterialText(*object.material);
+        const std::optional<std::string> text = WriteMaterialText(record);
         if (!text)
-            refused.push_back(object.material->materialName);
-        else if (ReadMaterialBytes(path) != text)
-            WriteMaterialBytes(path, *text);
+            refused.push_back(record.materialName);
+        else if (file != text && WriteMaterialBytes(path, *text))
+            record.fileBytes = text;
     });
     return refused;
 }

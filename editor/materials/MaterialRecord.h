@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,8 @@ struct MaterialRecord {
     MaterialTextKeep keep;
     // The file and backup of the last fill.
     MaterialBackup backup;
+    // The file's bytes as the editor last read or wrote them.
+    std::optional<std::string> fileBytes;
 };
 
 // The entry the current-texture fields name; null when the place is outside

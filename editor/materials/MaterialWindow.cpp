@@ -2,6 +2,7 @@
 
 #include "editor/app/EditorApp.h"
 #include "editor/app/EditorCore.h"
+#include "editor/app/EditorMessages.h"
 #include "editor/app/EditorRegistry.h"
 #include "editor/app/SceneRecords.h"
 #include "editor/browse/BrowseImagesWindow.h"
@@ -15,11 +16,9 @@
 #include "platform/mfc/ProcessLauncher.h"
 #include "platform/win32/TextNumbers.h"
 #include "platform/win32/WinPath.h"
-#include "render/MaterialCache.h"
-#include "render/MeshCache.h"
+#include "render/Material.h"
 
 #include <cstdlib>
-#include <memory>
 #include <sstream>
 
 namespace {
@@ -202,8 +201,10 @@ void CMaterialWindow::UpdateFromMaterial()
     g_shaderWindow.ShowWindow(record->procedural ? SW_SHOW : SW_HIDE);
     if (CWnd* swatch = GetDlgItem(kSwatchId))
         swatch->Invalidate();
-    g_editorCore.WriteMaterialFile(record, nullptr);
+    const bool reloaded = g_editorCore.WriteMaterialFile(record, nullptr);
     refreshing_ = false;
+    if (reloaded)
+        g_editorCore.SelectCurrentObject();
 }
 
 void CMaterialWindow::OnValueEditChange(int index)
@@ -327,20 +328,8 @@ void CMaterialWindow::RevertMaterial()
 
 void CMaterialWindow::OnReloadMaterial()
 {
-    SceneObject* object = CurrentSceneObject();
-    Material* runtime = object ? object->runtimeMaterial : nullptr;
-    if (!runtime)
-        return;
-    const std::string fileName = runtime->name;
-    std::unique_ptr<Material> dropped = MaterialCache::Detach(runtime);
-    Material* fresh = MaterialCache::GetOrLoad(fileName.c_str());
-    MeshCache::ReplaceMaterial(runtime, fresh);
-    g_editorCore.ReplaceMaterial(runtime, fresh);
-    if (object->material) {
-        g_editorCore.LoadMaterialRecord(*object->material, fresh);
-        g_editorCore.CheckMaterialTextures(*object->material, fresh);
-    }
-    g_editorCore.SelectCurrentObject();
+    if (g_editorCore.ReloadCurrentMaterial())
+        g_editorCore.SelectCurrentObject();
 }
 
 void CMaterialWindow::OnMaterialInNotepad()

@@ -32,9 +32,7 @@ constexpr int kMaxWindowOperations = kMaxShaderOperations - 1;
 
 std::string Formatted(float value)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%0.3f", static_cast<double>(value));
-    return text;
+    return FixedText(value, 3);
 }
 
 const ShaderFunction* FunctionRow(int function)
@@ -69,9 +67,11 @@ bool HasSceneObjects()
     return SceneObjectTable.records && SceneObjectTable.count > 0;
 }
 
+// A file changed outside the editor was reloaded instead: every window shows it.
 void WriteCurrentMaterial()
 {
-    g_editorCore.WriteMaterialFile(g_currentMaterial, nullptr);
+    if (g_editorCore.WriteMaterialFile(g_currentMaterial, nullptr))
+        g_editorCore.SelectCurrentObject();
 }
 
 // A list box selection as an index below `count`; -1 for none.

@@ -1,4 +1,5 @@
 #include "editor/app/EditorCore.h"
+#include "editor/app/MainFrame.h"
 #include "editor/app/SceneRecords.h"
 #include "editor/browse/BrowseImagesWindow.h"
 #include "editor/materials/MaterialRecord.h"
@@ -31,6 +32,7 @@
 #include <QWidget>
 
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -40,6 +42,11 @@ const std::string kBrick = MaterialFileText({"#Basic Material Properties", "{", 
                                              "\tBUMP_SCALE = 0.3;", "\tSPECULAR_POWER = 16;",
                                              "\tDIFFUSE_MAP = walls\\brick;", "\tBUMP_MAP = walls\\brick_bump;",
                                              "\tGLOSS_MAP = walls\\brick_gloss;", "}"});
+// brick.mtl as another program saved it.
+const std::string kBrickSavedOutside =
+    MaterialFileText({"#Basic Material Properties", "{", "\tAMBIENT_INTENSITY = 0.75;", "\tBUMP_SCALE = 0.1;",
+                      "\tSPECULAR_POWER = 8;", "\tDIFFUSE_MAP = walls\\brick;", "\tBUMP_MAP = walls\\brick_bump;",
+                      "\tGLOSS_MAP = walls\\brick_gloss;", "}"});
 
 // The material window over one object whose material is brick.mtl beside
 // its backup.
@@ -504,4 +511,68 @@ TEST_F(MaterialWindowTest, FieldsShowAndWriteBackTheFilesValuesUnderACommaDecima
     LoseFocus(1005);
     EXPECT_NE(File().find("\tAMBIENT_INTENSITY = 0.50;"), std::string::npos) << File();
     EXPECT_NE(File().find("\tBUMP_SCALE = 0.31;"), std::string::npos) << File();
+}
+
+// A file that another program saved after the editor last read or wrote it
+// is not overwritten by the next write-through, whatever input causes it:
+// the material is read again from the file, and the status bar says so.
+TEST_F(MaterialWindowTest, AFileChangedOutsideIsReloadedInsteadOfOverwritten)
+{
+    CMainFrame frame;
+    ASSERT_TRUE(frame.LoadFrame(128));
+    struct Case {
+        const char* input;
+        std::function<void()> cause;
+    };
+    const Case cases[] = {
+        {"a refresh", [&] { g_editorCore.SelectCurrentObject(); }},
+        {"a typed value", [&] {
+             window.SetDlgItemText(1007, "0.9");
+             LoseFocus(1007);
+         }},
+        {"a spin step", [&] { Spin(1004, +1); }},
+        {"a check box", [&] {
+             window.CheckDlgButton(1010, BST_CHECKED);
+             Click(1010);
+         }},
+        {"Del", [&] { Click(1032); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        frame.SetMessageText("");
+        WriteFileBytes("brick.mtl", kBrickSavedOutside);
+        c.cause();
+        EXPECT_FLOAT_EQ(record->ambientIntensity, 0.75f);
+        EXPECT_FLOAT_EQ(record->bumpScale, 0.1f);
+        EXPECT_EQ(record->clampDiffuseMap, 0);
+        EXPECT_EQ(Text(1005), "0.75");
+        EXPECT_EQ(Text(1016), "8");
+        EXPECT_EQ(window.IsDlgButtonChecked(1010), 0u);
+        EXPECT_EQ(ReadFileBytes("brick_bak.mtl"), kBrickSavedOutside) << "the reload takes a new backup";
+        EXPECT_EQ(File(), Written()) << "the file's own values, in the editor's format";
+        EXPECT_EQ(frame.m_wndStatusBar.GetPaneText(0),
+                  "Material file \"brick.mtl\" was changed outside the editor: reloaded from it");
+    }
+    // what the editor wrote itself is written over as before
+    frame.SetMessageText("");
+    window.SetDlgItemText(1007, "0.9");
+    LoseFocus(1007);
+    EXPECT_FLOAT_EQ(record->bumpScale, 0.9f);
+    EXPECT_EQ(File(), Written());
+    EXPECT_EQ(frame.m_wndStatusBar.GetPaneText(0), "");
+    frame.DestroyWindow();
+}
+
+// Save Materials keeps a file saved outside as it stands and makes it the
+// saved state; the next refresh then shows it.
+TEST_F(MaterialWindowTest, SaveMaterialsKeepsAFileChangedOutside)
+{
+    window.SetDlgItemText(1005, "0.9");
+    LoseFocus(1005);
+    WriteFileBytes("brick.mtl", kBrickSavedOutside);
+    g_editorCore.SaveMaterials();
+    EXPECT_EQ(File(), kBrickSavedOutside);
+    EXPECT_EQ(ReadFileBytes("brick_bak.mtl"), kBrickSavedOutside);
+    window.UpdateFromMaterial();
+    EXPECT_EQ(Text(1005), "0.75");
 }

@@ -442,7 +442,9 @@ TEST_F(ShaderWindowTest, EachCommandWritesTheFile)
         {"delete stage", [&] { Click(1055); }},
     };
     for (const auto& [name, command] : commands) {
+        // as if the editor had written it: a file changed outside is reloaded instead
         WriteFileBytes("lava.mtl", "stale");
+        record->fileBytes = "stale";
         command();
         EXPECT_EQ(File(), Written()) << name;
         EXPECT_EQ(window.GetWindowText(), "Shaders") << name;
