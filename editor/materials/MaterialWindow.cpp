@@ -7,6 +7,7 @@
 #include "editor/app/SceneRecords.h"
 #include "editor/browse/BrowseImagesWindow.h"
 #include "editor/materials/ShaderWindow.h"
+#include "editor/materials/TextEditorCommand.h"
 #include "editor/materials/ValueText.h"
 #include "editor/uv/ObjectWindow.h"
 #include "editor/uv/ProjectionWindow.h"
@@ -19,7 +20,7 @@
 #include "render/Material.h"
 
 #include <cstdlib>
-#include <sstream>
+#include <filesystem>
 
 namespace {
 
@@ -102,21 +103,10 @@ Material* CurrentRuntimeMaterial()
     return object ? object->runtimeMaterial : nullptr;
 }
 
-// The editor to open a text file with: $VISUAL, else $EDITOR, else xdg-open.
-std::vector<std::string> TextEditorCommand()
+std::string Variable(const char* name)
 {
-    for (const char* variable : {"VISUAL", "EDITOR"}) {
-        const char* value = std::getenv(variable);
-        if (!value || !*value)
-            continue;
-        std::vector<std::string> words;
-        std::istringstream stream(value);
-        for (std::string word; stream >> word;)
-            words.push_back(word);
-        if (!words.empty())
-            return words;
-    }
-    return {"xdg-open"};
+    const char* value = std::getenv(name);
+    return value ? value : "";
 }
 
 void TakeEntry(MaterialRecord& record, const TextureEntry& entry, int slot)
@@ -337,9 +327,15 @@ void CMaterialWindow::OnMaterialInNotepad()
     Material* runtime = CurrentRuntimeMaterial();
     if (!runtime)
         return;
-    std::vector<std::string> command = TextEditorCommand();
-    command.push_back(ToPosixPath(runtime->name));
-    StartProcess(command, false);
+    const std::string file = std::filesystem::absolute(ToPosixPath(runtime->name)).lexically_normal().string();
+    std::string tried;
+    for (const TextEditorCommand& command :
+         TextEditorCommands(file, Variable("VISUAL"), Variable("EDITOR"), ProgramInstalled)) {
+        if (!command.arguments.empty() && StartProcess(command.arguments, false))
+            return;
+        tried += "\n" + command.description;
+    }
+    ShowEditorError("No text editor could be started for \"" + file + "\". Tried:" + tried);
 }
 
 void CMaterialWindow::OnDrawItem(int id, DRAWITEMSTRUCT* item)

@@ -4,6 +4,7 @@
 #include "platform/win32/WinPath.h"
 
 #include <QProcess>
+#include <QStandardPaths>
 
 bool StartProcess(const std::vector<std::string>& arguments, bool wait, DWORD* exitCode)
 {
@@ -29,4 +30,9 @@ bool StartProcess(const std::vector<std::string>& arguments, bool wait, DWORD* e
     if (exitCode)
         *exitCode = static_cast<DWORD>(process.exitCode());
     return process.exitStatus() == QProcess::NormalExit;
+}
+
+bool ProgramInstalled(const std::string& name)
+{
+    return !name.empty() && !QStandardPaths::findExecutable(ToQString(name)).isEmpty();
 }

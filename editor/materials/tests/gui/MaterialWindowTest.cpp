@@ -31,10 +31,12 @@
 #include <QWheelEvent>
 #include <QWidget>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -47,6 +49,30 @@ const std::string kBrickSavedOutside =
     MaterialFileText({"#Basic Material Properties", "{", "\tAMBIENT_INTENSITY = 0.75;", "\tBUMP_SCALE = 0.1;",
                       "\tSPECULAR_POWER = 8;", "\tDIFFUSE_MAP = walls\\brick;", "\tBUMP_MAP = walls\\brick_bump;",
                       "\tGLOSS_MAP = walls\\brick_gloss;", "}"});
+
+// An environment variable set for the lifetime, then put back.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::string& value) : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedVariable()
+    {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
 
 // The material window over one object whose material is brick.mtl beside
 // its backup.
@@ -575,4 +601,22 @@ TEST_F(MaterialWindowTest, SaveMaterialsKeepsAFileChangedOutside)
     EXPECT_EQ(ReadFileBytes("brick_bak.mtl"), kBrickSavedOutside);
     window.UpdateFromMaterial();
     EXPECT_EQ(Text(1005), "0.75");
+}
+
+// "Material in Notepad" that finds no editor to start says what it tried.
+TEST_F(MaterialWindowTest, NotepadThatStartsNothingSaysWhatItTried)
+{
+    const std::filesystem::path emptyBin = dir.Path() / "bin";
+    std::filesystem::create_directories(emptyBin);
+    ScopedVariable path("PATH", emptyBin.string());
+    ScopedVariable visual("VISUAL", (emptyBin / "missing-editor").string());
+    ScopedVariable editor("EDITOR", "vim");
+    boxes.Answer(IDOK);
+    Click(1024);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    const std::string file = (std::filesystem::current_path() / "brick.mtl").string();
+    EXPECT_EQ(boxes.Shown()[0].text, "No text editor could be started for \"" + file + "\". Tried:\n" +
+                                         (emptyBin / "missing-editor").string() +
+                                         "\nvim (needs a terminal emulator; none is installed)\nxdg-open");
+    EXPECT_EQ(boxes.Shown()[0].caption, "Error");
 }
