@@ -21,20 +21,20 @@ bool IsMarked(const SceneObject& record, int corner)
 // Per vertex: the corners that use it, and whether a marked corner is one of them.
 struct VertexUse {
     std::vector<std::uint32_t> uses;
-    std::vector<bool> selected;
+    std::vector<std::uint8_t> selected;
 };
 
 VertexUse UseOf(const SceneObject& record)
 {
-    VertexUse use{std::vector<std::uint32_t>(record.vertexCount, 0), std::vector<bool>(record.vertexCount, false)};
-    for (int c = 0; c < CornerCount(record); ++c) {
-        const int v = record.triangles[c];
-        if (v >= record.vertexCount)
-            continue;
-        ++use.uses[v];
-        if (IsMarked(record, c))
-            use.selected[v] = true;
-    }
+    VertexUse use{std::vector<std::uint32_t>(record.vertexCount, 0), std::vector<std::uint8_t>(record.vertexCount, 0)};
+    for (int t = 0; t < CornerCount(record) / 3; ++t)
+        for (int k = 0; k < 3; ++k) {
+            const int v = record.triangles[3 * t + k];
+            if (v >= record.vertexCount)
+                continue;
+            ++use.uses[v];
+            use.selected[v] |= record.faces[t].cornerMarks[k] != 0;
+        }
     return use;
 }
 

@@ -23,6 +23,7 @@ bool Closer(const MeshTexCoord& a, const MeshTexCoord& b, float radius)
 
 // Vertices by UV cell; cells are a little wider than the radius, so a
 // vertex closer than the radius lies in one of the nine cells around.
+// A hash table finds a cell; each cell lists its vertices in order of adding.
 class UvGridIndex {
 public:
     explicit UvGridIndex(float radius) : cell_(static_cast<double>(radius) * (1.0 + 1.0 / 1024)) {}
@@ -30,36 +31,92 @@ public:
     void Add(const MeshTexCoord& uv, std::uint32_t vertex)
     {
         if (std::isfinite(uv.u) && std::isfinite(uv.v))
-            entries_.push_back({CellOf(uv.u), CellOf(uv.v), vertex});
+            added_.push_back({CellOf(uv.u), CellOf(uv.v), vertex});
     }
-    void Sort() { std::sort(entries_.begin(), entries_.end()); }
-    void Clear() { entries_.clear(); }
+    // Groups what was added by cell; Add may not follow until Clear.
+    void Build()
+    {
+        std::size_t size = 16;
+        while (size < 2 * added_.size())
+            size *= 2;
+        table_.assign(size, kFree);
+        cellOfAdded_.resize(added_.size());
+        for (std::size_t i = 0; i < added_.size(); ++i) {
+            std::uint32_t& slot = table_[Slot(added_[i].x, added_[i].y)];
+            if (slot == kFree) {
+                slot = static_cast<std::uint32_t>(cells_.size());
+                cells_.push_back({added_[i].x, added_[i].y, 0, 0});
+            }
+            ++cells_[slot].count;
+            cellOfAdded_[i] = slot;
+        }
+        std::uint32_t first = 0;
+        for (Cell& cell : cells_) {
+            cell.first = first;
+            first += cell.count;
+            cell.count = 0;
+        }
+        vertices_.resize(added_.size());
+        for (std::size_t i = 0; i < added_.size(); ++i) {
+            Cell& cell = cells_[cellOfAdded_[i]];
+            vertices_[cell.first + cell.count++] = added_[i].vertex;
+        }
+    }
+    void Clear()
+    {
+        added_.clear();
+        cells_.clear();
+        table_.clear();
+    }
 
     template <typename Visit> void VisitAround(const MeshTexCoord& uv, Visit visit) const
     {
-        if (!std::isfinite(uv.u) || !std::isfinite(uv.v))
+        if (!std::isfinite(uv.u) || !std::isfinite(uv.v) || table_.empty())
             return;
         const std::int64_t x = CellOf(uv.u), y = CellOf(uv.v);
-        for (std::int64_t cx = x - 1; cx <= x + 1; ++cx) {
-            auto at = std::lower_bound(entries_.begin(), entries_.end(), Entry{cx, y - 1, 0});
-            for (; at != entries_.end() && at->x == cx && at->y <= y + 1; ++at)
-                visit(at->vertex);
-        }
+        for (std::int64_t cx = x - 1; cx <= x + 1; ++cx)
+            for (std::int64_t cy = y - 1; cy <= y + 1; ++cy) {
+                const std::uint32_t slot = table_[Slot(cx, cy)];
+                if (slot == kFree)
+                    continue;
+                const Cell& cell = cells_[slot];
+                for (std::uint32_t i = 0; i < cell.count; ++i)
+                    visit(vertices_[cell.first + i]);
+            }
     }
 
 private:
-    struct Entry {
+    static constexpr std::uint32_t kFree = 0xFFFFFFFFu;
+    struct Added {
         std::int64_t x, y;
         std::uint32_t vertex;
-        auto operator<=>(const Entry&) const = default;
+    };
+    struct Cell {
+        std::int64_t x, y;
+        std::uint32_t first, count;
     };
     std::int64_t CellOf(float value) const
     {
         return static_cast<std::int64_t>(std::clamp(std::floor(value / cell_), -kCellLimit, kCellLimit));
     }
+    // The table slot of cell (x, y), or the free slot where it would go.
+    std::size_t Slot(std::int64_t x, std::int64_t y) const
+    {
+        const std::size_t mask = table_.size() - 1;
+        const std::uint64_t hash = static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull ^
+                                   static_cast<std::uint64_t>(y) * 0xC2B2AE3D27D4EB4Full;
+        std::size_t at = static_cast<std::size_t>(hash ^ (hash >> 29)) & mask;
+        while (table_[at] != kFree && (cells_[table_[at]].x != x || cells_[table_[at]].y != y))
+            at = (at + 1) & mask;
+        return at;
+    }
 
     double cell_;
-    std::vector<Entry> entries_;
+    std::vector<Added> added_;
+    std::vector<std::uint32_t> table_; // cell index per slot, or kFree
+    std::vector<Cell> cells_;
+    std::vector<std::uint32_t> cellOfAdded_;
+    std::vector<std::uint32_t> vertices_; // grouped by cell
 };
 
 struct WeldState {
@@ -78,19 +135,21 @@ bool WeldProjection(const SceneObject& record, const MeshObjectLevel& lod, Trian
 {
     std::vector<std::int32_t> corners;
     std::vector<std::uint32_t> touched;
-    for (int c = 3 * range.first; c < 3 * range.end; ++c) {
-        const std::uint32_t v = record.triangles[c];
-        if (!record.faces[c / 3].cornerMarks[c % 3] || v >= static_cast<std::uint32_t>(record.vertexCount))
-            continue;
-        corners.push_back(c);
-        const std::uint32_t current = state.Find(v);
-        if (state.firstCorner[current] < 0) {
-            state.firstCorner[current] = c;
-            touched.push_back(current);
-            grid.Add(lod.texCoords[current], current);
+    for (int t = range.first; t < range.end; ++t)
+        for (int k = 0; k < 3; ++k) {
+            const int c = 3 * t + k;
+            const std::uint32_t v = record.triangles[c];
+            if (!record.faces[t].cornerMarks[k] || v >= static_cast<std::uint32_t>(record.vertexCount))
+                continue;
+            corners.push_back(c);
+            const std::uint32_t current = state.Find(v);
+            if (state.firstCorner[current] < 0) {
+                state.firstCorner[current] = c;
+                touched.push_back(current);
+                grid.Add(lod.texCoords[current], current);
+            }
         }
-    }
-    grid.Sort();
+    grid.Build();
     bool merged = false;
     std::vector<std::uint32_t> group;
     for (const std::int32_t c : corners) {
