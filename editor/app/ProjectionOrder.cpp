@@ -1,7 +1,6 @@
 #include "editor/app/ProjectionOrder.h"
 
 #include <algorithm>
-#include <numeric>
 
 std::vector<std::uint16_t> AssignProjectionIndices(std::span<const std::uint16_t> faceValues)
 {
@@ -21,34 +20,13 @@ std::vector<std::uint16_t> AssignProjectionIndices(std::span<const std::uint16_t
     return indices;
 }
 
-namespace {
-
-// Insertion sort while the positions are nearly in order, as they mostly
-// are; past a bound on the moves std::sort keeps the worst case O(m log m).
-void SortPositions(std::uint32_t* first, std::uint32_t* last)
-{
-    auto budget = static_cast<std::size_t>(8 * (last - first));
-    for (std::uint32_t* next = first + 1; next < last; ++next) {
-        const std::uint32_t position = *next;
-        std::uint32_t* place = next;
-        for (; place > first && place[-1] > position; --place)
-            *place = place[-1];
-        *place = position;
-        const auto moves = static_cast<std::size_t>(next - place);
-        if (moves > budget) {
-            std::sort(first, last);
-            return;
-        }
-        budget -= moves;
-    }
-}
-
-} // namespace
-
 // The sort takes the keys in rising order, and each key fills the segment
 // of positions its count gives: key k's step i puts the k-th key's i-th
 // smallest position at start[k] + i. What stood there moves to that
-// position, so a key not yet reached only trades a position for a later one.
+// position, so a key not yet reached only trades its smallest position for
+// a later one. By the time key k is reached, exactly its positions below
+// start[k] have been traded: its list holds those first, out of order, and
+// then its untouched positions, still rising; the steps take the two merged.
 std::vector<std::uint32_t> SelectionSortOrder(std::span<const std::uint16_t> keys)
 {
     const auto n = static_cast<std::uint32_t>(keys.size());
@@ -62,32 +40,48 @@ std::vector<std::uint32_t> SelectionSortOrder(std::span<const std::uint16_t> key
         start[k + 1] += start[k];
 
     // positions: per key, the positions that hold it, in the key's segment;
-    // entryOf[p]: where in `positions` position p is listed.
+    // at[p]: where in `positions` position p is listed, and the original
+    // position of what stands at p (side by side: a step reads and writes both).
+    struct Place {
+        std::uint32_t entry;
+        std::uint32_t origin;
+    };
     std::vector<std::uint32_t> positions(n);
-    std::vector<std::uint32_t> entryOf(n);
+    std::vector<Place> at(n);
     std::vector<std::uint32_t> filled(start.begin(), start.end() - 1);
     for (std::uint32_t p = 0; p < n; ++p) {
         const std::uint32_t entry = filled[keys[p]]++;
         positions[entry] = p;
-        entryOf[p] = entry;
+        at[p] = {entry, p};
+    }
+    // Per key, how many of its positions lie below its segment: those the steps of earlier keys trade.
+    std::vector<std::uint32_t> tradedCount(keyCount);
+    for (std::uint32_t k = 0; k < keyCount; ++k) {
+        const std::uint32_t* list = positions.data() + start[k];
+        const std::uint32_t* const end = list + (start[k + 1] - start[k]);
+        tradedCount[k] = static_cast<std::uint32_t>(std::lower_bound(list, end, start[k]) - list);
     }
 
-    std::vector<std::uint32_t> order(n);
-    std::iota(order.begin(), order.end(), 0u);
     for (std::uint32_t k = 0; k < keyCount; ++k) {
-        std::uint32_t* smallest = positions.data() + start[k];
-        std::uint32_t* const end = positions.data() + start[k + 1];
-        SortPositions(smallest, end);
-        for (std::uint32_t f = start[k]; smallest != end; ++smallest, ++f) {
-            const std::uint32_t from = *smallest;
+        std::uint32_t* traded = positions.data() + start[k];
+        std::uint32_t* const tradedEnd = traded + tradedCount[k];
+        std::uint32_t* untouched = tradedEnd;
+        std::uint32_t* const untouchedEnd = positions.data() + start[k + 1];
+        std::sort(traded, tradedEnd);
+        for (std::uint32_t f = start[k]; f < start[k + 1]; ++f) {
+            const bool takeTraded = untouched == untouchedEnd || (traded != tradedEnd && *traded < *untouched);
+            const std::uint32_t from = takeTraded ? *traded++ : *untouched++;
             if (from == f)
                 continue;
             // What stands at f has a later key; it now stands at `from`.
-            const std::uint32_t entry = entryOf[f];
-            positions[entry] = from;
-            entryOf[from] = entry;
-            std::swap(order[f], order[from]);
+            const Place here = at[f];
+            positions[here.entry] = from;
+            at[f].origin = at[from].origin;
+            at[from] = here;
         }
     }
+    std::vector<std::uint32_t> order(n);
+    for (std::uint32_t f = 0; f < n; ++f)
+        order[f] = at[f].origin;
     return order;
 }

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -40,8 +41,10 @@ std::uint32_t RandomColour()
     return red << 16 | green << 8 | blue;
 }
 
-// Face records in projection order; the mesh's triangles follow the same order.
-void BuildFaces(SceneObject& record, MeshObjectLevel& lod)
+// Face records in projection order; the mesh's triangles follow the same
+// order. Gives the number of triangles of each projection (their runs are
+// in projection order; every face of one has its value).
+std::vector<std::uint32_t> BuildFaces(SceneObject& record, MeshObjectLevel& lod)
 {
     const std::size_t faceCount = lod.faces.size();
     // Without a value per face every face has 0.
@@ -50,38 +53,45 @@ void BuildFaces(SceneObject& record, MeshObjectLevel& lod)
     const std::vector<std::uint16_t>& values = valued ? lod.faceValues : zeros;
     const std::vector<std::uint16_t> projections = AssignProjectionIndices(values);
     const std::vector<std::uint32_t> order = SelectionSortOrder(projections);
+    // Projections are numbered by first appearance: each new one is the next.
+    std::vector<std::uint32_t> sizes;
+    for (std::uint16_t projection : projections) {
+        if (projection == sizes.size())
+            sizes.push_back(0);
+        ++sizes[projection];
+    }
 
     record.faces = new FaceRecord[faceCount];
     std::vector<MeshTriangle> sorted(faceCount);
-    int projectionCount = 0;
-    for (std::size_t f = 0; f < faceCount; ++f) {
-        const std::uint32_t from = order[f];
-        FaceRecord& face = record.faces[f];
-        face.faceValue = values[from];
-        face.projectionIndex = projections[from];
-        face.fileIndex = from;
-        sorted[f] = lod.faces[from];
-        projectionCount = std::max(projectionCount, projections[from] + 1);
+    std::uint32_t f = 0;
+    for (std::size_t projection = 0; projection < sizes.size(); ++projection) {
+        const std::uint16_t value = values[order[f]];
+        for (const std::uint32_t end = f + sizes[projection]; f < end; ++f) {
+            const std::uint32_t from = order[f];
+            FaceRecord& face = record.faces[f];
+            face.faceValue = value;
+            face.projectionIndex = static_cast<std::uint16_t>(projection);
+            face.fileIndex = from;
+            sorted[f] = lod.faces[from];
+        }
     }
     lod.faces.swap(sorted);
     record.faceCount = static_cast<std::int32_t>(faceCount);
-    record.projectionCount = projectionCount;
+    record.projectionCount = static_cast<std::int32_t>(sizes.size());
+    return sizes;
 }
 
-// One record per run of equal projection indices, with a random colour.
-void BuildProjections(SceneObject& record)
+// One record per projection's run of triangles, with a random colour.
+void BuildProjections(SceneObject& record, const std::vector<std::uint32_t>& sizes)
 {
     record.projections = new ProjectionRecord[record.projectionCount];
-    int current = -1;
-    for (int f = 0; f < record.faceCount; ++f) {
-        if (f == 0 || record.faces[f].projectionIndex != record.faces[f - 1].projectionIndex) {
-            ProjectionRecord& projection = record.projections[++current];
-            projection.firstTriangle = static_cast<std::uint32_t>(f);
-            projection.triangleCount = 1;
-            projection.colour = RandomColour();
-        } else {
-            ++record.projections[current].triangleCount;
-        }
+    std::uint32_t first = 0;
+    for (int p = 0; p < record.projectionCount; ++p) {
+        ProjectionRecord& projection = record.projections[p];
+        projection.firstTriangle = first;
+        projection.triangleCount = sizes[p];
+        projection.colour = RandomColour();
+        first += sizes[p];
     }
 }
 
@@ -133,7 +143,7 @@ void AddSceneObject(EditorCore& core, int object)
     const int index = SceneObjectTable.count;
     SceneObject& record = SceneObjectTable.records[index];
     record.name = ObjectName(mesh, object);
-    BuildFaces(record, lod);
+    const std::vector<std::uint32_t> projectionSizes = BuildFaces(record, lod);
     record.triangles = lod.faces.empty() ? nullptr : lod.faces.data()->index;
     record.uvs = lod.texCoords.empty() ? nullptr : &lod.texCoords.data()->u;
     record.positions = lod.positions.empty() ? nullptr : &lod.positions.data()->x;
@@ -142,7 +152,7 @@ void AddSceneObject(EditorCore& core, int object)
     record.influenceCounts = new std::uint32_t[record.vertexCount]();
     record.meshObjectIndex = object;
     record.objectFlags = mesh.GetObjectFlags(object);
-    BuildProjections(record);
+    BuildProjections(record, projectionSizes);
     SetInfluenceCounts(record, lod);
     record.runtimeMaterial = mesh.GetObjectMaterial(object);
     AssignMaterial(core, index);

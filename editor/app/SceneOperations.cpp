@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -38,17 +39,26 @@ bool IsUnmapped(float u, float v)
     return u < kUnmappedUvLimit || v < kUnmappedUvLimit;
 }
 
+// Per vertex: 1 when it has a UV.
+std::vector<std::uint8_t> VerticesWithUv(const SceneObject& object)
+{
+    std::vector<std::uint8_t> withUv(static_cast<std::size_t>(std::max(object.vertexCount, 0)));
+    for (std::size_t v = 0; v < withUv.size(); ++v)
+        withUv[v] = !IsUnmapped(object.uvs[2 * v], object.uvs[2 * v + 1]);
+    return withUv;
+}
+
 // True when every corner of the projection's triangles has a UV.
-bool ProjectionIsMapped(const SceneObject& object, const ProjectionRecord& projection)
+bool ProjectionIsMapped(const SceneObject& object, const ProjectionRecord& projection,
+                        const std::vector<std::uint8_t>& withUv)
 {
     const int end = std::min<int>(projection.firstTriangle + projection.triangleCount, object.faceCount);
-    for (int t = projection.firstTriangle; t < end; ++t) {
+    for (int t = static_cast<int>(projection.firstTriangle); t < end; ++t)
         for (int k = 0; k < 3; ++k) {
-            const int vertex = object.triangles[3 * t + k];
-            if (vertex >= object.vertexCount || IsUnmapped(object.uvs[2 * vertex], object.uvs[2 * vertex + 1]))
+            const std::size_t vertex = object.triangles[3 * t + k];
+            if (vertex >= withUv.size() || !withUv[vertex])
                 return false;
         }
-    }
     return true;
 }
 
@@ -122,9 +132,11 @@ void EditorCore::MarkMappedProjections()
         const SceneObject& object = SceneObjectTable.records[i];
         if (object.flags & kSceneHeaderRow)
             continue;
+        const bool withGeometry = object.triangles && object.uvs;
+        const std::vector<std::uint8_t> withUv = withGeometry ? VerticesWithUv(object) : std::vector<std::uint8_t>();
         for (int p = 0; p < object.projectionCount; ++p) {
             ProjectionRecord& projection = object.projections[p];
-            const bool mapped = object.triangles && object.uvs && ProjectionIsMapped(object, projection);
+            const bool mapped = withGeometry && ProjectionIsMapped(object, projection, withUv);
             projection.flags = mapped ? kProjectionMapped : 0;
         }
     }
