@@ -81,7 +81,8 @@ public:
     {
         for (const Run& run : runs)
             if (!run.error_occurred)
-                seconds[run.benchmark_name()] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+                seconds[run.benchmark_name()] =
+                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
     }
     std::map<std::string, double> seconds;
 };
