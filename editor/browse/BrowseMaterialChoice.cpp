@@ -92,7 +92,7 @@ void DropMaterialIfUnused(int index, bool& asked)
             == IDYES)
             g_editorCore.SaveMaterials();
     }
-    PutBackMaterialBackup(BackupOf(row));
+    PutBackMaterialBackup(BackupOf(row), row.material ? row.material->fileBytes : std::nullopt);
     MaterialCache::Remove(old);
 }
 

@@ -117,7 +117,7 @@ bool RestoreMaterialBackup(const MaterialBackup& paths)
     return Copy(paths.backup, paths.file);
 }
 
-void PutBackMaterialBackup(const MaterialBackup& paths)
+void PutBackMaterialBackup(const MaterialBackup& paths, const std::optional<std::string>& known)
 {
     if (paths.file.empty())
         return;
@@ -125,7 +125,9 @@ void PutBackMaterialBackup(const MaterialBackup& paths)
         const std::optional<std::string> backup = ReadWhole(paths.backup);
         if (!backup)
             return;
-        if (ReadWhole(paths.file) != backup && !WriteWhole(paths.file, *backup))
+        const std::optional<std::string> file = ReadWhole(paths.file);
+        const bool editedOutside = known && file && file != known;
+        if (!editedOutside && file != backup && !WriteWhole(paths.file, *backup))
             return;
     }
     std::remove(paths.backup.c_str());

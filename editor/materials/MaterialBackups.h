@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 // A material file and its "_bak.mtl" backup, resolved to absolute POSIX
@@ -28,6 +29,9 @@ bool SaveMaterialBackup(const MaterialBackup& paths);
 bool RestoreMaterialBackup(const MaterialBackup& paths);
 // Release: the backup goes back over the file, keeping the file's mode bits
 // (nothing is written when they are equal), and is deleted; for a read-only
-// file it is only deleted. A backup that cannot be put back stays. Shows no
-// dialog and resolves no path, so it also runs during static destruction.
-void PutBackMaterialBackup(const MaterialBackup& paths);
+// file it is only deleted. A file that holds other bytes than the editor last
+// read or wrote (`known`, when it has any) was changed outside the editor and
+// keeps that edit: the backup is only deleted. A backup that cannot be put back
+// stays. Shows no dialog and resolves no path, so it also runs during static
+// destruction.
+void PutBackMaterialBackup(const MaterialBackup& paths, const std::optional<std::string>& known);

@@ -133,7 +133,7 @@ void EditorCore::ReleaseMesh()
         if ((object.flags & kSceneHeaderRow) || !record)
             continue;
         if (object.runtimeMaterial)
-            PutBackMaterialBackup(record->backup);
+            PutBackMaterialBackup(record->backup, record->fileBytes);
         ReleaseMaterialImages(*record);
         for (int k = 0; k < SceneObjectTable.count; ++k)
             if (SceneObjectTable.records[k].material == record)
@@ -172,7 +172,7 @@ void EditorCore::PutBackMaterialBackups()
 {
     ForEachMaterialObject([](SceneObject& object) {
         if (object.runtimeMaterial)
-            PutBackMaterialBackup(object.material->backup);
+            PutBackMaterialBackup(object.material->backup, object.material->fileBytes);
     });
 }
 

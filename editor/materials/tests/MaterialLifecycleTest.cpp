@@ -68,6 +68,7 @@ TEST_F(MaterialLifecycleTest, ReleaseRestoresUnsavedEditsKeepingTheModeAndRemove
     Open({"stone.mtl"});
     EXPECT_EQ(ReadFileBytes("stone_bak.mtl"), kStone);
     WriteFileBytes("stone.mtl", kEdited);
+    Record(0).fileBytes = kEdited; // as the editor's write-through leaves it
     ::chmod("stone.mtl", 0640);
     core.materialsChanged = 1;
     core.ReleaseMesh();
@@ -78,6 +79,17 @@ TEST_F(MaterialLifecycleTest, ReleaseRestoresUnsavedEditsKeepingTheModeAndRemove
     EXPECT_EQ(core.materialsChanged, 0);
     EXPECT_EQ(core.undoCounter, -1);
     EXPECT_EQ(core.undoTop, -1);
+}
+
+TEST_F(MaterialLifecycleTest, ReleaseKeepsAnEditMadeOutsideAndRemovesTheBackup)
+{
+    WriteFileBytes("stone.mtl", kStone);
+    Open({"stone.mtl"});
+    WriteFileBytes("stone.mtl", kEdited); // saved in a text editor, never read back
+    core.materialsChanged = 1;
+    core.ReleaseMesh();
+    EXPECT_EQ(ReadFileBytes("stone.mtl"), kEdited);
+    EXPECT_FALSE(Exists("stone_bak.mtl"));
 }
 
 TEST_F(MaterialLifecycleTest, SavedTextIsTheRecordsAndStaysThroughTheRelease)
@@ -202,6 +214,7 @@ TEST_F(MaterialLifecycleTest, AFailedWriteAtAnyStepLeavesTheMaterialWhole)
             [](MaterialLifecycleTest& t) {
                 t.Open({"stone.mtl"});
                 WriteFileBytes("stone.mtl", kEdited);
+                t.Record(0).fileBytes = kEdited;
             },
             [](MaterialLifecycleTest& t) { t.core.ReleaseMesh(); }, kEdited, kStone},
     };

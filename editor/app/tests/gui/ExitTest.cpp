@@ -2,6 +2,8 @@
 #include "editor/app/EditorApp.h"
 #include "editor/app/EditorRegistry.h"
 #include "editor/app/MainFrame.h"
+#include "editor/app/SceneRecords.h"
+#include "editor/materials/MaterialRecord.h"
 #include "effects/animation/AnimationPack.h"
 #include "foundation/RegistryKey.h"
 #include "platform/mfc/Resources.h"
@@ -24,6 +26,18 @@ namespace {
 // The game folder of the exit's own process.
 constexpr const char* kExitTestGameVariable = "DRAVOLINTH_EXIT_TEST_GAME";
 
+// An unsaved change of a material as the editor's write-through leaves it:
+// the file holds the bytes its record last wrote.
+void MarkUnsavedMaterialEdit(const std::filesystem::path& file)
+{
+    const std::string text = "changed and not saved";
+    WriteFileBytes(file, text);
+    for (int i = 0; i < SceneObjectTable.count; ++i)
+        if (MaterialRecord* record = SceneObjectTable.records[i].material)
+            if (std::filesystem::path(record->backup.file) == file)
+                record->fileBytes = text;
+}
+
 // The program's run in this process, as main() makes it: the pack, start-up
 // on the crate, an unsaved change of the crate's material, the main frame's
 // closing and the application's exit, then the process exit that runs every
@@ -43,7 +57,7 @@ constexpr const char* kExitTestGameVariable = "DRAVOLINTH_EXIT_TEST_GAME";
         g_theApp.m_arguments = {"Dravolinth2000", (game / "Models" / "crate.msh").string()};
         if (!g_theApp.InitInstance())
             code = 2;
-        WriteFileBytes(game / "Models" / "crate.mtl", "changed and not saved");
+        MarkUnsavedMaterialEdit(game / "Models" / "crate.mtl");
         if (CWnd* main = AfxGetMainWnd())
             main->OnClose();
         g_theApp.ExitInstance();
