@@ -30,6 +30,43 @@ function(project_library name)
   set_property(GLOBAL APPEND PROPERTY PROJECT_LIBRARIES ${name})
 endfunction()
 
+# What every test process finds in its environment, whatever the shell that
+# started ctest: Qt, EGL and SDL without a display or a sound device, and the
+# sanitizers' settings (which the shell's own can extend). The registry file
+# is the test program's own (testing/TestMain.cpp).
+set(PROJECT_TEST_ENVIRONMENT QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy EGL_PLATFORM=surfaceless)
+set(PROJECT_TEST_ENVIRONMENT_CHANGES DISPLAY=unset: WAYLAND_DISPLAY=unset:)
+if(SANITIZE)
+  list(APPEND PROJECT_TEST_ENVIRONMENT_CHANGES
+    ASAN_OPTIONS=string_prepend:detect_leaks=1:abort_on_error=1:
+    UBSAN_OPTIONS=string_prepend:print_stacktrace=1:halt_on_error=1:)
+endif()
+
+# project_test_properties(<label> <test>...)
+# The label and the test environment for tests made with add_test().
+function(project_test_properties label)
+  set_tests_properties(${ARGN} PROPERTIES LABELS ${label}
+    ENVIRONMENT "${PROJECT_TEST_ENVIRONMENT}"
+    ENVIRONMENT_MODIFICATION "${PROJECT_TEST_ENVIRONMENT_CHANGES}")
+endfunction()
+
+# The test environment for the tests that gtest_discover_tests() finds in
+# <exe> when ctest starts: a script that ctest runs after the discovery sets it
+# on the list of tests the discovery leaves in <exe>_TESTS.
+function(project_discovered_test_environment exe)
+  string(JOIN ";" environment ${PROJECT_TEST_ENVIRONMENT})
+  string(JOIN ";" changes ${PROJECT_TEST_ENVIRONMENT_CHANGES})
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${exe}_environment.cmake)
+  file(CONFIGURE OUTPUT ${script} @ONLY CONTENT [=[
+if(@exe@_TESTS)
+  set_tests_properties(${@exe@_TESTS} PROPERTIES
+    ENVIRONMENT [==[@environment@]==]
+    ENVIRONMENT_MODIFICATION [==[@changes@]==])
+endif()
+]=])
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+endfunction()
+
 # project_tests(<name> [DIR <subfolder>] [LIBS <targets>...])
 # One test program per test folder below the current folder (or its DIR):
 #   tests/      label unit        tests/gl/   label gl
@@ -55,7 +92,10 @@ function(project_tests name)
       continue()
     endif()
     add_executable(${exe} ${sources})
-    target_link_libraries(${exe} PRIVATE ${ARG_LIBS} testing GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${exe} PRIVATE ${ARG_LIBS} testing testing_main GTest::gtest GTest::gmock)
+    if(SANITIZE AND kind MATCHES "^(gl|gui)$")
+      target_link_libraries(${exe} PRIVATE testing_gl_driver)
+    endif()
     # Test code itself is compiled without optimisation: optimising the test
     # macros' expansions took most of a test file's build time. The
     # libraries under test keep their flags.
@@ -71,5 +111,6 @@ function(project_tests name)
       DISCOVERY_MODE PRE_TEST
       PROPERTIES LABELS ${kind}
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    project_discovered_test_environment(${exe})
   endforeach()
 endfunction()

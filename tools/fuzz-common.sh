@@ -3,6 +3,9 @@
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# Headless, and never the user's registry file.
+export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy EGL_PLATFORM=surfaceless
+export DRAVOLINTH_REGISTRY_FILE=$(mktemp -d)/registry.reg
 
 # The names of the built fuzz targets: fuzz/<name>.cpp became fuzz_<name>.
 fuzz_targets() {
