@@ -13,7 +13,11 @@ namespace {
 
 class LogChannelsTest : public ::testing::Test {
 protected:
-    void TearDown() override { CloseLogFiles(); }
+    void TearDown() override
+    {
+        CloseLogFiles();
+        SetMissingFilesLogName("log.msh"); // back to the start-up name, missing_files.log
+    }
     TempDir dir;
 };
 
@@ -88,7 +92,6 @@ TEST_F(LogChannelsTest, MissingFilesName)
     CloseLogFiles();
     LogMissingFile("m");
     EXPECT_EQ(ReadFileBytes("missing_files.b.tx"), "\nm");
-    SetMissingFilesLogName("missing_files.log");
 }
 
 TEST_F(LogChannelsTest, MissingFilesNameIsBoundedAndDeletesOldFile)
@@ -100,7 +103,6 @@ TEST_F(LogChannelsTest, MissingFilesNameIsBoundedAndDeletesOldFile)
     std::string longName(1000, 'n');
     SetMissingFilesLogName(longName.c_str());
     EXPECT_EQ(std::string(GetMissingFilesLogName()).size(), kMaxLogFileName);
-    SetMissingFilesLogName("missing_files.log");
 }
 
 TEST_F(LogChannelsTest, DeleteLogFilesRemovesNumberedCopies)

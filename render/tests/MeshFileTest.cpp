@@ -1,4 +1,5 @@
 #include "foundation/LogChannels.h"
+#include "foundation/NameTable.h"
 #include "render/Mesh.h"
 #include "render/MeshCache.h"
 #include "render/MeshFile.h"
@@ -20,6 +21,9 @@ using testing::HasSubstr;
 
 struct MeshFileTest : testing::Test {
     TempDir dir;
+    // An object name is saved as spelled when it was first interned, so every
+    // test starts from a fresh program's empty table.
+    MeshFileTest() { ObjectNameTable().RemoveAll(); }
     ~MeshFileTest() override { MeshCache::ReleaseAll(); }
 };
 

@@ -82,6 +82,11 @@ protected:
     }
     void TearDown() override
     {
+        // The application keeps the modifiers of the last key or click, which
+        // the view reads as the keys held down: a key released without any
+        // lets go of those a test's click held.
+        if (view && Widget())
+            QTest::keyRelease(Widget(), Qt::Key_Alt);
         if (view)
             view->DestroyWindow();
         view.reset();
