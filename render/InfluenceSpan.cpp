@@ -19,20 +19,22 @@ void ForEachSpan(std::span<const SkinRun> runs, std::span<const std::uint32_t> b
     for (const SkinRun& run : runs) {
         if (vertexBase >= vertexCount)
             break;
+        // Copies: emit's stores could alias the run.
         const int k = run.influenceCount;
+        const int count = run.vertexCount;
         for (int j = 0; j < k; ++j) {
             const std::uint32_t* bones = boneIndices.data() + entryBase + j;
             int t = 0;
-            while (t < run.vertexCount) {
+            while (t < count) {
                 const std::uint32_t bone = bones[t * k];
                 const int first = t;
-                for (++t; t < run.vertexCount && bones[t * k] == bone; ++t) {
+                for (++t; t < count && bones[t * k] == bone; ++t) {
                 }
                 emit(k - 1, bone, entryBase + j + first * k, t - first);
             }
         }
-        vertexBase += run.vertexCount;
-        entryBase += k * run.vertexCount;
+        vertexBase += count;
+        entryBase += k * count;
     }
 }
 

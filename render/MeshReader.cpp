@@ -4,6 +4,9 @@
 #include "platform/win32/StringCompare.h"
 #include "render/Mesh.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 MeshSystemRecord ReadRecordHeader(MeshElementReader& reader)
@@ -21,6 +24,34 @@ void CheckStringCount(MeshElementReader& reader, std::uint64_t count)
 }
 
 bool IsSystemChunk(const char* name) { return _stricmp(name, kMeshSystemChunk) == 0; }
+
+// Damaged unless every face's vertices are below vertexCount; the message names the first that is not.
+// The largest index is found without a branch per index, which the common case is faster for.
+void CheckFaceIndices(MeshElementReader& reader, const std::vector<MeshTriangle>& faces, std::uint32_t vertexCount)
+{
+    std::uint16_t largest = 0;
+    for (const MeshTriangle& face : faces)
+        largest = std::max({largest, face.index[0], face.index[1], face.index[2]});
+    if (faces.empty() || largest < vertexCount)
+        return;
+    for (const MeshTriangle& face : faces)
+        for (std::uint16_t index : face.index)
+            if (index >= vertexCount)
+                reader.Damaged("a face uses vertex %u of %u", index, vertexCount);
+}
+
+// Damaged unless every bone index names a node; the message names the first that does not.
+void CheckBoneIndices(MeshElementReader& reader, const std::vector<std::uint32_t>& bones, std::size_t nodeCount)
+{
+    std::uint32_t largest = 0;
+    for (std::uint32_t bone : bones)
+        largest = std::max(largest, bone);
+    if (bones.empty() || largest < nodeCount)
+        return;
+    for (std::uint32_t bone : bones)
+        if (bone >= nodeCount)
+            reader.Damaged("bone %u of %zu nodes", bone, nodeCount);
+}
 
 } // namespace
 
@@ -146,10 +177,7 @@ void Mesh::LoadObject(ChunkFile& file, int level, int object)
         reader.Skip(2);
     }
     reader.ReadArray(lod.faces, header.faceCount);
-    for (const MeshTriangle& face : lod.faces)
-        for (std::uint16_t index : face.index)
-            if (index >= vertices)
-                reader.Damaged("a face uses vertex %u of %u", index, header.vertexCount);
+    CheckFaceIndices(reader, lod.faces, header.vertexCount);
     reader.Skip();
     if (level == 0 && (flags & kMeshObjectRecord)) {
         MeshObjectRecord record;
@@ -192,9 +220,7 @@ void Mesh::LoadSkin(MeshElementReader& reader, int level, int object)
     if (lod.weights.size() != entries || lod.boneIndices.size() != entries)
         reader.Damaged("%zu weights and %zu bone indices for %llu influences", lod.weights.size(),
                        lod.boneIndices.size(), static_cast<unsigned long long>(entries));
-    for (std::uint32_t bone : lod.boneIndices)
-        if (bone >= nodes_.size())
-            reader.Damaged("bone %u of %zu nodes", bone, nodes_.size());
+    CheckBoneIndices(reader, lod.boneIndices, nodes_.size());
     BuildBonePalette(level, object);
     BuildInfluenceSpans(level, object);
 }

@@ -163,14 +163,15 @@ template <bool kPositions, bool kNormals> void SkinRuns(const MeshObjectLevel& l
 void Mesh::BuildBonePalette(int level, int object)
 {
     MeshObjectLevel& lod = Object(level, object);
-    std::vector<bool> used(nodes_.size(), false);
+    std::vector<std::uint8_t> used(nodes_.size(), 0);
     int covered = 0;
     std::size_t entry = 0;
     for (const SkinRun& run : lod.runs) {
         if (covered >= lod.vertexCount)
             break;
-        for (std::size_t n = 0; n < static_cast<std::size_t>(run.vertexCount) * run.influenceCount; ++n)
-            used[lod.boneIndices[entry++]] = true;
+        const std::size_t end = entry + static_cast<std::size_t>(run.vertexCount) * run.influenceCount;
+        for (; entry < end; ++entry)
+            used[lod.boneIndices[entry]] = 1;
         covered += run.vertexCount;
     }
     lod.paletteMap.assign(nodes_.size(), -1);
