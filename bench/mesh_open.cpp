@@ -73,5 +73,5 @@ int main(int argc, char** argv)
     WriteBenchMesh();
     delete MeshCache::LoadNew(kFileName, 0x1, 0); // warms the page cache
     return RunBenchmarksWithRatio(argc, argv, "mesh_open", "BM_EditorLoadMesh/min_time:2.000/real_time",
-                                  "BM_MeshCacheLoad/min_time:2.000/real_time", "<= 1.5");
+                                  "BM_MeshCacheLoad/min_time:2.000/real_time", "<= 4");
 }

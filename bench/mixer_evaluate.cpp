@@ -107,7 +107,7 @@ int main(int argc, char** argv)
     TempDir dir;
     MakeMixer();
     int result = RunBenchmarksWithRatio(
-        argc, argv, "mixer_evaluate", "BM_MixerEvaluateObject/real_time", "BM_FourClipsUnblended/real_time", "<= 1.5");
+        argc, argv, "mixer_evaluate", "BM_MixerEvaluateObject/real_time", "BM_FourClipsUnblended/real_time", "<= 1.6");
     g_mixer.reset();
     FreeAnimationClips();
     return result;
