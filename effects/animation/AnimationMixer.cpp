@@ -86,16 +86,16 @@ void AnimationMixer::ReadWeightFile()
         WarningBox("Some bones in %s have sum weigths in parts diffent as 1.00\n(%s)", fileName, badSums.c_str());
 }
 
-AnimationMixer* AnimationMixer::Read(ChunkFile& file)
+AnimationMixer* AnimationMixer::Read(ChunkFile& file, int depth)
 {
-    AnimationClip* templateClip = ReadClipReference(file);
+    AnimationClip* templateClip = ReadClipReference(file, depth + 1);
     char weightFile[kMaxWeightFileName + 1];
     bool ok = ReadTextElement(file, weightFile, kMaxWeightFileName);
     std::uint32_t count = 0;
     ok = ReadValueElement(file, count) && ok;
     std::vector<WeightChannel*> channels;
     for (std::uint32_t k = 0; k < count; ++k) {
-        WeightChannel* channel = ReadWeightChannel(file);
+        WeightChannel* channel = ReadWeightChannel(file, depth + 1);
         if (!channel)
             break;
         channels.push_back(channel);

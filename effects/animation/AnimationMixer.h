@@ -19,9 +19,10 @@ public:
     AnimationMixer(const AnimationMixer&) = delete;
     AnimationMixer& operator=(const AnimationMixer&) = delete;
 
-    // The template reference, the weight file name, then the channels.
-    // Null (its elements consumed) when the template reference is empty.
-    static AnimationMixer* Read(ChunkFile& file);
+    // The template reference, the weight file name, then the channels, read
+    // as references inside depth + 1 mixers. Null (its elements consumed) when
+    // the template reference is empty.
+    static AnimationMixer* Read(ChunkFile& file, int depth);
 
     bool Write(ChunkFile& file) override;
     int GetObjectCount() const override { return template_->GetObjectCount(); }

@@ -30,7 +30,11 @@ void FreeAnimationClips();
 
 // A clip reference in a stream: u32 type, then the kind's own elements.
 bool WriteClipReference(ChunkFile& file, AnimationClip* clip);
-// Null for type 0, an unknown type or a reference that does not fit.
-AnimationClip* ReadClipReference(ChunkFile& file);
+// Mixers hold clip references in their template and channels; a mixer inside
+// this many mixers is refused, and with it every reference around it.
+constexpr int kMaxMixerNesting = 16;
+// Null for type 0, an unknown type, a reference that does not fit or a mixer
+// nested too deep. `depth`: the mixers around the reference.
+AnimationClip* ReadClipReference(ChunkFile& file, int depth = 0);
 // The 1-byte shared flag and the name (at most 511 characters and the NUL).
 KeyframeAnimation* ReadKeyframeReference(ChunkFile& file);

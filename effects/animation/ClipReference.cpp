@@ -21,7 +21,7 @@ bool WriteClipReference(ChunkFile& file, AnimationClip* clip)
     return clip->Write(file);
 }
 
-AnimationClip* ReadClipReference(ChunkFile& file)
+AnimationClip* ReadClipReference(ChunkFile& file, int depth)
 {
     std::uint32_t type = kClipTypeNone;
     if (!ReadValueElement(file, type))
@@ -30,7 +30,7 @@ AnimationClip* ReadClipReference(ChunkFile& file)
     case kClipTypeKeyframe:
         return ReadKeyframeReference(file);
     case kClipTypeMixer:
-        return AnimationMixer::Read(file);
+        return depth < kMaxMixerNesting ? AnimationMixer::Read(file, depth) : nullptr;
     default:
         return nullptr;
     }

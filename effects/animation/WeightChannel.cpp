@@ -161,9 +161,9 @@ int CountFreeWeightChannels(WeightChannelKind kind)
     return n;
 }
 
-WeightChannel* ReadWeightChannel(ChunkFile& file)
+WeightChannel* ReadWeightChannel(ChunkFile& file, int depth)
 {
-    AnimationClip* clip = ReadClipReference(file);
+    AnimationClip* clip = ReadClipReference(file, depth);
     std::uint32_t kind = 0;
     if (!ReadValueElement(file, kind) || (kind != kFadeEnvelopeChannel && kind != kWeightRampChannel)) {
         if (clip)

@@ -39,7 +39,7 @@ public:
 protected:
     virtual void WriteOwnFields(ChunkFile& file) const = 0;
     virtual bool ReadOwnFields(ChunkFile& file) = 0;
-    friend WeightChannel* ReadWeightChannel(ChunkFile& file);
+    friend WeightChannel* ReadWeightChannel(ChunkFile& file, int depth);
 
 private:
     int CountClipObjects() const;
@@ -94,5 +94,6 @@ void FreeWeightChannel(WeightChannel* channel);
 // Deletes both free lists.
 void DeleteFreeWeightChannels();
 int CountFreeWeightChannels(WeightChannelKind kind);
-// Null (nothing left allocated) for an unknown kind or missing elements.
-WeightChannel* ReadWeightChannel(ChunkFile& file);
+// Null (nothing left allocated) for an unknown kind or missing elements. The
+// channel's clip reference is read inside `depth` mixers.
+WeightChannel* ReadWeightChannel(ChunkFile& file, int depth);

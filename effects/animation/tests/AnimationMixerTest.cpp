@@ -407,4 +407,52 @@ TEST_F(AnimationMixerTest, StreamReaderRefusesWhatDoesNotFit)
     EXPECT_EQ(skeleton->GetReferenceCount(), 1 + 2); // the two readable mixers' templates
 }
 
+// Mixers whose template is the next mixer, the last one's the skeleton.
+std::vector<std::string> NestedMixerElements(int mixers)
+{
+    std::vector<std::string> e(static_cast<std::size_t>(mixers), U32Bytes(kClipTypeMixer));
+    e.insert(e.end(), {U32Bytes(kClipTypeKeyframe), std::string(1, '\1'), TextElement("skeleton.ani")});
+    for (int k = 0; k < mixers; ++k)
+        e.insert(e.end(), {TextElement("parts.txt"), U32Bytes(0)});
+    e.push_back(U32Bytes(0xEE));
+    return e;
+}
+
+TEST_F(AnimationMixerTest, NestedMixersAreReadUpToTheLimit)
+{
+    struct Case {
+        int mixers;
+        std::vector<std::string> elements;
+        bool readable;
+    } cases[] = {
+        {1, NestedMixerElements(1), true},
+        {kMaxMixerNesting, NestedMixerElements(kMaxMixerNesting), true},
+        {kMaxMixerNesting + 1, NestedMixerElements(kMaxMixerNesting + 1), false},
+        // 80 KB of mixer types alone overflowed the stack.
+        {20000, std::vector<std::string>(20000, U32Bytes(kClipTypeMixer)), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mixers);
+        WriteFileBytes("m.chk", MakeChunkFileBytes({{"refs", -1, c.elements}}));
+        ChunkFile in("m.chk", kChunkFileRead);
+        ASSERT_TRUE(in.FindChunk("refs", -1, kIterateNone));
+        AnimationClip* clip = ReadClipReference(in);
+        ASSERT_EQ(clip != nullptr, c.readable);
+        if (!clip) {
+            EXPECT_EQ(skeleton->GetReferenceCount(), 1);
+            continue;
+        }
+        std::uint32_t marker = 0;
+        in.ReadNextElement(&marker, 4);
+        EXPECT_EQ(marker, 0xEEu);
+        // A mixer leaves its template to its owner: the chain is deleted here.
+        int depth = 0;
+        for (; clip->GetType() == kClipTypeMixer; ++depth)
+            clip = std::unique_ptr<AnimationMixer>(static_cast<AnimationMixer*>(clip))->GetTemplate();
+        EXPECT_EQ(depth, c.mixers);
+        EXPECT_EQ(clip, skeleton);
+        clip->Release();
+    }
+}
+
 } // namespace
