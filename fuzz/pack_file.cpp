@@ -3,6 +3,7 @@
 #include "effects/animation/AnimationPack.h"
 #include "effects/animation/KeyframeAnimation.h"
 
+#include "foundation/LogChannels.h"
 #include "fuzz/clip_exercise.h"
 #include "platform/win32/Debugger.h"
 #include "testing/FuzzScratchFile.h"
@@ -10,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -29,5 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         pack.FindClip(pack.GetClipName(i));
     }
     pack.GetText(0);
+    // Each refused clip logs a line.
+    CloseLogFiles();
+    std::remove("!.log");
     return 0;
 }

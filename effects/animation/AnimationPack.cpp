@@ -87,9 +87,15 @@ bool AnimationPack::RecordAgrees(const PackClipRecord& record)
     if (!inPool(record.nameEntry, namePool_->GetEntryCount()) || !inPool(record.typeEntry, typePool_->GetEntryCount()) ||
         !inPool(record.parentEntry, parentPool_->GetEntryCount()))
         return false;
-    return GetNameEntry(static_cast<int>(record.nameEntry)).size() == record.nameCount &&
-        GetTypeEntry(static_cast<int>(record.typeEntry)).size() == record.objectCount &&
-        GetParentEntry(static_cast<int>(record.parentEntry)).size() == record.objectCount;
+    const std::vector<std::uint16_t>& names = GetNameEntry(static_cast<int>(record.nameEntry));
+    const std::vector<std::uint16_t>& parents = GetParentEntry(static_cast<int>(record.parentEntry));
+    return names.size() == record.nameCount && GetTypeEntry(static_cast<int>(record.typeEntry)).size() == record.objectCount &&
+        parents.size() == record.objectCount && HoldsTexts(names) && HoldsTexts(parents);
+}
+
+bool AnimationPack::HoldsTexts(const std::vector<std::uint16_t>& offsets) const
+{
+    return std::all_of(offsets.begin(), offsets.end(), [this](std::uint16_t offset) { return GetText(offset) != nullptr; });
 }
 
 const char* AnimationPack::GetText(std::uint16_t offset) const

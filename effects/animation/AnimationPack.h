@@ -72,6 +72,8 @@ private:
     };
 
     bool RecordAgrees(const PackClipRecord& record);
+    // Every offset has its text in the name block.
+    bool HoldsTexts(const std::vector<std::uint16_t>& offsets) const;
     void WriteClipKeys(int i, const KeyframeAnimation& clip);
 
     PackStringList clipNames_;

@@ -28,8 +28,8 @@ class KeyframeAnimation : public AnimationClip {
 public:
     // Reads an .ani file; a file that does not open gives an empty clip.
     KeyframeAnimation(const char* fileName, std::uint8_t shared);
-    // Clip i of the pack; empty when its record or keys are missing or do
-    // not fit together.
+    // Clip i of the pack; empty, with a refusal logged, when its record or
+    // keys are missing or do not fit together.
     KeyframeAnimation(AnimationPack& pack, int i, std::uint8_t shared);
     // Unlinks the clip from the cache.
     ~KeyframeAnimation() override;
@@ -100,6 +100,8 @@ public:
     const char* GetSystemText() const { return systemText_ ? systemText_->c_str() : nullptr; }
     const std::vector<std::string>& GetSystemStrings() const { return systemStrings_; }
     std::uint32_t GetNameHash(int i) const { return nameHashes_[i]; }
+    // Why a damaged pack clip was left empty; empty for every other clip.
+    const std::string& GetRefusal() const { return refusal_; }
 
     int GetKeyCount(KeyTrack track, int i) const { return keyCounts_[track][i]; }
     const float* GetKeyTimes(KeyTrack track, int i) const { return keyTimes_[track][i]; }
@@ -158,4 +160,5 @@ private:
     std::vector<std::unique_ptr<SoundTrackEvent>> soundEvents_;
     std::vector<std::unique_ptr<NamedTrackEvent>> namedEvents_;
     BatchAllocator keyMemory_{10};
+    std::string refusal_;
 };

@@ -7,6 +7,7 @@
 #include "effects/animation/PackKeys.h"
 
 #include "foundation/ChunkFile.h"
+#include "foundation/LogChannels.h"
 
 #include <string>
 
@@ -15,7 +16,7 @@ namespace {
 constexpr std::uint32_t kMeshInfoMask = 0x12000;
 constexpr KeyTrack kClipTracks[3] = {kScaleTrack, kRotationTrack, kTranslationTrack};
 
-NameHandle InternText(const char* text) { return ObjectNameTable().AddName(text ? text : ""); }
+NameHandle InternText(const char* text) { return ObjectNameTable().AddName(text); }
 
 } // namespace
 
@@ -23,9 +24,14 @@ KeyframeAnimation::KeyframeAnimation(AnimationPack& pack, int i, std::uint8_t sh
 {
     AddName(pack.GetClipName(i));
     const PackClipRecord* record = pack.LoadClipRecord(i);
-    if (!record || !ReadPackKeyBlock(pack, i, record->objectCount))
+    if (record && ReadPackKeyBlock(pack, i, record->objectCount)) {
+        TakePackRecord(pack, *record);
         return;
-    TakePackRecord(pack, *record);
+    }
+    const ChunkFile* file = pack.GetChunkFile();
+    refusal_ = std::string("Animation pack ") + (file ? file->GetFileName() : "") + ": clip " + pack.GetClipName(i) +
+        " is damaged and stays empty";
+    LogError("%s", refusal_.c_str());
 }
 
 bool KeyframeAnimation::ReadPackKeyBlock(AnimationPack& pack, int i, std::uint32_t objectCount)
@@ -106,7 +112,7 @@ void KeyframeAnimation::TakePackRecord(AnimationPack& pack, const PackClipRecord
     for (int j = 0; j < objectCount_; ++j) {
         objectFlags_[j] = flags[j] & ~kMeshInfoMask;
         const char* parent = pack.GetText(parents[j]);
-        parentIds_[j] = parent && *parent ? InternText(parent) : kNoName;
+        parentIds_[j] = *parent ? InternText(parent) : kNoName;
     }
     for (std::uint16_t offset : pack.GetNameEntry(static_cast<int>(record.nameEntry)))
         nameIds_.push_back(InternText(pack.GetText(offset)));

@@ -134,17 +134,38 @@ TEST_F(PackFileTest, EachDamagedFieldGivesAnEmptyClip)
         {"interval elements missing", [key](Chunks& c) { key(c).resize(9); }},
         {"record chunk missing", remove("attr0")},
         {"key chunk missing", remove("key0")},
+        {"object name offset outside the name block",
+            [](Chunks& c) { FindFixtureChunk(c, "name_array")->elements[0] = BytesOfValue<std::uint16_t>(6); }},
+        {"parent name offset outside the name block",
+            [](Chunks& c) { FindFixtureChunk(c, "parent_array")->elements[0] = BytesOfValue<std::uint16_t>(0xFFFF); }},
+        {"object name without its NUL in the block",
+            [](Chunks& c) { FindFixtureChunk(c, "text")->elements[2] = std::string("\0bone", 5); }},
+        {"no name block", [](Chunks& c) { FindFixtureChunk(c, "text")->elements.resize(2); }},
     };
     for (const Case& c : cases) {
         Chunks chunks = ValidPackChunks();
         c.damage(chunks);
         auto pack = Open(chunks);
+        CloseLogFiles();
+        std::filesystem::remove("!.log");
         KeyframeAnimation clip(*pack, 0, 0);
         EXPECT_EQ(clip.GetObjectCount(), 0) << c.what;
         EXPECT_EQ(clip.GetParticleEventCount(), 0) << c.what;
         EXPECT_EQ(clip.GetSystemText(), nullptr) << c.what;
         EXPECT_STREQ(clip.GetString(0), "c.ani") << c.what;
+        // One line naming the pack and the clip.
+        const std::string refusal = "Animation pack fixture.pck: clip c.ani is damaged and stays empty";
+        EXPECT_EQ(clip.GetRefusal(), refusal) << c.what;
+        CloseLogFiles();
+        EXPECT_EQ(ReadFileBytes("!.log"), "\n" + refusal) << c.what;
     }
+
+    // An undamaged clip logs nothing.
+    CloseLogFiles();
+    std::filesystem::remove("!.log");
+    auto pack = Open(ValidPackChunks());
+    EXPECT_EQ(KeyframeAnimation(*pack, 0, 0).GetRefusal(), "");
+    EXPECT_FALSE(std::filesystem::exists("!.log"));
 }
 
 TEST_F(PackFileTest, AMissingRecordStaysMissing)
@@ -158,20 +179,15 @@ TEST_F(PackFileTest, AMissingRecordStaysMissing)
     EXPECT_EQ(KeyframeAnimation(*pack, 0, 0).GetObjectCount(), 0);
 }
 
-TEST_F(PackFileTest, TextsOutsideTheNameBlockCountAsEmpty)
+TEST_F(PackFileTest, TextsOutsideTheNameBlockAreNone)
 {
     std::vector<FixtureChunk> chunks = ValidPackChunks();
     FindFixtureChunk(chunks, "text")->elements[2] = std::string("\0bone", 5);
-    FindFixtureChunk(chunks, "parent_array")->elements[0] = BytesOfValue<std::uint16_t>(1);
     auto pack = Open(chunks);
     EXPECT_STREQ(pack->GetText(0), "");
     EXPECT_EQ(pack->GetText(1), nullptr); // no NUL before the block ends
     EXPECT_EQ(pack->GetText(5), nullptr);
     EXPECT_EQ(pack->GetText(0xFFFF), nullptr);
-    KeyframeAnimation clip(*pack, 0, 0);
-    ASSERT_EQ(clip.GetObjectCount(), 1);
-    EXPECT_STREQ(clip.GetObjectName(0), "");
-    EXPECT_EQ(clip.GetParentNameId(0), kNoName);
 
     std::erase_if(chunks, [](const FixtureChunk& c) { return c.name == "text"; });
     EXPECT_EQ(Open(chunks)->GetText(0), nullptr);
