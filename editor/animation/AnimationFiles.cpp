@@ -2,6 +2,8 @@
 
 #include "editor/app/AutoFocusOff.h"
 #include "editor/app/EditorCore.h"
+#include "editor/app/EditorMessages.h"
+#include "editor/app/FatalRefusal.h"
 #include "editor/app/MeshCalls.h"
 #include "effects/animation/AnimationManager.h"
 #include "effects/animation/ClipCache.h"
@@ -12,6 +14,8 @@
 #include "platform/win32/MessageBox.h"
 #include "render/Mesh.h"
 
+#include <memory>
+#include <optional>
 #include <strings.h>
 
 namespace {
@@ -48,6 +52,20 @@ bool ClipFitsMesh(const AnimationClip& clip, const Mesh& mesh)
     return true;
 }
 
+// The clip at the path, read afresh; null, with the message shown, when its
+// file or pack record is damaged.
+std::unique_ptr<KeyframeAnimation> ReadClipReportingRefusal(const char* path)
+{
+    std::unique_ptr<KeyframeAnimation> clip;
+    std::optional<std::string> refusal = RunRefusingFatalErrors([&] { clip = MakeAnimationClip(path, 0); });
+    if (!refusal && !clip->GetRefusal().empty())
+        refusal = clip->GetRefusal();
+    if (!refusal)
+        return clip;
+    ShowEditorError(*refusal);
+    return nullptr;
+}
+
 } // namespace
 
 bool EditorCore::AttachAnimation(const char* path)
@@ -55,8 +73,14 @@ bool EditorCore::AttachAnimation(const char* path)
     if (!mesh || !animationManager)
         return false;
     meshReady = 0;
+    // A damaged file leaves the attached animation as it was.
+    std::unique_ptr<KeyframeAnimation> clip = ReadClipReportingRefusal(path);
+    if (!clip) {
+        meshReady = 1;
+        return false;
+    }
     ReleaseAnimation(*this);
-    animationClip = LoadAnimationClip(path, 0);
+    animationClip = CacheAnimationClip(std::move(clip));
     const bool fits = ClipFitsMesh(*animationClip, *mesh);
     if (fits) {
         AnimationClip* clip = animationClip;
@@ -76,6 +100,7 @@ bool EditorCore::AttachAnimation(const char* path)
         animationClip = nullptr;
         g_animationDlg.FillTree();
     }
+    animationLoaded = fits;
     meshReady = 1;
     return fits;
 }
@@ -106,7 +131,7 @@ void CAnimationDlg::OnOpenAnimation()
             SetCurrentDirectoryA(core.oneDirectory ? core.meshFolder.c_str() : core.gameFolder.c_str());
             const std::string path = dialog.GetPathName();
             lastAnimationFolder = FolderOf(path);
-            core.animationLoaded = core.AttachAnimation(path.c_str());
+            core.AttachAnimation(path.c_str());
         }
     }
     SetCurrentDirectoryA(core.gameFolder.c_str());
@@ -133,7 +158,7 @@ void CAnimationDlg::OnSaveAnimationAs()
     const std::string path = dialog.GetPathName();
     if (!WriteClip(path, "Dravolinth 2000"))
         return;
-    core.animationLoaded = core.AttachAnimation(path.c_str());
+    core.AttachAnimation(path.c_str());
     lastAnimationFolder = FolderOf(path);
 }
 

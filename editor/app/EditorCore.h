@@ -150,6 +150,8 @@ public:
 
     // Attaches the clip at the path to the mesh when every mesh object has
     // exactly one clip object of its name; says so and attaches none otherwise.
+    // A damaged file is refused with the reader's message and changes nothing.
+    // Sets animationLoaded; true when the clip is attached.
     bool AttachAnimation(const char* path);
 
     // Picture output: the changed textures into their files; the current

@@ -2,6 +2,7 @@
 
 #include "editor/app/EditorMessages.h"
 #include "editor/app/EditorRegistry.h"
+#include "editor/app/FatalRefusal.h"
 #include "editor/app/MeshCalls.h"
 #include "editor/app/SceneBuilding.h"
 #include "editor/app/SceneRecords.h"
@@ -9,7 +10,6 @@
 #include "editor/materials/MaterialWindow.h"
 #include "editor/uv/ObjectWindow.h"
 #include "foundation/FileStream.h"
-#include "foundation/LogChannels.h"
 #include "foundation/RegistryKey.h"
 #include "platform/win32/StringCompare.h"
 #include "platform/win32/WinPath.h"
@@ -24,31 +24,16 @@ namespace {
 
 constexpr int kMaterialEditorCheckBox = 1080;
 
-// Thrown by the fatal handler while the editor opens a mesh.
-struct MeshRefused {
-    std::string message;
-};
-
-void ThrowRefusal(const char* message)
-{
-    // The shared message starts with the log's line break.
-    throw MeshRefused{message[0] == '\n' ? message + 1 : message};
-}
-
 // The cached mesh; a file the reader refuses shows the reader's message and
 // gives null instead of ending the program.
 Mesh* LoadMeshReportingRefusal(const char* path)
 {
-    const FatalErrorCallback previous = SetFatalErrorCallback(ThrowRefusal);
-    try {
-        Mesh* mesh = MeshCache::FindOrLoad(path, kMeshLoadEditorData | kMeshLoadMaterials, 2);
-        SetFatalErrorCallback(previous);
-        return mesh;
-    } catch (const MeshRefused& refusal) {
-        SetFatalErrorCallback(previous);
-        ShowEditorError(refusal.message);
-        return nullptr;
-    }
+    Mesh* mesh = nullptr;
+    const std::optional<std::string> refusal = RunRefusingFatalErrors(
+        [&] { mesh = MeshCache::FindOrLoad(path, kMeshLoadEditorData | kMeshLoadMaterials, 2); });
+    if (refusal)
+        ShowEditorError(*refusal);
+    return mesh;
 }
 
 bool IsStartFolderParticleMesh(const char* path)

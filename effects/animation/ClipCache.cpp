@@ -70,23 +70,34 @@ KeyframeAnimation* LoadAnimationClip(const char* name, std::uint8_t shared)
     if (KeyframeAnimation* hit = FindAnimationClip(name, shared))
         return hit;
     const std::string normalized = Normalized(name);
-    const bool changed = normalized != name;
-    if (changed) {
+    if (normalized != name) {
         if (KeyframeAnimation* hit = FindAnimationClip(normalized.c_str(), shared)) {
             hit->AddName(name);
             return hit;
         }
     }
-    KeyframeAnimation* clip = nullptr;
+    return CacheAnimationClip(MakeAnimationClip(name, shared));
+}
+
+std::unique_ptr<KeyframeAnimation> MakeAnimationClip(const char* name, std::uint8_t shared)
+{
+    const std::string normalized = Normalized(name);
+    std::unique_ptr<KeyframeAnimation> clip;
     const int packed = FileExists(name) ? -1 : GetAnimationPack().FindClip(normalized.c_str());
     if (packed >= 0)
-        clip = new KeyframeAnimation(GetAnimationPack(), packed, shared);
+        clip = std::make_unique<KeyframeAnimation>(GetAnimationPack(), packed, shared);
     else
-        clip = new KeyframeAnimation(normalized.c_str(), shared);
-    if (changed)
+        clip = std::make_unique<KeyframeAnimation>(normalized.c_str(), shared);
+    if (normalized != name)
         clip->AddName(name);
+    return clip;
+}
+
+KeyframeAnimation* CacheAnimationClip(std::unique_ptr<KeyframeAnimation> made)
+{
+    KeyframeAnimation* clip = made.release();
     ClipCache::Link(clip);
-    if (shared)
+    if (clip->IsShared())
         ClipCache::AddReference(clip, 1);
     return clip;
 }

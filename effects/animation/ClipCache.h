@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 
 class AnimationClip;
 class ChunkFile;
@@ -20,6 +21,10 @@ private:
 // The cached clip of that name and shared flag, else a new one: read from the
 // file, else from the animation pack, else empty. Shared clips are counted.
 KeyframeAnimation* LoadAnimationClip(const char* name, std::uint8_t shared);
+// A new clip of that name as LoadAnimationClip makes it, outside the cache.
+std::unique_ptr<KeyframeAnimation> MakeAnimationClip(const char* name, std::uint8_t shared);
+// Links the clip into the cache (counting a shared one's first user); returns it.
+KeyframeAnimation* CacheAnimationClip(std::unique_ptr<KeyframeAnimation> clip);
 // Names compare without regard to case; a shared hit is counted.
 KeyframeAnimation* FindAnimationClip(const char* name, std::uint8_t shared);
 bool AnimationClipExists(const char* name);

@@ -7,6 +7,7 @@
 #include "editor/view3d/FunctionWindow.h"
 #include "editor/view3d/ViewCalls.h"
 #include "effects/animation/AnimationManager.h"
+#include "effects/animation/AnimationPack.h"
 #include "effects/animation/ClipCache.h"
 #include "effects/animation/KeyframeAnimation.h"
 #include "effects/particles/ParticleSystems.h"
@@ -27,6 +28,7 @@
 
 #include <QWidget>
 #include <filesystem>
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <string>
@@ -208,6 +210,82 @@ TEST_F(AnimationDlgTest, AClipAttachesWhenEveryMeshObjectHasExactlyOneClipObject
         EXPECT_EQ(core().animationLoaded, 1u);
         EXPECT_TRUE(Enabled(kTree));
     }
+}
+
+// Writes bad.ani: walk.ani with the damage done to its chunks.
+void WriteDamagedWalk(const std::function<void(std::vector<FixtureChunk>&)>& damage)
+{
+    std::vector<FixtureChunk> chunks = MakeAniChunks(WalkClip());
+    damage(chunks);
+    WriteFileBytes("bad.ani", MakeChunkFileBytes(chunks));
+}
+
+TEST_F(AnimationDlgTest, ADamagedClipIsRefusedAndWhatWasAttachedStays)
+{
+    OpenMesh();
+    using Chunks = std::vector<FixtureChunk>;
+    const char* const kCutShort = "Invalid format animation .*bad\\.ani - probably not complete export";
+    struct Case {
+        const char* what;
+        const char* chosen;
+        std::function<void()> write;
+        const char* message; // a regular expression
+    };
+    const Case cases[] = {
+        {"cut short", "bad.ani",
+            [] { WriteDamagedWalk([](Chunks& c) { FindFixtureChunk(c, "timekey")->elements.resize(8 * 3); }); },
+            kCutShort},
+        {"a track without keys", "bad.ani",
+            [] {
+                WriteDamagedWalk([](Chunks& c) {
+                    std::vector<std::string>& keys = FindFixtureChunk(c, "timekey")->elements;
+                    keys[8 + 4] = keys[8 + 5] = "";
+                });
+            },
+            kCutShort},
+        {"a parent index out of range", "bad.ani",
+            [] {
+                WriteDamagedWalk([](Chunks& c) {
+                    FindFixtureChunk(c, "meshinfo")->elements[1] = BytesOf(std::vector<std::int32_t>{0, 9});
+                });
+            },
+            kCutShort},
+        {"a pack clip without its record", "packed.ani",
+            [] {
+                WriteFileBytes("output.pck", MakeChunkFileBytes({{"animation", -1, {TextElement("packed.ani")}}}));
+                ReopenAnimationPack("output.pck");
+            },
+            "Animation pack output\\.pck: clip packed\\.ani is damaged and stays empty"},
+    };
+    for (const bool attached : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (attached ? " over walk.ani" : " over no clip"));
+            if (attached)
+                OpenWalk();
+            else
+                Press(kClose);
+            KeyframeAnimation* before = core().animationClip;
+            c.write();
+            const std::size_t seen = boxes.Shown().size();
+            boxes.Answer(IDOK);
+            Open(c.chosen);
+
+            ASSERT_EQ(boxes.Shown().size(), seen + 1);
+            const ScriptedMessageBoxes::Box& box = boxes.Shown()[seen];
+            EXPECT_THAT(box.text, testing::MatchesRegex(c.message));
+            EXPECT_EQ(box.caption, "Error");
+            EXPECT_EQ(box.flags, unsigned(MB_OK | MB_ICONSTOP | MB_SYSTEMMODAL));
+            EXPECT_EQ(core().animationClip, before);
+            EXPECT_EQ(dialog().clip, before);
+            EXPECT_EQ(core().animationLoaded, attached ? 1u : 0u);
+            EXPECT_EQ(core().animationManager->HasContent(), attached);
+            EXPECT_EQ(Enabled(kTree), attached);
+            EXPECT_EQ(core().meshReady, 1u);
+            for (const KeyframeAnimation* cached = ClipCache::GetHead(); cached; cached = cached->GetNext())
+                EXPECT_THAT(cached->GetString(0), testing::Not(testing::HasSubstr(c.chosen)));
+        }
+    }
+    ReopenAnimationPack("none.pck");
 }
 
 TEST_F(AnimationDlgTest, WithoutAMeshOpenAnimationDoesNothing)
