@@ -165,7 +165,9 @@ public:
     // False when the row's file was not written.
     bool SaveParticleSystem(int row);
     void SaveCurrentParticleSystem();
-    void LoadParticleSystem(int row);
+    // False, with an error box, when the row's file is damaged: the row keeps
+    // the emitters it had.
+    bool LoadParticleSystem(int row);
     // A null or empty name leaves the row without a system.
     void SetObjectParticleSystem(int row, const char* name);
 

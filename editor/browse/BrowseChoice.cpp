@@ -58,8 +58,14 @@ bool CBrowseImagesWindow::SetAttachmentSystem(const std::string& name, bool sele
     const int system = g_emitterWindow.selectedSystem;
     if (!g_advancedEmitDlg.ConfirmDropSystem(system))
         return false;
+    const bool inTable = system >= 0 && system < AttachmentTable.count;
+    const std::string previous = inTable ? AttachmentTable.records[system].particleSystemName : std::string();
     g_editorCore.SetObjectParticleSystem(system, name.c_str());
-    g_editorCore.LoadParticleSystem(system);
+    if (!g_editorCore.LoadParticleSystem(system)) {
+        // A damaged file leaves the attachment's system as it was.
+        g_editorCore.SetObjectParticleSystem(system, previous.c_str());
+        return false;
+    }
     g_emitterWindow.Refresh(true, selectFirstEmitter);
     return true;
 }

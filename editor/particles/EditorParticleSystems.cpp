@@ -46,21 +46,29 @@ void WarnAboutRead(const std::string& name, const ParticleSystemRead& read)
         ShowEditorWarning(text);
 }
 
-void ReadRowSystem(EditorCore& core, ParticleAttachment& attachment)
+// False, with the file named in an error box, for a damaged file: the row is left as it was.
+bool ReadRowSystem(EditorCore& core, ParticleAttachment& attachment)
 {
-    DeleteAttachmentEmitters(attachment);
-    attachment.flags = kAttachmentEnabled;
     // No system opens no file: the row stays empty like one whose file is missing.
     const std::string name = attachment.particleSystemName;
-    if (name.empty())
-        return;
-    ParticleSystemRead read = ReadParticleSystemFile(core.GetParticleFilePath(name));
+    ParticleSystemRead read;
+    if (!name.empty()) {
+        const std::string path = core.GetParticleFilePath(name);
+        read = ReadParticleSystemFile(path);
+        if (read.damaged) {
+            ShowEditorError("Particle file \"" + path + "\" is damaged");
+            return false;
+        }
+    }
+    DeleteAttachmentEmitters(attachment);
+    attachment.flags = kAttachmentEnabled;
     if (!read.hasEmitters)
-        return;
+        return true;
     for (std::unique_ptr<EmitterRecord>& emitter : read.emitters)
         attachment.emitters[static_cast<std::size_t>(attachment.emitterCount++)] = emitter.release();
     WarnAboutRead(name, read);
     RememberLastOpenedParticles(name);
+    return true;
 }
 
 } // namespace
@@ -120,13 +128,15 @@ void EditorCore::SaveCurrentParticleSystem()
         SaveParticleSystem(row);
 }
 
-void EditorCore::LoadParticleSystem(int row)
+bool EditorCore::LoadParticleSystem(int row)
 {
     ParticleAttachment* attachment = AttachmentRow(row);
     if (!attachment)
-        return;
-    ReadRowSystem(*this, *attachment);
+        return true;
+    if (!ReadRowSystem(*this, *attachment))
+        return false;
     RememberParticleSystemAsSaved(row);
+    return true;
 }
 
 void EditorCore::SetObjectParticleSystem(int row, const char* name)

@@ -29,6 +29,7 @@ void DeleteAttachmentEmitters(ParticleAttachment& row);
 // A .psf file as the editor reads it.
 struct ParticleSystemRead {
     bool hasEmitters = false; // opened and holding an "EmitterProperties" chunk
+    bool damaged = false;     // there, but not a chunk file
     std::vector<std::unique_ptr<EmitterRecord>> emitters; // by ascending chunk id, at most 32
     int emittersInFile = 0;
     bool curvesRepaired = false; // CheckEmitterCurves changed something

@@ -5,6 +5,7 @@
 #include "editor/particles/PropertyBytes.h"
 #include "effects/particles/PEmitter.h"
 #include "foundation/ChunkFile.h"
+#include "foundation/FileStream.h"
 
 #include <algorithm>
 #include <cstring>
@@ -88,8 +89,10 @@ ParticleSystemRead ReadParticleSystemFile(const std::string& path)
 {
     ParticleSystemRead read;
     ChunkFile file(path.c_str(), kChunkFileRead);
-    if (file.GetMode() != kChunkFileRead)
+    if (file.GetMode() != kChunkFileRead) {
+        read.damaged = FileExists(path.c_str());
         return read;
+    }
     const std::vector<std::int32_t> ids = EmitterIds(file);
     read.hasEmitters = !ids.empty();
     read.emittersInFile = static_cast<int>(ids.size());

@@ -7,6 +7,7 @@
 #include "editor/app/EditorRegistry.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/win32/CurrentDirectory.h"
+#include "testing/PsfFixture.h"
 
 #include <cstring>
 #include <filesystem>
@@ -352,7 +353,7 @@ TEST_F(MeshOpeningTest, StartFolderParticleMeshSwitchesToParticleMode)
     for (const Case& c : cases) {
         core.workMode = kWorkModeMeshes;
         if (c.systemPresent)
-            WriteFileBytes("Particles/fire.psf", "x");
+            WriteFileBytes("Particles/fire.psf", MakePsfFileBytes({}));
         else
             std::filesystem::remove("Particles/fire.psf");
         ASSERT_TRUE(core.OpenFile(c.file)) << c.file;

@@ -195,6 +195,36 @@ TEST_F(ParticleFilesTest, LastOpenedParticlesFollowsTheLoadedSystem)
     EXPECT_EQ(LastOpenedParticles(), "fire");
 }
 
+TEST_F(ParticleFilesTest, ADamagedFileIsRefusedAndTheRowKeepsItsEmitters)
+{
+    WritePsf("fire", {FixtureEmitter(0)});
+    MakeRows({"fire"});
+    ASSERT_TRUE(core.LoadParticleSystem(0));
+    const EmitterRecord* loaded = &Emitter(0, 0);
+    const std::string psf = MakePsfFileBytes({FixtureEmitter(0), FixtureEmitter(1)});
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"not a chunk file", "no chunks here"},
+        {"cut in half", psf.substr(0, psf.size() / 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileBytes(FilePath("fire"), c.bytes);
+        const std::size_t seen = boxes.Shown().size();
+        boxes.Answer(IDOK);
+        EXPECT_FALSE(core.LoadParticleSystem(0));
+        ASSERT_EQ(boxes.Shown().size(), seen + 1);
+        EXPECT_EQ(boxes.Shown()[seen].text, "Particle file \"" + core.GetParticleFilePath("fire") + "\" is damaged");
+        EXPECT_EQ(boxes.Shown()[seen].caption, "Error");
+        ASSERT_EQ(Row(0).emitterCount, 1);
+        EXPECT_EQ(&Emitter(0, 0), loaded);
+        EXPECT_FALSE(ParticleSystemChanged(0));
+    }
+}
+
 TEST_F(ParticleFilesTest, ReadOnlyFileIsRefusedAndTheOtherRowsWritten)
 {
     MakeRows({"locked", "open"});

@@ -17,6 +17,7 @@
 #include "platform/mfc/Document.h"
 #include "platform/mfc/FrameWnd.h"
 #include "testing/MeshFixture.h"
+#include "testing/PsfFixture.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -151,7 +152,7 @@ TEST_F(StartupTest, CommandLineMeshOpensWithTheSettingsInEffect)
 {
     // the particle mesh of the start folder loads the last system from the particle folder
     std::filesystem::create_directories(game / "Particles");
-    WriteFileBytes(game / "Particles" / "fire.psf", "x");
+    WriteFileBytes(game / "Particles" / "fire.psf", MakePsfFileBytes({}));
     WriteMeshFixture((start / "def_part.msh").string(), MeshOf({MakeUntexturedObject("Ground", 4), MakeDummyObject("Emitter")}));
     SetSetting("game path", WindowsForm(game));
     SetSetting("particle path", WindowsForm(game / "Particles"));

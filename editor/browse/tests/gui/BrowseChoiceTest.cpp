@@ -19,6 +19,7 @@
 #include "testing/TempRegistry.h"
 #include "testing/TgaFixture.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -221,6 +222,47 @@ TEST_F(BrowseChoiceTest, AParticleSystemIsTriedByDoubleClickAndTakenBackByCancel
     EXPECT_FALSE(window().IsWindowVisible());
 
     EXPECT_EQ(questions.Shown().size(), 2u);
+
+    DeleteAttachmentEmitters(attachment);
+    AttachmentTable = {};
+    ForgetSavedParticleSystems();
+    DestroyAllParticleSystems();
+}
+
+TEST_F(BrowseChoiceTest, ADamagedParticleSystemIsRefusedAndTheAttachmentKeepsItsOwn)
+{
+    PsfEmitterFixture emitter;
+    emitter.params = DefaultPsfParams();
+    WriteFileBytes(folder.Path() / "spark.psf", MakePsfFileBytes({emitter}));
+    WriteFileBytes(folder.Path() / "broken.psf", "no chunks here");
+    DestroyAllParticleSystems();
+    ParticleAttachment attachment;
+    attachment.particleSystemName = "spark";
+    AttachmentTable = {&attachment, 1};
+    g_emitterWindow.selectedSystem = 0;
+    ASSERT_TRUE(g_editorCore.LoadParticleSystem(0));
+    const EmitterRecord* loaded = attachment.emitters[0];
+
+    ScriptedMessageBoxes boxes;
+    for (const bool byDoubleClick : {true, false}) {
+        SCOPED_TRACE(byDoubleClick ? "double-click" : "OK");
+        window().OpenForMode(kBrowseParticleSystem, -1);
+        Select("broken");
+        boxes.Answer(IDOK);
+        if (byDoubleClick)
+            window().OnChildNotify(1084, LBN_DBLCLK, nullptr, nullptr);
+        else
+            window().OnOK();
+        ASSERT_FALSE(boxes.Shown().empty());
+        EXPECT_THAT(boxes.Shown().back().text, testing::MatchesRegex("Particle file \".*broken\\.psf\" is damaged"));
+        EXPECT_EQ(attachment.particleSystemName, "spark");
+        ASSERT_EQ(attachment.emitterCount, 1);
+        EXPECT_EQ(attachment.emitters[0], loaded);
+        window().OnCancel();
+        EXPECT_EQ(attachment.particleSystemName, "spark");
+        EXPECT_EQ(attachment.emitters[0], loaded);
+    }
+    EXPECT_EQ(boxes.Shown().size(), 2u);
 
     DeleteAttachmentEmitters(attachment);
     AttachmentTable = {};
