@@ -4,6 +4,7 @@
 
 #include "editor/animation/AnimationDlg.h"
 #include "editor/app/EditorCore.h"
+#include "editor/app/EditorMessages.h"
 #include "editor/app/SceneRecords.h"
 #include "editor/materials/MaterialRecord.h"
 #include "editor/materials/MaterialWindow.h"
@@ -13,6 +14,7 @@
 #include "editor/uv/TextureWindow.h"
 #include "editor/view3d/View3DWindow.h"
 #include "platform/mfc/Controls.h"
+#include "foundation/TgaImage.h"
 #include "platform/win32/StringCompare.h"
 
 namespace {
@@ -78,6 +80,8 @@ void CBrowseImagesWindow::OnListDblClk()
     if (browseMode == kBrowseMaterial) {
         ShowMaterialOnCurrentObject(entry);
     } else if (browseMode >= 0) {
+        if (!IsImageReadable(entry))
+            return;
         targetEntry->name = ChosenTextureName(entry);
         g_materialWindow.UpdateFromMaterial();
     } else if (SelectedAttachment()) {
@@ -103,7 +107,8 @@ void CBrowseImagesWindow::OnOK()
     if (browseMode == kBrowseMaterial) {
         AssignMaterial(entry);
     } else if (browseMode >= 0) {
-        ApplyImage(entry);
+        if (IsImageReadable(entry))
+            ApplyImage(entry);
     } else if (browseMode == kBrowseParticleSystem) {
         if (SelectedAttachment())
             SetAttachmentSystem(ChosenParticleName(entry), true);
@@ -113,6 +118,16 @@ void CBrowseImagesWindow::OnOK()
         return;
     }
     CloseWindow();
+}
+
+bool CBrowseImagesWindow::IsImageReadable(int entry) const
+{
+    const std::string& path = files.path[static_cast<std::size_t>(entry)];
+    TgaImage image;
+    if (image.Load(path.c_str()) == kTgaOk)
+        return true;
+    ShowEditorError("Can't read texture \"" + path + "\"");
+    return false;
 }
 
 void CBrowseImagesWindow::ApplyImage(int entry)

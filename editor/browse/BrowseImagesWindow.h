@@ -118,6 +118,9 @@ private:
     Material* LoadChosenMaterial(int entry) const;
     // False when the system's unsaved changes are kept.
     bool SetAttachmentSystem(const std::string& name, bool selectFirstEmitter);
+    // False, with an error box naming the file, when the entry's image does
+    // not read: the slot keeps its texture.
+    bool IsImageReadable(int entry) const;
     void ApplyImage(int entry);
     void ShowMaterialOnCurrentObject(int entry);
     void TakeBackShownMaterial();

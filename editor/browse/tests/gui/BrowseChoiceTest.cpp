@@ -81,6 +81,17 @@ protected:
             if (window().files.title[window().fileList.GetItemData(row)] == title)
                 window().fileList.SetCurSel(row);
     }
+    // Opens the window in the mode and chooses the row of that title by
+    // double-click or OK.
+    static void Choose(int mode, const std::string& title, bool byDoubleClick)
+    {
+        window().OpenForMode(mode, -1);
+        Select(title);
+        if (byDoubleClick)
+            window().OnChildNotify(1084, LBN_DBLCLK, nullptr, nullptr);
+        else
+            window().OnOK();
+    }
     static std::vector<std::string> Titles()
     {
         std::vector<std::string> titles;
@@ -118,6 +129,34 @@ TEST_F(BrowseChoiceTest, AnImageChoiceStoresTheLowerCaseRelativeName)
     window().OnOK();
     EXPECT_EQ(record.maps[2].name, "walls\\mossy");
     EXPECT_FALSE(window().IsWindowVisible());
+}
+
+TEST_F(BrowseChoiceTest, ADamagedImageIsRefusedAndTheSlotKeepsItsTexture)
+{
+    const std::string cut = SmallTga().substr(0, 20);
+    WriteFileBytes(folder.Path() / "T" / "walls" / "cracked.tga", cut);
+    WriteFileBytes(folder.Path() / "T" / "cracked.tga", cut);
+    ScriptedMessageBoxes boxes;
+    for (const bool byDoubleClick : {true, false}) {
+        SCOPED_TRACE(byDoubleClick ? "double-click" : "OK");
+        boxes.Answer(IDOK);
+        Choose(2, "cracked", byDoubleClick);
+        ASSERT_FALSE(boxes.Shown().empty());
+        EXPECT_THAT(boxes.Shown().back().text, testing::MatchesRegex("Can't read texture \".*cracked\\.tga\""));
+        EXPECT_EQ(boxes.Shown().back().caption, "Error");
+        EXPECT_EQ(record.maps[2].name, "walls\\brick");
+        EXPECT_FALSE(record.maps[2].flags & kTextureNeedsRefresh);
+        window().OnCancel();
+        EXPECT_EQ(record.maps[2].name, "walls\\brick");
+    }
+    // Nor is it added to a stage.
+    window().OpenForMode(kBrowseStageTexture, 1);
+    Select("cracked");
+    boxes.Answer(IDOK);
+    window().OnOK();
+    EXPECT_EQ(boxes.Shown().size(), 3u);
+    EXPECT_EQ(record.stages[0].textureCount, 1);
+    EXPECT_EQ(record.stages[0].textures[1].name, "");
 }
 
 TEST_F(BrowseChoiceTest, EnterActsAsOkAndEscapeAsCancel)
@@ -246,13 +285,8 @@ TEST_F(BrowseChoiceTest, ADamagedParticleSystemIsRefusedAndTheAttachmentKeepsIts
     ScriptedMessageBoxes boxes;
     for (const bool byDoubleClick : {true, false}) {
         SCOPED_TRACE(byDoubleClick ? "double-click" : "OK");
-        window().OpenForMode(kBrowseParticleSystem, -1);
-        Select("broken");
         boxes.Answer(IDOK);
-        if (byDoubleClick)
-            window().OnChildNotify(1084, LBN_DBLCLK, nullptr, nullptr);
-        else
-            window().OnOK();
+        Choose(kBrowseParticleSystem, "broken", byDoubleClick);
         ASSERT_FALSE(boxes.Shown().empty());
         EXPECT_THAT(boxes.Shown().back().text, testing::MatchesRegex("Particle file \".*broken\\.psf\" is damaged"));
         EXPECT_EQ(attachment.particleSystemName, "spark");
