@@ -66,6 +66,30 @@ std::unique_ptr<KeyframeAnimation> ReadClipReportingRefusal(const char* path)
     return nullptr;
 }
 
+void ShowMismatch(const EditorCore& core)
+{
+    const std::string text = std::string("Animation <") + core.animationClip->GetString(0) + "> \nis not for mesh <" +
+                             core.mesh->GetPath() + ">";
+    CWnd* main = AfxGetMainWnd();
+    MessageBoxA(main ? main->GetSafeHwnd() : nullptr, text.c_str(), "Animation file error",
+                MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
+}
+
+// Plays the attached clip on the mesh; false, with the manager's message shown
+// and the manager emptied, when the clip names an object twice or names a
+// parent that is none of its objects.
+bool StartAnimation(EditorCore& core)
+{
+    AnimationClip* clip = core.animationClip;
+    const std::optional<std::string> refusal =
+        RunRefusingFatalErrors([&] { core.animationManager->Init(0.0f, 1, &clip, &core.mesh, 1, 1); });
+    if (!refusal)
+        return true;
+    core.animationManager->ReleaseAll();
+    ShowEditorError(*refusal);
+    return false;
+}
+
 } // namespace
 
 bool EditorCore::AttachAnimation(const char* path)
@@ -81,28 +105,25 @@ bool EditorCore::AttachAnimation(const char* path)
     }
     ReleaseAnimation(*this);
     animationClip = CacheAnimationClip(std::move(clip));
-    const bool fits = ClipFitsMesh(*animationClip, *mesh);
-    if (fits) {
-        AnimationClip* clip = animationClip;
-        animationManager->Init(0.0f, 1, &clip, &mesh, 1, 1);
+    bool attached = ClipFitsMesh(*animationClip, *mesh);
+    if (attached)
+        attached = StartAnimation(*this);
+    else
+        ShowMismatch(*this);
+    if (attached) {
         animationLength = animationManager->GetShortestClipLength();
         UpdateFunctionWindowAnimationTime();
         g_animationDlg.FillTree();
     } else {
-        const std::string text = std::string("Animation <") + animationClip->GetString(0) + "> \nis not for mesh <" +
-                                 mesh->GetPath() + ">";
-        CWnd* main = AfxGetMainWnd();
-        MessageBoxA(main ? main->GetSafeHwnd() : nullptr, text.c_str(), "Animation file error",
-                    MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
         // The refused clip is read again next time, and the dialog lets go of
         // the clip it was editing (freed above).
         FreeAnimationClips();
         animationClip = nullptr;
         g_animationDlg.FillTree();
     }
-    animationLoaded = fits;
+    animationLoaded = attached;
     meshReady = 1;
-    return fits;
+    return attached;
 }
 
 bool CAnimationDlg::ConfirmDropClip()

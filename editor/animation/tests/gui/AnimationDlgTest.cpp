@@ -288,6 +288,42 @@ TEST_F(AnimationDlgTest, ADamagedClipIsRefusedAndWhatWasAttachedStays)
     ReopenAnimationPack("none.pck");
 }
 
+TEST_F(AnimationDlgTest, AClipNamingAnObjectTwiceOrAParentItLacksIsRefusedLikeAMismatch)
+{
+    OpenMesh();
+    FixtureAni twice = WalkClip();
+    twice.objects.push_back(Still("extra", 0));
+    FixtureAni orphan = WalkClip();
+    orphan.listedNames = {"hull", "arm", "part_fire", "extra", "ghost"};
+    orphan.objects[3].parent = 4;
+    struct Case {
+        const char* what;
+        FixtureAni ani;
+        const char* message; // a regular expression
+    };
+    const Case cases[] = {
+        {"an object twice", twice, "Object extra used 2 times in animation .*"},
+        {"a parent that is no object", orphan, "Have no animation for meshes\n\\(ghost,\\) in .*"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenWalk();
+        WriteAniFixture("odd.ani", c.ani);
+        const std::size_t seen = boxes.Shown().size();
+        boxes.Answer(IDOK);
+        Open("odd.ani");
+        ASSERT_EQ(boxes.Shown().size(), seen + 1);
+        EXPECT_THAT(boxes.Shown()[seen].text, testing::MatchesRegex(c.message));
+        EXPECT_EQ(boxes.Shown()[seen].caption, "Error");
+        EXPECT_EQ(core().animationLoaded, 0u);
+        EXPECT_EQ(core().animationClip, nullptr);
+        EXPECT_EQ(dialog().clip, nullptr);
+        EXPECT_FALSE(core().animationManager->HasContent());
+        EXPECT_FALSE(Enabled(kTree));
+        EXPECT_EQ(core().meshReady, 1u);
+    }
+}
+
 TEST_F(AnimationDlgTest, WithoutAMeshOpenAnimationDoesNothing)
 {
     WriteAniFixture("walk.ani", WalkClip());
