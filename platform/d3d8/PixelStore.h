@@ -36,6 +36,7 @@ public:
     int RowPitch() const { return static_cast<int>(rowPitch_); }
     int SlicePitch() const { return static_cast<int>(slicePitch_); }
     bool Locked() const { return locked_; }
+    bool Lockable() const { return rules_.lockable; }
     // The image itself (backends read it, tests inspect it).
     std::vector<std::byte>& Bytes() { return bytes_; }
     const std::vector<std::byte>& Bytes() const { return bytes_; }

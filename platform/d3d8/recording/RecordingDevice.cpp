@@ -290,12 +290,19 @@ HRESULT RecordingDevice::Present(const RECT* source, const RECT* dest, HWND dest
         return Log("Present", args, D3DERR_INVALIDCALL, "inside a scene");
     if (shared_.cooperativeLevel != D3D_OK)
         return Log("Present", args, D3DERR_DEVICELOST);
-    HWND window = destWindowOverride ? destWindowOverride
-                                     : (parameters_.hDeviceWindow ? parameters_.hDeviceWindow : focusWindow_);
+    HWND window = destWindowOverride ? destWindowOverride : DeviceWindow();
     const PixelStore& back = backBuffer_->Pixels();
     RECT src = source ? *source : WholeRect(back);
     if (!Inside(src, back))
         return Log("Present", args, D3DERR_INVALIDCALL, "source outside the back buffer");
+    PresentBackBuffer(window, src, dest);
+    NotifyFramePresented(window);
+    return Log("Present", args, D3D_OK);
+}
+
+void RecordingDevice::PresentBackBuffer(HWND window, const RECT& src, const RECT* dest)
+{
+    const PixelStore& back = backBuffer_->Pixels();
     FrontImage& front = window->front;
     if (front.width != window->client.cx || front.height != window->client.cy) {
         front.width = window->client.cx;
@@ -304,23 +311,21 @@ HRESULT RecordingDevice::Present(const RECT* source, const RECT* dest, HWND dest
     }
     RECT dst = dest ? *dest : RECT{0, 0, front.width, front.height};
     RECT visible;
-    if (dst.right > dst.left && dst.bottom > dst.top && Intersect(dst, RECT{0, 0, front.width, front.height}, visible)) {
-        LONG dw = dst.right - dst.left, dh = dst.bottom - dst.top;
-        LONG sw = src.right - src.left, sh = src.bottom - src.top;
-        const UINT bpp = DescribeFormat(back.Format()).bytesPerPixel;
-        for (LONG y = visible.top; y < visible.bottom; ++y) {
-            UINT sy = static_cast<UINT>(src.top + (y - dst.top) * sh / dh);
-            const std::byte* row = back.Bytes().data() + static_cast<size_t>(sy) * back.RowPitch();
-            for (LONG x = visible.left; x < visible.right; ++x) {
-                UINT sx = static_cast<UINT>(src.left + (x - dst.left) * sw / dw);
-                D3DCOLOR argb = 0;
-                UnpackColour(back.Format(), row + static_cast<size_t>(sx) * bpp, argb);
-                front.pixels[static_cast<size_t>(y) * front.width + x] = argb;
-            }
+    if (dst.right <= dst.left || dst.bottom <= dst.top || !Intersect(dst, RECT{0, 0, front.width, front.height}, visible))
+        return;
+    LONG dw = dst.right - dst.left, dh = dst.bottom - dst.top;
+    LONG sw = src.right - src.left, sh = src.bottom - src.top;
+    const UINT bpp = DescribeFormat(back.Format()).bytesPerPixel;
+    for (LONG y = visible.top; y < visible.bottom; ++y) {
+        UINT sy = static_cast<UINT>(src.top + (y - dst.top) * sh / dh);
+        const std::byte* row = back.Bytes().data() + static_cast<size_t>(sy) * back.RowPitch();
+        for (LONG x = visible.left; x < visible.right; ++x) {
+            UINT sx = static_cast<UINT>(src.left + (x - dst.left) * sw / dw);
+            D3DCOLOR argb = 0;
+            UnpackColour(back.Format(), row + static_cast<size_t>(sx) * bpp, argb);
+            front.pixels[static_cast<size_t>(y) * front.width + x] = argb;
         }
     }
-    NotifyFramePresented(window);
-    return Log("Present", args, D3D_OK);
 }
 
 RECT RecordingDevice::ViewportRect() const
@@ -373,11 +378,13 @@ HRESULT RecordingDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D
         if (Intersect(RECT{rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2}, ViewportRect(), clipped))
             areas.push_back(clipped);
     }
+    const bool target = (flags & D3DCLEAR_TARGET) && KeepsCpuCopy(*renderTarget_);
+    const bool depth = (flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && KeepsCpuCopy(*depthStencil_);
     for (const RECT& area : areas) {
         RECT in;
-        if ((flags & D3DCLEAR_TARGET) && Intersect(area, WholeRect(renderTarget_->Pixels()), in))
+        if (target && Intersect(area, WholeRect(renderTarget_->Pixels()), in))
             FillRect(*renderTarget_, in, true, colour, z, stencil);
-        if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && Intersect(area, WholeRect(depthStencil_->Pixels()), in))
+        if (depth && Intersect(area, WholeRect(depthStencil_->Pixels()), in))
             FillRect(*depthStencil_, in, false, colour, z, stencil);
     }
     return Log("Clear", args, D3D_OK);
@@ -527,7 +534,7 @@ HRESULT RecordingDevice::GetFrontBuffer(IDirect3DSurface8* dest)
     if (!dest || dest->Desc().format != D3DFMT_A8R8G8B8 || dest->Pixels().Locked())
         return Log("GetFrontBuffer", args, D3DERR_INVALIDCALL, "needs an unlocked A8R8G8B8 surface");
     PixelStore& p = dest->Pixels();
-    HWND window = parameters_.hDeviceWindow ? parameters_.hDeviceWindow : focusWindow_;
+    HWND window = DeviceWindow();
     POINT origin{0, 0};
     UINT width = parameters_.BackBufferWidth, height = parameters_.BackBufferHeight;
     if (parameters_.Windowed) {

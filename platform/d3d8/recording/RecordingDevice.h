@@ -132,6 +132,16 @@ public:
     // Free-standing resources alive, in creation order.
     const std::vector<IDirect3DResource8*>& Resources() const { return resources_; }
 
+protected:
+    // Shows the `source` rectangle of the back buffer (checked by Present) in
+    // `window`, stretched over `dest` (null: the whole drawing area); this
+    // device copies it into the window's front image.
+    virtual void PresentBackBuffer(HWND window, const RECT& source, const RECT* dest);
+    // Whether Clear fills the surface's CPU copy (this device keeps every one).
+    virtual bool KeepsCpuCopy(const IDirect3DSurface8&) const { return true; }
+    // The window Present and GetFrontBuffer use without an override.
+    HWND DeviceWindow() const { return parameters_.hDeviceWindow ? parameters_.hDeviceWindow : focusWindow_; }
+
 private:
     struct Stream {
         IDirect3DVertexBuffer8* buffer = nullptr;
