@@ -7,6 +7,7 @@
 namespace {
 ScreenMetrics g_metrics;
 std::optional<RECT> g_cursorClip;
+WindowSystem g_windowSystem = WindowSystem::None;
 
 void Changed(HWND window)
 {
@@ -25,6 +26,16 @@ ScreenMetrics SetScreenMetrics(const ScreenMetrics& metrics)
 const ScreenMetrics& GetScreenMetrics()
 {
     return g_metrics;
+}
+
+void SetWindowSystem(WindowSystem system)
+{
+    g_windowSystem = system;
+}
+
+WindowSystem GetWindowSystem()
+{
+    return g_windowSystem;
 }
 
 RECT WindowFrame(const HWND__& window)
@@ -59,6 +70,15 @@ void NotifyFramePresented(HWND window)
     ++window->front.frames;
     if (window->host)
         window->host->FramePresented(window);
+}
+
+bool ShowKeptFrame(HWND window)
+{
+    std::shared_ptr<FrameKeeper> keeper = window ? window->front.keeper.lock() : nullptr;
+    if (!keeper)
+        return false;
+    keeper->ShowKeptFrame(window);
+    return true;
 }
 
 LONG SetWindowLongA(HWND window, int index, LONG value)

@@ -2,6 +2,7 @@
 #include "platform/win32/WinTypes.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // Window handles. An HWND points at an HWND__: a window's outer rectangle in
@@ -54,6 +55,15 @@ enum : int {
     SM_CYFULLSCREEN = 17,
 };
 
+// A device that keeps a window's last frame itself, shown in the window's
+// native surface, instead of copying it into the front image.
+class FrameKeeper {
+public:
+    virtual ~FrameKeeper() = default;
+    // Shows the kept frame in the window again (its surface was exposed).
+    virtual void ShowKeptFrame(HWND window) = 0;
+};
+
 // The picture last presented into a window: 32-bit pixels 0xAARRGGBB (bytes
 // B, G, R, A in memory), rows from the top, no padding.
 struct FrontImage {
@@ -61,6 +71,9 @@ struct FrontImage {
     int height = 0;
     std::vector<std::uint32_t> pixels;
     std::uint64_t frames = 0; // images presented so far
+    // Set while a device keeps the last frame (the pixels are older then);
+    // expires with the device.
+    std::weak_ptr<FrameKeeper> keeper;
 };
 
 // Whoever shows windows on screen. Every notification has an empty default.
@@ -83,7 +96,17 @@ struct HWND__ {
     bool visible = false;
     FrontImage front;
     WindowHost* host = nullptr; // null: headless
+    // The window system's window over the drawing area, into which a device
+    // may present directly (an X11 window id); 0: the front image only.
+    std::uintptr_t nativeSurface = 0;
 };
+
+// The window system that shows the windows, as the GUI layer announces it
+// before the first device is made: none (headless), or X11, whose window ids
+// the windows' native surfaces then carry.
+enum class WindowSystem { None, X11 };
+void SetWindowSystem(WindowSystem system);
+WindowSystem GetWindowSystem();
 
 // A headless top-level window with a caption and a fixed frame whose drawing
 // area is width x height, placed with its outer corner at (x, y).
@@ -109,8 +132,11 @@ RECT WindowFrame(const HWND__& window);
 // Screen position of the top-left corner of a window's drawing area.
 POINT ClientOrigin(HWND window);
 
-// Called by a device after it wrote a new picture into the window's front image.
+// Called by a device after it presented a new picture into the window's
+// front image or its native surface.
 void NotifyFramePresented(HWND window);
+// Shows the window's last frame again where a device keeps it; false when none does.
+bool ShowKeptFrame(HWND window);
 
 LONG SetWindowLongA(HWND window, int index, LONG value);
 LONG GetWindowLongA(HWND window, int index);

@@ -3,9 +3,9 @@
 #include "platform/d3d8/Formats.h"
 #include "platform/d3d8/gl/GLBuffer.h"
 #include "platform/d3d8/gl/GLContext.h"
+#include "platform/d3d8/gl/GLProgram.h"
 #include "platform/d3d8/gl/GLTexture.h"
 
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -97,22 +97,6 @@ void SetColour(GLint location, D3DCOLOR argb)
                 (argb >> 24) / 255.0f);
 }
 
-GLuint Compile(GLenum kind, const std::string& source)
-{
-    GLuint shader = glCreateShader(kind);
-    const char* text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        std::fprintf(stderr, "fixed-function shader does not compile: %s\n%s\n", log, text);
-    }
-    return shader;
-}
-
 bool OpaqueTarget(D3DFORMAT format)
 {
     return format == D3DFMT_X8R8G8B8 || format == D3DFMT_R5G6B5 || format == D3DFMT_X1R5G5B5 ||
@@ -147,6 +131,8 @@ GLDevice::GLDevice(RecordingDirect3D8& direct3d, UINT adapter, HWND focusWindow,
 
 GLDevice::~GLDevice()
 {
+    windowSurface_.reset();
+    presenter_.reset();
     for (auto& [key, program] : programs_)
         glDeleteProgram(program.name);
     glDeleteSamplers(kTextureStages, samplers_);
@@ -231,6 +217,7 @@ void GLDevice::ReadBack(IDirect3DSurface8& surface)
     gl_.BindFramebuffer(readFramebuffer_);
     AttachColour(&surface);
     gl_.ForgetActiveUnit();
+    ++readBacks_;
     std::vector<std::byte> bgra(static_cast<size_t>(p.Width()) * p.Height() * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, static_cast<GLsizei>(p.Width()), static_cast<GLsizei>(p.Height()), GL_BGRA,
@@ -276,10 +263,84 @@ void GLDevice::WriteUp(IDirect3DSurface8& surface)
                     bgra.data());
 }
 
-HRESULT GLDevice::Present(const RECT* source, const RECT* dest, HWND destWindowOverride, const RGNDATA* dirty)
+void GLDevice::PresentBackBuffer(HWND window, const RECT& source, const RECT* dest)
 {
-    ReadBack(*BackBuffer());
-    return RecordingDevice::Present(source, dest, destWindowOverride, dirty);
+    GLWindowSurface* surface = WindowSurfaceFor(window);
+    if (!surface) {
+        window->front.keeper.reset();
+        ReadBack(*BackBuffer());
+        RecordingDevice::PresentBackBuffer(window, source, dest);
+        return;
+    }
+    surface->MakeCurrent();
+    if (!presenter_)
+        presenter_ = std::make_unique<GLPresenter>();
+    // the native surface covers the drawing area
+    const RECT whole{0, 0, window->client.cx, window->client.cy};
+    const PixelStore& back = BackBuffer()->Pixels();
+    presenter_->Draw(gl_, GLSurfaceOf(*BackBuffer()).texture,
+                     SIZE{static_cast<LONG>(back.Width()), static_cast<LONG>(back.Height())}, source, window->client,
+                     dest ? *dest : whole);
+    surface->Swap();
+    window->front.keeper = keeper_;
+    keptFrameRead_ = false;
+}
+
+bool GLDevice::KeepsCpuCopy(const IDirect3DSurface8& surface) const
+{
+    return !SurfaceOnGpu(surface) || surface.Pixels().Lockable();
+}
+
+GLWindowSurface* GLDevice::WindowSurfaceFor(HWND window)
+{
+    if (!window->nativeSurface) {
+        windowSurface_.reset();
+        return nullptr;
+    }
+    if (!windowSurface_ || windowSurface_->NativeWindow() != window->nativeSurface) {
+        windowSurface_.reset(); // one surface per window at a time
+        windowSurface_ = std::make_unique<GLWindowSurface>(window->nativeSurface);
+        // the context's first window surface sets the viewport and scissor box to its size
+        gl_.ForgetRectangles();
+    }
+    return windowSurface_->Valid() ? windowSurface_.get() : nullptr;
+}
+
+void GLDevice::ReadKeptFrame(HWND window)
+{
+    if (!window || !windowSurface_ || keptFrameRead_ || window->front.keeper.lock() != keeper_)
+        return;
+    windowSurface_->MakeCurrent();
+    const int width = windowSurface_->Width(), height = windowSurface_->Height();
+    std::vector<std::uint32_t> rows(static_cast<size_t>(width) * height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    gl_.ForgetFramebuffer();
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
+    ++readBacks_;
+    FrontImage& front = window->front;
+    front.width = width;
+    front.height = height;
+    front.pixels.resize(rows.size());
+    for (int y = 0; y < height; ++y)
+        std::memcpy(front.pixels.data() + static_cast<size_t>(y) * width,
+                    rows.data() + static_cast<size_t>(height - 1 - y) * width, static_cast<size_t>(width) * 4);
+    keptFrameRead_ = true;
+}
+
+void GLDevice::ShowKeptFrame(HWND window)
+{
+    if (windowSurface_ && window->nativeSurface == windowSurface_->NativeWindow()) {
+        windowSurface_->MakeCurrent();
+        windowSurface_->Swap();
+    }
+}
+
+HRESULT GLDevice::GetFrontBuffer(IDirect3DSurface8* dest)
+{
+    ReadKeptFrame(DeviceWindow());
+    return RecordingDevice::GetFrontBuffer(dest);
 }
 
 HRESULT GLDevice::CopyRects(IDirect3DSurface8* source, const RECT* sourceRects, UINT count, IDirect3DSurface8* dest,
@@ -321,14 +382,7 @@ GLDevice::Program& GLDevice::ProgramFor(const FixedFunctionKey& key)
     auto it = programs_.find(key);
     if (it == programs_.end()) {
         Program p;
-        p.name = glCreateProgram();
-        GLuint vs = Compile(GL_VERTEX_SHADER, FixedFunctionVertexShader(key));
-        GLuint fs = Compile(GL_FRAGMENT_SHADER, FixedFunctionFragmentShader(key));
-        glAttachShader(p.name, vs);
-        glAttachShader(p.name, fs);
-        glLinkProgram(p.name);
-        glDeleteShader(vs);
-        glDeleteShader(fs);
+        p.name = LinkProgram(FixedFunctionVertexShader(key), FixedFunctionFragmentShader(key));
         p.worldView = glGetUniformLocation(p.name, "uWorldView");
         p.projection = glGetUniformLocation(p.name, "uProjection");
         p.viewport = glGetUniformLocation(p.name, "uViewport");

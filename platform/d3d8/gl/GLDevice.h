@@ -1,20 +1,28 @@
 #pragma once
 #include "platform/d3d8/FixedFunction.h"
+#include "platform/d3d8/gl/GLPresenter.h"
 #include "platform/d3d8/gl/GLStateCache.h"
+#include "platform/d3d8/gl/GLWindowSurface.h"
 #include "platform/d3d8/recording/RecordingDevice.h"
+#include "platform/win32/Window.h"
 
 #include <epoxy/gl.h>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 
 // The OpenGL device. The recording device underneath checks every call, keeps
 // the state, the bindings and the CPU copies of every resource; this one
 // draws: each surface is rendered upside down (row 0 of every image at GL's
-// row 0) so that render targets sample as Direct3D samples them, and the back
-// buffer is read into its CPU copy on Present, whose copy into the window's
-// front image the recording device makes.
+// row 0) so that render targets sample as Direct3D samples them.
+//
+// Present draws the back buffer into the window's native surface (an EGL
+// window surface) and swaps it; the frame stays there, shown again when the
+// window is exposed and read back only when GetFrontBuffer asks for it. A
+// window without a native surface (headless) gets the recording device's
+// copy into its front image, from the back buffer read into its CPU copy.
 //
 // The device has no lights or materials (nothing in the system sets them):
 // D3DRS_LIGHTING is kept as state only, and vertices are drawn with their own
@@ -27,7 +35,7 @@ public:
     ~GLDevice() override;
 
     HRESULT Reset(D3DPRESENT_PARAMETERS* parameters) override;
-    HRESULT Present(const RECT* source, const RECT* dest, HWND destWindowOverride, const RGNDATA* dirty) override;
+    HRESULT GetFrontBuffer(IDirect3DSurface8* dest) override;
     HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z, DWORD stencil) override;
     HRESULT CopyRects(IDirect3DSurface8* source, const RECT* sourceRects, UINT count, IDirect3DSurface8* dest,
                       const POINT* destPoints) override;
@@ -40,6 +48,14 @@ public:
 
     // Not part of Direct3D: generated programs so far.
     size_t ProgramCount() const { return programs_.size(); }
+    // Not part of Direct3D: copies of GPU pixels into CPU memory so far.
+    size_t ReadBackCount() const { return readBacks_; }
+
+protected:
+    void PresentBackBuffer(HWND window, const RECT& source, const RECT* dest) override;
+    // A surface that lives on the GPU and cannot be locked: its CPU copy is
+    // brought up to date by a read-back when something reads it.
+    bool KeepsCpuCopy(const IDirect3DSurface8& surface) const override;
 
 private:
     // What a program's uniforms were last set to.
@@ -74,6 +90,16 @@ private:
     Program& ProgramFor(const FixedFunctionKey& key);
     void ReadBack(IDirect3DSurface8& surface);
     void WriteUp(IDirect3DSurface8& surface);
+    // The surface over the window's native one; null when it has none or refuses.
+    GLWindowSurface* WindowSurfaceFor(HWND window);
+    // The frame kept in the window's surface, into its front image (once per frame).
+    void ReadKeptFrame(HWND window);
+    void ShowKeptFrame(HWND window);
+    struct Keeper : FrameKeeper {
+        explicit Keeper(GLDevice& owner) : device(owner) {}
+        void ShowKeptFrame(HWND window) override { device.ShowKeptFrame(window); }
+        GLDevice& device;
+    };
 
     GLStateCache gl_;
     GLuint framebuffer_ = 0, readFramebuffer_ = 0, vertexArray_ = 0;
@@ -88,4 +114,9 @@ private:
     std::unordered_map<FixedFunctionKey, Program, FixedFunctionKeyHash> programs_;
     FixedFunctionKey lastKey_;
     Program* lastProgram_ = nullptr;
+    std::unique_ptr<GLWindowSurface> windowSurface_;
+    std::unique_ptr<GLPresenter> presenter_; // made at the first present into a window
+    std::shared_ptr<Keeper> keeper_ = std::make_shared<Keeper>(*this);
+    bool keptFrameRead_ = false;
+    size_t readBacks_ = 0;
 };

@@ -14,6 +14,14 @@ public:
     void ForgetActiveUnit();
     // Every texture binding (a deleted texture's name may come back for another).
     void ForgetTextures() { textures_ = {}; }
+    // The framebuffer binding, and the viewport and scissor box: a present
+    // and a window surface set them to the window's.
+    void ForgetFramebuffer() { framebuffer_.reset(); }
+    void ForgetRectangles()
+    {
+        viewport_.reset();
+        scissor_.reset();
+    }
 
     void Enable(GLenum capability, bool on);
     void DepthFunc(GLenum func);
