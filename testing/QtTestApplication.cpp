@@ -1,6 +1,7 @@
 #include "testing/QtTestApplication.h"
 
 #include "platform/mfc/DialogTemplate.h"
+#include "platform/mfc/PresentSurface.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -35,6 +36,7 @@ QApplication& TestApplication()
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         QApplication::setPalette(QApplication::style()->standardPalette());
         QApplication::setFont(DialogFont(8));
+        AnnounceWindowSystem();
     }
     return *g_app;
 }

@@ -7,6 +7,7 @@
 #include "platform/mfc/DocTemplate.h"
 #include "platform/mfc/Document.h"
 #include "platform/mfc/FrameWnd.h"
+#include "platform/mfc/PresentSurface.h"
 #include "platform/mfc/QtMessageBoxHost.h"
 #include "platform/mfc/Resources.h"
 #include "platform/win32/Registry.h"
@@ -380,6 +381,7 @@ void CWinApp::OnAppExit()
 int AfxWinMain(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    AnnounceWindowSystem();
     CWinApp* app = AfxGetApp();
     if (!app)
         return 1;

@@ -4,6 +4,7 @@
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Cursors.h"
 #include "platform/mfc/DC.h"
+#include "platform/mfc/PresentSurface.h"
 #include "platform/mfc/Text.h"
 #include "platform/mfc/WindowMap.h"
 #include "platform/mfc/WindowStyles.h"
@@ -131,6 +132,7 @@ void CWnd::Detach()
         UnmapWindow(widget_);
     widget_ = nullptr;
     vscroll_ = hscroll_ = nullptr;
+    presentSurface_ = nullptr;
     timers_.clear();
     handle_.visible = false;
     handle_.host = nullptr;
@@ -808,9 +810,36 @@ void CWnd::DragAcceptFiles(BOOL accept)
         widget_->setAcceptDrops(accept != FALSE);
 }
 
+void CWnd::ShowFrontImage(bool on)
+{
+    showsFrontImage_ = on;
+    if (on && widget_ && !presentSurface_)
+        presentSurface_ = PresentSurface::Create(*this, *widget_);
+    LayoutPresentSurface();
+}
+
+void CWnd::LayoutPresentSurface()
+{
+    if (!presentSurface_)
+        return;
+    CRect client;
+    GetClientRect(&client);
+    presentSurface_->Place(QRect(0, 0, client.Width(), client.Height()));
+}
+
+bool CWnd::PresentsNatively() const
+{
+    return presentSurface_ && presentSurface_->ShowsFrames();
+}
+
 void CWnd::NoteFramePresented()
 {
-    if (!widget_ || inPaint_)
+    if (!widget_)
+        return;
+    const bool kept = !handle_.front.keeper.expired();
+    if (presentSurface_)
+        presentSurface_->ShowFrames(kept);
+    if (kept || inPaint_)
         return;
     presentPending_ = showsFrontImage_;
     widget_->update();

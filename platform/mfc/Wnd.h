@@ -9,6 +9,7 @@
 #include <vector>
 #include <string>
 
+class PresentSurface;
 class QWidget;
 class QScrollBar;
 class QPainter;
@@ -138,11 +139,16 @@ public:
     // A window that shows what a device presents into its handle: the front
     // image is painted scaled over the client area. A repaint that a present
     // asked for only shows the image; other repaints run OnPaint first.
-    void ShowFrontImage(bool on) { showsFrontImage_ = on; }
+    // Under a window system with native windows the client area also gets a
+    // native surface, which a device may present into directly.
+    void ShowFrontImage(bool on);
     bool ShowsFrontImage() const { return showsFrontImage_; }
-    // A device presented into the handle: repaint to show it (not while a
-    // paint is running, which shows it when its handler returns).
+    // A device presented into the handle: repaint to show the front image
+    // (not while a paint is running, which shows it when its handler
+    // returns); a frame the device keeps in the native surface needs none.
     void NoteFramePresented();
+    // Whether the native surface shows the frames (none is painted then).
+    bool PresentsNatively() const;
 
     // Hands a command to this window's routing, after the update pass; a
     // disabled command is not carried out. True when it ran.
@@ -223,6 +229,7 @@ protected:
     QScrollBar* hscroll_ = nullptr;
     bool showsFrontImage_ = false;
     bool presentPending_ = false; // a present asked for a repaint
+    PresentSurface* presentSurface_ = nullptr; // a child of the widget
     bool inPaint_ = false;
 
 public:
@@ -245,6 +252,7 @@ protected:
     void MakeScrollBars(DWORD style);
     QScrollBar* Bar(int bar) const;
     void LayoutScrollBars();
+    void LayoutPresentSurface();
 };
 
 // The window the user works in (the main frame), and its setter.

@@ -18,6 +18,7 @@
 #include <QUrl>
 #include <QWheelEvent>
 
+#include <cstdint>
 #include <utility>
 
 #include "platform/mfc/Text.h"
@@ -144,15 +145,19 @@ void WndWidget::paintEvent(QPaintEvent*)
     owner_->OnEraseBkgnd(&dc);
     owner_->SetActivePainter(&painter);
     owner_->inPaint_ = true;
+    const std::uint64_t frames = owner_->m_hWnd->front.frames;
     owner_->OnPaint();
     if (!owner_)
         return;
     owner_->inPaint_ = false;
     owner_->SetActivePainter(nullptr);
-    if (owner_->showsFrontImage_) {
-        owner_->presentPending_ = false;
+    if (!owner_->showsFrontImage_)
+        return;
+    owner_->presentPending_ = false;
+    if (!owner_->PresentsNatively())
         PaintFrontImage(painter);
-    }
+    else if (owner_->m_hWnd->front.frames == frames)
+        ShowKeptFrame(owner_->m_hWnd);
 }
 
 bool WndWidget::ApplyWindowPosChanging()
@@ -222,6 +227,7 @@ void WndWidget::resizeEvent(QResizeEvent* event)
     const QRect before = previous_;
     previous_ = geometry();
     owner_->LayoutScrollBars();
+    owner_->LayoutPresentSurface();
     owner_->SyncHandle();
     if (ApplyWindowPosChanging())
         return;
