@@ -37,6 +37,11 @@ PresentSurface* PresentSurface::Create(CWnd& owner, QWidget& widget)
     return surface;
 }
 
+void PresentSurface::Destroy()
+{
+    delete container_; // and this window with it
+}
+
 void PresentSurface::Place(const QRect& area)
 {
     container_->setGeometry(area);

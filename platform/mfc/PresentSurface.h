@@ -19,6 +19,8 @@ public:
     // Null unless the window system has native windows.
     static PresentSurface* Create(CWnd& owner, QWidget& widget);
     ~PresentSurface() override;
+    // Deletes the surface with its container.
+    void Destroy();
 
     // Covers `area` of the widget, in its coordinates.
     void Place(const QRect& area);

@@ -818,6 +818,15 @@ void CWnd::ShowFrontImage(bool on)
     LayoutPresentSurface();
 }
 
+void CWnd::RenewPresentSurface()
+{
+    if (!presentSurface_)
+        return;
+    presentSurface_->Destroy();
+    presentSurface_ = PresentSurface::Create(*this, *widget_);
+    LayoutPresentSurface();
+}
+
 void CWnd::LayoutPresentSurface()
 {
     if (!presentSurface_)

@@ -149,6 +149,8 @@ public:
     void NoteFramePresented();
     // Whether the native surface shows the frames (none is painted then).
     bool PresentsNatively() const;
+    // The widget has a new window of the window system: a new native surface.
+    void RenewPresentSurface();
 
     // Hands a command to this window's routing, after the update pass; a
     // disabled command is not carried out. True when it ran.

@@ -131,6 +131,14 @@ WndWidget::~WndWidget()
         owner->WidgetDestroyed();
 }
 
+bool WndWidget::event(QEvent* event)
+{
+    // a new native window (new window flags) took the old one's children with it
+    if (event->type() == QEvent::WinIdChange && owner_)
+        owner_->RenewPresentSurface();
+    return QWidget::event(event);
+}
+
 void WndWidget::paintEvent(QPaintEvent*)
 {
     if (!owner_)

@@ -17,6 +17,7 @@ public:
     void SetRequestedGeometry(const QRect& geometry) { requested_ = geometry; }
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;

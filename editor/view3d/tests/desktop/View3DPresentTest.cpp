@@ -45,8 +45,7 @@ protected:
     void SetUp() override
     {
         TestApplication();
-        if (GetWindowSystem() != WindowSystem::X11)
-            GTEST_SKIP() << "needs an X server with a window manager and QT_QPA_PLATFORM=xcb";
+        ASSERT_EQ(GetWindowSystem(), WindowSystem::X11) << "Qt runs on X11 (tools/desktop-session)";
         SetResourceModule(&EditorResources());
         std::string error;
         ASSERT_TRUE(InstallDirect3DBackend(Direct3DBackend::OpenGL, error)) << error;
@@ -160,6 +159,17 @@ TEST_F(View3DPresentTest, AnExposedViewShowsItsLastFrameAgain)
     ASSERT_TRUE(Shows(0x10E010)) << "the cover is over the view";
     cover.hide();
     EXPECT_TRUE(Shows(0xC03010)) << "the kept frame comes back";
+    EXPECT_EQ(device->ReadBackCount(), 0u);
+}
+
+TEST_F(View3DPresentTest, FramesReachTheWindowAfterItsTopmostStateChanges)
+{
+    ASSERT_TRUE(Shows(0xC03010));
+    for (std::uint32_t colour : {0x2050A0u, 0xA05020u}) {
+        view->ToggleTopmost(); // the window system's window is made anew
+        Present(colour);
+        EXPECT_TRUE(Shows(colour)) << std::hex << colour;
+    }
     EXPECT_EQ(device->ReadBackCount(), 0u);
 }
 
