@@ -2,6 +2,7 @@
 
 #include "platform/mfc/DialogTemplate.h"
 #include "platform/mfc/PresentSurface.h"
+#include "platform/mfc/ScreenTracking.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -37,6 +38,7 @@ QApplication& TestApplication()
         QApplication::setPalette(QApplication::style()->standardPalette());
         QApplication::setFont(DialogFont(8));
         AnnounceWindowSystem();
+        FollowScreens();
     }
     return *g_app;
 }

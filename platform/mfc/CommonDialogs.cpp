@@ -3,6 +3,7 @@
 #include "platform/mfc/CommonDialogHost.h"
 #include "platform/mfc/DC.h"
 #include "platform/mfc/Text.h"
+#include "platform/mfc/WindowManagerHints.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/WinPath.h"
 #include "platform/win32/WindowsForm.h"
@@ -75,6 +76,7 @@ INT_PTR CFileDialog::DoModal()
     }
     QFileDialog dialog(ParentWidget(parent_));
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    KeepAboveTopmostWindows(&dialog);
     // the overwrite question goes through the message-box host below
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog.setAcceptMode(open_ ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
@@ -137,6 +139,7 @@ INT_PTR CColorDialog::DoModal()
     }
     QColorDialog dialog(ToQColor(color_), ParentWidget(parent_));
     dialog.setOption(QColorDialog::DontUseNativeDialog, true);
+    KeepAboveTopmostWindows(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return IDCANCEL;
     color_ = FromQColor(dialog.selectedColor());
@@ -154,6 +157,7 @@ bool BrowseForFolder(CWnd* owner, const char* title, std::string& folder)
     }
     QFileDialog dialog(ParentWidget(owner), ToQString(title));
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    KeepAboveTopmostWindows(&dialog);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
     dialog.setFileMode(QFileDialog::Directory);
     if (!folder.empty())

@@ -6,6 +6,7 @@
 #include "platform/mfc/Resources.h"
 #include "platform/mfc/Text.h"
 #include "platform/mfc/VirtualKeys.h"
+#include "platform/mfc/WindowManagerHints.h"
 #include "platform/mfc/WindowStyles.h"
 #include "platform/mfc/WndWidget.h"
 #include "platform/win32/MessageBox.h"
@@ -43,15 +44,9 @@ BOOL CDialog::CreateFromTemplate(bool modal)
     if (child) {
         qparent = parent ? parent->GetWidget() : nullptr;
     } else {
-        flags = (exStyle & WS_EX_TOOLWINDOW) ? Qt::Tool : Qt::Dialog;
+        flags = TopLevelFlags((exStyle & WS_EX_TOOLWINDOW) ? Qt::Tool : Qt::Dialog, style, exStyle, classStyle_);
         if (parent && parent->GetWidget())
             qparent = parent->GetWidget()->window();
-        if ((style & WS_CAPTION) != WS_CAPTION)
-            flags |= Qt::FramelessWindowHint;
-        else
-            flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | ((style & WS_SYSMENU) ? Qt::WindowCloseButtonHint : Qt::Widget);
-        if (exStyle & WS_EX_TOPMOST)
-            flags |= Qt::WindowStaysOnTopHint;
     }
     auto* widget = new WndWidget(this, qparent, flags);
     widget->setAutoFillBackground(true);
@@ -73,8 +68,10 @@ BOOL CDialog::CreateFromTemplate(bool modal)
                FALSE);
     if (style & DS_CENTER)
         CenterWindow();
-    if (modal)
+    if (modal) {
         widget->setWindowModality(Qt::ApplicationModal);
+        KeepAboveTopmostWindows(widget);
+    }
     return TRUE;
 }
 

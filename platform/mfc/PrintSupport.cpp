@@ -3,6 +3,7 @@
 #include "platform/mfc/DC.h"
 #include "platform/mfc/View.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/mfc/WindowManagerHints.h"
 
 #include <QPageSetupDialog>
 #include <QPainter>
@@ -52,6 +53,7 @@ void CView::OnFilePrint()
         return;
     }
     QPrintDialog dialog(&printer, MainWidget());
+    KeepAboveTopmostWindows(&dialog);
     if (dialog.exec() == QDialog::Accepted)
         PrintOn(printer);
 }
@@ -75,6 +77,7 @@ void CView::OnFilePrintPreview()
     QPrintPreviewDialog preview(&printer, MainWidget());
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [this](QPrinter* target) { PrintOn(*target); });
+    KeepAboveTopmostWindows(&preview);
     preview.exec();
 }
 
@@ -87,6 +90,7 @@ void CWinApp::OnFilePrintSetup()
         accepted = host->ChoosePrint(PrintDialogKind::PageSetup, printer);
     } else {
         QPageSetupDialog dialog(&printer, MainWidget());
+        KeepAboveTopmostWindows(&dialog);
         accepted = dialog.exec() == QDialog::Accepted;
     }
     if (accepted)

@@ -1,6 +1,7 @@
 #include "platform/mfc/QtMessageBoxHost.h"
 
 #include "platform/mfc/Text.h"
+#include "platform/mfc/WindowManagerHints.h"
 #include "platform/mfc/Wnd.h"
 
 #include <QMessageBox>
@@ -47,6 +48,7 @@ int QtMessageBoxHost::Show(HWND owner, const std::string& text, const std::strin
     box.setWindowModality(Qt::ApplicationModal);
     if (flags & (MB_TOPMOST | MB_SYSTEMMODAL))
         box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    KeepAboveTopmostWindows(&box);
     auto buttons = ButtonsOf(flags);
     for (auto [button, answer] : buttons)
         box.addButton(button);

@@ -9,6 +9,7 @@
 #include "platform/mfc/FrameWnd.h"
 #include "platform/mfc/PresentSurface.h"
 #include "platform/mfc/QtMessageBoxHost.h"
+#include "platform/mfc/ScreenTracking.h"
 #include "platform/mfc/Resources.h"
 #include "platform/win32/Registry.h"
 #include "platform/win32/StringCompare.h"
@@ -382,6 +383,7 @@ int AfxWinMain(int argc, char** argv)
 {
     QApplication application(argc, argv);
     AnnounceWindowSystem();
+    FollowScreens();
     CWinApp* app = AfxGetApp();
     if (!app)
         return 1;

@@ -5,7 +5,9 @@
 #include "platform/mfc/Cursors.h"
 #include "platform/mfc/DC.h"
 #include "platform/mfc/PresentSurface.h"
+#include "platform/mfc/ScreenTracking.h"
 #include "platform/mfc/Text.h"
+#include "platform/mfc/WindowManagerHints.h"
 #include "platform/mfc/WindowMap.h"
 #include "platform/mfc/WindowStyles.h"
 #include "platform/mfc/WndExtraHandlers.h"
@@ -172,15 +174,9 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char* windowName, DWORD style, int x, i
     if (child) {
         qparent = parent ? parent->widget_ : nullptr;
     } else {
-        flags = parent ? Qt::Tool : Qt::Window;
+        flags = TopLevelFlags(parent ? Qt::Tool : Qt::Window, style, exStyle, classStyle);
         if (parent && parent->widget_)
             qparent = parent->widget_->window();
-        if ((style & WS_CAPTION) != WS_CAPTION)
-            flags |= Qt::FramelessWindowHint;
-        else if ((classStyle & CS_NOCLOSE) || !(style & WS_SYSMENU))
-            flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-        if (exStyle & WS_EX_TOPMOST)
-            flags |= Qt::WindowStaysOnTopHint;
     }
     auto* widget = new WndWidget(this, qparent, flags);
     widget->DeliverTab();
@@ -348,6 +344,11 @@ void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint)
         x = pos.x, y = pos.y, width = pos.cx, height = pos.cy;
     }
     if (widget_->isWindow()) {
+        // the frame of the first placement stays until the window manager draws the real one
+        if (!handle_.frameSet) {
+            handle_.frame = WindowFrame(handle_);
+            handle_.frameSet = true;
+        }
         RECT frame = WindowFrame(handle_);
         if (auto* forwarder = dynamic_cast<WndWidget*>(widget_))
             forwarder->SetRequestedGeometry(QRect(x + frame.left, y + frame.top,
@@ -364,6 +365,27 @@ void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint)
         widget_->update();
 }
 
+void CWnd::FrameDrawn()
+{
+    if (!widget_ || !widget_->isWindow() || !WindowManagerDecides())
+        return;
+    const QRect inner = widget_->geometry();
+    const QRect outer = widget_->frameGeometry();
+    const RECT drawn{inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                     outer.bottom() - inner.bottom()};
+    const RECT used = WindowFrame(handle_);
+    if (drawn.left == used.left && drawn.top == used.top && drawn.right == used.right && drawn.bottom == used.bottom)
+        return;
+    // keep the outer rectangle where it was asked for, around the real frame
+    CRect rect;
+    GetWindowRect(&rect);
+    handle_.frame = drawn;
+    handle_.frameSet = true;
+    if ((GetStyle() & WS_THICKFRAME) && (GetStyle() & WS_CAPTION) == WS_CAPTION)
+        NoteWindowManagerFrame(drawn);
+    MoveWindow(rect, TRUE);
+}
+
 void CWnd::MoveWindow(const RECT& rect, BOOL repaint)
 {
     MoveWindow(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, repaint);
@@ -377,14 +399,11 @@ BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, U
         bool top = insertAfter == &wndTopMost;
         bool notTop = insertAfter == &wndNoTopMost;
         if (top || notTop) {
-            bool visible = widget_->isVisible();
-            widget_->setWindowFlag(Qt::WindowStaysOnTopHint, top);
             if (top)
                 handle_.exStyle |= static_cast<LONG>(WS_EX_TOPMOST);
             else
                 handle_.exStyle &= ~static_cast<LONG>(WS_EX_TOPMOST);
-            if (visible)
-                widget_->show(); // changing window flags hides the window
+            SetStaysOnTop(widget_, top, FrameBoxesOf(GetStyle(), classStyle_));
         }
         widget_->raise();
     }

@@ -216,6 +216,9 @@ protected:
     void Detach();
     void SyncHandle();
     void WidgetDestroyed();
+    // The window manager has framed the shown window: its frame replaces the
+    // estimated one, and the outer rectangle stays where it was.
+    void FrameDrawn();
 
     // For the widget forwarder.
     void SetActivePainter(QPainter* painter) { painter_ = painter; }

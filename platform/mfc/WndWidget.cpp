@@ -2,6 +2,7 @@
 
 #include "platform/mfc/DC.h"
 #include "platform/mfc/VirtualKeys.h"
+#include "platform/mfc/WindowManagerHints.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/mfc/WndExtraHandlers.h"
 
@@ -17,6 +18,7 @@
 #include <QResizeEvent>
 #include <QUrl>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <cstdint>
 #include <utility>
@@ -133,10 +135,24 @@ WndWidget::~WndWidget()
 
 bool WndWidget::event(QEvent* event)
 {
-    // a new native window (new window flags) took the old one's children with it
-    if (event->type() == QEvent::WinIdChange && owner_)
+    if (event->type() == QEvent::WinIdChange && owner_) {
+        // a new native window (new window flags) took the old one's children with it
         owner_->RenewPresentSurface();
+        if (owner_ && isWindow() && windowHandle()) {
+            WriteFrameBoxes(this, FrameBoxesOf(owner_->GetStyle(), owner_->classStyle_));
+            windowHandle()->removeEventFilter(this);
+            windowHandle()->installEventFilter(this);
+        }
+    }
     return QWidget::event(event);
+}
+
+bool WndWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    // shown on screen: the window manager has drawn its frame
+    if (event->type() == QEvent::Expose && owner_ && watched == windowHandle() && windowHandle()->isExposed())
+        owner_->FrameDrawn();
+    return QWidget::eventFilter(watched, event);
 }
 
 void WndWidget::paintEvent(QPaintEvent*)
@@ -298,9 +314,10 @@ void WndWidget::hideEvent(QHideEvent*)
 
 void WndWidget::closeEvent(QCloseEvent* event)
 {
-    // the window decides: its close handler destroys it or not
+    // the window decides: its close handler destroys it or not; a window
+    // without a close box refuses the window manager's request
     event->ignore();
-    if (owner_)
+    if (owner_ && FrameBoxesOf(owner_->GetStyle(), owner_->classStyle_).close)
         owner_->OnClose();
 }
 

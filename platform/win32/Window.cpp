@@ -2,6 +2,7 @@
 
 #include "platform/win32/WindowMetrics.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -38,8 +39,41 @@ WindowSystem GetWindowSystem()
     return g_windowSystem;
 }
 
+namespace {
+LONG OverlapArea(const RECT& a, const RECT& b)
+{
+    const LONG width = std::min(a.right, b.right) - std::max(a.left, b.left);
+    const LONG height = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+    return width > 0 && height > 0 ? width * height : 0;
+}
+} // namespace
+
+RECT WorkAreaOf(const RECT& rect)
+{
+    const ScreenArea* best = nullptr;
+    LONG bestArea = 0;
+    for (const ScreenArea& screen : g_metrics.screens) {
+        const LONG area = OverlapArea(rect, screen.bounds);
+        if (area > bestArea)
+            best = &screen, bestArea = area;
+    }
+    if (!best && !g_metrics.screens.empty())
+        best = &g_metrics.screens.front();
+    return best ? best->work : RECT{0, 0, g_metrics.screenWidth, g_metrics.screenHeight};
+}
+
+bool OnSomeScreen(const RECT& rect)
+{
+    for (const ScreenArea& screen : g_metrics.screens)
+        if (OverlapArea(rect, screen.bounds) > 0)
+            return true;
+    return false;
+}
+
 RECT WindowFrame(const HWND__& window)
 {
+    if (window.frameSet)
+        return window.frame;
     DWORD style = static_cast<DWORD>(window.style);
     if ((style & (WS_POPUP | WS_CHILD)) || (style & WS_CAPTION) != WS_CAPTION)
         return {};

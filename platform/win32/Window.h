@@ -99,6 +99,10 @@ struct HWND__ {
     // The window system's window over the drawing area, into which a device
     // may present directly (an X11 window id); 0: the front image only.
     std::uintptr_t nativeSurface = 0;
+    // The border the window has around its drawing area (the window
+    // manager's, once it drew one); unset, WindowFrame takes the metrics'.
+    RECT frame{};
+    bool frameSet = false;
 };
 
 // The window system that shows the windows, as the GUI layer announces it
@@ -112,7 +116,15 @@ WindowSystem GetWindowSystem();
 // area is width x height, placed with its outer corner at (x, y).
 HWND__ MakeHeadlessWindow(int width, int height, int x = 0, int y = 0);
 
-// The screen the windows live on. Headless defaults: 1280 x 1024.
+// One screen of the desktop and its work area (the screen less the panels).
+struct ScreenArea {
+    RECT bounds;
+    RECT work;
+};
+
+// The screens the windows live on. Headless defaults: one of 1280 x 1024.
+// The estimated frame of a captioned window: frameWidth at the sides,
+// captionHeight + frameHeight at the top, frameHeight at the bottom.
 struct ScreenMetrics {
     int screenWidth = 1280;
     int screenHeight = 1024;
@@ -121,13 +133,21 @@ struct ScreenMetrics {
     int frameHeight = 3;
     int fullScreenWidth = 1280;  // drawing area of a maximised window
     int fullScreenHeight = 975;
+    std::vector<ScreenArea> screens{{{0, 0, 1280, 1024}, {0, 0, 1280, 994}}}; // the primary first
 };
 // Installs metrics (the GUI layer reads them from the real screen); returns the previous ones.
 ScreenMetrics SetScreenMetrics(const ScreenMetrics& metrics);
 const ScreenMetrics& GetScreenMetrics();
 
-// The border between a window's outer rectangle and its drawing area under
-// the current metrics: none for popup and child windows.
+// The work area of the screen that holds the most of `rect` (the primary
+// screen's when none holds any of it).
+RECT WorkAreaOf(const RECT& rect);
+// Whether some screen shows a part of `rect`.
+bool OnSomeScreen(const RECT& rect);
+
+// The border between a window's outer rectangle and its drawing area: the
+// window's own once set, else the current metrics' (none for popup and child
+// windows).
 RECT WindowFrame(const HWND__& window);
 // Screen position of the top-left corner of a window's drawing area.
 POINT ClientOrigin(HWND window);
