@@ -54,8 +54,7 @@ void SetUp3DView()
     C3DViewWindow& view = g_3dViewWindow;
     view.SetWindowText("3D View <topmost>");
     view.InitRenderer();
-    WindowLayout layout = FindWindowLayoutKey("3DViewWindow")->defaults;
-    CEditorApp::LoadWindowLayout("3DViewWindow", layout);
+    const WindowLayout layout = RestoreWindowLayout("3DViewWindow");
     view.SetWindowPos(&CWnd::wndTopMost, layout.x, layout.y, layout.width, layout.height, 0);
     view.RenderFrame();
 }

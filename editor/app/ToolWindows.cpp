@@ -25,14 +25,6 @@ constexpr DWORD kEdges = WS_EX_CLIENTEDGE | WS_EX_WINDOWEDGE;
 
 enum class Shown { kStored, kAlways, kNever };
 
-// The layout stored under `key`, from the key's defaults.
-WindowLayout StoredLayout(const char* key)
-{
-    WindowLayout layout = FindWindowLayoutKey(key)->defaults;
-    CEditorApp::LoadWindowLayout(key, layout);
-    return layout;
-}
-
 void Show(CWnd& window, Shown shown, std::int32_t visible)
 {
     const bool show = shown == Shown::kAlways || (shown == Shown::kStored && visible != 0);
@@ -44,7 +36,7 @@ void Show(CWnd& window, Shown shown, std::int32_t visible)
 void CreateFrameWindow(CWnd& window, const char* key, const char* title, DWORD style, bool fixedWidth,
                        Shown shown, std::int32_t& visibleFlag, CWnd* owner, DWORD extraExStyle = 0)
 {
-    const WindowLayout layout = StoredLayout(key);
+    const WindowLayout layout = RestoreWindowLayout(key);
     visibleFlag = layout.visible;
     const int width = fixedWidth ? 1 : layout.width; // the window fixes its own width
     window.CreateEx(kEdges | extraExStyle, title, style, layout.x, layout.y, width, layout.height, owner, 0,
@@ -57,7 +49,7 @@ void CreateFrameWindow(CWnd& window, const char* key, const char* title, DWORD s
 WindowLayout CreateToolDialog(CDialog& dialog, UINT templateId, const char* key, bool moveOnly, Shown shown,
                               CWnd* parent)
 {
-    const WindowLayout layout = StoredLayout(key);
+    const WindowLayout layout = RestoreWindowLayout(key);
     dialog.Create(templateId, parent);
     RECT rect;
     dialog.GetWindowRect(&rect);

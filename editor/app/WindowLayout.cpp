@@ -3,6 +3,9 @@
 #include "editor/app/EditorApp.h"
 #include "editor/app/EditorRegistry.h"
 #include "foundation/RegistryKey.h"
+#include "platform/win32/Window.h"
+
+#include <algorithm>
 
 #include <cstring>
 #include <string>
@@ -46,6 +49,27 @@ const WindowLayoutKey* FindWindowLayoutKey(const char* key)
 std::int32_t VisibleToWrite(const WindowLayoutKey& entry, std::int32_t readAtStartup)
 {
     return entry.visibleWritten == VisibleWritten::kOne ? 1 : readAtStartup;
+}
+
+void MoveTitleBarOnScreen(WindowLayout& layout)
+{
+    const ScreenMetrics& metrics = GetScreenMetrics();
+    const std::int32_t width = std::max(layout.width, 1);
+    const std::int32_t height = std::max(layout.height, 1);
+    const RECT titleBar{layout.x, layout.y, layout.x + width, layout.y + metrics.captionHeight + metrics.frameHeight};
+    if (OnSomeScreen(titleBar))
+        return;
+    const RECT work = WorkAreaOf({layout.x, layout.y, layout.x + width, layout.y + height});
+    layout.x = std::max(std::min(layout.x, work.right - width), work.left);
+    layout.y = std::max(std::min(layout.y, work.bottom - height), work.top);
+}
+
+WindowLayout RestoreWindowLayout(const char* key)
+{
+    WindowLayout layout = FindWindowLayoutKey(key)->defaults;
+    CEditorApp::LoadWindowLayout(key, layout);
+    MoveTitleBarOnScreen(layout);
+    return layout;
 }
 
 void CEditorApp::LoadWindowLayout(const char* key, WindowLayout& layout)

@@ -32,6 +32,14 @@ const WindowLayoutKey* FindWindowLayoutKey(const char* key);
 // The "visible" value the window of that key writes, given what was read at start-up.
 std::int32_t VisibleToWrite(const WindowLayoutKey& entry, std::int32_t readAtStartup);
 
+// A stored placement whose title bar no screen shows is moved into a work
+// area (of the screen that holds the most of the window, else the primary
+// screen's), so that the window can be reached.
+void MoveTitleBarOnScreen(WindowLayout& layout);
+// The placement stored under `key` (the key's defaults where values are
+// missing), its title bar on a screen.
+WindowLayout RestoreWindowLayout(const char* key);
+
 // Keys of the Functions window: one place in the Meshes mode, one in the others.
 inline constexpr const char* kFunctionWindowKey = "FunctionWindow";
 inline constexpr const char* kFunctionWindow2Key = "FunctionWindow2";

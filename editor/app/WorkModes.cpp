@@ -41,8 +41,7 @@ void MoveFunctionWindow(std::int32_t leaving, std::int32_t entering)
     RECT rect;
     g_functionWindow.GetWindowRect(&rect);
     CEditorApp::SaveWindowLayout(rect, 1, FunctionWindowKey(leaving));
-    WindowLayout layout = FindWindowLayoutKey(kFunctionWindowKey)->defaults;
-    CEditorApp::LoadWindowLayout(FunctionWindowKey(entering), layout);
+    const WindowLayout layout = RestoreWindowLayout(FunctionWindowKey(entering));
     g_functionWindow.MoveWindow(layout.x, layout.y, rect.right - rect.left, rect.bottom - rect.top);
 }
 

@@ -65,13 +65,39 @@ BOOL C3DViewWindow::OnSetCursor(CWnd* window, UINT hitTest, UINT message)
     return TRUE;
 }
 
+SIZE C3DViewWindow::FrameSize() const
+{
+    // the window's frame; without a window, the one its styles get
+    HWND__ window;
+    window.style = static_cast<LONG>(kViewStyle);
+    window.frame = m_hWnd->frame;
+    window.frameSet = m_hWnd->frameSet;
+    const RECT frame = WindowFrame(window);
+    return {frame.left + frame.right, frame.top + frame.bottom};
+}
+
 void C3DViewWindow::OnSizing(UINT side, RECT* rect)
 {
-    const int caption = GetSystemMetrics(SM_CYCAPTION);
+    // the caption's height: how much taller than wide the frame is
+    const SIZE frame = FrameSize();
+    const int caption = frame.cy - frame.cx;
     if (side == WMSZ_TOP || side == WMSZ_BOTTOM)
         rect->right = rect->left + (rect->bottom - rect->top) - caption;
     else
         rect->bottom = rect->top + (rect->right - rect->left) + caption;
+}
+
+void C3DViewWindow::OnGetMinMaxInfo(MINMAXINFO* info)
+{
+    // the square rule within the work area: maximised, the largest square that fits
+    CRect outer;
+    GetWindowRect(&outer);
+    const RECT work = WorkAreaOf(outer);
+    const SIZE frame = FrameSize();
+    const LONG side = std::max<LONG>(1, std::min(work.right - work.left - frame.cx, work.bottom - work.top - frame.cy));
+    info->ptMaxSize = {side + frame.cx, side + frame.cy};
+    info->ptMaxPosition = {work.left, work.top};
+    info->ptMaxTrackSize = info->ptMaxSize;
 }
 
 void C3DViewWindow::OnSize(UINT, int, int)

@@ -91,7 +91,7 @@ void C3DViewWindow::RememberRectangle()
 
 BOOL C3DViewWindow::CreateAtStart(const WindowLayout& layout)
 {
-    const DWORD style = WS_CAPTION | WS_THICKFRAME | (layout.visible ? DWORD{WS_VISIBLE} : DWORD{0});
+    const DWORD style = kViewStyle | (layout.visible ? DWORD{WS_VISIBLE} : DWORD{0});
     if (!CreateEx(WS_EX_CLIENTEDGE | WS_EX_WINDOWEDGE | WS_EX_CONTROLPARENT, "3D View", style, layout.x, layout.y,
                   layout.width, layout.height, nullptr, 0, CS_DBLCLKS | CS_NOCLOSE))
         return FALSE;

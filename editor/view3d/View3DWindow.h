@@ -40,6 +40,9 @@ static_assert(sizeof(ColouredVertex) == 16);
 // orbit, pan, zoom, move the light, pick faces and turn emitters.
 class C3DViewWindow : public CWnd {
 public:
+    // Caption and sizing border, no system menu.
+    static constexpr DWORD kViewStyle = WS_CAPTION | WS_THICKFRAME;
+
     // Defaults, then the window's own registry values.
     C3DViewWindow();
     // Saves the placement and the own values, then deletes the renderer.
@@ -94,6 +97,7 @@ public:
     void OnTimer(UINT_PTR id) override;
     BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
     void OnSizing(UINT side, RECT* rect) override;
+    void OnGetMinMaxInfo(MINMAXINFO* info) override;
     void OnSize(UINT type, int cx, int cy) override;
     void OnMove(int x, int y) override;
     void OnDestroy() override;
@@ -163,6 +167,8 @@ private:
     void ReadSettings();
     void SaveSettings() const;
     void RememberRectangle();
+    // Width and height the frame adds to the drawing area.
+    SIZE FrameSize() const;
     void OpenViewMenu(CPoint point);
     void TurnSelectedEmitter(int dx, int dy);
     void Orbit(int dx, int dy);

@@ -4,13 +4,16 @@
 #include "platform/mfc/WindowStyles.h"
 #include "platform/win32/Window.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QPointer>
 #include <QWidget>
 #include <QWindow>
 
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -47,6 +50,35 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
     std::free(reply);
     return atom;
 }
+
+// Watches the X events for frame changes of the program's windows.
+class FrameChangeWatch : public QAbstractNativeEventFilter {
+public:
+    FrameChangeWatch(xcb_connection_t* connection, void (*changed)(QWidget*))
+        : extents_(Atom(connection, "_NET_FRAME_EXTENTS")), changed_(changed)
+    {
+    }
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if (type != "xcb_generic_event_t" || (event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto* property = static_cast<const xcb_property_notify_event_t*>(message);
+        if (property->atom != extents_)
+            return false;
+        QPointer<QWidget> window = QWidget::find(static_cast<WId>(property->window));
+        if (window) // after Qt has read the event itself
+            QMetaObject::invokeMethod(qApp, [window, changed = changed_] {
+                if (window)
+                    changed(window);
+            }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    xcb_atom_t extents_;
+    void (*changed_)(QWidget*);
+};
 
 } // namespace
 
@@ -142,6 +174,40 @@ void KeepAboveTopmostWindows(QWidget* modal)
     modal->winId();
     if (modal->windowHandle() && topmost->windowHandle())
         modal->windowHandle()->setTransientParent(topmost->windowHandle());
+}
+
+void FollowFrameChanges(void (*changed)(QWidget* window))
+{
+    static FrameChangeWatch* watch = nullptr;
+    xcb_connection_t* connection = X11Connection();
+    if (watch || !connection)
+        return;
+    watch = new FrameChangeWatch(connection, changed); // lives as long as the program
+    qApp->installNativeEventFilter(watch);
+}
+
+bool SizedByWindowManager(QWidget* window)
+{
+    xcb_connection_t* connection = X11Connection();
+    if (!connection || !window->internalWinId())
+        return window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    const xcb_atom_t held[] = {Atom(connection, "_NET_WM_STATE_MAXIMIZED_VERT"),
+                               Atom(connection, "_NET_WM_STATE_MAXIMIZED_HORZ"),
+                               Atom(connection, "_NET_WM_STATE_FULLSCREEN")};
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, static_cast<xcb_window_t>(window->internalWinId()),
+                         Atom(connection, "_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64),
+        nullptr);
+    bool sized = false;
+    if (reply) {
+        const auto* states = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+        const int count = xcb_get_property_value_length(reply) / static_cast<int>(sizeof(xcb_atom_t));
+        for (int i = 0; i < count; ++i)
+            sized = sized || std::find(std::begin(held), std::end(held), states[i]) != std::end(held);
+    }
+    std::free(reply);
+    return sized;
 }
 
 bool WindowManagerDecides()

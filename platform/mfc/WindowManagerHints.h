@@ -35,6 +35,15 @@ void SetStaysOnTop(QWidget* window, bool on, const FrameBoxes& boxes);
 // while one of them is shown, so that they cannot cover it.
 void KeepAboveTopmostWindows(QWidget* modal);
 
+// Calls `changed` for every top-level widget whose frame the window manager
+// changes (on X11, its _NET_FRAME_EXTENTS), once Qt has taken the change in.
+// The first call installs the watch; later calls change nothing.
+void FollowFrameChanges(void (*changed)(QWidget* window));
+
+// Whether the window manager holds the window maximised or full screen (on
+// X11 asked of the server: its resize comes before Qt hears of the state).
+bool SizedByWindowManager(QWidget* window);
+
 // Whether a window manager draws the frames and decides the screens (false
 // on the offscreen and minimal platforms, where the frames are the metrics').
 bool WindowManagerDecides();

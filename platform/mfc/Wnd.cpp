@@ -22,9 +22,11 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 const CWnd CWnd::wndTop;
 const CWnd CWnd::wndTopMost;
@@ -138,6 +140,7 @@ void CWnd::Detach()
     timers_.clear();
     handle_.visible = false;
     handle_.host = nullptr;
+    handle_.frameSet = frameKnown_ = false;
 }
 
 void CWnd::SyncHandle()
@@ -338,6 +341,7 @@ void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint)
 {
     if (!widget_)
         return;
+
     if (auto* handlers = dynamic_cast<CWndExtraHandlers*>(this)) {
         WINDOWPOS pos{m_hWnd, nullptr, x, y, width, height, 0};
         handlers->OnWindowPosChanging(&pos);
@@ -367,22 +371,27 @@ void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint)
 
 void CWnd::FrameDrawn()
 {
-    if (!widget_ || !widget_->isWindow() || !WindowManagerDecides())
+    // (a window not on screen has no frame yet)
+    if (!widget_ || !widget_->isWindow() || !WindowManagerDecides() || !widget_->windowHandle() ||
+        !widget_->windowHandle()->isExposed())
         return;
     const QRect inner = widget_->geometry();
     const QRect outer = widget_->frameGeometry();
     const RECT drawn{inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
                      outer.bottom() - inner.bottom()};
     const RECT used = WindowFrame(handle_);
+    const bool first = !std::exchange(frameKnown_, true);
     if (drawn.left == used.left && drawn.top == used.top && drawn.right == used.right && drawn.bottom == used.bottom)
         return;
-    // keep the outer rectangle where it was asked for, around the real frame
     CRect rect;
     GetWindowRect(&rect);
     handle_.frame = drawn;
     handle_.frameSet = true;
+    if (!first)
+        return; // a later change (maximised, restored): the window manager placed the window
     if ((GetStyle() & WS_THICKFRAME) && (GetStyle() & WS_CAPTION) == WS_CAPTION)
         NoteWindowManagerFrame(drawn);
+    // the first real frame: the outer rectangle stays where it was asked for
     MoveWindow(rect, TRUE);
 }
 

@@ -216,8 +216,9 @@ protected:
     void Detach();
     void SyncHandle();
     void WidgetDestroyed();
-    // The window manager has framed the shown window: its frame replaces the
-    // estimated one, and the outer rectangle stays where it was.
+    // The window manager has framed the window or changed its frame: that
+    // frame replaces the one used. The first time (the one used was an
+    // estimate) the outer rectangle stays where it was asked for.
     void FrameDrawn();
 
     // For the widget forwarder.
@@ -232,6 +233,7 @@ protected:
     QPainter* painter_ = nullptr;
     QScrollBar* vscroll_ = nullptr;
     QScrollBar* hscroll_ = nullptr;
+    bool frameKnown_ = false; // the window manager's frame, not an estimate
     bool showsFrontImage_ = false;
     bool presentPending_ = false; // a present asked for a repaint
     PresentSurface* presentSurface_ = nullptr; // a child of the widget

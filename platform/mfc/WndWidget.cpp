@@ -120,6 +120,10 @@ CPoint PointOf(const QPointF& position)
 
 WndWidget::WndWidget(CWnd* owner, QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags), owner_(owner)
 {
+    FollowFrameChanges([](QWidget* window) {
+        if (auto* forwarder = dynamic_cast<WndWidget*>(window))
+            forwarder->FrameChanged();
+    });
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setAutoFillBackground(false);
     setMouseTracking(true);
@@ -151,7 +155,7 @@ bool WndWidget::eventFilter(QObject* watched, QEvent* event)
 {
     // shown on screen: the window manager has drawn its frame
     if (event->type() == QEvent::Expose && owner_ && watched == windowHandle() && windowHandle()->isExposed())
-        owner_->FrameDrawn();
+        FrameChanged();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -227,6 +231,10 @@ void WndWidget::ReportSizing(const QRect& before, const QSize& oldSize)
     const bool taller = now.height() != oldSize.height();
     if (!wider && !taller)
         return;
+    // maximised, full screen or just restored, the window manager decides the size
+    const bool sized = SizedByWindowManager(this);
+    if (std::exchange(sizedByWindowManager_, sized) || sized)
+        return;
     const bool leftMoved = now.left() != before.left();
     const bool topMoved = now.top() != before.top();
     UINT side = 0;
@@ -244,28 +252,47 @@ void WndWidget::ReportSizing(const QRect& before, const QSize& oldSize)
         owner_->MoveWindow(wanted, TRUE);
 }
 
+void WndWidget::ApplySizeLimits()
+{
+    // (a window manager lets go of a maximised window whose limits change)
+    if (!isWindow() || SizedByWindowManager(this))
+        return;
+    MINMAXINFO limits{};
+    limits.ptMaxTrackSize = {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+    owner_->OnGetMinMaxInfo(&limits);
+    RECT frame = WindowFrame(*owner_->m_hWnd);
+    LONG fw = frame.left + frame.right, fh = frame.top + frame.bottom;
+    if (limits.ptMinTrackSize.x > 0 || limits.ptMinTrackSize.y > 0)
+        setMinimumSize(std::max<LONG>(0, limits.ptMinTrackSize.x - fw), std::max<LONG>(0, limits.ptMinTrackSize.y - fh));
+    if (limits.ptMaxTrackSize.x < QWIDGETSIZE_MAX || limits.ptMaxTrackSize.y < QWIDGETSIZE_MAX)
+        setMaximumSize(std::max<LONG>(0, limits.ptMaxTrackSize.x - fw), std::max<LONG>(0, limits.ptMaxTrackSize.y - fh));
+}
+
+void WndWidget::FrameChanged()
+{
+    if (!owner_)
+        return;
+    owner_->FrameDrawn();
+    // the limits count the frame
+    if (owner_)
+        ApplySizeLimits();
+}
+
 void WndWidget::resizeEvent(QResizeEvent* event)
 {
     if (!owner_)
         return;
     const QRect before = previous_;
     previous_ = geometry();
+    owner_->FrameDrawn(); // the window manager may have changed the frame with the size
+    if (!owner_)
+        return;
     owner_->LayoutScrollBars();
     owner_->LayoutPresentSurface();
     owner_->SyncHandle();
     if (ApplyWindowPosChanging())
         return;
-    if (isWindow()) {
-        MINMAXINFO limits{};
-        limits.ptMaxTrackSize = {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
-        owner_->OnGetMinMaxInfo(&limits);
-        RECT frame = WindowFrame(*owner_->m_hWnd);
-        LONG fw = frame.left + frame.right, fh = frame.top + frame.bottom;
-        if (limits.ptMinTrackSize.x > 0 || limits.ptMinTrackSize.y > 0)
-            setMinimumSize(std::max<LONG>(0, limits.ptMinTrackSize.x - fw), std::max<LONG>(0, limits.ptMinTrackSize.y - fh));
-        if (limits.ptMaxTrackSize.x < QWIDGETSIZE_MAX || limits.ptMaxTrackSize.y < QWIDGETSIZE_MAX)
-            setMaximumSize(std::max<LONG>(0, limits.ptMaxTrackSize.x - fw), std::max<LONG>(0, limits.ptMaxTrackSize.y - fh));
-    }
+    ApplySizeLimits();
     CRect client;
     owner_->GetClientRect(&client);
     owner_->OnSize(isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED, client.Width(), client.Height());
@@ -275,6 +302,9 @@ void WndWidget::resizeEvent(QResizeEvent* event)
 
 void WndWidget::moveEvent(QMoveEvent*)
 {
+    if (!owner_)
+        return;
+    owner_->FrameDrawn();
     if (!owner_)
         return;
     owner_->SyncHandle();

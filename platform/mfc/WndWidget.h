@@ -41,6 +41,10 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // The window manager framed the window or changed its frame.
+    void FrameChanged();
+    // The window's least and largest size (OnGetMinMaxInfo) for the window manager.
+    void ApplySizeLimits();
     // The window's own placement rule after a resize; true when it moved the window.
     bool ApplyWindowPosChanging();
 
@@ -51,6 +55,7 @@ private:
     CWnd* owner_;
     bool deliverTab_ = false;
     bool applyingPlacement_ = false;
+    bool sizedByWindowManager_ = false; // maximised or full screen at the last resize
     QRect requested_;
     QRect previous_; // geometry at the last resize
 };

@@ -2,6 +2,7 @@
 #include "editor/app/EditorRegistry.h"
 #include "foundation/RegistryKey.h"
 #include "platform/win32/Registry.h"
+#include "platform/win32/Window.h"
 #include "testing/TempRegistry.h"
 
 #include <gtest/gtest.h>
@@ -88,4 +89,35 @@ TEST(WindowLayout, DeletedValuesGiveTheDefaults)
     WindowLayout fresh = FindWindowLayoutKey("ObjectWindow")->defaults;
     CEditorApp::LoadWindowLayout("ObjectWindow", fresh);
     EXPECT_TRUE(fresh == (WindowLayout{3, 71, 185, 267, 1})) << "a key never written";
+}
+
+TEST(WindowLayout, ATitleBarOffEveryScreenIsMovedIntoAWorkArea)
+{
+    ScreenMetrics desktop; // caption 19 and frame 3: the title bar is 22 high
+    desktop.screens = {{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}}, {{1920, 0, 3200, 1024}, {1920, 30, 3200, 1024}}};
+    const ScreenMetrics previous = SetScreenMetrics(desktop);
+    struct Case {
+        const char* name;
+        WindowLayout stored;
+        std::int32_t x, y;
+    };
+    const Case cases[] = {
+        {"on the primary screen", {100, 100, 300, 200, 1}, 100, 100},
+        {"on the second screen", {2500, 0, 300, 200, 1}, 2500, 0},
+        {"a title bar partly above the screen", {100, -10, 300, 200, 1}, 100, -10},
+        {"a title bar wholly above the screen", {-3, -22, 308, 328, 1}, 0, 0},
+        {"left of every screen", {-400, 300, 308, 328, 1}, 0, 300},
+        {"below every screen", {500, 1200, 308, 328, 1}, 500, 712},
+        {"above the second screen, its body on it", {2500, -100, 400, 300, 1}, 2500, 30},
+        {"right of every screen", {3300, 50, 300, 200, 1}, 1620, 50},
+        {"a dialog keeping its template size", {-300, -300, 0, 0, 1}, 0, 0},
+        {"larger than the work area", {-50, -50, 2500, 1200, 1}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        WindowLayout layout = c.stored;
+        MoveTitleBarOnScreen(layout);
+        EXPECT_TRUE(layout == (WindowLayout{c.x, c.y, c.stored.width, c.stored.height, 1}))
+            << c.name << ": " << layout.x << ", " << layout.y;
+    }
+    SetScreenMetrics(previous);
 }
