@@ -170,6 +170,12 @@ bool StackedAbove(QWidget* upper, QWidget* lower)
     return up != order.end() && down != order.end() && up > down;
 }
 
+std::string PlaceText(const RECT& r)
+{
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x" +
+           std::to_string(r.bottom - r.top);
+}
+
 QImage ScreenPixels(const RECT& area)
 {
     QScreen* screen = QGuiApplication::primaryScreen();

@@ -42,5 +42,8 @@ std::vector<std::uint32_t> StackingOrder();
 // Whether `upper` is stacked above `lower`.
 bool StackedAbove(QWidget* upper, QWidget* lower);
 
+// "x,y widthxheight", for comparing and showing placements.
+std::string PlaceText(const RECT& rect);
+
 // The screen's pixels in a rectangle of screen coordinates, as shown.
 QImage ScreenPixels(const RECT& area);

@@ -23,12 +23,6 @@
 
 namespace {
 
-std::string Text(const RECT& r)
-{
-    return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x" +
-           std::to_string(r.bottom - r.top);
-}
-
 // The 3D view as start-up makes it, on a desktop with a window manager.
 class View3DPlacementTest : public testing::Test {
 protected:
@@ -57,7 +51,7 @@ protected:
         if (!view->CreateAtStart(RestoreWindowLayout("3DViewWindow")))
             return false;
         return WaitForDesktop(
-            [&] { return FramedByWindowManager(Widget()) && Text(Frame()) == expected && Settled(); });
+            [&] { return FramedByWindowManager(Widget()) && PlaceText(Frame()) == expected && Settled(); });
     }
     // Ends the view as the program's exit does: the window, then the object.
     void Stop()
@@ -74,7 +68,7 @@ protected:
     {
         RECT rect;
         view->GetWindowRect(&rect);
-        return Text(FrameOnScreen(Widget())) == Text(rect);
+        return PlaceText(FrameOnScreen(Widget())) == PlaceText(rect);
     }
     QWidget* Widget() const { return view->GetWidget(); }
     RECT Frame() const { return FrameOnScreen(Widget()); }
@@ -89,19 +83,19 @@ protected:
 TEST_F(View3DPlacementTest, OnTopOffAndOnKeepsThePlaceThroughARestart)
 {
     Store({900, 500, 308, 328, 1});
-    ASSERT_TRUE(Start("900,500 308x328")) << Text(Frame());
+    ASSERT_TRUE(Start("900,500 308x328")) << PlaceText(Frame());
     for (const bool above : {false, true}) {
         view->ToggleTopmost();
         ASSERT_TRUE(WaitForDesktop(
             [&] { return HasWindowState(Widget(), "_NET_WM_STATE_ABOVE") == above && Settled(); }));
-        EXPECT_EQ(Text(Frame()), "900,500 308x328") << (above ? "on top" : "not on top");
+        EXPECT_EQ(PlaceText(Frame()), "900,500 308x328") << (above ? "on top" : "not on top");
     }
     Stop();
     const WindowLayout stored = RestoreWindowLayout("3DViewWindow");
-    EXPECT_EQ(Text(RECT{stored.x, stored.y, stored.x + stored.width, stored.y + stored.height}), "900,500 308x328")
+    EXPECT_EQ(PlaceText(RECT{stored.x, stored.y, stored.x + stored.width, stored.y + stored.height}), "900,500 308x328")
         << "the place stored at exit";
 
-    EXPECT_TRUE(Start("900,500 308x328")) << "the place after a restart: " << Text(Frame());
+    EXPECT_TRUE(Start("900,500 308x328")) << "the place after a restart: " << PlaceText(Frame());
 }
 
 TEST_F(View3DPlacementTest, AStoredPlaceWithTheTitleBarOffScreenComesBackInTheWorkArea)
@@ -109,13 +103,13 @@ TEST_F(View3DPlacementTest, AStoredPlaceWithTheTitleBarOffScreenComesBackInTheWo
     Store({-3, -22, 308, 328, 1});
     const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
     const RECT expected{work.left(), work.top(), work.left() + 308, work.top() + 328};
-    EXPECT_TRUE(Start(Text(expected))) << Text(Frame());
+    EXPECT_TRUE(Start(PlaceText(expected))) << PlaceText(Frame());
 }
 
 TEST_F(View3DPlacementTest, MaximisedTheViewIsTheLargestSquareOfTheWorkAreaAndRestoresItsPlace)
 {
     Store({700, 400, 308, 328, 1});
-    ASSERT_TRUE(Start("700,400 308x328")) << Text(Frame());
+    ASSERT_TRUE(Start("700,400 308x328")) << PlaceText(Frame());
     const RECT before = Frame();
     CRect client;
     view->GetClientRect(&client);
@@ -123,8 +117,8 @@ TEST_F(View3DPlacementTest, MaximisedTheViewIsTheLargestSquareOfTheWorkAreaAndRe
     const LONG frameHeight = (before.bottom - before.top) - client.Height();
     AskToMaximise(Widget(), true);
     ASSERT_TRUE(WaitForDesktop([&] {
-        return HasWindowState(Widget(), "_NET_WM_STATE_MAXIMIZED_VERT") && Text(Frame()) != Text(before) && Settled();
-    })) << Text(Frame());
+        return HasWindowState(Widget(), "_NET_WM_STATE_MAXIMIZED_VERT") && PlaceText(Frame()) != PlaceText(before) && Settled();
+    })) << PlaceText(Frame());
     const QRect work = QGuiApplication::primaryScreen()->availableGeometry(); // 1920 x 1040
     view->GetClientRect(&client);
     EXPECT_EQ(client.Width(), client.Height());
@@ -138,7 +132,7 @@ TEST_F(View3DPlacementTest, MaximisedTheViewIsTheLargestSquareOfTheWorkAreaAndRe
 
     AskToMaximise(Widget(), false);
     EXPECT_TRUE(WaitForDesktop([&] {
-        return !HasWindowState(Widget(), "_NET_WM_STATE_MAXIMIZED_VERT") && Text(Frame()) == Text(before) &&
+        return !HasWindowState(Widget(), "_NET_WM_STATE_MAXIMIZED_VERT") && PlaceText(Frame()) == PlaceText(before) &&
                Settled();
-    })) << Text(Frame());
+    })) << PlaceText(Frame());
 }

@@ -54,17 +54,6 @@ public:
     }
 };
 
-bool SameRect(const RECT& a, const RECT& b)
-{
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
-std::string Text(const RECT& r)
-{
-    return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x" +
-           std::to_string(r.bottom - r.top);
-}
-
 class WindowManagerTest : public testing::Test {
 protected:
     void SetUp() override
@@ -90,7 +79,7 @@ protected:
     {
         RECT rect;
         window.GetWindowRect(&rect);
-        return SameRect(FrameOnScreen(window.GetWidget()), rect);
+        return PlaceText(FrameOnScreen(window.GetWidget())) == PlaceText(rect);
     }
 
     CWnd owner;
@@ -183,14 +172,15 @@ TEST_F(WindowManagerTest, APlacementIsTheOuterFrameTheWindowManagerDraws)
         CWnd window;
         ASSERT_TRUE(window.CreateEx(0, c.name, c.style, c.first.left, c.first.top, c.first.right - c.first.left,
                                     c.first.bottom - c.first.top, nullptr, 0, CS_DBLCLKS | CS_NOCLOSE));
-        ASSERT_TRUE(ShowPlaced(window)) << Text(FrameOnScreen(window.GetWidget()));
-        EXPECT_EQ(Text(FrameOnScreen(window.GetWidget())), Text(c.first));
+        ASSERT_TRUE(ShowPlaced(window)) << PlaceText(FrameOnScreen(window.GetWidget()));
+        EXPECT_EQ(PlaceText(FrameOnScreen(window.GetWidget())), PlaceText(c.first));
         window.MoveWindow(c.second);
-        EXPECT_TRUE(WaitForDesktop([&] { return SameRect(FrameOnScreen(window.GetWidget()), c.second); }))
-            << Text(FrameOnScreen(window.GetWidget()));
+        EXPECT_TRUE(
+            WaitForDesktop([&] { return PlaceText(FrameOnScreen(window.GetWidget())) == PlaceText(c.second); }))
+            << PlaceText(FrameOnScreen(window.GetWidget()));
         RECT rect;
         window.GetWindowRect(&rect);
-        EXPECT_EQ(Text(rect), Text(c.second));
+        EXPECT_EQ(PlaceText(rect), PlaceText(c.second));
         window.DestroyWindow();
     }
 }
@@ -210,7 +200,7 @@ TEST_F(WindowManagerTest, OnTopAndBackKeepThePlaceAndTheWindow)
         ASSERT_TRUE(WaitForDesktop(
             [&] { return HasWindowState(window.GetWidget(), "_NET_WM_STATE_ABOVE") == above && Settled(window); }));
         EXPECT_EQ(XWindowOf(window.GetWidget()), native);
-        EXPECT_EQ(Text(FrameOnScreen(window.GetWidget())), Text(place));
+        EXPECT_EQ(PlaceText(FrameOnScreen(window.GetWidget())), PlaceText(place));
         EXPECT_TRUE(window.IsWindowVisible());
     }
 }
