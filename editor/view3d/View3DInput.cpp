@@ -39,6 +39,16 @@ void C3DViewWindow::OnPaint()
     RenderFrame();
 }
 
+BOOL C3DViewWindow::OnEraseBkgnd(CDC* dc)
+{
+    // what no presented frame covers shows the background colour
+    CRect client;
+    GetClientRect(&client);
+    dc->FillSolidRect(client, RGB((backgroundColour >> 16) & 0xFF, (backgroundColour >> 8) & 0xFF,
+                                  backgroundColour & 0xFF));
+    return TRUE;
+}
+
 bool C3DViewWindow::TimerRedrawDue() const
 {
     const bool animated = g_editorCore.animationLoaded && IsFunctionWindowChecked(kAnimatedId);

@@ -94,6 +94,7 @@ public:
 
     // Message handlers.
     void OnPaint() override;
+    BOOL OnEraseBkgnd(CDC* dc) override;
     void OnTimer(UINT_PTR id) override;
     BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
     void OnSizing(UINT side, RECT* rect) override;

@@ -4,6 +4,7 @@
 #include "editor/view3d/FunctionWindow.h"
 #include "editor/view3d/View3DWindow.h"
 #include "platform/d3d8/recording/RecordingBackend.h"
+#include "platform/mfc/DC.h"
 #include "platform/mfc/Resources.h"
 #include "platform/win32/Window.h"
 #include "render/RenderDeviceState.h"
@@ -12,6 +13,7 @@
 #include "testing/TempRegistry.h"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QScreen>
 #include <QWidget>
 
@@ -135,4 +137,41 @@ TEST_F(View3DPlacementTest, MaximisedTheViewIsTheLargestSquareOfTheWorkAreaAndRe
         return !HasWindowState(Widget(), "_NET_WM_STATE_MAXIMIZED_VERT") && PlaceText(Frame()) == PlaceText(before) &&
                Settled();
     })) << PlaceText(Frame());
+}
+
+
+TEST_F(View3DPlacementTest, WhatNoFrameCoversShowsTheBackgroundColourNotTheWindowsBeneath)
+{
+    // a red window where the view goes
+    class RedWindow : public CWnd {
+        void OnPaint() override
+        {
+            CPaintDC dc(this);
+            CRect client;
+            GetClientRect(&client);
+            dc.FillSolidRect(client, RGB(255, 0, 0));
+        }
+    } beneath;
+    ASSERT_TRUE(beneath.CreateEx(0, "Beneath", WS_POPUP | WS_VISIBLE, 600, 300, 800, 600, nullptr));
+    ASSERT_TRUE(WaitForDesktop([&] { return ScreenPixels({600, 300, 601, 301}).pixel(0, 0) == qRgb(255, 0, 0); }));
+
+    Store({700, 400, 500, 300, 1}); // not square, and no frame presented (no mesh)
+    view = std::make_unique<C3DViewWindow>();
+    view->backgroundColour = 0x2040A0;
+    ASSERT_TRUE(view->CreateAtStart(RestoreWindowLayout("3DViewWindow")));
+    CRect client;
+    auto clientOnScreen = [&] {
+        view->GetClientRect(&client);
+        view->ClientToScreen(&client);
+        return RECT(client);
+    };
+    EXPECT_TRUE(WaitForDesktop([&] {
+        const QImage pixels = ScreenPixels(clientOnScreen());
+        for (int y = 0; y < pixels.height(); ++y)
+            for (int x = 0; x < pixels.width(); ++x)
+                if (pixels.pixel(x, y) != qRgb(0x20, 0x40, 0xA0))
+                    return false;
+        return !pixels.isNull() && Settled();
+    })) << PlaceText(clientOnScreen());
+    beneath.DestroyWindow();
 }
