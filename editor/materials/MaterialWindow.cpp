@@ -191,6 +191,17 @@ void CMaterialWindow::UpdateFromMaterial()
     g_shaderWindow.ShowWindow(record->procedural ? SW_SHOW : SW_HIDE);
     if (CWnd* swatch = GetDlgItem(kSwatchId))
         swatch->Invalidate();
+    refreshing_ = false;
+    WriteThrough();
+}
+
+void CMaterialWindow::WriteThrough()
+{
+    MaterialRecord* record = g_currentMaterial;
+    if (!record || !HasSceneObjects() || refreshing_)
+        return;
+    // (a message box of the write takes the focus from an edit: no refresh meanwhile)
+    refreshing_ = true;
     const bool reloaded = g_editorCore.WriteMaterialFile(record, nullptr);
     refreshing_ = false;
     if (reloaded)
@@ -207,8 +218,12 @@ void CMaterialWindow::OnValueEditChange(int index)
     bool clamped = false;
     record->*field.field =
         Clamp(static_cast<float>(ParseValueText(text, kMaxTypedChars)), field.low, field.high, clamped);
+    // the preview shows the value at once; an edit keeps its text as typed
+    // until it loses the focus, unless the value had to be clamped
     if (clamped)
         UpdateFromMaterial();
+    else
+        WriteThrough();
 }
 
 LRESULT CMaterialWindow::OnValueSpin(int index, const NMUPDOWN& step)

@@ -36,6 +36,8 @@ public:
     MaterialRecord* material = nullptr;
 
 private:
+    // Writes the current material's file, which reloads it for the preview.
+    void WriteThrough();
     void OnCheckBox(int index);
     void OnBrowseMap(int map);
     void OnDeleteMap(int map);

@@ -148,14 +148,17 @@ TEST_F(MaterialWindowTest, TypedValuesAreClampedStoredAndWritten)
     EXPECT_FLOAT_EQ(record->ambientIntensity, 1.0f);
     EXPECT_EQ(File(), Written());
 
-    // in range: stored at once, written when the edit loses the focus
+    // in range: stored and written at once (the preview shows it), shown as
+    // typed until the edit loses the focus
     const std::string before = File();
     window.SetDlgItemText(1012, "0.5");
     EXPECT_FLOAT_EQ(record->specularIntensity, 0.5f);
-    EXPECT_EQ(File(), before);
-    LoseFocus(1012);
     EXPECT_EQ(File(), Written());
     EXPECT_NE(File(), before);
+    EXPECT_EQ(Text(1012), "0.5");
+    LoseFocus(1012);
+    EXPECT_EQ(Text(1012), "0.50");
+    EXPECT_EQ(File(), Written());
 
     struct Case {
         int edit;
