@@ -186,6 +186,27 @@ void FollowFrameChanges(void (*changed)(QWidget* window))
     qApp->installNativeEventFilter(watch);
 }
 
+bool WindowManagerFrame(QWidget* window, RECT& frame)
+{
+    xcb_connection_t* connection = X11Connection();
+    if (!connection || !window->internalWinId())
+        return false;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, static_cast<xcb_window_t>(window->internalWinId()),
+                         Atom(connection, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4),
+        nullptr);
+    const bool told = reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16;
+    if (told) {
+        // left, right, top, bottom
+        const auto* extents = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+        frame = {static_cast<LONG>(extents[0]), static_cast<LONG>(extents[2]), static_cast<LONG>(extents[1]),
+                 static_cast<LONG>(extents[3])};
+    }
+    std::free(reply);
+    return told;
+}
+
 bool SizedByWindowManager(QWidget* window)
 {
     xcb_connection_t* connection = X11Connection();

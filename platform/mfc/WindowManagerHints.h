@@ -40,6 +40,11 @@ void KeepAboveTopmostWindows(QWidget* modal);
 // The first call installs the watch; later calls change nothing.
 void FollowFrameChanges(void (*changed)(QWidget* window));
 
+// The frame the window manager drew around the window (on X11 its
+// _NET_FRAME_EXTENTS, read from the server: Qt's margins can lag behind a
+// change); false when it tells none.
+bool WindowManagerFrame(QWidget* window, RECT& frame);
+
 // Whether the window manager holds the window maximised or full screen (on
 // X11 asked of the server: its resize comes before Qt hears of the state).
 bool SizedByWindowManager(QWidget* window);

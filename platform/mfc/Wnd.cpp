@@ -375,10 +375,13 @@ void CWnd::FrameDrawn()
     if (!widget_ || !widget_->isWindow() || !WindowManagerDecides() || !widget_->windowHandle() ||
         !widget_->windowHandle()->isExposed())
         return;
-    const QRect inner = widget_->geometry();
-    const QRect outer = widget_->frameGeometry();
-    const RECT drawn{inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                     outer.bottom() - inner.bottom()};
+    RECT drawn;
+    if (!WindowManagerFrame(widget_, drawn)) {
+        const QRect inner = widget_->geometry();
+        const QRect outer = widget_->frameGeometry();
+        drawn = {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                 outer.bottom() - inner.bottom()};
+    }
     const RECT used = WindowFrame(handle_);
     const bool first = !std::exchange(frameKnown_, true);
     if (drawn.left == used.left && drawn.top == used.top && drawn.right == used.right && drawn.bottom == used.bottom)
@@ -387,8 +390,10 @@ void CWnd::FrameDrawn()
     GetWindowRect(&rect);
     handle_.frame = drawn;
     handle_.frameSet = true;
-    if (!first)
-        return; // a later change (maximised, restored): the window manager placed the window
+    // a later change (maximised, restored), or a window the window manager
+    // holds maximised: the window manager placed the window
+    if (!first || SizedByWindowManager(widget_))
+        return;
     if ((GetStyle() & WS_THICKFRAME) && (GetStyle() & WS_CAPTION) == WS_CAPTION)
         NoteWindowManagerFrame(drawn);
     // the first real frame: the outer rectangle stays where it was asked for
