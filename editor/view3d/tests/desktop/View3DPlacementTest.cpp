@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -52,8 +53,10 @@ protected:
         view = std::make_unique<C3DViewWindow>();
         if (!view->CreateAtStart(RestoreWindowLayout("3DViewWindow")))
             return false;
-        return WaitForDesktop(
-            [&] { return FramedByWindowManager(Widget()) && PlaceText(Frame()) == expected && Settled(); });
+        return WaitForDesktop([&] {
+            return FramedByWindowManager(Widget()) && Widget()->windowHandle()->isExposed() &&
+                   PlaceText(Frame()) == expected && Settled();
+        });
     }
     // Ends the view as the program's exit does: the window, then the object.
     void Stop()

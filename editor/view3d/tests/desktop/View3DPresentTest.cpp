@@ -6,9 +6,11 @@
 #include "platform/d3d8/Backend.h"
 #include "platform/d3d8/Surface.h"
 #include "platform/d3d8/gl/GLDevice.h"
+#include "platform/mfc/PresentSurface.h"
 #include "platform/mfc/Resources.h"
 #include "render/RenderDeviceFrame.h"
 #include "render/RenderDeviceState.h"
+#include "testing/QtDesktop.h"
 #include "testing/QtTestApplication.h"
 #include "testing/TempDir.h"
 #include "testing/TempRegistry.h"
@@ -19,6 +21,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -27,15 +30,10 @@
 
 namespace {
 
-// Counts the paint events a widget gets.
-struct PaintCounter : QObject {
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
+// Keeps the paint events from a widget: what shows then is what was
+// presented. (The window system's exposes still ask for paints.)
+struct PaintBlocker : QObject {
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Paint; }
 };
 
 // The 3D view on the OpenGL backend under a real X server: its frames go
@@ -56,6 +54,7 @@ protected:
         ASSERT_NE(device, nullptr);
         g_editorCore.meshReady = 1; // a scene without a mesh: the frame is the background
         Present(0x00C03010);
+        ASSERT_TRUE(Settled());
     }
     void TearDown() override
     {
@@ -93,6 +92,27 @@ protected:
             &wait, milliseconds);
     }
 
+    // Waits until the window manager placed the view and the surface's first
+    // expose (which repaints the view) has been handled: what a test counts
+    // after it is its own.
+    bool Settled() const
+    {
+        auto surfaceExposed = [&] {
+            for (QWindow* window : QGuiApplication::allWindows())
+                if (dynamic_cast<PresentSurface*>(window) && window->winId() == view->GetSafeHwnd()->nativeSurface)
+                    return window->isExposed();
+            return false;
+        };
+        const bool settled = WaitForDesktop([&] {
+            RECT rect;
+            view->GetWindowRect(&rect);
+            return FramedByWindowManager(view->GetWidget()) &&
+                   PlaceText(FrameOnScreen(view->GetWidget())) == PlaceText(rect) && surfaceExposed();
+        });
+        QCoreApplication::processEvents(); // the repaint the expose asked for
+        return settled;
+    }
+
     TempDir dir;
     TempRegistry registry;
     std::unique_ptr<C3DViewWindow> view;
@@ -106,16 +126,16 @@ TEST_F(View3DPresentTest, FramesReachTheScreenWithoutReadBackOrRepaint)
     EXPECT_EQ(device->ReadBackCount(), 0u);
     EXPECT_EQ(view->GetSafeHwnd()->front.width, 0) << "no copy into the front image";
 
-    PaintCounter counter;
-    view->GetWidget()->installEventFilter(&counter);
+    PaintBlocker blocker;
+    view->GetWidget()->installEventFilter(&blocker);
     const std::uint64_t frames = view->GetSafeHwnd()->front.frames;
     for (std::uint32_t colour : {0x203040u, 0x00FF00u, 0x102030u})
         Present(colour);
-    EXPECT_TRUE(Shows(0x102030)) << std::hex << ShownPixel(150, 150);
+    EXPECT_TRUE(Shows(0x102030)) << "a presented frame needs no paint of the window: " << std::hex
+                                 << ShownPixel(150, 150);
     EXPECT_EQ(view->GetSafeHwnd()->front.frames, frames + 3);
-    EXPECT_EQ(counter.paints, 0) << "a presented frame needs no paint of the window";
     EXPECT_EQ(device->ReadBackCount(), 0u);
-    view->GetWidget()->removeEventFilter(&counter);
+    view->GetWidget()->removeEventFilter(&blocker);
 }
 
 TEST_F(View3DPresentTest, ACaptureReadsTheShownFrameBackOnce)

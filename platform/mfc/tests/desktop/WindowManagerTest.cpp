@@ -175,9 +175,9 @@ TEST_F(WindowManagerTest, APlacementIsTheOuterFrameTheWindowManagerDraws)
         ASSERT_TRUE(ShowPlaced(window)) << PlaceText(FrameOnScreen(window.GetWidget()));
         EXPECT_EQ(PlaceText(FrameOnScreen(window.GetWidget())), PlaceText(c.first));
         window.MoveWindow(c.second);
-        EXPECT_TRUE(
-            WaitForDesktop([&] { return PlaceText(FrameOnScreen(window.GetWidget())) == PlaceText(c.second); }))
-            << PlaceText(FrameOnScreen(window.GetWidget()));
+        EXPECT_TRUE(WaitForDesktop([&] {
+            return PlaceText(FrameOnScreen(window.GetWidget())) == PlaceText(c.second) && Settled(window);
+        })) << PlaceText(FrameOnScreen(window.GetWidget()));
         RECT rect;
         window.GetWindowRect(&rect);
         EXPECT_EQ(PlaceText(rect), PlaceText(c.second));
