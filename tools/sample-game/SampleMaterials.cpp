@@ -69,8 +69,13 @@ std::optional<std::string> PanelText(int functionCount)
 {
     const std::vector<StageSpec> stages{
         {"metal\\panel", {{"TextureBlend", "MODULATE", {}}, {"SrcBlend", "ONE", {}}, {"DestBlend", "ZERO", {}}}},
+        // the glow's colour as it is (the stage colour is white: an ADD would
+        // give white), added over the panel by its alpha
         {"metal\\glow",
-         {{"TextureBlend", "ADD", {}}, {"SrcBlend", "ONE", {}}, {"DestBlend", "ONE", {}}, {"ScrollUV", nullptr, {0.0f, 0.25f}}}},
+         {{"TextureBlend", "MODULATE", {}},
+          {"SrcBlend", "SRC_ALPHA", {}},
+          {"DestBlend", "ONE", {}},
+          {"ScrollUV", nullptr, {0.0f, 0.25f}}}},
     };
     MaterialRecord record = BasicRecord("metal\\panel");
     record.procedural = 1;
