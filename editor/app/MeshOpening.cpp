@@ -115,7 +115,6 @@ bool EditorCore::LoadMesh(const char* path)
     BuildScene(*this);
     UpdateEmitterArrows();
     SortObjectsByName();
-    MarkMappedProjections();
     for (int i = 0; i < SceneObjectTable.count; ++i) {
         SceneObject& object = SceneObjectTable.records[i];
         if (!(object.flags & kSceneHeaderRow) && object.material)

@@ -1,87 +1,137 @@
 #include "editor/app/ProjectionOrder.h"
 
 #include <algorithm>
+#include <bit>
+#include <memory>
+#include <utility>
 
-std::vector<std::uint16_t> AssignProjectionIndices(std::span<const std::uint16_t> faceValues)
+FaceProjections AssignProjectionIndices(std::span<const std::uint16_t> faceValues)
 {
-    std::vector<std::uint16_t> indices(faceValues.size());
+    FaceProjections projections;
+    projections.indices.resize(faceValues.size());
     std::uint32_t valueCount = 0;
     for (std::uint16_t value : faceValues)
         valueCount = std::max<std::uint32_t>(valueCount, value + 1u);
     // Every value up to the largest has its slot: the projection it was given, or -1.
     std::vector<std::int32_t> firstSeen(valueCount, -1);
-    std::int32_t next = 0;
     for (std::size_t f = 0; f < faceValues.size(); ++f) {
         std::int32_t& projection = firstSeen[faceValues[f]];
-        if (projection < 0)
-            projection = next++;
-        indices[f] = static_cast<std::uint16_t>(projection);
+        if (projection < 0) {
+            projection = static_cast<std::int32_t>(projections.sizes.size());
+            projections.sizes.push_back(0);
+        }
+        projections.indices[f] = static_cast<std::uint16_t>(projection);
+        ++projections.sizes[static_cast<std::size_t>(projection)];
     }
-    return indices;
+    return projections;
 }
 
-// The sort takes the keys in rising order, and each key fills the segment
-// of positions its count gives: key k's step i puts the k-th key's i-th
-// smallest position at start[k] + i. What stood there moves to that
-// position, so a key not yet reached only trades its smallest position for
-// a later one. By the time key k is reached, exactly its positions below
-// start[k] have been traded: its list holds those first, out of order, and
-// then its untouched positions, still rising; the steps take the two merged.
+namespace {
+
+// Positions below a bound, given back in rising order: a bit per position
+// and, per 64 positions, a bit that says whether any of them is in the set.
+class PositionSet {
+public:
+    explicit PositionSet(std::size_t bound) : words_((bound + 63) / 64), groups_((words_.size() + 63) / 64) {}
+
+    void Insert(std::uint32_t position)
+    {
+        words_[position >> 6] |= std::uint64_t{1} << (position & 63);
+        groups_[position >> 12] |= std::uint64_t{1} << (position >> 6 & 63);
+    }
+
+    // Writes the set's positions, which are out.size() and all at `from` or
+    // later, to `out` in rising order, and empties the set.
+    template <class Index>
+    void TakeAll(std::uint32_t from, std::span<Index> out)
+    {
+        std::size_t taken = 0;
+        for (std::size_t group = from >> 12; taken < out.size(); ++group) {
+            for (std::uint64_t words = std::exchange(groups_[group], 0); words; words &= words - 1) {
+                const std::size_t word = group * 64 + static_cast<std::size_t>(std::countr_zero(words));
+                for (std::uint64_t bits = std::exchange(words_[word], 0); bits; bits &= bits - 1)
+                    out[taken++] = static_cast<Index>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+            }
+        }
+    }
+
+private:
+    std::vector<std::uint64_t> words_;
+    std::vector<std::uint64_t> groups_;
+};
+
+} // namespace
+
 std::vector<std::uint32_t> SelectionSortOrder(std::span<const std::uint16_t> keys)
 {
-    const auto n = static_cast<std::uint32_t>(keys.size());
     std::uint32_t keyCount = 0;
     for (std::uint16_t key : keys)
         keyCount = std::max<std::uint32_t>(keyCount, key + 1u);
-    std::vector<std::uint32_t> start(keyCount + 1, 0);
+    std::vector<std::uint32_t> counts(keyCount, 0);
     for (std::uint16_t key : keys)
-        ++start[key + 1u];
-    for (std::uint32_t k = 0; k < keyCount; ++k)
-        start[k + 1] += start[k];
+        ++counts[key];
+    return SelectionSortOrder(keys, counts);
+}
 
-    // positions: per key, the positions that hold it, in the key's segment;
-    // at[p]: where in `positions` position p is listed, and the original
-    // position of what stands at p (side by side: a step reads and writes both).
-    struct Place {
-        std::uint32_t entry;
-        std::uint32_t origin;
-    };
-    std::vector<std::uint32_t> positions(n);
-    std::vector<Place> at(n);
+// The sort takes the keys in rising order, and key k fills the segment of
+// positions from start[k] that its count gives: its i-th step takes the i-th
+// smallest position that holds k and swaps what stands there with what
+// stands at start[k] + i. That has a later key (earlier ones are placed), so
+// k's positions do not change during its own steps; and before them, steps
+// only move its elements to later positions, those that stood before
+// start[k] to start[k] or later. So the steps take k's elements in the order
+// in which they stand when k is reached.
+namespace {
+template <class Index>
+void SortOrder(std::span<const std::uint16_t> keys, std::span<const std::uint32_t> counts, std::vector<std::uint32_t>& result)
+{
+    const auto n = static_cast<std::uint32_t>(keys.size());
+    std::vector<std::uint32_t> start(counts.size() + 1, 0);
+    for (std::size_t k = 0; k < counts.size(); ++k)
+        start[k + 1] = start[k] + counts[k];
+
+    // Per key, in its segment: the original positions that hold it, rising;
+    // when the key is reached, the positions where they stand, rising.
+    const auto members = std::make_unique_for_overwrite<Index[]>(n);
     std::vector<std::uint32_t> filled(start.begin(), start.end() - 1);
-    for (std::uint32_t p = 0; p < n; ++p) {
-        const std::uint32_t entry = filled[keys[p]]++;
-        positions[entry] = p;
-        at[p] = {entry, p};
-    }
-    // Per key, how many of its positions lie below its segment: those the steps of earlier keys trade.
-    std::vector<std::uint32_t> tradedCount(keyCount);
-    for (std::uint32_t k = 0; k < keyCount; ++k) {
-        const std::uint32_t* list = positions.data() + start[k];
-        const std::uint32_t* const end = list + (start[k + 1] - start[k]);
-        tradedCount[k] = static_cast<std::uint32_t>(std::lower_bound(list, end, start[k]) - list);
-    }
+    for (std::uint32_t p = 0; p < n; ++p)
+        members[filled[keys[p]]++] = static_cast<Index>(p);
 
-    for (std::uint32_t k = 0; k < keyCount; ++k) {
-        std::uint32_t* traded = positions.data() + start[k];
-        std::uint32_t* const tradedEnd = traded + tradedCount[k];
-        std::uint32_t* untouched = tradedEnd;
-        std::uint32_t* const untouchedEnd = positions.data() + start[k + 1];
-        std::sort(traded, tradedEnd);
-        for (std::uint32_t f = start[k]; f < start[k + 1]; ++f) {
-            const bool takeTraded = untouched == untouchedEnd || (traded != tradedEnd && *traded < *untouched);
-            const std::uint32_t from = takeTraded ? *traded++ : *untouched++;
-            if (from == f)
-                continue;
-            // What stands at f has a later key; it now stands at `from`.
-            const Place here = at[f];
-            positions[here.entry] = from;
-            at[f].origin = at[from].origin;
-            at[from] = here;
+    // order[p]: the original position of what stands at p. at[e]: where the
+    // element from original position e stands, set when it moves.
+    const auto order = std::make_unique_for_overwrite<Index[]>(n);
+    for (std::uint32_t p = 0; p < n; ++p)
+        order[p] = static_cast<Index>(p);
+    const auto at = std::make_unique_for_overwrite<Index[]>(n);
+    PositionSet standing(n);
+    for (std::size_t k = 0; k < counts.size(); ++k) {
+        const std::uint32_t first = start[k];
+        const std::span<Index> positions(members.get() + first, counts[k]);
+        // Every element from before the segment has moved; the others stand where they were.
+        for (std::uint32_t e : positions)
+            standing.Insert(e < first ? at[e] : e);
+        standing.TakeAll(first, positions);
+        for (std::uint32_t i = 0; i < positions.size(); ++i) {
+            const std::uint32_t f = first + i;
+            const std::uint32_t from = positions[i];
+            const Index moved = order[f];
+            order[f] = order[from];
+            order[from] = moved;
+            at[moved] = static_cast<Index>(from);
         }
     }
-    std::vector<std::uint32_t> order(n);
-    for (std::uint32_t f = 0; f < n; ++f)
-        order[f] = at[f].origin;
+    result.assign(order.get(), order.get() + n);
+}
+
+} // namespace
+
+std::vector<std::uint32_t> SelectionSortOrder(std::span<const std::uint16_t> keys,
+                                              std::span<const std::uint32_t> counts)
+{
+    std::vector<std::uint32_t> order;
+    if (keys.size() <= 65536)
+        SortOrder<std::uint16_t>(keys, counts, order);
+    else
+        SortOrder<std::uint32_t>(keys, counts, order);
     return order;
 }

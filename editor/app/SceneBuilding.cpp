@@ -11,6 +11,7 @@
 #include "platform/win32/StringCompare.h"
 #include "render/Mesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -41,32 +42,55 @@ std::uint32_t RandomColour()
     return red << 16 | green << 8 | blue;
 }
 
+// Per vertex below vertexCount: 1 when it has a UV; the one entry after them
+// is 0, for any larger index.
+std::vector<std::uint8_t> VerticesWithUv(const MeshObjectLevel& lod)
+{
+    const std::size_t count = std::min(static_cast<std::size_t>(std::max(lod.vertexCount, 0)), lod.texCoords.size());
+    std::vector<std::uint8_t> withUv(count + 1, 0);
+    for (std::size_t v = 0; v < count; ++v)
+        withUv[v] = !(lod.texCoords[v].u < kUnmappedUvLimit || lod.texCoords[v].v < kUnmappedUvLimit);
+    return withUv;
+}
+
+// One projection's run of triangles.
+struct ProjectionRun {
+    std::uint32_t size = 0;
+    bool mapped = false; // every corner of its triangles has a UV
+};
+
 // Face records in projection order; the mesh's triangles follow the same
-// order. Gives the number of triangles of each projection (their runs are
-// in projection order; every face of one has its value).
-std::vector<std::uint32_t> BuildFaces(SceneObject& record, MeshObjectLevel& lod)
+// order. Gives the projections' runs, in projection order; every face of one
+// has its value.
+std::vector<ProjectionRun> BuildFaces(SceneObject& record, MeshObjectLevel& lod)
 {
     const std::size_t faceCount = lod.faces.size();
     // Without a value per face every face has 0.
     const bool valued = lod.faceValues.size() == faceCount;
     const std::vector<std::uint16_t> zeros(valued ? 0 : faceCount, 0);
     const std::vector<std::uint16_t>& values = valued ? lod.faceValues : zeros;
-    const std::vector<std::uint16_t> projections = AssignProjectionIndices(values);
-    const std::vector<std::uint32_t> order = SelectionSortOrder(projections);
-    // Projections are numbered by first appearance: each new one is the next.
-    std::vector<std::uint32_t> sizes;
-    for (std::uint16_t projection : projections) {
-        if (projection == sizes.size())
-            sizes.push_back(0);
-        ++sizes[projection];
-    }
+    const FaceProjections projections = AssignProjectionIndices(values);
+    const std::vector<std::uint32_t> order = SelectionSortOrder(projections.indices, projections.sizes);
+    const std::vector<std::uint8_t> withUv = VerticesWithUv(lod);
+    const std::size_t lastWithUv = withUv.size() - 1;
 
+    // A projection is mapped unless a corner of one of its triangles has no
+    // UV. Read in file order, the triangles are in the cache for the sort.
+    std::vector<std::uint8_t> mapped(projections.sizes.size(), 1);
+    for (std::size_t t = 0; t < faceCount; ++t) {
+        const std::uint16_t* corner = lod.faces[t].index;
+        const auto uv = [&](int k) { return withUv[std::min<std::size_t>(corner[k], lastWithUv)]; };
+        if (!(uv(0) & uv(1) & uv(2)))
+            mapped[projections.indices[t]] = 0;
+    }
+    std::vector<ProjectionRun> runs(projections.sizes.size());
+    for (std::size_t p = 0; p < runs.size(); ++p)
+        runs[p] = {projections.sizes[p], mapped[p] != 0};
     record.faces = new FaceRecord[faceCount];
     std::vector<MeshTriangle> sorted(faceCount);
-    std::uint32_t f = 0;
-    for (std::size_t projection = 0; projection < sizes.size(); ++projection) {
+    for (std::uint32_t f = 0, projection = 0; projection < runs.size(); ++projection) {
         const std::uint16_t value = values[order[f]];
-        for (const std::uint32_t end = f + sizes[projection]; f < end; ++f) {
+        for (const std::uint32_t end = f + runs[projection].size; f < end; ++f) {
             const std::uint32_t from = order[f];
             FaceRecord& face = record.faces[f];
             face.faceValue = value;
@@ -77,21 +101,22 @@ std::vector<std::uint32_t> BuildFaces(SceneObject& record, MeshObjectLevel& lod)
     }
     lod.faces.swap(sorted);
     record.faceCount = static_cast<std::int32_t>(faceCount);
-    record.projectionCount = static_cast<std::int32_t>(sizes.size());
-    return sizes;
+    record.projectionCount = static_cast<std::int32_t>(runs.size());
+    return runs;
 }
 
 // One record per projection's run of triangles, with a random colour.
-void BuildProjections(SceneObject& record, const std::vector<std::uint32_t>& sizes)
+void BuildProjections(SceneObject& record, const std::vector<ProjectionRun>& runs)
 {
     record.projections = new ProjectionRecord[record.projectionCount];
     std::uint32_t first = 0;
     for (int p = 0; p < record.projectionCount; ++p) {
         ProjectionRecord& projection = record.projections[p];
+        projection.flags = runs[p].mapped ? kProjectionMapped : 0;
         projection.firstTriangle = first;
-        projection.triangleCount = sizes[p];
+        projection.triangleCount = runs[p].size;
         projection.colour = RandomColour();
-        first += sizes[p];
+        first += runs[p].size;
     }
 }
 
@@ -143,7 +168,7 @@ void AddSceneObject(EditorCore& core, int object)
     const int index = SceneObjectTable.count;
     SceneObject& record = SceneObjectTable.records[index];
     record.name = ObjectName(mesh, object);
-    const std::vector<std::uint32_t> projectionSizes = BuildFaces(record, lod);
+    const std::vector<ProjectionRun> runs = BuildFaces(record, lod);
     record.triangles = lod.faces.empty() ? nullptr : lod.faces.data()->index;
     record.uvs = lod.texCoords.empty() ? nullptr : &lod.texCoords.data()->u;
     record.positions = lod.positions.empty() ? nullptr : &lod.positions.data()->x;
@@ -152,7 +177,7 @@ void AddSceneObject(EditorCore& core, int object)
     record.influenceCounts = new std::uint32_t[record.vertexCount]();
     record.meshObjectIndex = object;
     record.objectFlags = mesh.GetObjectFlags(object);
-    BuildProjections(record, projectionSizes);
+    BuildProjections(record, runs);
     SetInfluenceCounts(record, lod);
     record.runtimeMaterial = mesh.GetObjectMaterial(object);
     AssignMaterial(core, index);

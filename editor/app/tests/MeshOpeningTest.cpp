@@ -106,6 +106,20 @@ TEST_F(MeshOpeningTest, ProjectionsByFirstAppearanceAndTrianglesInProjectionOrde
     EXPECT_EQ(wall.projections[0].flags, kProjectionMapped);
 }
 
+TEST_F(MeshOpeningTest, AProjectionIsMappedWhenEveryCornerOfItsTrianglesHasAUv)
+{
+    // Triangle t uses vertices 3t..3t+2; projections 0 (value 5), 1 (9), 2 (2).
+    FixtureMeshObject object = ObjectWithFaceValues("Wall", {5, 9, 5, 9, 2});
+    object.texCoords[3 * 2 + 1].u = -1234.0f; // the second triangle of value 5
+    object.texCoords[3 * 3 + 2].v = -1232.0f; // above the limit: still a UV
+    ASSERT_TRUE(Open("mapped.msh", MeshOf({object})));
+    const SceneObject& wall = Record("Wall");
+    ASSERT_EQ(wall.projectionCount, 3);
+    EXPECT_EQ(wall.projections[0].flags, 0) << "one corner at -1234";
+    EXPECT_EQ(wall.projections[1].flags, kProjectionMapped);
+    EXPECT_EQ(wall.projections[2].flags, kProjectionMapped);
+}
+
 TEST_F(MeshOpeningTest, ValuesApartByAMultipleOf256StayApart)
 {
     std::vector<std::uint16_t> values;

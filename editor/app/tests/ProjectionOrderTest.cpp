@@ -58,11 +58,36 @@ TEST(ProjectionOrderTest, SelectionSortOrderEqualsTheSwappingSort)
         EXPECT_EQ(SelectionSortOrder(test.keys), ReferenceSelectionSortOrder(test.keys)) << test.name;
 }
 
+// Too long for the quadratic reference: `lead` zeros, `block` ones, `block`
+// zeros. The zeros' steps swap the two blocks; the ones then stand in order.
+TEST(ProjectionOrderTest, SwappedBlocksAroundTheSixteenBitLimit)
+{
+    const struct {
+        std::uint32_t lead, block;
+    } cases[] = {{2, 32767}, {1, 32768}, {1, 40000}}; // 65536, 65537 and 80001 positions
+    for (const auto& test : cases) {
+        std::vector<std::uint16_t> keys(test.lead, 0);
+        keys.insert(keys.end(), test.block, 1);
+        keys.insert(keys.end(), test.block, 0);
+        std::vector<std::uint32_t> expected;
+        for (std::uint32_t p = 0; p < test.lead; ++p)
+            expected.push_back(p);
+        for (std::uint32_t i = 0; i < test.block; ++i)
+            expected.push_back(test.lead + test.block + i);
+        for (std::uint32_t i = 0; i < test.block; ++i)
+            expected.push_back(test.lead + i);
+        EXPECT_EQ(SelectionSortOrder(keys), expected) << keys.size() << " positions";
+    }
+}
+
 TEST(ProjectionOrderTest, ProjectionsNumberValuesByFirstAppearance)
 {
-    EXPECT_EQ(AssignProjectionIndices(std::vector<std::uint16_t>{}), std::vector<std::uint16_t>{});
-    EXPECT_EQ(AssignProjectionIndices(std::vector<std::uint16_t>{65535, 7, 65535, 0, 7}),
-              (std::vector<std::uint16_t>{0, 1, 0, 2, 1}));
+    const FaceProjections none = AssignProjectionIndices(std::vector<std::uint16_t>{});
+    EXPECT_EQ(none.indices, std::vector<std::uint16_t>{});
+    EXPECT_EQ(none.sizes, std::vector<std::uint32_t>{});
+    const FaceProjections some = AssignProjectionIndices(std::vector<std::uint16_t>{65535, 7, 65535, 0, 7, 65535});
+    EXPECT_EQ(some.indices, (std::vector<std::uint16_t>{0, 1, 0, 2, 1, 0}));
+    EXPECT_EQ(some.sizes, (std::vector<std::uint32_t>{3, 2, 1}));
 }
 
 } // namespace
