@@ -6,6 +6,7 @@
 #include "platform/d3d8/gl/GLProgram.h"
 #include "platform/d3d8/gl/GLTexture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -103,6 +104,27 @@ bool OpaqueTarget(D3DFORMAT format)
         format == D3DFMT_R8G8B8;
 }
 
+// Whether one of the areas covers the whole surface.
+bool CoversSurface(const std::vector<D3DRECT>& areas, const IDirect3DSurface8& surface)
+{
+    const auto width = static_cast<LONG>(surface.Pixels().Width()), height = static_cast<LONG>(surface.Pixels().Height());
+    return std::any_of(areas.begin(), areas.end(),
+                       [&](const D3DRECT& r) { return r.x1 <= 0 && r.y1 <= 0 && r.x2 >= width && r.y2 >= height; });
+}
+
+// Notes that a clear puts `value` into a part of a surface: true when the
+// part already held it everywhere.
+template <class Value>
+bool AlreadyHeld(std::optional<Value>& held, const Value& value, bool whole)
+{
+    const bool same = whole && held == value;
+    if (whole)
+        held = value;
+    else
+        held.reset();
+    return same;
+}
+
 StageTexture KindOf(IDirect3DBaseTexture8* texture)
 {
     if (!texture)
@@ -164,6 +186,7 @@ HRESULT GLDevice::Reset(D3DPRESENT_PARAMETERS* parameters)
 {
     HRESULT hr = RecordingDevice::Reset(parameters);
     attachmentsKnown_ = false;
+    cleared_.clear();
     gl_.ForgetAll();
     samplerStates_ = {};
     vertexLayout_.reset();
@@ -185,6 +208,9 @@ HRESULT GLDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
     for (DWORD i = 0; rects && i < count; ++i)
         areas.push_back({std::max<LONG>(rects[i].x1, v.X), std::max<LONG>(rects[i].y1, v.Y),
                          std::min<LONG>(rects[i].x2, v.X + v.Width), std::min<LONG>(rects[i].y2, v.Y + v.Height)});
+    if (OpaqueTarget(RenderTarget()->Desc().format))
+        colour |= 0xFF000000;
+    flags = ClearsNeeded(flags, areas, colour, z, stencil);
     GLbitfield mask = 0;
     if (flags & D3DCLEAR_TARGET)
         mask |= GL_COLOR_BUFFER_BIT;
@@ -192,11 +218,13 @@ HRESULT GLDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
         mask |= GL_DEPTH_BUFFER_BIT;
     if (flags & D3DCLEAR_STENCIL)
         mask |= GL_STENCIL_BUFFER_BIT;
+    if (!mask)
+        return hr;
     gl_.ColorMask(true, true, true, true);
     gl_.DepthMask(true);
     gl_.StencilMask(0xFF);
     glClearColor(((colour >> 16) & 0xFF) / 255.0f, ((colour >> 8) & 0xFF) / 255.0f, (colour & 0xFF) / 255.0f,
-                 OpaqueTarget(RenderTarget()->Desc().format) ? 1.0f : (colour >> 24) / 255.0f);
+                 (colour >> 24) / 255.0f);
     glClearDepth(z);
     glClearStencil(static_cast<GLint>(stencil));
     gl_.Enable(GL_SCISSOR_TEST, true);
@@ -204,9 +232,30 @@ HRESULT GLDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
         if (r.x2 > r.x1 && r.y2 > r.y1) {
             gl_.Scissor(r.x1, r.y1, r.x2 - r.x1, r.y2 - r.y1);
             glClear(mask);
+            ++glClears_;
         }
     gl_.Enable(GL_SCISSOR_TEST, false);
     return hr;
+}
+
+DWORD GLDevice::ClearsNeeded(DWORD flags, const std::vector<D3DRECT>& areas, D3DCOLOR colour, float z,
+                             DWORD stencil)
+{
+    if (flags & D3DCLEAR_TARGET) {
+        IDirect3DSurface8& target = *RenderTarget();
+        if (AlreadyHeld(cleared_[&target].colour, colour, CoversSurface(areas, target)))
+            flags &= ~D3DCLEAR_TARGET;
+    }
+    IDirect3DSurface8* depth = DepthStencil();
+    if (!depth)
+        return flags;
+    ClearedValues& held = cleared_[depth];
+    const bool whole = CoversSurface(areas, *depth);
+    if ((flags & D3DCLEAR_ZBUFFER) && AlreadyHeld(held.depth, z, whole))
+        flags &= ~D3DCLEAR_ZBUFFER;
+    if ((flags & D3DCLEAR_STENCIL) && AlreadyHeld(held.stencil, stencil, whole))
+        flags &= ~D3DCLEAR_STENCIL;
+    return flags;
 }
 
 void GLDevice::ReadBack(IDirect3DSurface8& surface)
@@ -234,6 +283,7 @@ void GLDevice::ReadBack(IDirect3DSurface8& surface)
 
 void GLDevice::WriteUp(IDirect3DSurface8& surface)
 {
+    Written(&surface);
     if (!SurfaceOnGpu(surface)) {
         MarkTextureDirty(surface);
         return;
@@ -370,6 +420,7 @@ void GLDevice::ResourceDestroyed(IDirect3DResource8& resource)
 {
     // The GL names (and addresses) of what goes may come back for new objects.
     attachmentsKnown_ = false;
+    cleared_.clear();
     gl_.ForgetTextures();
     vertexLayout_.reset();
     RecordingDevice::ResourceDestroyed(resource);
@@ -567,6 +618,8 @@ bool GLDevice::PrepareDraw(UINT firstVertex, UINT vertexCount)
     if (fvf & 1)
         return false; // programmable vertex shaders are not drawn
     BindTarget();
+    Written(RenderTarget());
+    Written(DepthStencil());
     ApplyRenderStates();
     std::array<StageTexture, kTextureStages> kinds{};
     for (DWORD s = 0; s < kTextureStages; ++s)

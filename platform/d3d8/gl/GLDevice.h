@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 // The OpenGL device. The recording device underneath checks every call, keeps
 // the state, the bindings and the CPU copies of every resource; this one
@@ -50,6 +51,8 @@ public:
     size_t ProgramCount() const { return programs_.size(); }
     // Not part of Direct3D: copies of GPU pixels into CPU memory so far.
     size_t ReadBackCount() const { return readBacks_; }
+    // Not part of Direct3D: clears sent to OpenGL so far.
+    size_t GLClearCount() const { return glClears_; }
 
 protected:
     void PresentBackBuffer(HWND window, const RECT& source, const RECT* dest) override;
@@ -73,6 +76,13 @@ private:
     };
     // The sampler states of a stage, in the order BindTextures applies them.
     using SamplerStates = std::array<DWORD, 8>;
+    // What a surface holds in full since its last clear, while nothing else
+    // has written to it: a clear to the same values changes nothing.
+    struct ClearedValues {
+        std::optional<D3DCOLOR> colour;
+        std::optional<float> depth;
+        std::optional<DWORD> stencil;
+    };
     struct VertexLayout {
         GLuint buffer;
         DWORD fvf;
@@ -81,6 +91,9 @@ private:
     };
 
     void BindTarget();
+    // The flags of a clear of these areas that would change something; notes what the surfaces then hold.
+    DWORD ClearsNeeded(DWORD flags, const std::vector<D3DRECT>& areas, D3DCOLOR colour, float z, DWORD stencil);
+    void Written(IDirect3DSurface8* surface) { cleared_.erase(surface); }
     bool PrepareDraw(UINT firstVertex, UINT vertexCount); // false: nothing to draw with
     void ApplyRenderStates();
     void SetUniforms(Program& program);
@@ -111,6 +124,7 @@ private:
     bool attachmentsKnown_ = false;
     IDirect3DSurface8* attachedColour_ = nullptr;
     IDirect3DSurface8* attachedDepth_ = nullptr;
+    std::unordered_map<const IDirect3DSurface8*, ClearedValues> cleared_;
     std::unordered_map<FixedFunctionKey, Program, FixedFunctionKeyHash> programs_;
     FixedFunctionKey lastKey_;
     Program* lastProgram_ = nullptr;
@@ -119,4 +133,5 @@ private:
     std::shared_ptr<Keeper> keeper_ = std::make_shared<Keeper>(*this);
     bool keptFrameRead_ = false;
     size_t readBacks_ = 0;
+    size_t glClears_ = 0;
 };

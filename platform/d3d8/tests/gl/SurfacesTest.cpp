@@ -1,7 +1,10 @@
 #include "platform/d3d8/Surface.h"
 #include "platform/d3d8/Volume.h"
 #include "platform/d3d8/VolumeTexture.h"
+#include "platform/d3d8/gl/GLDevice.h"
 #include "platform/d3d8/tests/gl/GLFixture.h"
+
+#include <functional>
 
 namespace {
 constexpr D3DCOLOR kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF;
@@ -312,6 +315,97 @@ TEST_P(Surfaces, ForcedResetGivesTheSameImage)
     }
     target->Release();
     managed->Release();
+}
+
+// A clear repeated with the same values on surfaces that nothing wrote to in
+// between is not sent to OpenGL; whatever wrote to them in between, the
+// clear is sent and the frame is the same as ever. The probe drawn after it
+// at depth 0.5 shows that the depth buffer was cleared again too. Every
+// resource lives through a case (one that goes forgets what was cleared).
+class RepeatedClear {
+public:
+    RepeatedClear()
+    {
+        std::vector<RhwVertex> quads = RhwQuad(0, 0, 64, 64, kGreen, 0.2f);
+        for (const RhwVertex& v : RhwQuad(40, 40, 64, 64, kGreen))
+            quads.push_back(v);
+        const auto bytes = static_cast<UINT>(quads.size() * sizeof(RhwVertex));
+        EXPECT_EQ(s.device->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, kRhwFvf, D3DPOOL_MANAGED, &quads_), D3D_OK);
+        BYTE* data = nullptr;
+        EXPECT_EQ(quads_->Lock(0, 0, &data, 0), D3D_OK);
+        std::memcpy(data, quads.data(), bytes);
+        quads_->Unlock();
+        s.device->SetStreamSource(0, quads_, sizeof(RhwVertex));
+        s.device->SetVertexShader(kRhwFvf);
+        EXPECT_EQ(s.device->CreateImageSurface(64, 64, D3DFMT_X8R8G8B8, &image_), D3D_OK);
+        EXPECT_EQ(s.device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back_), D3D_OK);
+    }
+    ~RepeatedClear()
+    {
+        SafeRelease(back_);
+        SafeRelease(image_);
+        s.device->SetStreamSource(0, nullptr, 0);
+        SafeRelease(quads_);
+    }
+    void Clear(D3DCOLOR colour, float z, const D3DRECT* part = nullptr)
+    {
+        s.device->Clear(part ? 1 : 0, part, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, colour, z, 0);
+    }
+    // The whole target at depth 0.2.
+    void DrawCover() { EXPECT_EQ(s.device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK); }
+    // The bottom-right corner at depth 0.5.
+    void DrawProbe() { EXPECT_EQ(s.device->DrawPrimitive(D3DPT_TRIANGLELIST, 6, 2), D3D_OK); }
+    void CopyImageIn() { EXPECT_EQ(s.device->CopyRects(image_, nullptr, 0, back_, nullptr), D3D_OK); }
+    size_t GLClears() { return dynamic_cast<GLDevice&>(*s.device).GLClearCount(); }
+
+    Scene s{Backend::OpenGL};
+
+private:
+    IDirect3DVertexBuffer8* quads_ = nullptr;
+    IDirect3DSurface8* image_ = nullptr;
+    IDirect3DSurface8* back_ = nullptr;
+};
+
+struct RepeatedClearCase {
+    const char* name;
+    std::function<void(RepeatedClear&)> between;
+    D3DCOLOR colour; // of the second clear
+    size_t glClears; // that it sends
+};
+
+TEST(SurfacesOnOpenGL, RepeatedClearIsSentOnlyAfterAWrite)
+{
+    const D3DVIEWPORT8 whole{0, 0, 64, 64, 0, 1}, inner{0, 0, 48, 48, 0, 1};
+    const D3DRECT part{0, 0, 48, 48};
+    const RepeatedClearCase cases[] = {
+        {"nothing", [](RepeatedClear&) {}, kRed, 0},
+        {"nothing, another colour", [](RepeatedClear&) {}, kBlue, 1},
+        {"a draw writing depth", [](RepeatedClear& r) { r.DrawCover(); }, kRed, 1},
+        {"a copy into the target", [](RepeatedClear& r) { r.CopyImageIn(); }, kRed, 1},
+        {"a clear of a part", [&](RepeatedClear& r) { r.Clear(kGreen, 0.0f, &part); }, kRed, 1},
+        {"a clear of a smaller viewport",
+         [&](RepeatedClear& r) {
+             r.s.device->SetViewport(&inner);
+             r.Clear(kGreen, 0.0f);
+         },
+         kRed, 1},
+    };
+    for (const RepeatedClearCase& c : cases) {
+        RepeatedClear r;
+        ASSERT_TRUE(r.s.Ready());
+        EXPECT_EQ(r.s.device->BeginScene(), D3D_OK);
+        r.Clear(kRed, 1.0f);
+        c.between(r);
+        r.s.device->SetViewport(&whole);
+        const size_t before = r.GLClears();
+        r.Clear(c.colour, 1.0f);
+        EXPECT_EQ(r.GLClears() - before, c.glClears) << c.name;
+        r.DrawProbe();
+        EXPECT_EQ(r.s.device->EndScene(), D3D_OK);
+        r.s.Present();
+        EXPECT_TRUE(NearColour(r.s.Pixel(8, 8), c.colour & 0xFFFFFF, 0)) << c.name;
+        EXPECT_TRUE(NearColour(r.s.Pixel(44, 44), 0x00FF00, 0)) << c.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Surfaces, ::testing::Values(Backend::OpenGL, Backend::Recording),
