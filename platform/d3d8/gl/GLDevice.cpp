@@ -155,6 +155,8 @@ GLDevice::~GLDevice()
 {
     windowSurface_.reset();
     presenter_.reset();
+    glDeleteTextures(1, &keptTexture_);
+    glDeleteFramebuffers(1, &keptFramebuffer_);
     for (auto& [key, program] : programs_)
         glDeleteProgram(program.name);
     glDeleteSamplers(kTextureStages, samplers_);
@@ -187,6 +189,7 @@ HRESULT GLDevice::Reset(D3DPRESENT_PARAMETERS* parameters)
     HRESULT hr = RecordingDevice::Reset(parameters);
     attachmentsKnown_ = false;
     cleared_.clear();
+    ForgetWholeTargetImage();
     gl_.ForgetAll();
     samplerStates_ = {};
     vertexLayout_.reset();
@@ -421,6 +424,7 @@ void GLDevice::ResourceDestroyed(IDirect3DResource8& resource)
     // The GL names (and addresses) of what goes may come back for new objects.
     attachmentsKnown_ = false;
     cleared_.clear();
+    ForgetWholeTargetImage();
     gl_.ForgetTextures();
     vertexLayout_.reset();
     RecordingDevice::ResourceDestroyed(resource);
@@ -636,9 +640,18 @@ bool GLDevice::PrepareDraw(UINT firstVertex, UINT vertexCount)
 HRESULT GLDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount)
 {
     HRESULT hr = RecordingDevice::DrawPrimitive(type, startVertex, primitiveCount);
-    if (hr == D3D_OK && PrepareDraw(startVertex, PrimitiveVertexCount(type, primitiveCount)))
-        glDrawArrays(PrimitiveMode(type), static_cast<GLint>(startVertex),
-                     static_cast<GLsizei>(PrimitiveVertexCount(type, primitiveCount)));
+    if (hr != D3D_OK)
+        return hr;
+    const UINT count = PrimitiveVertexCount(type, primitiveCount);
+    std::optional<WholeTargetDraw> whole = WholeTargetDrawOf(type, startVertex, count);
+    if (whole && RestoreWholeTargetImage(*whole))
+        return hr;
+    if (!PrepareDraw(startVertex, count))
+        return hr;
+    glDrawArrays(PrimitiveMode(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(count));
+    ++glDraws_;
+    if (whole)
+        KeepWholeTargetImage(std::move(*whole));
     return hr;
 }
 
@@ -658,5 +671,6 @@ HRESULT GLDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UIN
                              wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                              reinterpret_cast<const void*>(static_cast<size_t>(startIndex) * (wide ? 4 : 2)),
                              static_cast<GLint>(baseVertex));
+    ++glDraws_;
     return hr;
 }

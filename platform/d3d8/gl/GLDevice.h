@@ -51,8 +51,9 @@ public:
     size_t ProgramCount() const { return programs_.size(); }
     // Not part of Direct3D: copies of GPU pixels into CPU memory so far.
     size_t ReadBackCount() const { return readBacks_; }
-    // Not part of Direct3D: clears sent to OpenGL so far.
+    // Not part of Direct3D: clears and draws sent to OpenGL so far.
     size_t GLClearCount() const { return glClears_; }
+    size_t GLDrawCount() const { return glDraws_; }
 
 protected:
     void PresentBackBuffer(HWND window, const RECT& source, const RECT* dest) override;
@@ -83,6 +84,14 @@ private:
         std::optional<float> depth;
         std::optional<DWORD> stencil;
     };
+    // A draw that leaves the same image in the whole render target whatever
+    // it held, and everything that image depends on.
+    struct WholeTargetDraw {
+        FixedFunctionKey program;
+        const IDirect3DSurface8* target = nullptr;
+        std::vector<std::byte> inputs; // textures, their states, texture transforms, factor, vertices
+        bool operator==(const WholeTargetDraw&) const = default;
+    };
     struct VertexLayout {
         GLuint buffer;
         DWORD fvf;
@@ -94,6 +103,13 @@ private:
     // The flags of a clear of these areas that would change something; notes what the surfaces then hold.
     DWORD ClearsNeeded(DWORD flags, const std::vector<D3DRECT>& areas, D3DCOLOR colour, float z, DWORD stencil);
     void Written(IDirect3DSurface8* surface) { cleared_.erase(surface); }
+    std::optional<WholeTargetDraw> WholeTargetDrawOf(D3DPRIMITIVETYPE type, UINT first, UINT count) const;
+    // The render target's image after `draw`, kept to be copied back when the same draw comes again.
+    void KeepWholeTargetImage(WholeTargetDraw draw);
+    // False when the kept image is not that of `draw`.
+    bool RestoreWholeTargetImage(const WholeTargetDraw& draw);
+    void ForgetWholeTargetImage() { keptDraw_.reset(); }
+    void CopyColour(GLuint from, GLuint to, GLsizei width, GLsizei height);
     bool PrepareDraw(UINT firstVertex, UINT vertexCount); // false: nothing to draw with
     void ApplyRenderStates();
     void SetUniforms(Program& program);
@@ -125,6 +141,9 @@ private:
     IDirect3DSurface8* attachedColour_ = nullptr;
     IDirect3DSurface8* attachedDepth_ = nullptr;
     std::unordered_map<const IDirect3DSurface8*, ClearedValues> cleared_;
+    std::optional<WholeTargetDraw> keptDraw_;
+    GLuint keptTexture_ = 0, keptFramebuffer_ = 0;
+    GLsizei keptWidth_ = 0, keptHeight_ = 0;
     std::unordered_map<FixedFunctionKey, Program, FixedFunctionKeyHash> programs_;
     FixedFunctionKey lastKey_;
     Program* lastProgram_ = nullptr;
@@ -134,4 +153,5 @@ private:
     bool keptFrameRead_ = false;
     size_t readBacks_ = 0;
     size_t glClears_ = 0;
+    size_t glDraws_ = 0;
 };

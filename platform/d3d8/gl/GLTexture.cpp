@@ -160,6 +160,7 @@ GLTextureObject& GLTextureOf(IDirect3DBaseTexture8& texture)
     if (object->dirty) {
         Allocate(texture, *object);
         object->dirty = false;
+        ++object->uploads;
     }
     return *object;
 }

@@ -13,6 +13,7 @@ struct GLTextureObject : BackendObject {
     GLuint name = 0;
     GLenum target = GL_TEXTURE_2D;
     bool dirty = true;
+    unsigned uploads = 0; // of the CPU copies so far
     ~GLTextureObject() override;
 };
 

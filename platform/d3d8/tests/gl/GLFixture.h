@@ -72,17 +72,30 @@ public:
     DWORD ProcessedStages() const { return dynamic_cast<RecordingDevice&>(*device).ProcessedStageCount(); }
     CallLog* Log() { return recording_ ? &recording_->Log() : nullptr; }
 
+    // A managed vertex buffer of this FVF holding the vertices (null on failure), for the caller to release.
+    template <class Vertex>
+    IDirect3DVertexBuffer8* VertexBuffer(DWORD fvf, const std::vector<Vertex>& vertices)
+    {
+        IDirect3DVertexBuffer8* vb = nullptr;
+        UINT bytes = static_cast<UINT>(vertices.size() * sizeof(Vertex));
+        EXPECT_EQ(device->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, fvf, D3DPOOL_MANAGED, &vb), D3D_OK);
+        BYTE* data = nullptr;
+        if (!vb || vb->Lock(0, 0, &data, 0) != D3D_OK) {
+            ADD_FAILURE() << "no vertex buffer to write";
+            SafeRelease(vb);
+            return nullptr;
+        }
+        std::memcpy(data, vertices.data(), bytes);
+        vb->Unlock();
+        return vb;
+    }
+
     // Draws a list of vertices of this FVF from a vertex buffer.
     template <class Vertex>
     void Draw(DWORD fvf, D3DPRIMITIVETYPE type, const std::vector<Vertex>& vertices, UINT primitives)
     {
-        IDirect3DVertexBuffer8* vb = nullptr;
-        UINT bytes = static_cast<UINT>(vertices.size() * sizeof(Vertex));
-        ASSERT_EQ(device->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, fvf, D3DPOOL_MANAGED, &vb), D3D_OK);
-        BYTE* data = nullptr;
-        ASSERT_EQ(vb->Lock(0, 0, &data, 0), D3D_OK);
-        std::memcpy(data, vertices.data(), bytes);
-        vb->Unlock();
+        IDirect3DVertexBuffer8* vb = VertexBuffer(fvf, vertices);
+        ASSERT_NE(vb, nullptr);
         device->SetStreamSource(0, vb, sizeof(Vertex));
         device->SetVertexShader(fvf);
         EXPECT_EQ(device->BeginScene(), D3D_OK);

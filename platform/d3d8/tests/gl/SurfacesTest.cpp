@@ -329,12 +329,7 @@ public:
         std::vector<RhwVertex> quads = RhwQuad(0, 0, 64, 64, kGreen, 0.2f);
         for (const RhwVertex& v : RhwQuad(40, 40, 64, 64, kGreen))
             quads.push_back(v);
-        const auto bytes = static_cast<UINT>(quads.size() * sizeof(RhwVertex));
-        EXPECT_EQ(s.device->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, kRhwFvf, D3DPOOL_MANAGED, &quads_), D3D_OK);
-        BYTE* data = nullptr;
-        EXPECT_EQ(quads_->Lock(0, 0, &data, 0), D3D_OK);
-        std::memcpy(data, quads.data(), bytes);
-        quads_->Unlock();
+        quads_ = s.VertexBuffer(kRhwFvf, quads);
         s.device->SetStreamSource(0, quads_, sizeof(RhwVertex));
         s.device->SetVertexShader(kRhwFvf);
         EXPECT_EQ(s.device->CreateImageSurface(64, 64, D3DFMT_X8R8G8B8, &image_), D3D_OK);
