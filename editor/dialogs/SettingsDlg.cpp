@@ -9,6 +9,7 @@
 #include "platform/win32/CurrentDirectory.h"
 #include "platform/win32/FileAttributes.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/WindowsForm.h"
 
 #include <cstring>
 #include <iterator>
@@ -22,13 +23,20 @@ constexpr int kMaxPathLength = static_cast<int>(kSettingTextSize) - 1;
 struct TextSetting {
     int editId;
     const char* valueName;
+    bool path; // shown with '/', kept in the Windows form
 };
 
 // In the order OK writes them.
 constexpr TextSetting kTextSettings[9] = {
-    {1188, "game path"},           {1189, "texture path"},        {1195, "material path"},
-    {1191, "particle path"},       {1193, "particle texture path"}, {1197, "background texture"},
-    {1202, "sounds path"},         {1204, "lorvistrand brushes"}, {1264, "brush thumbnail string"},
+    {1188, "game path", true},
+    {1189, "texture path", true},
+    {1195, "material path", true},
+    {1191, "particle path", true},
+    {1193, "particle texture path", true},
+    {1197, "background texture", true},
+    {1202, "sounds path", true},
+    {1204, "lorvistrand brushes", true},
+    {1264, "brush thumbnail string", false},
 };
 
 struct FlagSetting {
@@ -137,6 +145,8 @@ void CSettingsDlg::WriteSettings()
         return;
     for (int i = 0; i < 9; ++i) {
         std::string text = m_texts[i].GetWindowText();
+        if (kTextSettings[i].path)
+            text = WindowsFormOf(text);
         if (text.size() > static_cast<std::size_t>(kMaxPathLength))
             text.resize(kMaxPathLength);
         if (text.empty())
@@ -156,7 +166,7 @@ void CSettingsDlg::ShowSetting(const char* valueName, const std::string& text)
 {
     for (const TextSetting& setting : kTextSettings)
         if (std::strcmp(setting.valueName, valueName) == 0)
-            SetDlgItemText(setting.editId, text.c_str());
+            SetDlgItemText(setting.editId, (setting.path ? ShownFormOf(text) : text).c_str());
 }
 
 void CSettingsDlg::ShowFlag(const char* valueName, std::uint32_t value)
@@ -178,12 +188,12 @@ void CSettingsDlg::PutPath(int editId, const std::string& path)
         MessageBoxA(GetSafeHwnd(), text.c_str(), "Directory Settings", MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    SetDlgItemText(editId, path.c_str());
+    SetDlgItemText(editId, ShownFormOf(path).c_str());
 }
 
 void CSettingsDlg::BrowseForFolder(int editId, const char* title)
 {
-    std::string folder = GetDlgItemText(editId);
+    std::string folder = WindowsFormOf(GetDlgItemText(editId));
     if (::BrowseForFolder(this, title, folder) && !folder.empty())
         PutPath(editId, folder);
     EnterWorkingFolder();

@@ -226,13 +226,13 @@ void CFrameWnd::OnUpdateFrameTitle()
     std::string title = AfxGetAppName();
     if (document && !document->GetTitle().empty())
         title = document->GetTitle() + " - " + title;
-    widget_->setWindowTitle(ToQString(title));
+    widget_->setWindowTitle(ToQString(ShownFormOf(title)));
 }
 
 void CFrameWnd::SetMessageText(const char* text)
 {
     if (MainWindow())
-        MainWindow()->statusBar()->showMessage(ToQString(text));
+        MainWindow()->statusBar()->showMessage(ToQString(ShownFormOf(text ? text : "")));
 }
 
 void CFrameWnd::OnClose()

@@ -3,6 +3,7 @@
 #include "platform/mfc/Text.h"
 #include "platform/mfc/WindowManagerHints.h"
 #include "platform/mfc/Wnd.h"
+#include "platform/win32/WindowsForm.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -43,7 +44,7 @@ int QtMessageBoxHost::Show(HWND owner, const std::string& text, const std::strin
 {
     CWnd* window = CWnd::FromHandle(owner);
     QWidget* parent = window && window->GetWidget() ? window->GetWidget()->window() : nullptr;
-    QMessageBox box(IconOf(flags), ToQString(caption), ToQString(text), QMessageBox::NoButton, parent);
+    QMessageBox box(IconOf(flags), ToQString(caption), ToQString(ShownFormOf(text)), QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     if (flags & (MB_TOPMOST | MB_SYSTEMMODAL))

@@ -8,3 +8,10 @@ std::string WindowsFormOf(std::string_view posixPath)
     std::replace(path.begin(), path.end(), '/', '\\');
     return path;
 }
+
+std::string ShownFormOf(std::string_view windowsText)
+{
+    std::string text(windowsText);
+    std::replace(text.begin(), text.end(), '\\', '/');
+    return text;
+}

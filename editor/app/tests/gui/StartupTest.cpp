@@ -162,6 +162,9 @@ TEST_F(StartupTest, CommandLineMeshOpensWithTheSettingsInEffect)
     CDocument* document = dynamic_cast<CFrameWnd*>(AfxGetMainWnd())->GetActiveDocument();
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->GetTitle(), WindowsForm(start / "def_part.msh"));
+    // the title bar shows the path as the system writes it
+    EXPECT_EQ(AfxGetMainWnd()->GetWidget()->windowTitle().toStdString(),
+              (start / "def_part.msh").string() + " - Dravolinth2000");
     ASSERT_EQ(AttachmentTable.count, 1);
     EXPECT_EQ(AttachmentTable.records[0].particleSystemName, "fire");
 }

@@ -155,9 +155,12 @@ TEST_F(SettingsDlgTest, OpeningShowsTheKeyAndTheExample)
     FillKey();
     g_editorCore.meshFolder = meshFolder;
     Open();
-    for (const TextValue& t : kTexts)
-        EXPECT_EQ(EditText(t.editId), std::string(t.name) == "game path" ? gameFolder : std::string("C:\\data\\") + t.name)
-            << t.name;
+    // the folders with '/', the thumbnail text (no path) as stored
+    for (const TextValue& t : kTexts) {
+        const std::string stored = std::string(t.name) == "game path" ? gameFolder : std::string("C:\\data\\") + t.name;
+        EXPECT_EQ(EditText(t.editId), t.editId == 1264 ? stored : ShownFormOf(stored)) << t.name;
+    }
+    EXPECT_EQ(EditText(1189), "C:/data/texture path");
     EXPECT_EQ(dialog.IsDlgButtonChecked(1199), 1u);
     EXPECT_EQ(dialog.IsDlgButtonChecked(1200), 0u);
     EXPECT_EQ(dialog.IsDlgButtonChecked(1205), 1u);
@@ -221,6 +224,40 @@ TEST_F(SettingsDlgTest, OkStoresEditsAndFlagsAndRemovesEmptiedValues)
     EXPECT_EQ(CurrentDirectory(), gameFolder);
 }
 
+TEST_F(SettingsDlgTest, AFolderTypedWithSlashesIsKeptInTheWindowsFormAndShownWithSlashes)
+{
+    const struct {
+        int editId;
+        const char* name;
+        const char* typed;
+        const char* stored;
+        std::string EditorCore::*field;
+    } cases[] = {
+        {1188, "game path", "/games/vexhol", "\\games\\vexhol", &EditorCore::gameFolder},
+        {1189, "texture path", "/games/vexhol/Textures", "\\games\\vexhol\\Textures", &EditorCore::textureFolder},
+        {1202, "sounds path", "C:/Vexhol\\Sounds", "C:\\Vexhol\\Sounds", &EditorCore::soundsFolder},
+    };
+    Open();
+    for (const auto& c : cases) {
+        auto* edit = qobject_cast<QLineEdit*>(dialog.GetDlgItem(c.editId)->GetWidget());
+        ASSERT_NE(edit, nullptr);
+        edit->clear();
+        QTest::keyClicks(edit, QString::fromUtf8(c.typed));
+    }
+    Click(IDOK);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Text(c.name), c.stored);
+        EXPECT_EQ(g_editorCore.*c.field, c.stored);
+    }
+
+    CountingSettingsDlg again;
+    ASSERT_TRUE(again.Create(185));
+    for (const auto& c : cases)
+        EXPECT_EQ(again.GetDlgItemText(c.editId), ShownFormOf(c.stored)) << c.name;
+    again.DestroyWindow();
+}
+
 TEST_F(SettingsDlgTest, CancelLeavesTheKey)
 {
     FillKey();
@@ -267,13 +304,13 @@ TEST_F(SettingsDlgTest, FolderButtonsFillTheirEditAndRestoreTheCurrentDirectory)
             Click(b.buttonId);
             EXPECT_EQ(dialogs.FolderRequests().back().title, b.title);
             EXPECT_EQ(dialogs.FolderRequests().back().start, "\\start");
-            EXPECT_EQ(EditText(b.editId), chosen);
+            EXPECT_EQ(EditText(b.editId), ShownFormOf(chosen));
             EXPECT_EQ(CurrentDirectory(), expected);
 
             // cancelled: the edit stays
             dialogs.AnswerFolder(std::nullopt);
             Click(b.buttonId);
-            EXPECT_EQ(EditText(b.editId), chosen);
+            EXPECT_EQ(EditText(b.editId), ShownFormOf(chosen));
         }
     }
 }
@@ -302,7 +339,7 @@ TEST_F(SettingsDlgTest, TheBackgroundPickerTakesOnlyAnExistingFile)
     SetCurrentDirectoryA(dir.Path().string().c_str());
     dialogs.AnswerFile(WindowsFormOf(picture.string()));
     Click(1201);
-    EXPECT_EQ(EditText(1197), WindowsFormOf(picture.string()));
+    EXPECT_EQ(EditText(1197), picture.string());
     EXPECT_EQ(CurrentDirectory(), gameFolder);
 }
 
@@ -342,7 +379,7 @@ TEST_F(SettingsDlgTest, PathsLongerThan259CharactersAreNeverStoredCut)
     const std::string longest = "\\" + std::string(258, 'g');
     dialogs.AnswerFolder(longest);
     Click(1190);
-    EXPECT_EQ(EditText(1189), longest);
+    EXPECT_EQ(EditText(1189), ShownFormOf(longest));
     Click(IDOK);
     EXPECT_EQ(Text("texture path"), longest);
 }

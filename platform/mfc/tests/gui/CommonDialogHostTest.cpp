@@ -2,8 +2,16 @@
 #include "platform/win32/MessageBox.h"
 #include "testing/QtScriptedDialogs.h"
 #include "testing/QtTestApplication.h"
+#include "testing/TempDir.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 // The common dialogs hand their requests to the installed host and take its
 // answers; Cancel leaves the dialog's value as it was.
@@ -50,4 +58,34 @@ TEST(CommonDialogHostTest, DialogsAskTheHost)
     ASSERT_EQ(dialogs.FolderRequests().size(), 2u);
     EXPECT_EQ(dialogs.FolderRequests()[0].title, "Select Game directory");
     EXPECT_EQ(dialogs.FolderRequests()[0].start, "\\old");
+}
+
+// Without a host the Qt dialog asks; a path pasted as this system writes it
+// comes back in the Windows form.
+TEST(CommonDialogHostTest, TheFileDialogTakesAPathPastedWithSlashes)
+{
+    TestApplication();
+    TempDir dir;
+    std::filesystem::create_directories(dir.Path() / "Models");
+    const std::filesystem::path mesh = dir.Path() / "Models" / "crate.msh";
+    WriteFileBytes(mesh, "mesh");
+    bool pasted = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* name = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+        if (!name) {
+            if (dialog)
+                dialog->reject();
+            return;
+        }
+        name->insert(QString::fromStdString(mesh.string())); // as a paste puts it in
+        pasted = true;
+        QMetaObject::invokeMethod(dialog, "accept"); // as Open does; a refused name leaves it open
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    CFileDialog open(TRUE, ".msh", nullptr, OFN_FILEMUSTEXIST, "Meshes (*.msh)|*.msh||");
+    ASSERT_EQ(open.DoModal(), IDOK);
+    EXPECT_TRUE(pasted);
+    EXPECT_EQ(open.GetPathName(), WindowsForm(mesh));
 }

@@ -359,7 +359,7 @@ TEST_F(FrameTest, RecentFilesKeepTheNewestFirstOnceEachAndSurviveARestart)
     EXPECT_EQ(app_->RecentFiles()->Files(), expected);
     QAction* first = MenuAction("&File", ID_FILE_MRU_FILE1);
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->text(), QStringLiteral("&1 C:\\e.msh"));
+    EXPECT_EQ(first->text(), QStringLiteral("&1 C:/e.msh")) << "shown with '/'";
     app_->ExitInstance();
 
     CRecentFileList again(4);

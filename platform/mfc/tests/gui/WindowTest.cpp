@@ -205,6 +205,23 @@ TEST_F(WindowTest, TheQtHostShowsTheExactBoxAndReturnsTheButtonClicked)
     EXPECT_EQ(seen.buttons, 2);
 }
 
+TEST_F(WindowTest, TheQtHostShowsTheMessagesPathsWithSlashes)
+{
+    QtMessageBoxHost host;
+    MessageBoxHost* previous = SetMessageBoxHost(&host);
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shown = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    MessageBoxA(nullptr, "Mesh file \"\\games\\Models\\crate.msh\" is read-only. You should check-out it", "Dravolinth2000",
+                MB_OK | MB_ICONEXCLAMATION);
+    SetMessageBoxHost(previous);
+    EXPECT_EQ(shown, QStringLiteral("Mesh file \"/games/Models/crate.msh\" is read-only. You should check-out it"));
+}
+
 class ClipboardViewer : public CWnd {
 public:
     int changes = 0;
