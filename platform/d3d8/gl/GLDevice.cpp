@@ -201,7 +201,6 @@ HRESULT GLDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
     HRESULT hr = RecordingDevice::Clear(count, rects, flags, colour, z, stencil);
     if (hr != D3D_OK)
         return hr;
-    BindTarget();
     const D3DVIEWPORT8& v = State().viewport;
     // A null array clears the viewport; an empty one clears nothing.
     std::vector<D3DRECT> areas;
@@ -223,6 +222,7 @@ HRESULT GLDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
         mask |= GL_STENCIL_BUFFER_BIT;
     if (!mask)
         return hr;
+    BindTarget();
     gl_.ColorMask(true, true, true, true);
     gl_.DepthMask(true);
     gl_.StencilMask(0xFF);
