@@ -98,6 +98,12 @@ void SetColour(GLint location, D3DCOLOR argb)
                 (argb >> 24) / 255.0f);
 }
 
+void SetClearColour(D3DCOLOR argb)
+{
+    glClearColor(((argb >> 16) & 0xFF) / 255.0f, ((argb >> 8) & 0xFF) / 255.0f, (argb & 0xFF) / 255.0f,
+                 (argb >> 24) / 255.0f);
+}
+
 bool OpaqueTarget(D3DFORMAT format)
 {
     return format == D3DFMT_X8R8G8B8 || format == D3DFMT_R5G6B5 || format == D3DFMT_X1R5G5B5 ||
@@ -186,6 +192,7 @@ void GLDevice::BindTarget()
 
 HRESULT GLDevice::Reset(D3DPRESENT_PARAMETERS* parameters)
 {
+    pendingColourClear_.reset();
     HRESULT hr = RecordingDevice::Reset(parameters);
     attachmentsKnown_ = false;
     cleared_.clear();
@@ -213,6 +220,12 @@ HRESULT GLDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
     if (OpaqueTarget(RenderTarget()->Desc().format))
         colour |= 0xFF000000;
     flags = ClearsNeeded(flags, areas, colour, z, stencil);
+    if ((flags & D3DCLEAR_TARGET) && CoversSurface(areas, *RenderTarget())) {
+        pendingColourClear_ = colour;
+        flags &= ~D3DCLEAR_TARGET;
+    } else if (flags & D3DCLEAR_TARGET) {
+        SendPendingClear();
+    }
     GLbitfield mask = 0;
     if (flags & D3DCLEAR_TARGET)
         mask |= GL_COLOR_BUFFER_BIT;
@@ -226,8 +239,7 @@ HRESULT GLDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
     gl_.ColorMask(true, true, true, true);
     gl_.DepthMask(true);
     gl_.StencilMask(0xFF);
-    glClearColor(((colour >> 16) & 0xFF) / 255.0f, ((colour >> 8) & 0xFF) / 255.0f, (colour & 0xFF) / 255.0f,
-                 (colour >> 24) / 255.0f);
+    SetClearColour(colour);
     glClearDepth(z);
     glClearStencil(static_cast<GLint>(stencil));
     gl_.Enable(GL_SCISSOR_TEST, true);
@@ -239,6 +251,25 @@ HRESULT GLDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
         }
     gl_.Enable(GL_SCISSOR_TEST, false);
     return hr;
+}
+
+void GLDevice::SendPendingClear()
+{
+    if (!pendingColourClear_)
+        return;
+    BindTarget();
+    gl_.ColorMask(true, true, true, true);
+    gl_.Enable(GL_SCISSOR_TEST, false);
+    SetClearColour(*pendingColourClear_);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ++glClears_;
+    pendingColourClear_.reset();
+}
+
+HRESULT GLDevice::SetRenderTarget(IDirect3DSurface8* target, IDirect3DSurface8* depthStencil)
+{
+    SendPendingClear();
+    return RecordingDevice::SetRenderTarget(target, depthStencil);
 }
 
 DWORD GLDevice::ClearsNeeded(DWORD flags, const std::vector<D3DRECT>& areas, D3DCOLOR colour, float z,
@@ -318,6 +349,7 @@ void GLDevice::WriteUp(IDirect3DSurface8& surface)
 
 void GLDevice::PresentBackBuffer(HWND window, const RECT& source, const RECT* dest)
 {
+    SendPendingClear();
     GLWindowSurface* surface = WindowSurfaceFor(window);
     if (!surface) {
         window->front.keeper.reset();
@@ -392,6 +424,7 @@ void GLDevice::ShowKeptFrame(HWND window)
 
 HRESULT GLDevice::GetFrontBuffer(IDirect3DSurface8* dest)
 {
+    SendPendingClear();
     ReadKeptFrame(DeviceWindow());
     return RecordingDevice::GetFrontBuffer(dest);
 }
@@ -399,6 +432,7 @@ HRESULT GLDevice::GetFrontBuffer(IDirect3DSurface8* dest)
 HRESULT GLDevice::CopyRects(IDirect3DSurface8* source, const RECT* sourceRects, UINT count, IDirect3DSurface8* dest,
                             const POINT* destPoints)
 {
+    SendPendingClear();
     if (source && dest && source != dest) {
         ReadBack(*source);
         ReadBack(*dest);
@@ -411,6 +445,7 @@ HRESULT GLDevice::CopyRects(IDirect3DSurface8* source, const RECT* sourceRects, 
 
 void GLDevice::ResourceUnlocked(IDirect3DResource8& resource, UINT, const D3DBOX& dirty)
 {
+    SendPendingClear();
     if (auto* buffer = dynamic_cast<BufferResource*>(&resource))
         MarkBufferDirty(*buffer, dirty.Left, dirty.Right, buffer->Store().UnlockedFlags());
     else if (auto* surface = dynamic_cast<IDirect3DSurface8*>(&resource); surface && SurfaceOnGpu(*surface))
@@ -421,6 +456,7 @@ void GLDevice::ResourceUnlocked(IDirect3DResource8& resource, UINT, const D3DBOX
 
 void GLDevice::ResourceDestroyed(IDirect3DResource8& resource)
 {
+    SendPendingClear();
     // The GL names (and addresses) of what goes may come back for new objects.
     attachmentsKnown_ = false;
     cleared_.clear();
@@ -644,6 +680,10 @@ HRESULT GLDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT pr
         return hr;
     const UINT count = PrimitiveVertexCount(type, primitiveCount);
     std::optional<WholeTargetDraw> whole = WholeTargetDrawOf(type, startVertex, count);
+    if (whole)
+        pendingColourClear_.reset(); // every pixel is drawn over
+    else
+        SendPendingClear();
     if (whole && RestoreWholeTargetImage(*whole))
         return hr;
     if (!PrepareDraw(startVertex, count))
@@ -658,6 +698,7 @@ HRESULT GLDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT pr
 HRESULT GLDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount, UINT startIndex,
                                        UINT primitiveCount)
 {
+    SendPendingClear();
     HRESULT hr = RecordingDevice::DrawIndexedPrimitive(type, minIndex, vertexCount, startIndex, primitiveCount);
     UINT baseVertex = 0;
     IDirect3DIndexBuffer8* indices = Indices(&baseVertex);

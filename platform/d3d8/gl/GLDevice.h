@@ -38,6 +38,7 @@ public:
     HRESULT Reset(D3DPRESENT_PARAMETERS* parameters) override;
     HRESULT GetFrontBuffer(IDirect3DSurface8* dest) override;
     HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z, DWORD stencil) override;
+    HRESULT SetRenderTarget(IDirect3DSurface8* target, IDirect3DSurface8* depthStencil) override;
     HRESULT CopyRects(IDirect3DSurface8* source, const RECT* sourceRects, UINT count, IDirect3DSurface8* dest,
                       const POINT* destPoints) override;
     HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) override;
@@ -103,6 +104,7 @@ private:
     // The flags of a clear of these areas that would change something; notes what the surfaces then hold.
     DWORD ClearsNeeded(DWORD flags, const std::vector<D3DRECT>& areas, D3DCOLOR colour, float z, DWORD stencil);
     void Written(IDirect3DSurface8* surface) { cleared_.erase(surface); }
+    void SendPendingClear();
     std::optional<WholeTargetDraw> WholeTargetDrawOf(D3DPRIMITIVETYPE type, UINT first, UINT count) const;
     // The render target's image after `draw`, kept to be copied back when the same draw comes again.
     void KeepWholeTargetImage(WholeTargetDraw draw);
@@ -141,6 +143,10 @@ private:
     IDirect3DSurface8* attachedColour_ = nullptr;
     IDirect3DSurface8* attachedDepth_ = nullptr;
     std::unordered_map<const IDirect3DSurface8*, ClearedValues> cleared_;
+    // The colour of a clear of the whole render target, held back until
+    // something reads or draws into it: a draw over the whole target first
+    // makes it needless. It never outlives the render target.
+    std::optional<D3DCOLOR> pendingColourClear_;
     std::optional<WholeTargetDraw> keptDraw_;
     GLuint keptTexture_ = 0, keptFramebuffer_ = 0;
     GLsizei keptWidth_ = 0, keptHeight_ = 0;

@@ -322,6 +322,8 @@ TEST_P(Surfaces, ForcedResetGivesTheSameImage)
 // clear is sent and the frame is the same as ever. The probe drawn after it
 // at depth 0.5 shows that the depth buffer was cleared again too. Every
 // resource lives through a case (one that goes forgets what was cleared).
+// The colour of a clear of the whole target is sent when something draws
+// into it or reads it, the depth at once.
 class RepeatedClear {
 public:
     RepeatedClear()
@@ -331,6 +333,15 @@ public:
             quads.push_back(v);
         quads_ = s.VertexBuffer(kRhwFvf, quads);
         s.device->SetStreamSource(0, quads_, sizeof(RhwVertex));
+        const WORD probe[6] = {6, 7, 8, 9, 10, 11};
+        EXPECT_EQ(s.device->CreateIndexBuffer(sizeof probe, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED,
+                                              &probe_),
+                  D3D_OK);
+        BYTE* data = nullptr;
+        EXPECT_EQ(probe_->Lock(0, 0, &data, 0), D3D_OK);
+        std::memcpy(data, probe, sizeof probe);
+        probe_->Unlock();
+        s.device->SetIndices(probe_, 0);
         s.device->SetVertexShader(kRhwFvf);
         EXPECT_EQ(s.device->CreateImageSurface(64, 64, D3DFMT_X8R8G8B8, &image_), D3D_OK);
         EXPECT_EQ(s.device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back_), D3D_OK);
@@ -340,7 +351,9 @@ public:
         SafeRelease(back_);
         SafeRelease(image_);
         s.device->SetStreamSource(0, nullptr, 0);
+        s.device->SetIndices(nullptr, 0);
         SafeRelease(quads_);
+        SafeRelease(probe_);
     }
     void Clear(D3DCOLOR colour, float z, const D3DRECT* part = nullptr)
     {
@@ -348,8 +361,9 @@ public:
     }
     // The whole target at depth 0.2.
     void DrawCover() { EXPECT_EQ(s.device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK); }
-    // The bottom-right corner at depth 0.5.
-    void DrawProbe() { EXPECT_EQ(s.device->DrawPrimitive(D3DPT_TRIANGLELIST, 6, 2), D3D_OK); }
+    // The bottom-right corner at depth 0.5, indexed.
+    void DrawProbe() { EXPECT_EQ(s.device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 6, 6, 0, 2), D3D_OK); }
+    D3DCOLOR BackBufferPixel(int x, int y) { return s.ReadPixels(back_)[static_cast<size_t>(y) * 64 + x] & 0xFFFFFF; }
     void CopyImageIn() { EXPECT_EQ(s.device->CopyRects(image_, nullptr, 0, back_, nullptr), D3D_OK); }
     size_t GLClears() { return dynamic_cast<GLDevice&>(*s.device).GLClearCount(); }
 
@@ -357,6 +371,7 @@ public:
 
 private:
     IDirect3DVertexBuffer8* quads_ = nullptr;
+    IDirect3DIndexBuffer8* probe_ = nullptr;
     IDirect3DSurface8* image_ = nullptr;
     IDirect3DSurface8* back_ = nullptr;
 };
@@ -365,7 +380,7 @@ struct RepeatedClearCase {
     const char* name;
     std::function<void(RepeatedClear&)> between;
     D3DCOLOR colour; // of the second clear
-    size_t glClears; // that it sends
+    size_t glClears; // that it sends by the end of the frame
 };
 
 TEST(SurfacesOnOpenGL, RepeatedClearIsSentOnlyAfterAWrite)
@@ -375,32 +390,38 @@ TEST(SurfacesOnOpenGL, RepeatedClearIsSentOnlyAfterAWrite)
     const RepeatedClearCase cases[] = {
         {"nothing", [](RepeatedClear&) {}, kRed, 0},
         {"nothing, another colour", [](RepeatedClear&) {}, kBlue, 1},
-        {"a draw writing depth", [](RepeatedClear& r) { r.DrawCover(); }, kRed, 1},
+        {"a draw writing depth", [](RepeatedClear& r) { r.DrawCover(); }, kRed, 2},
         {"a copy into the target", [](RepeatedClear& r) { r.CopyImageIn(); }, kRed, 1},
-        {"a clear of a part", [&](RepeatedClear& r) { r.Clear(kGreen, 0.0f, &part); }, kRed, 1},
+        {"a clear of a part", [&](RepeatedClear& r) { r.Clear(kGreen, 0.0f, &part); }, kRed, 2},
         {"a clear of a smaller viewport",
          [&](RepeatedClear& r) {
              r.s.device->SetViewport(&inner);
              r.Clear(kGreen, 0.0f);
          },
-         kRed, 1},
+         kRed, 2},
     };
     for (const RepeatedClearCase& c : cases) {
         RepeatedClear r;
         ASSERT_TRUE(r.s.Ready());
-        EXPECT_EQ(r.s.device->BeginScene(), D3D_OK);
         r.Clear(kRed, 1.0f);
+        r.s.Present(); // sends the clear
+        EXPECT_EQ(r.s.device->BeginScene(), D3D_OK);
         c.between(r);
         r.s.device->SetViewport(&whole);
         const size_t before = r.GLClears();
         r.Clear(c.colour, 1.0f);
-        EXPECT_EQ(r.GLClears() - before, c.glClears) << c.name;
         r.DrawProbe();
         EXPECT_EQ(r.s.device->EndScene(), D3D_OK);
         r.s.Present();
+        EXPECT_EQ(r.GLClears() - before, c.glClears) << c.name;
         EXPECT_TRUE(NearColour(r.s.Pixel(8, 8), c.colour & 0xFFFFFF, 0)) << c.name;
         EXPECT_TRUE(NearColour(r.s.Pixel(44, 44), 0x00FF00, 0)) << c.name;
     }
+    // a copy out of the target sends the colour held back first
+    RepeatedClear r;
+    ASSERT_TRUE(r.s.Ready());
+    r.Clear(kBlue, 1.0f);
+    EXPECT_EQ(r.BackBufferPixel(8, 8), kBlue & 0xFFFFFF);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Surfaces, ::testing::Values(Backend::OpenGL, Backend::Recording),
