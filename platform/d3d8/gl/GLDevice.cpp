@@ -192,7 +192,7 @@ void GLDevice::BindTarget()
 
 HRESULT GLDevice::Reset(D3DPRESENT_PARAMETERS* parameters)
 {
-    pendingColourClear_.reset();
+    pendingClear_ = {};
     HRESULT hr = RecordingDevice::Reset(parameters);
     attachmentsKnown_ = false;
     cleared_.clear();
@@ -220,12 +220,7 @@ HRESULT GLDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
     if (OpaqueTarget(RenderTarget()->Desc().format))
         colour |= 0xFF000000;
     flags = ClearsNeeded(flags, areas, colour, z, stencil);
-    if ((flags & D3DCLEAR_TARGET) && CoversSurface(areas, *RenderTarget())) {
-        pendingColourClear_ = colour;
-        flags &= ~D3DCLEAR_TARGET;
-    } else if (flags & D3DCLEAR_TARGET) {
-        SendPendingClear();
-    }
+    flags = HoldBack(flags, areas, colour, z, stencil);
     GLbitfield mask = 0;
     if (flags & D3DCLEAR_TARGET)
         mask |= GL_COLOR_BUFFER_BIT;
@@ -253,17 +248,51 @@ HRESULT GLDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
     return hr;
 }
 
+DWORD GLDevice::HoldBack(DWORD flags, const std::vector<D3DRECT>& areas, D3DCOLOR colour, float z, DWORD stencil)
+{
+    const bool wholeTarget = CoversSurface(areas, *RenderTarget());
+    const bool wholeDepth = DepthStencil() && CoversSurface(areas, *DepthStencil());
+    const bool partly = ((flags & D3DCLEAR_TARGET) && !wholeTarget) ||
+        ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !wholeDepth);
+    if (partly) {
+        SendPendingClear(); // in the order given
+        return flags;
+    }
+    if (flags & D3DCLEAR_TARGET)
+        pendingClear_.colour = colour;
+    if (flags & D3DCLEAR_ZBUFFER)
+        pendingClear_.depth = z;
+    if (flags & D3DCLEAR_STENCIL)
+        pendingClear_.stencil = stencil;
+    return 0;
+}
+
 void GLDevice::SendPendingClear()
 {
-    if (!pendingColourClear_)
+    ClearedValues& p = pendingClear_;
+    GLbitfield mask = 0;
+    if (p.colour) {
+        mask |= GL_COLOR_BUFFER_BIT;
+        gl_.ColorMask(true, true, true, true);
+        SetClearColour(*p.colour);
+    }
+    if (p.depth) {
+        mask |= GL_DEPTH_BUFFER_BIT;
+        gl_.DepthMask(true);
+        glClearDepth(*p.depth);
+    }
+    if (p.stencil) {
+        mask |= GL_STENCIL_BUFFER_BIT;
+        gl_.StencilMask(0xFF);
+        glClearStencil(static_cast<GLint>(*p.stencil));
+    }
+    pendingClear_ = {};
+    if (!mask)
         return;
     BindTarget();
-    gl_.ColorMask(true, true, true, true);
     gl_.Enable(GL_SCISSOR_TEST, false);
-    SetClearColour(*pendingColourClear_);
-    glClear(GL_COLOR_BUFFER_BIT);
+    glClear(mask);
     ++glClears_;
-    pendingColourClear_.reset();
 }
 
 HRESULT GLDevice::SetRenderTarget(IDirect3DSurface8* target, IDirect3DSurface8* depthStencil)
@@ -680,12 +709,12 @@ HRESULT GLDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT pr
         return hr;
     const UINT count = PrimitiveVertexCount(type, primitiveCount);
     std::optional<WholeTargetDraw> whole = WholeTargetDrawOf(type, startVertex, count);
-    if (whole)
-        pendingColourClear_.reset(); // every pixel is drawn over
-    else
-        SendPendingClear();
-    if (whole && RestoreWholeTargetImage(*whole))
-        return hr;
+    if (whole) {
+        pendingClear_.colour.reset(); // every pixel is drawn over
+        if (RestoreWholeTargetImage(*whole))
+            return hr;
+    }
+    SendPendingClear();
     if (!PrepareDraw(startVertex, count))
         return hr;
     glDrawArrays(PrimitiveMode(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(count));

@@ -104,6 +104,8 @@ private:
     // The flags of a clear of these areas that would change something; notes what the surfaces then hold.
     DWORD ClearsNeeded(DWORD flags, const std::vector<D3DRECT>& areas, D3DCOLOR colour, float z, DWORD stencil);
     void Written(IDirect3DSurface8* surface) { cleared_.erase(surface); }
+    // The flags of a clear still to be sent now; the rest is held back.
+    DWORD HoldBack(DWORD flags, const std::vector<D3DRECT>& areas, D3DCOLOR colour, float z, DWORD stencil);
     void SendPendingClear();
     std::optional<WholeTargetDraw> WholeTargetDrawOf(D3DPRIMITIVETYPE type, UINT first, UINT count) const;
     // The render target's image after `draw`, kept to be copied back when the same draw comes again.
@@ -143,10 +145,11 @@ private:
     IDirect3DSurface8* attachedColour_ = nullptr;
     IDirect3DSurface8* attachedDepth_ = nullptr;
     std::unordered_map<const IDirect3DSurface8*, ClearedValues> cleared_;
-    // The colour of a clear of the whole render target, held back until
-    // something reads or draws into it: a draw over the whole target first
-    // makes it needless. It never outlives the render target.
-    std::optional<D3DCOLOR> pendingColourClear_;
+    // The parts of clears of the whole render target and depth buffer held
+    // back until something reads or draws into them: a draw over the whole
+    // target first makes the colour needless, and a copy of its kept image
+    // needs neither. They never outlive the render target.
+    ClearedValues pendingClear_;
     std::optional<WholeTargetDraw> keptDraw_;
     GLuint keptTexture_ = 0, keptFramebuffer_ = 0;
     GLsizei keptWidth_ = 0, keptHeight_ = 0;

@@ -322,8 +322,7 @@ TEST_P(Surfaces, ForcedResetGivesTheSameImage)
 // clear is sent and the frame is the same as ever. The probe drawn after it
 // at depth 0.5 shows that the depth buffer was cleared again too. Every
 // resource lives through a case (one that goes forgets what was cleared).
-// The colour of a clear of the whole target is sent when something draws
-// into it or reads it, the depth at once.
+// A clear of the whole target is sent when something draws into it or reads it.
 class RepeatedClear {
 public:
     RepeatedClear()
@@ -390,15 +389,15 @@ TEST(SurfacesOnOpenGL, RepeatedClearIsSentOnlyAfterAWrite)
     const RepeatedClearCase cases[] = {
         {"nothing", [](RepeatedClear&) {}, kRed, 0},
         {"nothing, another colour", [](RepeatedClear&) {}, kBlue, 1},
-        {"a draw writing depth", [](RepeatedClear& r) { r.DrawCover(); }, kRed, 2},
+        {"a draw writing depth", [](RepeatedClear& r) { r.DrawCover(); }, kRed, 1},
         {"a copy into the target", [](RepeatedClear& r) { r.CopyImageIn(); }, kRed, 1},
-        {"a clear of a part", [&](RepeatedClear& r) { r.Clear(kGreen, 0.0f, &part); }, kRed, 2},
+        {"a clear of a part", [&](RepeatedClear& r) { r.Clear(kGreen, 0.0f, &part); }, kRed, 1},
         {"a clear of a smaller viewport",
          [&](RepeatedClear& r) {
              r.s.device->SetViewport(&inner);
              r.Clear(kGreen, 0.0f);
          },
-         kRed, 2},
+         kRed, 1},
     };
     for (const RepeatedClearCase& c : cases) {
         RepeatedClear r;

@@ -96,7 +96,7 @@ struct PictureCase {
     std::function<void(PictureFrame&)> change;
     DWORD clearFlags;
     size_t glDraws; // of the second frame after the change: 1 when only the probe is drawn
-    size_t glClears; // of that frame: the colour is not cleared where the picture covers it
+    size_t glClears; // of that frame: colour and depth together, or the depth alone under the picture
     D3DCOLOR left, right, corner, probe; // the frame at (8, 8), (56, 8), (63, 63) and (44, 44)
 };
 
@@ -124,10 +124,10 @@ TEST(WholeTargetDraw, SameFrameAgainCopiesThePicture)
              f.s.device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
              f.s.device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
          },
-         both, 2, 2, 0xFF6080C0, 0xFFFFA060, 0xFFFFA060, 0xFFFFFF60}, // added to the background
-        {"culled", [](PictureFrame& f) { f.s.device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW); }, both, 2, 2,
+         both, 2, 1, 0xFF6080C0, 0xFFFFA060, 0xFFFFA060, 0xFFFFFF60}, // added to the background
+        {"culled", [](PictureFrame& f) { f.s.device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW); }, both, 2, 1,
          kLastBackground, kLastBackground, kLastBackground, kLastBackground},
-        {"short of the last column", [](PictureFrame& f) { f.MoveQuad(0xFFFFFFFF, 62.5f, 63.5f); }, both, 2, 2,
+        {"short of the last column", [](PictureFrame& f) { f.MoveQuad(0xFFFFFFFF, 62.5f, 63.5f); }, both, 2, 1,
          kPictureLeft, kPictureRight, kLastBackground, kProbe},
     };
     for (const PictureCase& c : cases) {
