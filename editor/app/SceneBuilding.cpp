@@ -49,7 +49,7 @@ std::vector<std::uint8_t> VerticesWithUv(const MeshObjectLevel& lod)
     const std::size_t count = std::min(static_cast<std::size_t>(std::max(lod.vertexCount, 0)), lod.texCoords.size());
     std::vector<std::uint8_t> withUv(count + 1, 0);
     for (std::size_t v = 0; v < count; ++v)
-        withUv[v] = !(lod.texCoords[v].u < kUnmappedUvLimit || lod.texCoords[v].v < kUnmappedUvLimit);
+        withUv[v] = !IsUnmappedUv(lod.texCoords[v].u, lod.texCoords[v].v);
     return withUv;
 }
 

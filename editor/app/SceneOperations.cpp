@@ -34,17 +34,12 @@ int CompareKeyAndName(const SceneObject& a, const SceneObject& b)
     return aSize < bSize ? -1 : aSize > bSize ? 1 : 0;
 }
 
-bool IsUnmapped(float u, float v)
-{
-    return u < kUnmappedUvLimit || v < kUnmappedUvLimit;
-}
-
 // Per vertex: 1 when it has a UV.
 std::vector<std::uint8_t> VerticesWithUv(const SceneObject& object)
 {
     std::vector<std::uint8_t> withUv(static_cast<std::size_t>(std::max(object.vertexCount, 0)));
     for (std::size_t v = 0; v < withUv.size(); ++v)
-        withUv[v] = !IsUnmapped(object.uvs[2 * v], object.uvs[2 * v + 1]);
+        withUv[v] = !IsUnmappedUv(object.uvs[2 * v], object.uvs[2 * v + 1]);
     return withUv;
 }
 

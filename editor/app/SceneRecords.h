@@ -32,6 +32,7 @@ enum : std::uint16_t {
 // UV corners that were never mapped hold this value; below the limit counts as unmapped.
 constexpr float kUnmappedUv = -1234.0f;
 constexpr float kUnmappedUvLimit = -1233.0f;
+inline bool IsUnmappedUv(float u, float v) { return u < kUnmappedUvLimit || v < kUnmappedUvLimit; }
 
 // One triangle of a scene object.
 struct FaceRecord {

@@ -14,7 +14,7 @@ constexpr int kDefaultTextureSize = 128;
 
 bool IsUnmappedCorner(float u, float v)
 {
-    return u < kUnmappedUvLimit || v < kUnmappedUvLimit;
+    return IsUnmappedUv(u, v);
 }
 
 Vector3 PositionOf(const SceneObject& object, int vertex)

@@ -19,7 +19,7 @@ constexpr float kSeamJump = 0.8f;
 
 bool IsUnmapped(const float* uv)
 {
-    return uv[0] < kUnmappedUvLimit || uv[1] < kUnmappedUvLimit;
+    return IsUnmappedUv(uv[0], uv[1]);
 }
 
 // The first two distinct vertices of marked corners in corner order; a
