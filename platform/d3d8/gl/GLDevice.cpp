@@ -241,8 +241,7 @@ HRESULT GLDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
     for (const D3DRECT& r : areas)
         if (r.x2 > r.x1 && r.y2 > r.y1) {
             gl_.Scissor(r.x1, r.y1, r.x2 - r.x1, r.y2 - r.y1);
-            glClear(mask);
-            ++glClears_;
+            ClearBound(mask);
         }
     gl_.Enable(GL_SCISSOR_TEST, false);
     return hr;
@@ -291,8 +290,14 @@ void GLDevice::SendPendingClear()
         return;
     BindTarget();
     gl_.Enable(GL_SCISSOR_TEST, false);
+    ClearBound(mask);
+}
+
+void GLDevice::ClearBound(GLbitfield mask)
+{
     glClear(mask);
     ++glClears_;
+    glColourClears_ += (mask & GL_COLOR_BUFFER_BIT) != 0;
 }
 
 HRESULT GLDevice::SetRenderTarget(IDirect3DSurface8* target, IDirect3DSurface8* depthStencil)
@@ -474,10 +479,13 @@ HRESULT GLDevice::CopyRects(IDirect3DSurface8* source, const RECT* sourceRects, 
 
 void GLDevice::ResourceUnlocked(IDirect3DResource8& resource, UINT, const D3DBOX& dirty)
 {
-    SendPendingClear();
-    if (auto* buffer = dynamic_cast<BufferResource*>(&resource))
+    if (auto* buffer = dynamic_cast<BufferResource*>(&resource)) {
+        // no clear reaches a buffer: one held back may wait for the draw
         MarkBufferDirty(*buffer, dirty.Left, dirty.Right, buffer->Store().UnlockedFlags());
-    else if (auto* surface = dynamic_cast<IDirect3DSurface8*>(&resource); surface && SurfaceOnGpu(*surface))
+        return;
+    }
+    SendPendingClear();
+    if (auto* surface = dynamic_cast<IDirect3DSurface8*>(&resource); surface && SurfaceOnGpu(*surface))
         WriteUp(*surface);
     else
         MarkTextureDirty(resource);

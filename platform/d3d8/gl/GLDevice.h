@@ -54,6 +54,7 @@ public:
     size_t ReadBackCount() const { return readBacks_; }
     // Not part of Direct3D: clears and draws sent to OpenGL so far.
     size_t GLClearCount() const { return glClears_; }
+    size_t GLColourClearCount() const { return glColourClears_; }
     size_t GLDrawCount() const { return glDraws_; }
 
 protected:
@@ -107,6 +108,7 @@ private:
     // The flags of a clear still to be sent now; the rest is held back.
     DWORD HoldBack(DWORD flags, const std::vector<D3DRECT>& areas, D3DCOLOR colour, float z, DWORD stencil);
     void SendPendingClear();
+    void ClearBound(GLbitfield mask); // glClear of the bound target, counted
     std::optional<WholeTargetDraw> WholeTargetDrawOf(D3DPRIMITIVETYPE type, UINT first, UINT count) const;
     // The render target's image after `draw`, kept to be copied back when the same draw comes again.
     void KeepWholeTargetImage(WholeTargetDraw draw);
@@ -162,5 +164,6 @@ private:
     bool keptFrameRead_ = false;
     size_t readBacks_ = 0;
     size_t glClears_ = 0;
+    size_t glColourClears_ = 0; // of them, those that clear colour
     size_t glDraws_ = 0;
 };

@@ -38,6 +38,8 @@ public:
     void Draw(DWORD clearFlags = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR background = 0xFF000000)
     {
         EXPECT_EQ(s.device->Clear(0, nullptr, clearFlags, background, 1.0f, 0), D3D_OK);
+        if (afterClear)
+            afterClear(*this);
         EXPECT_EQ(s.device->BeginScene(), D3D_OK);
         s.device->SetTexture(0, picture_);
         s.device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
@@ -78,8 +80,10 @@ public:
 
     size_t GLDraws() { return dynamic_cast<GLDevice&>(*s.device).GLDrawCount(); }
     size_t GLClears() { return dynamic_cast<GLDevice&>(*s.device).GLClearCount(); }
+    size_t GLColourClears() { return dynamic_cast<GLDevice&>(*s.device).GLColourClearCount(); }
 
     Scene s{Backend::OpenGL};
+    std::function<void(PictureFrame&)> afterClear; // each frame, between its clear and its draws
 
 private:
     IDirect3DTexture8* picture_ = nullptr;
@@ -97,6 +101,7 @@ struct PictureCase {
     DWORD clearFlags;
     size_t glDraws; // of the second frame after the change: 1 when only the probe is drawn
     size_t glClears; // of that frame: colour and depth together, or the depth alone under the picture
+    size_t glColourClears; // of them, those that clear colour: none when the picture replaces it
     D3DCOLOR left, right, corner, probe; // the frame at (8, 8), (56, 8), (63, 63) and (44, 44)
 };
 
@@ -104,19 +109,23 @@ TEST(WholeTargetDraw, SameFrameAgainCopiesThePicture)
 {
     const DWORD both = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER;
     const PictureCase cases[] = {
-        {"nothing", [](PictureFrame&) {}, both, 1, 1, kPictureLeft, kPictureRight, kPictureRight, kProbe},
+        {"nothing", [](PictureFrame&) {}, both, 1, 1, 0, kPictureLeft, kPictureRight, kPictureRight, kProbe},
+        // as the 3D view streams its quad through a dynamic buffer
+        {"the quad written again after the clear",
+         [](PictureFrame& f) { f.afterClear = [](PictureFrame& g) { g.MoveQuad(0xFFFFFFFF, 63.5f, 63.5f); }; }, both,
+         1, 1, 0, kPictureLeft, kPictureRight, kPictureRight, kProbe},
         // the first frame uploads the texels, the second keeps the image
-        {"new texels", [](PictureFrame& f) { f.Repaint(kPictureRight, kPictureLeft); }, both, 2, 1, kPictureRight,
+        {"new texels", [](PictureFrame& f) { f.Repaint(kPictureRight, kPictureLeft); }, both, 2, 1, 0, kPictureRight,
          kPictureLeft, kPictureLeft, kProbe},
-        {"new vertex colours", [](PictureFrame& f) { f.MoveQuad(0xFF808080, 63.5f, 63.5f); }, both, 1, 1, 0xFF102040,
+        {"new vertex colours", [](PictureFrame& f) { f.MoveQuad(0xFF808080, 63.5f, 63.5f); }, both, 1, 1, 0, 0xFF102040,
          0xFF603010, 0xFF603010, kProbe},
         {"the texture factor for the texture",
          [](PictureFrame& f) {
              f.s.device->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFF808080);
              f.s.device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
          },
-         both, 1, 1, 0xFF808080, 0xFF808080, 0xFF808080, kProbe},
-        {"a depth buffer not cleared", [](PictureFrame&) {}, D3DCLEAR_TARGET, 2, 1, kPictureLeft, kPictureRight,
+         both, 1, 1, 0, 0xFF808080, 0xFF808080, 0xFF808080, kProbe},
+        {"a depth buffer not cleared", [](PictureFrame&) {}, D3DCLEAR_TARGET, 2, 1, 1, kPictureLeft, kPictureRight,
          kPictureRight, kProbe},
         {"blending on",
          [](PictureFrame& f) {
@@ -124,10 +133,10 @@ TEST(WholeTargetDraw, SameFrameAgainCopiesThePicture)
              f.s.device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
              f.s.device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
          },
-         both, 2, 1, 0xFF6080C0, 0xFFFFA060, 0xFFFFA060, 0xFFFFFF60}, // added to the background
-        {"culled", [](PictureFrame& f) { f.s.device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW); }, both, 2, 1,
+         both, 2, 1, 1, 0xFF6080C0, 0xFFFFA060, 0xFFFFA060, 0xFFFFFF60}, // added to the background
+        {"culled", [](PictureFrame& f) { f.s.device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW); }, both, 2, 1, 1,
          kLastBackground, kLastBackground, kLastBackground, kLastBackground},
-        {"short of the last column", [](PictureFrame& f) { f.MoveQuad(0xFFFFFFFF, 62.5f, 63.5f); }, both, 2, 1,
+        {"short of the last column", [](PictureFrame& f) { f.MoveQuad(0xFFFFFFFF, 62.5f, 63.5f); }, both, 2, 1, 1,
          kPictureLeft, kPictureRight, kLastBackground, kProbe},
     };
     for (const PictureCase& c : cases) {
@@ -137,10 +146,11 @@ TEST(WholeTargetDraw, SameFrameAgainCopiesThePicture)
         f.Draw();
         c.change(f);
         f.Draw(c.clearFlags);
-        const size_t draws = f.GLDraws(), clears = f.GLClears();
+        const size_t draws = f.GLDraws(), clears = f.GLClears(), colourClears = f.GLColourClears();
         f.Draw(c.clearFlags, kLastBackground);
         EXPECT_EQ(f.GLDraws() - draws, c.glDraws) << c.name;
         EXPECT_EQ(f.GLClears() - clears, c.glClears) << c.name;
+        EXPECT_EQ(f.GLColourClears() - colourClears, c.glColourClears) << c.name;
         EXPECT_TRUE(NearColour(f.s.Pixel(8, 8), c.left & 0xFFFFFF, 0)) << c.name;
         EXPECT_TRUE(NearColour(f.s.Pixel(56, 8), c.right & 0xFFFFFF, 0)) << c.name;
         EXPECT_TRUE(NearColour(f.s.Pixel(63, 63), c.corner & 0xFFFFFF, 0)) << c.name;
