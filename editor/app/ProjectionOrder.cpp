@@ -12,17 +12,22 @@ FaceProjections AssignProjectionIndices(std::span<const std::uint16_t> faceValue
     std::uint32_t valueCount = 0;
     for (std::uint16_t value : faceValues)
         valueCount = std::max<std::uint32_t>(valueCount, value + 1u);
-    // Every value up to the largest has its slot: the projection it was given, or -1.
-    std::vector<std::int32_t> firstSeen(valueCount, -1);
+    // Per value its projection + 1, or 0 while it has none. There are never
+    // more projections than values, so their counts need no growing.
+    std::vector<std::uint32_t> projectionOf(valueCount, 0);
+    std::vector<std::uint32_t> sizes(valueCount, 0);
+    std::uint32_t projectionCount = 0;
+    std::uint16_t* indices = projections.indices.data();
     for (std::size_t f = 0; f < faceValues.size(); ++f) {
-        std::int32_t& projection = firstSeen[faceValues[f]];
-        if (projection < 0) {
-            projection = static_cast<std::int32_t>(projections.sizes.size());
-            projections.sizes.push_back(0);
-        }
-        projections.indices[f] = static_cast<std::uint16_t>(projection);
-        ++projections.sizes[static_cast<std::size_t>(projection)];
+        std::uint32_t& slot = projectionOf[faceValues[f]];
+        if (slot == 0)
+            slot = ++projectionCount;
+        const std::uint32_t projection = slot - 1;
+        indices[f] = static_cast<std::uint16_t>(projection);
+        ++sizes[projection];
     }
+    sizes.resize(projectionCount);
+    projections.sizes = std::move(sizes);
     return projections;
 }
 

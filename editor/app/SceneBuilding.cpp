@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -87,7 +88,9 @@ std::vector<ProjectionRun> BuildFaces(SceneObject& record, MeshObjectLevel& lod)
     for (std::size_t p = 0; p < runs.size(); ++p)
         runs[p] = {projections.sizes[p], mapped[p] != 0};
     record.faces = new FaceRecord[faceCount];
-    std::vector<MeshTriangle> sorted(faceCount);
+    // The triangles in file order; the mesh's own array takes them in projection order.
+    const auto fileOrder = std::make_unique_for_overwrite<MeshTriangle[]>(faceCount);
+    std::copy(lod.faces.begin(), lod.faces.end(), fileOrder.get());
     for (std::uint32_t f = 0, projection = 0; projection < runs.size(); ++projection) {
         const std::uint16_t value = values[order[f]];
         for (const std::uint32_t end = f + runs[projection].size; f < end; ++f) {
@@ -96,10 +99,9 @@ std::vector<ProjectionRun> BuildFaces(SceneObject& record, MeshObjectLevel& lod)
             face.faceValue = value;
             face.projectionIndex = static_cast<std::uint16_t>(projection);
             face.fileIndex = from;
-            sorted[f] = lod.faces[from];
+            lod.faces[f] = fileOrder[from];
         }
     }
-    lod.faces.swap(sorted);
     record.faceCount = static_cast<std::int32_t>(faceCount);
     record.projectionCount = static_cast<std::int32_t>(runs.size());
     return runs;
