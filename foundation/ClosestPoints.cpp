@@ -21,7 +21,7 @@ float ClosestPointOnLine(const Vector3& a, const Vector3& b, const Vector3& p, V
 {
     Vector3 d;
     Vector3Normalize(d, b - a);
-    const Vector3 closest = a + Vec3Dot(p - a, d) * d;
+    const Vector3 closest = ClosestPointOnUnitLine(a, d, p);
     const float distance = SquaredDistance(p, closest);
     out = closest;
     return distance;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -48,19 +49,25 @@ bool HasUvArrays(const SceneObject& record)
     return record.uvs && record.triangles && record.faces && record.vertexMarks;
 }
 
-// One corner of the triangle whose coordinate lies more than the seam jump
-// from both others moves by a whole texture towards them.
-void MendSeam(float* a, float* b, float* c)
+void MoveTowards(float& value, float one, float other)
 {
-    float* corners[3] = {a, b, c};
-    for (int k = 0; k < 3; ++k) {
-        float& value = *corners[k];
-        const float one = *corners[(k + 1) % 3], other = *corners[(k + 2) % 3];
-        if (std::fabs(value - one) <= kSeamJump || std::fabs(value - other) <= kSeamJump)
-            continue;
-        value += one > value && other > value ? 1.0f : -1.0f;
-        return;
-    }
+    value += one > value && other > value ? 1.0f : -1.0f;
+}
+
+// One corner of the triangle whose coordinate lies more than the seam jump
+// from both others moves by a whole texture towards them; the first such
+// corner in corner order, when there is one.
+void MendSeam(float& a, float& b, float& c)
+{
+    const bool nearAB = std::fabs(a - b) <= kSeamJump;
+    const bool nearBC = std::fabs(b - c) <= kSeamJump;
+    const bool nearCA = std::fabs(c - a) <= kSeamJump;
+    if (!nearAB && !nearCA)
+        MoveTowards(a, b, c);
+    else if (!nearBC && !nearAB)
+        MoveTowards(b, c, a);
+    else if (!nearCA && !nearBC)
+        MoveTowards(c, a, b);
 }
 
 // Calls edit(record) for every shown object with UV arrays, its vertex marks cleared.
@@ -77,6 +84,7 @@ template <typename Edit> void ForEachShownUvObject(Edit edit)
 
 struct Cylinder {
     Vector3 top, bottom, xReference, zReference;
+    Vector3 axis; // unit, from top to bottom
 };
 
 Cylinder ViewCylinder()
@@ -93,14 +101,14 @@ Cylinder ViewCylinder()
     Matrix4TransformVector(rotation, c - Vector3{0, 100, 0}, cylinder.bottom);
     Matrix4TransformVector(rotation, c + Vector3{1, 0, 0}, cylinder.xReference);
     Matrix4TransformVector(rotation, c + Vector3{0, 0, 1}, cylinder.zReference);
+    Vector3Normalize(cylinder.axis, cylinder.bottom - cylinder.top);
     return cylinder;
 }
 
 // Cylinder coordinates: u around the axis from the z reference, v the distance from the top.
 void CylinderUv(const Cylinder& cylinder, const Vector3& position, float* uv)
 {
-    Vector3 onAxis;
-    ClosestPointOnLine(cylinder.top, cylinder.bottom, position, onAxis);
+    const Vector3 onAxis = ClosestPointOnUnitLine(cylinder.top, cylinder.axis, position);
     Vector3 radial;
     Vector3Normalize(radial, position - onAxis);
     const float angle = std::acos(std::clamp(Vec3Dot(radial, cylinder.zReference), -1.0f, 1.0f)) / kFullTurn;
@@ -117,7 +125,9 @@ void MapProjectionOnCylinder(SceneObject& record, ProjectionRecord& projection, 
     if (measure)
         rect[0] = rect[1] = 1e30f, rect[2] = rect[3] = -1e30f;
     float lowV = 1e30f, highV = -1e30f;
+    std::vector<int> vertices;
     ForEachVertexOnce(record, range, [&](int v) {
+        vertices.push_back(v);
         float* uv = record.uvs + 2 * v;
         if (measure && !IsUnmapped(uv)) {
             rect[0] = std::min(rect[0], uv[0]), rect[1] = std::min(rect[1], uv[1]);
@@ -132,23 +142,23 @@ void MapProjectionOnCylinder(SceneObject& record, ProjectionRecord& projection, 
     if (measure && !measured)
         rect[0] = rect[1] = 0, rect[2] = rect[3] = 1;
     const float spread = highV - lowV;
-    ForEachVertexOnce(record, range, [&](int v) {
+    for (int v : vertices) {
         float& value = record.uvs[2 * v + 1];
         value = spread != 0 ? (value - lowV) / spread : 0.0f;
-    });
+    }
     for (int t = range.first; t < range.end; ++t) {
         const std::uint16_t* corner = record.triangles + 3 * t;
         if (corner[0] >= record.vertexCount || corner[1] >= record.vertexCount || corner[2] >= record.vertexCount)
             continue;
         for (int axis = 0; axis < 2; ++axis)
-            MendSeam(record.uvs + 2 * corner[0] + axis, record.uvs + 2 * corner[1] + axis,
-                     record.uvs + 2 * corner[2] + axis);
+            MendSeam(record.uvs[2 * corner[0] + axis], record.uvs[2 * corner[1] + axis],
+                     record.uvs[2 * corner[2] + axis]);
     }
-    ForEachVertexOnce(record, range, [&](int v) {
+    for (int v : vertices) {
         float* uv = record.uvs + 2 * v;
         uv[0] = std::fabs(rect[2] - rect[0]) * uv[0] + rect[0];
         uv[1] = std::fabs(rect[3] - rect[1]) * uv[1] + rect[1];
-    });
+    }
 }
 
 } // namespace

@@ -157,6 +157,38 @@ TEST_F(UvPlacementTest, ASeamTriangleShiftsByAWholeTexture)
     EXPECT_LT(spread, 0.1f);
 }
 
+TEST_F(UvPlacementTest, TheFirstCornerFarFromBothOthersCrossesTheSeam)
+{
+    // u is 1 - angle / 2 pi for positive angles and -angle / 2 pi for negative ones
+    struct Case {
+        float angles[3];
+        int moved;  // the corner that crosses, -1 for none
+        float side; // +1: it lands above 1, -1: below 0
+    };
+    const Case cases[] = {
+        {{-0.2f, 0.2f, 0.3f}, 0, 1},
+        {{0.2f, 0.3f, -0.2f}, 2, 1},
+        {{-0.2f, -0.3f, 0.2f}, 2, -1},
+        {{0.2f, -0.2f, -0.3f}, 0, -1},
+        {{0.2f, 0.3f, 0.4f}, -1, 0},
+    };
+    for (const Case& c : cases) {
+        g_textureWindow.cylinderMapped = 0;
+        SceneObject& record = Object(1, {0, 0, 1, 0, 0, 1});
+        PlaceOnCylinder(record, 0, c.angles[0], c.angles[1], c.angles[2]);
+        g_textureWindow.ApplyCylinderMapping();
+        const std::vector<float> uvs = Uvs(record);
+        for (int k = 0; k < 3; ++k) {
+            const float u = uvs[2 * k];
+            const float side = u > 1 ? 1.0f : u < 0 ? -1.0f : 0.0f;
+            EXPECT_EQ(side, k == c.moved ? c.side : 0.0f) << "corner " << k << " of the case moving " << c.moved;
+        }
+        const float spread = std::max({uvs[0], uvs[2], uvs[4]}) - std::min({uvs[0], uvs[2], uvs[4]});
+        EXPECT_LT(spread, 0.1f) << c.moved;
+        record.projections[0].flags = kProjectionMapped;
+    }
+}
+
 TEST_F(UvPlacementTest, CylinderGuardsKeepEveryUvFinite)
 {
     struct Case {
