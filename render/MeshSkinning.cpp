@@ -91,7 +91,8 @@ struct SkinTarget {
 // The weighted sum of a vertex's k bone matrices. A single influence weighs
 // 1 and its weight is not read.
 template <int k>
-inline MatrixRows BlendMatrices(const std::uint32_t* bones, const float* weights, const SkinTarget& out)
+[[gnu::always_inline]] inline MatrixRows BlendMatrices(const std::uint32_t* bones, const float* weights,
+                                                       const SkinTarget& out)
 {
     auto matrix = [&](int j) -> const Matrix4& { return out.matrices[out.nodeMap[bones[j]]]; };
     if constexpr (k == 1) {
