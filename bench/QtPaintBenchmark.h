@@ -12,6 +12,7 @@ struct QtPaintBenchmark {
     const char* rawBenchmark;
     const char* target;
     benchmark::TimeUnit unit;
+    RatioRounds rounds = {};
 };
 
 template <class Fixture>
@@ -29,5 +30,6 @@ int RunQtPaintBenchmark(int argc, char** argv, const QtPaintBenchmark& bench)
         for (auto _ : state)
             fixture.RawQPainter();
     })->Unit(bench.unit);
-    return RunBenchmarksWithRatio(argc, argv, bench.ratioName, bench.windowBenchmark, bench.rawBenchmark, bench.target);
+    return RunBenchmarksWithRatio(argc, argv, bench.ratioName, bench.windowBenchmark, bench.rawBenchmark, bench.target,
+                                  bench.rounds);
 }

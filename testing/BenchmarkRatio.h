@@ -32,6 +32,17 @@ struct RatioSpread {
 // Rounds of every ratio; each round measures both sides one right after the other.
 constexpr int kRatioRounds = 5;
 
+// How a ratio is measured: its rounds, and the least seconds each side runs
+// in a round (0: the benchmark library's default). More, shorter rounds give
+// a steadier median where single rounds spread widely.
+struct RatioRounds {
+    int count = kRatioRounds;
+    double minSeconds = 0;
+};
+
+// For ratios whose single rounds spread widely on a shared machine.
+constexpr RatioRounds kManyShortRounds{101, 0.02};
+
 // Prints "RATIO <name> <median> [<min>-<max>] (target <target>)", the line bench/run reads,
 // or "RATIO <name> unmeasured (target <target>)" when a round measured nothing.
 inline int PrintRatio(const char* name, const RatioSpread& ratio, const char* target)
@@ -45,15 +56,15 @@ inline int PrintRatio(const char* name, const RatioSpread& ratio, const char* ta
     return 0;
 }
 
-// The median, min and max of numerator() / denominator() over kRatioRounds rounds.
+// The median, min and max of numerator() / denominator() over `rounds` rounds.
 // The two sides take turns and swap places every round, so that a change in the
 // machine's load or a side that runs better second slows both alike. A side that
 // returns zero or less measured nothing and so does the ratio.
 inline RatioSpread InterleavedRatio(const std::function<double()>& numerator,
-                                    const std::function<double()>& denominator)
+                                    const std::function<double()>& denominator, int rounds = kRatioRounds)
 {
     std::vector<double> ratios;
-    for (int round = 0; round < kRatioRounds; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         double top = 0, bottom = 0;
         if (round % 2 == 0) {
             top = numerator();
@@ -104,14 +115,23 @@ inline double SecondsOfBenchmark(const std::string& name)
 // Runs the registered benchmarks once with console output (colours off, so that
 // the RATIO line is the plain last line), then prints the RATIO line of the
 // real time of numerator over that of denominator, two benchmarks of this program.
+// A least time per side applies to every run; arguments given to the program
+// come after it and so win.
 inline int RunBenchmarksWithRatio(int argc, char** argv, const char* ratioName, const char* numerator,
-                                  const char* denominator, const char* target)
+                                  const char* denominator, const char* target, const RatioRounds& rounds = {})
 {
+    std::string minTime = "--benchmark_min_time=" + GeneralText(rounds.minSeconds, 6);
+    std::vector<char*> arguments(argv, argv + argc);
+    if (rounds.minSeconds > 0)
+        arguments.insert(arguments.begin() + 1, minTime.data());
+    argc = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+    argv = arguments.data();
     benchmark::Initialize(&argc, argv);
     benchmark::ConsoleReporter console(benchmark::ConsoleReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&console);
     const RatioSpread ratio = InterleavedRatio([&] { return SecondsOfBenchmark(numerator); },
-                                               [&] { return SecondsOfBenchmark(denominator); });
+                                               [&] { return SecondsOfBenchmark(denominator); }, rounds.count);
     benchmark::Shutdown();
     return PrintRatio(ratioName, ratio, target);
 }
