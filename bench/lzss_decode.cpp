@@ -101,16 +101,34 @@ Corpus& GetCorpus()
     return corpus;
 }
 
+// The corpus decoded from its LZSS blocks into out; the bytes written.
+std::size_t LzssDecodeCorpus(const Corpus& corpus, Bytes& out)
+{
+    std::size_t at = 0;
+    for (const Bytes& block : corpus.lzssBlocks)
+        at += Lzss::Decode({out.data() + at, std::min<std::size_t>(kPackBlockSize, out.size() - at)}, block);
+    return at;
+}
+
+// The corpus inflated from its zlib stream into out; false when zlib failed.
+bool ZlibInflateCorpus(const Corpus& corpus, Bytes& out)
+{
+    uLongf size = static_cast<uLongf>(out.size());
+    return uncompress(out.data(), &size, corpus.zlib.data(), static_cast<uLong>(corpus.zlib.size())) == Z_OK &&
+           size == out.size();
+}
+
+// Each side checks its round trip once, before the timed loop, so that both
+// time the decoding alone.
 void BM_LzssDecode(benchmark::State& state)
 {
     Corpus& corpus = GetCorpus();
     Bytes out(corpus.original.size());
+    if (LzssDecodeCorpus(corpus, out) != out.size() || out != corpus.original)
+        state.SkipWithError("LZSS round trip failed");
     for (auto _ : state) {
-        std::size_t at = 0;
-        for (const Bytes& block : corpus.lzssBlocks)
-            at += Lzss::Decode({out.data() + at, std::min<std::size_t>(kPackBlockSize, out.size() - at)}, block);
-        if (at != out.size() || out != corpus.original)
-            state.SkipWithError("LZSS round trip failed");
+        LzssDecodeCorpus(corpus, out);
+        benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * corpus.original.size()));
 }
@@ -119,11 +137,11 @@ void BM_ZlibInflate(benchmark::State& state)
 {
     Corpus& corpus = GetCorpus();
     Bytes out(corpus.original.size());
+    if (!ZlibInflateCorpus(corpus, out) || out != corpus.original)
+        state.SkipWithError("zlib round trip failed");
     for (auto _ : state) {
-        uLongf size = static_cast<uLongf>(out.size());
-        if (uncompress(out.data(), &size, corpus.zlib.data(), static_cast<uLong>(corpus.zlib.size())) != Z_OK ||
-            out != corpus.original)
-            state.SkipWithError("zlib round trip failed");
+        ZlibInflateCorpus(corpus, out);
+        benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * corpus.original.size()));
 }
@@ -136,5 +154,6 @@ BENCHMARK(BM_ZlibInflate)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     // Throughput ratio: inflate's time over LZSS's time.
-    return RunBenchmarksWithRatio(argc, argv, "lzss_decode_vs_inflate", "BM_ZlibInflate", "BM_LzssDecode", ">= 2.5");
+    return RunBenchmarksWithRatio(argc, argv, "lzss_decode_vs_inflate", "BM_ZlibInflate", "BM_LzssDecode", ">= 2.5",
+                                  kManyShortRounds);
 }
