@@ -4,6 +4,9 @@ add_compile_options(-Wall -Wextra)
 if(WERROR)
   add_compile_options(-Werror)
 endif()
+# lld links the test, fuzz and benchmark programs about five times faster than
+# the default linker (tools/deps.d/build installs it).
+add_link_options(-fuse-ld=lld)
 if(SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
