@@ -12,11 +12,26 @@ if(SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# project_library(<name> [DEPS <targets>...] [EXCLUDE <regex>])
+# Headers that most files of a library include: parsed once per library
+# (target_precompile_headers) instead of once per file, which took a third to
+# half of its build time. The window framework's and the editor's files get
+# the Qt headers of the framework's own headers as well.
+set(PROJECT_PRECOMPILED_HEADERS
+  <algorithm> <array> <cmath> <cstdint> <cstring> <memory> <optional> <span> <string> <vector>)
+set(PROJECT_QT_PRECOMPILED_HEADERS ${PROJECT_PRECOMPILED_HEADERS}
+  <QApplication> <QWidget> <QMainWindow> <QPainter> <QImage> <QPixmap> <QFont> <QStyle> <QWindow>
+  <QScrollBar> <QPushButton>)
+# Without its time stamp a clang precompiled header that ccache made in one
+# build folder can be used in another (ccache's sloppiness pch_defines,
+# time_macros does the rest).
+add_compile_options("$<$<CXX_COMPILER_ID:Clang>:SHELL:-Xclang -fno-pch-timestamp>")
+
+# project_library(<name> [DEPS <targets>...] [EXCLUDE <regex>] [QT])
 # A static library from every .cpp below the current folder, tests excluded.
 # Headers are included from the repository root: #include "foundation/Log.h".
+# QT: the library's files include the Qt headers too (precompiled with clang).
 function(project_library name)
-  cmake_parse_arguments(ARG "" "EXCLUDE" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "EXCLUDE" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "/tests/")
   if(ARG_EXCLUDE)
@@ -30,6 +45,15 @@ function(project_library name)
   endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  # gcc 12 at -O2 reports false array-bounds faults in the standard string
+  # code when it comes from a precompiled header: only clang precompiles.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    if(ARG_QT)
+      target_precompile_headers(${name} PRIVATE ${PROJECT_QT_PRECOMPILED_HEADERS})
+    else()
+      target_precompile_headers(${name} PRIVATE ${PROJECT_PRECOMPILED_HEADERS})
+    endif()
+  endif()
   set_property(GLOBAL APPEND PROPERTY PROJECT_LIBRARIES ${name})
 endfunction()
 
