@@ -21,10 +21,6 @@ set(PROJECT_PRECOMPILED_HEADERS
 set(PROJECT_QT_PRECOMPILED_HEADERS ${PROJECT_PRECOMPILED_HEADERS}
   <QApplication> <QWidget> <QMainWindow> <QPainter> <QImage> <QPixmap> <QFont> <QStyle> <QWindow>
   <QScrollBar> <QPushButton>)
-# Without its time stamp a clang precompiled header that ccache made in one
-# build folder can be used in another (ccache's sloppiness pch_defines,
-# time_macros does the rest).
-add_compile_options("$<$<CXX_COMPILER_ID:Clang>:SHELL:-Xclang -fno-pch-timestamp>")
 
 # project_library(<name> [DEPS <targets>...] [EXCLUDE <regex>] [QT])
 # A static library from every .cpp below the current folder, tests excluded.
@@ -47,7 +43,10 @@ function(project_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   # gcc 12 at -O2 reports false array-bounds faults in the standard string
   # code when it comes from a precompiled header: only clang precompiles.
-  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  # A precompiled header holds its build folder's paths, so ccache could not
+  # reuse the files compiled with it in another folder: with a compiler
+  # launcher the headers are parsed per file, as before.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
     if(ARG_QT)
       target_precompile_headers(${name} PRIVATE ${PROJECT_QT_PRECOMPILED_HEADERS})
     else()
