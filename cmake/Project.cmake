@@ -4,9 +4,15 @@ add_compile_options(-Wall -Wextra)
 if(WERROR)
   add_compile_options(-Werror)
 endif()
-# lld links the test, fuzz and benchmark programs about five times faster than
-# the default linker (tools/deps.d/build installs it).
-add_link_options(-fuse-ld=lld)
+# lld links the test and fuzz programs about five times faster than the
+# default linker (tools/deps.d/build installs it). The benchmark build keeps
+# the default linker its figures were taken with: linked by lld, zlib's
+# inflate (a baseline) runs a third faster and the mixer a seventh faster,
+# which moves their ratios without any change to the code they measure.
+option(LINK_WITH_LLD "Link the programs with lld" ON)
+if(LINK_WITH_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
 if(SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
