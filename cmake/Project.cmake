@@ -99,6 +99,15 @@ endif()
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
 
+# project_programs_outside_sanitizer_build(<targets>...)
+# The sanitizer build runs tests and fuzz targets, not the programs: it leaves
+# them out of its default target.
+function(project_programs_outside_sanitizer_build)
+  if(SANITIZE)
+    set_target_properties(${ARGN} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
+endfunction()
+
 # project_tests(<name> [DIR <subfolder>] [LIBS <targets>...])
 # One test program per test folder below the current folder (or its DIR):
 #   tests/      label unit        tests/gl/   label gl
