@@ -2,16 +2,41 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <memory>
 #include <utility>
+
+namespace {
+
+// Eight 16-bit lanes, handled as one value by the vector unit.
+using Lanes16 = std::uint16_t __attribute__((vector_size(16)));
+using SignedLanes16 = std::int16_t __attribute__((vector_size(16)));
+constexpr std::size_t kLaneCount = 8;
+
+std::uint16_t LargestValue(std::span<const std::uint16_t> values)
+{
+    Lanes16 largest = {};
+    std::size_t i = 0;
+    for (; i + kLaneCount <= values.size(); i += kLaneCount) {
+        Lanes16 next;
+        std::memcpy(&next, values.data() + i, sizeof next);
+        largest = next > largest ? next : largest;
+    }
+    std::uint16_t result = 0;
+    for (std::size_t lane = 0; lane < kLaneCount; ++lane)
+        result = std::max(result, largest[lane]);
+    for (; i < values.size(); ++i)
+        result = std::max(result, values[i]);
+    return result;
+}
+
+} // namespace
 
 FaceProjections AssignProjectionIndices(std::span<const std::uint16_t> faceValues)
 {
     FaceProjections projections;
     projections.indices.resize(faceValues.size());
-    std::uint32_t valueCount = 0;
-    for (std::uint16_t value : faceValues)
-        valueCount = std::max<std::uint32_t>(valueCount, value + 1u);
+    const std::uint32_t valueCount = faceValues.empty() ? 0 : LargestValue(faceValues) + 1u;
     // Per value its projection + 1, or 0 while it has none. There are never
     // more projections than values, so their counts need no growing.
     std::vector<std::uint32_t> projectionOf(valueCount, 0);
@@ -65,6 +90,93 @@ private:
     std::vector<std::uint64_t> groups_;
 };
 
+// Up to this many 16-bit positions are sorted by counting; more go through
+// a PositionSet, whose cost grows with the count and not with its square.
+constexpr std::size_t kRankedAtMost = 128;
+
+// Sorts up to kRankedAtMost distinct values in place. Each value's place is
+// the number of smaller ones, counted for eight values at a time, so that no
+// branch depends on the values.
+void SortByRank(std::span<std::uint16_t> values)
+{
+    const std::size_t count = values.size();
+    // Offset by 0x8000, so that signed lanes compare them as unsigned values.
+    alignas(16) std::int16_t offset[kRankedAtMost + 2 * kLaneCount];
+    SignedLanes16 each[kRankedAtMost];
+    for (std::size_t j = 0; j < count; ++j) {
+        offset[j] = static_cast<std::int16_t>(values[j] ^ 0x8000);
+        each[j] = SignedLanes16{} + offset[j];
+    }
+    std::fill_n(offset + count, 2 * kLaneCount, std::int16_t{0});
+    // Per value minus its count: a true comparison is -1. Two blocks of
+    // eight values at a time share the loads of the others.
+    alignas(16) std::int16_t ranks[kRankedAtMost + 2 * kLaneCount];
+    for (std::size_t block = 0; block < count; block += 2 * kLaneCount) {
+        SignedLanes16 mine[2];
+        std::memcpy(mine, offset + block, sizeof mine);
+        SignedLanes16 rank[2] = {};
+        for (std::size_t j = 0; j < count; ++j) {
+            rank[0] += each[j] < mine[0];
+            rank[1] += each[j] < mine[1];
+        }
+        std::memcpy(ranks + block, rank, sizeof rank);
+    }
+    for (std::size_t j = 0; j < count; ++j)
+        values[static_cast<std::size_t>(-ranks[j])] = static_cast<std::uint16_t>(offset[j] ^ 0x8000);
+}
+
+// Sorts a key's positions in place when they are few and 16-bit; false
+// when they are left for a PositionSet.
+bool SortFew(std::span<std::uint16_t> positions)
+{
+    if (positions.size() > kRankedAtMost)
+        return false;
+    SortByRank(positions);
+    return true;
+}
+
+bool SortFew(std::span<std::uint32_t>)
+{
+    return false;
+}
+
+// out[p] = p, eight at a time where they are 16-bit.
+void FillRising(std::span<std::uint16_t> out)
+{
+    Lanes16 next = {0, 1, 2, 3, 4, 5, 6, 7};
+    std::size_t p = 0;
+    for (; p + kLaneCount <= out.size(); p += kLaneCount, next += kLaneCount)
+        std::memcpy(out.data() + p, &next, sizeof next);
+    for (; p < out.size(); ++p)
+        out[p] = static_cast<std::uint16_t>(p);
+}
+
+void FillRising(std::span<std::uint32_t> out)
+{
+    for (std::size_t p = 0; p < out.size(); ++p)
+        out[p] = static_cast<std::uint32_t>(p);
+}
+
+void CopyWidened(std::span<const std::uint16_t> in, std::vector<std::uint32_t>& out)
+{
+    using Lanes32 = std::uint32_t __attribute__((vector_size(32)));
+    out.resize(in.size());
+    std::size_t p = 0;
+    for (; p + kLaneCount <= in.size(); p += kLaneCount) {
+        Lanes16 narrow;
+        std::memcpy(&narrow, in.data() + p, sizeof narrow);
+        const Lanes32 wide = __builtin_convertvector(narrow, Lanes32);
+        std::memcpy(out.data() + p, &wide, sizeof wide);
+    }
+    for (; p < in.size(); ++p)
+        out[p] = in[p];
+}
+
+void CopyWidened(std::span<const std::uint32_t> in, std::vector<std::uint32_t>& out)
+{
+    out.assign(in.begin(), in.end());
+}
+
 } // namespace
 
 std::vector<std::uint32_t> SelectionSortOrder(std::span<const std::uint16_t> keys)
@@ -105,17 +217,20 @@ void SortOrder(std::span<const std::uint16_t> keys, std::span<const std::uint32_
     // order[p]: the original position of what stands at p. at[e]: where the
     // element from original position e stands, set when it moves.
     const auto order = std::make_unique_for_overwrite<Index[]>(n);
-    for (std::uint32_t p = 0; p < n; ++p)
-        order[p] = static_cast<Index>(p);
+    FillRising(std::span<Index>(order.get(), n));
     const auto at = std::make_unique_for_overwrite<Index[]>(n);
     PositionSet standing(n);
     for (std::size_t k = 0; k < counts.size(); ++k) {
         const std::uint32_t first = start[k];
         const std::span<Index> positions(members.get() + first, counts[k]);
         // Every element from before the segment has moved; the others stand where they were.
-        for (std::uint32_t e : positions)
-            standing.Insert(e < first ? at[e] : e);
-        standing.TakeAll(first, positions);
+        for (Index& e : positions)
+            e = e < first ? at[e] : e;
+        if (!SortFew(positions)) {
+            for (std::uint32_t e : positions)
+                standing.Insert(e);
+            standing.TakeAll(first, positions);
+        }
         for (std::uint32_t i = 0; i < positions.size(); ++i) {
             const std::uint32_t f = first + i;
             const std::uint32_t from = positions[i];
@@ -125,7 +240,7 @@ void SortOrder(std::span<const std::uint16_t> keys, std::span<const std::uint32_
             at[moved] = static_cast<Index>(from);
         }
     }
-    result.assign(order.get(), order.get() + n);
+    CopyWidened(std::span<const Index>(order.get(), n), result);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -16,6 +17,17 @@ std::vector<std::uint16_t> SequenceKeys(int count, int keyCount, bool oddOnes)
     for (int i = 0; i < count; ++i) {
         state = state * 1103515245u + 12345u;
         keys.push_back(static_cast<std::uint16_t>(oddOnes && i % 2 ? 1 : (state >> 16) % keyCount));
+    }
+    return keys;
+}
+
+// Shuffled by a fixed sequence.
+std::vector<std::uint16_t> Shuffled(std::vector<std::uint16_t> keys)
+{
+    std::uint32_t state = 777;
+    for (std::size_t i = keys.size(); i > 1; --i) {
+        state = state * 1103515245u + 12345u;
+        std::swap(keys[i - 1], keys[(state >> 16) % i]);
     }
     return keys;
 }
@@ -35,6 +47,11 @@ std::vector<ProjectionOrderCase> ProjectionOrderCases()
     blocks.push_back(0);
     blocks.insert(blocks.end(), 150, 1);
     blocks.insert(blocks.end(), 150, 0);
+    // Keys with 128 and with 129 positions, at the two sides of how a key's
+    // positions are sorted.
+    std::vector<std::uint16_t> aroundTheLimit(128, 2);
+    aroundTheLimit.insert(aroundTheLimit.end(), 129, 0);
+    aroundTheLimit.insert(aroundTheLimit.end(), 128, 1);
     return {
         {"empty", {}},
         {"one", {4}},
@@ -49,13 +66,27 @@ std::vector<ProjectionOrderCase> ProjectionOrderCases()
         {"three keys", SequenceKeys(1000, 3, false)},
         {"one at every odd place", SequenceKeys(1000, 7, true)},
         {"300 keys", SequenceKeys(10000, 300, false)},
+        {"128 and 129 of a key", Shuffled(aroundTheLimit)},
     };
 }
 
 TEST(ProjectionOrderTest, SelectionSortOrderEqualsTheSwappingSort)
 {
-    for (const ProjectionOrderCase& test : ProjectionOrderCases())
-        EXPECT_EQ(SelectionSortOrder(test.keys), ReferenceSelectionSortOrder(test.keys)) << test.name;
+    for (const ProjectionOrderCase& test : ProjectionOrderCases()) {
+        const std::vector<std::uint32_t> expected = ReferenceSelectionSortOrder(test.keys);
+        EXPECT_EQ(ReferenceSelectionSortOrderBySets(test.keys), expected) << test.name;
+        EXPECT_EQ(SelectionSortOrder(test.keys), expected) << test.name;
+    }
+}
+
+// Positions up to the 16-bit limit, a few per key as in a large object of
+// many projections.
+TEST(ProjectionOrderTest, ManyKeysUpToTheSixteenBitLimit)
+{
+    for (std::uint32_t count : {40000u, 65536u}) {
+        const std::vector<std::uint16_t> keys = SequenceKeys(static_cast<int>(count), 2000, false);
+        EXPECT_EQ(SelectionSortOrder(keys), ReferenceSelectionSortOrderBySets(keys)) << count << " positions";
+    }
 }
 
 // Too long for the quadratic reference: `lead` zeros, `block` ones, `block`
