@@ -73,8 +73,8 @@ void BM_ReadFileIntoMemory(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_MeshLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
-BENCHMARK(BM_ReadFileIntoMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_MeshLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadFileIntoMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -83,7 +83,7 @@ int main(int argc, char** argv)
     TempDir dir;
     WriteBenchMesh();
     delete MeshCache::LoadNew(kFileName, 0x1, 0); // warms the page cache
-    return RunBenchmarksWithRatio(argc, argv, "mesh_load", "BM_MeshLoad/min_time:3.000/real_time",
-                                  "BM_ReadFileIntoMemory/min_time:3.000/real_time",
+    return RunBenchmarksWithRatio(argc, argv, "mesh_load", "BM_MeshLoad/real_time",
+                                  "BM_ReadFileIntoMemory/real_time",
                                   "<= 1.3");
 }

@@ -59,8 +59,8 @@ void BM_MeshCacheLoad(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_EditorLoadMesh)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-BENCHMARK(BM_MeshCacheLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_EditorLoadMesh)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MeshCacheLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -72,6 +72,6 @@ int main(int argc, char** argv)
     SetMaterialForTextureHook(BenchMaterial);
     WriteBenchMesh();
     delete MeshCache::LoadNew(kFileName, 0x1, 0); // warms the page cache
-    return RunBenchmarksWithRatio(argc, argv, "mesh_open", "BM_EditorLoadMesh/min_time:2.000/real_time",
-                                  "BM_MeshCacheLoad/min_time:2.000/real_time", "<= 4");
+    return RunBenchmarksWithRatio(argc, argv, "mesh_open", "BM_EditorLoadMesh/real_time",
+                                  "BM_MeshCacheLoad/real_time", "<= 4");
 }

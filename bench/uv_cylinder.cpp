@@ -50,5 +50,5 @@ int main(int argc, char** argv)
     Fixture fixture;
     g_fixture = &fixture;
     return RunBenchmarksWithRatio(argc, argv, "uv_cylinder_vs_planar_project", "BM_CylinderMapping",
-                                  "BM_PlanarProject", "<= 4", kManyShortRounds);
+                                  "BM_PlanarProject", "<= 4");
 }

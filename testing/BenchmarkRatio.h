@@ -29,19 +29,18 @@ struct RatioSpread {
     double max = 0;
 };
 
-// Rounds of every ratio; each round measures both sides one right after the other.
+// Rounds of a ratio whose sides run for seconds; each round measures both
+// sides one right after the other.
 constexpr int kRatioRounds = 5;
 
 // How a ratio is measured: its rounds, and the least seconds each side runs
-// in a round (0: the benchmark library's default). More, shorter rounds give
-// a steadier median where single rounds spread widely.
+// in a round (0: the benchmark library's default). Many short rounds keep
+// the two sides of a round in the same state of a shared machine, whose
+// speed drifts over seconds.
 struct RatioRounds {
-    int count = kRatioRounds;
-    double minSeconds = 0;
+    int count = 101;
+    double minSeconds = 0.02;
 };
-
-// For ratios whose single rounds spread widely on a shared machine.
-constexpr RatioRounds kManyShortRounds{101, 0.02};
 
 // Prints "RATIO <name> <median> [<min>-<max>] (target <target>)", the line bench/run reads,
 // or "RATIO <name> unmeasured (target <target>)" when a round measured nothing.
