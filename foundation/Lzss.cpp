@@ -1,8 +1,22 @@
 #include "foundation/Lzss.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
+
+constexpr int kRingMask = Lzss::kRingSize - 1;
+constexpr int kGroupItems = 8;
+// A group at its longest: the flag byte and eight references.
+constexpr std::size_t kMaxGroupInput = 1 + 2 * kGroupItems;
+constexpr std::size_t kMaxGroupOutput = Lzss::kMaxMatch * kGroupItems;
+// Word copies read and write up to this many bytes past an item.
+constexpr std::size_t kCopySlack = 16;
+// Input left after a quick group: its word reads stay inside the source, and
+// the items that follow (at most four flag bytes among them) write over all
+// that its copies wrote past its end.
+constexpr std::size_t kInputAfterQuickGroup = 2 * kCopySlack;
 
 // The ring's content before any output: blanks, then zeros after the start position.
 std::uint8_t InitialRingByte(int position)
@@ -10,58 +24,156 @@ std::uint8_t InitialRingByte(int position)
     return position < Lzss::kStartPosition ? ' ' : 0;
 }
 
-} // namespace
+// The word copies load before they store, so source and target may overlap.
+void CopyWord8(std::uint8_t* to, const std::uint8_t* from)
+{
+    std::uint64_t word;
+    std::memcpy(&word, from, sizeof word);
+    std::memcpy(to, &word, sizeof word);
+}
+
+void CopyWord16(std::uint8_t* to, const std::uint8_t* from)
+{
+    std::uint8_t words[16];
+    std::memcpy(words, from, sizeof words);
+    std::memcpy(to, words, sizeof words);
+}
+
+struct Reference {
+    int position;
+    std::size_t length;
+};
+
+Reference ReadReference(const std::uint8_t* in)
+{
+    return {in[0] | ((in[1] & 0xF0) << 4), static_cast<std::size_t>((in[1] & 0x0F) + Lzss::kThreshold + 1)};
+}
+
+// How far back in the output ring position `position` lies when byte
+// `written` is next: 1 to kRingSize.
+std::size_t DistanceBack(int position, std::size_t written)
+{
+    int writePosition = static_cast<int>((Lzss::kStartPosition + written) & kRingMask);
+    return static_cast<std::size_t>(((writePosition - position - 1) & kRingMask) + 1);
+}
 
 // The ring is not kept: a ring position maps to the output byte written
 // `distance` bytes ago, or to the initial ring when that lies before the start.
-std::size_t Lzss::Decode(std::span<std::uint8_t> destination, std::span<const std::uint8_t> source)
-{
-    std::uint8_t* out = destination.data();
-    const std::size_t capacity = destination.size();
-    const std::uint8_t* in = source.data();
-    const std::uint8_t* end = in + source.size();
-    std::size_t written = 0;
-    unsigned flags = 0;
-    while (written < capacity) {
-        flags >>= 1;
-        if ((flags & 0x100) == 0) {
-            if (in == end)
+class StreamDecoder {
+public:
+    StreamDecoder(std::span<std::uint8_t> destination, std::span<const std::uint8_t> source)
+        : out_(destination.data()), capacity_(destination.size()), in_(source.data()),
+          end_(source.data() + source.size())
+    {
+    }
+
+    std::size_t Run()
+    {
+        while (written_ < capacity_) {
+            if (QuickGroupFits())
+                DecodeGroupQuickly();
+            else if (!DecodeGroupCarefully())
                 break;
-            flags = *in++ | 0xFF00u;
         }
-        if (flags & 1) {
-            if (in == end)
-                break;
-            out[written++] = *in++;
-            continue;
-        }
-        if (end - in < 2)
-            break;
-        int position = in[0] | ((in[1] & 0xF0) << 4);
-        std::size_t length = (in[1] & 0x0F) + kThreshold + 1;
-        in += 2;
-        if (length > capacity - written)
-            length = capacity - written;
-        int writePosition = static_cast<int>((kStartPosition + written) & (kRingSize - 1));
-        std::size_t distance = static_cast<std::size_t>(((writePosition - position - 1) & (kRingSize - 1)) + 1);
-        if (distance <= written) {
-            const std::uint8_t* from = out + written - distance;
-            std::uint8_t* to = out + written;
-            if (distance >= length)
-                std::memcpy(to, from, length);
+        return written_;
+    }
+
+private:
+    // Far from both ends a group needs no checks and may copy whole words.
+    bool QuickGroupFits() const
+    {
+        return static_cast<std::size_t>(end_ - in_) >= kMaxGroupInput + kInputAfterQuickGroup &&
+               capacity_ - written_ >= kMaxGroupOutput + kCopySlack;
+    }
+
+    // Each turn copies the literals before the next reference as one word.
+    void DecodeGroupQuickly()
+    {
+        unsigned references = (~*in_++ & 0xFFu) | 0x100u; // the high bit ends the group
+        for (;;) {
+            int literals = std::countr_zero(references);
+            CopyWord8(out_ + written_, in_);
+            in_ += literals;
+            written_ += static_cast<std::size_t>(literals);
+            references >>= literals;
+            if (references == 1)
+                return;
+            references >>= 1;
+            Reference reference = ReadReference(in_);
+            in_ += 2;
+            std::size_t distance = DistanceBack(reference.position, written_);
+            if (distance <= written_)
+                CopyMatchQuickly(out_ + written_, distance, reference.length);
             else
-                for (std::size_t i = 0; i < length; ++i)
-                    to[i] = from[i];
-            written += length;
-            continue;
-        }
-        for (std::size_t i = 0; i < length; ++i, ++written) {
-            int p = (position + static_cast<int>(i)) & (kRingSize - 1);
-            std::size_t back = static_cast<std::size_t>(((static_cast<int>((kStartPosition + written) & (kRingSize - 1)) - p - 1) & (kRingSize - 1)) + 1);
-            out[written] = back <= written ? out[written - back] : InitialRingByte(p);
+                CopyByteByByte(reference.position, distance, reference.length);
+            written_ += reference.length;
         }
     }
-    return written;
+
+    // May write up to kCopySlack bytes past the match.
+    static void CopyMatchQuickly(std::uint8_t* to, std::size_t distance, std::size_t length)
+    {
+        const std::uint8_t* from = to - distance;
+        if (distance >= 16) {
+            CopyWord16(to, from);
+            if (length > 16)
+                CopyWord16(to + 16, from + 16);
+        } else if (distance >= 8) {
+            for (std::size_t i = 0; i < length; i += 8)
+                CopyWord8(to + i, from + i);
+        } else {
+            for (std::size_t i = 0; i < length; ++i)
+                to[i] = from[i];
+        }
+    }
+
+    // One item at a time, each checked; false when the stream stops.
+    bool DecodeGroupCarefully()
+    {
+        if (in_ == end_)
+            return false;
+        unsigned flags = *in_++;
+        for (int item = 0; item < kGroupItems; ++item, flags >>= 1) {
+            if (written_ == capacity_)
+                return false;
+            if (flags & 1) {
+                if (in_ == end_)
+                    return false;
+                out_[written_++] = *in_++;
+                continue;
+            }
+            if (end_ - in_ < 2)
+                return false;
+            Reference reference = ReadReference(in_);
+            in_ += 2;
+            std::size_t length = std::min(reference.length, capacity_ - written_);
+            CopyByteByByte(reference.position, DistanceBack(reference.position, written_), length);
+            written_ += length;
+        }
+        return true;
+    }
+
+    // Each byte from `distance` back in the output, or from the initial ring
+    // while that lies before the start.
+    void CopyByteByByte(int position, std::size_t distance, std::size_t length)
+    {
+        for (std::size_t i = 0, at = written_; i < length; ++i, ++at)
+            out_[at] = distance <= at ? out_[at - distance]
+                                      : InitialRingByte((position + static_cast<int>(i)) & kRingMask);
+    }
+
+    std::uint8_t* out_;
+    std::size_t capacity_;
+    std::size_t written_ = 0;
+    const std::uint8_t* in_;
+    const std::uint8_t* end_;
+};
+
+} // namespace
+
+std::size_t Lzss::Decode(std::span<std::uint8_t> destination, std::span<const std::uint8_t> source)
+{
+    return StreamDecoder(destination, source).Run();
 }
 
 void Lzss::InitTree()
