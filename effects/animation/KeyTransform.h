@@ -3,6 +3,8 @@
 #include "foundation/Quaternion.h"
 #include "foundation/Vector3.h"
 
+#include <bit>
+
 // The pose of one animated object.
 struct KeyTransform {
     Vector3 scale;
@@ -33,13 +35,13 @@ inline int KeySearch(float t, const float* times, int n)
     // once length <= 1, and further steps leave lo as it is, so the loop runs
     // the ceil(log2 n) steps of the longest search: its branch depends on n
     // alone, never on the times.
-    int lo = 0;
-    int length = n;
-    for (int steps = n; steps > 1; steps = (steps + 1) / 2) {
-        const int half = length / 2;
+    unsigned lo = 0;
+    unsigned length = static_cast<unsigned>(n);
+    for (int steps = std::bit_width(length - 1); steps > 0; --steps) {
+        const unsigned half = length / 2;
         const bool after = t >= times[lo + half];
         lo = after ? lo + half : lo;
         length = after ? length - half : half;
     }
-    return lo;
+    return static_cast<int>(lo);
 }
