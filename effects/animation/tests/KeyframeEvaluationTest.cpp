@@ -168,6 +168,96 @@ TEST_F(EvaluationTest, EqualNeighbouringKeyTimesGiveTheIntervalStart)
     }
 }
 
+// Key k of a track of the layout test: squares, so that a wrong interval gives a wrong value.
+float LayoutKeyValue(std::size_t k)
+{
+    return 0.1f * static_cast<float>(k * k);
+}
+
+// The value of a track of LayoutKeyValue keys at t, by the interval before
+// the first time after t, extrapolated before the first and after the last key.
+float LayoutTrackValue(const std::vector<std::int32_t>& milliseconds, float t)
+{
+    if (milliseconds.size() == 1)
+        return LayoutKeyValue(0);
+    std::size_t k = 0;
+    while (k + 2 < milliseconds.size() && static_cast<float>(milliseconds[k + 1]) * 0.001f <= t)
+        ++k;
+    const float t0 = static_cast<float>(milliseconds[k]) * 0.001f;
+    const float t1 = static_cast<float>(milliseconds[k + 1]) * 0.001f;
+    const float f = (t - t0) / (t1 - t0);
+    return (1.0f - f) * LayoutKeyValue(k) + f * LayoutKeyValue(k + 1);
+}
+
+TEST_F(EvaluationTest, EachTrackInterpolatesOverItsOwnKeyTimes)
+{
+    // Tracks whose times are alike, or alike but for one key, or of one key.
+    struct Layout {
+        const char* name;
+        std::vector<std::int32_t> scale, rotation, translation;
+    } layouts[] = {
+        {"all alike", {0, 1000, 2000}, {0, 1000, 2000}, {0, 1000, 2000}},
+        {"rotation apart", {0, 1000, 2000}, {0, 500, 2000}, {0, 1000, 2000}},
+        {"scale apart", {0, 700, 2000}, {0, 1000, 2000}, {0, 1000, 2000}},
+        {"rotation like scale", {0, 1000, 2000}, {0, 1000, 2000}, {0, 1600, 2000}},
+        {"all apart", {0, 1000, 2000}, {0, 400, 2000}, {0, 1600, 2000}},
+        {"one-key scale", {0}, {0, 1000, 2000}, {0, 1000, 2000}},
+        {"first keys late", {500, 1000, 2000}, {500, 1000, 2000}, {300, 1000, 2000}},
+    };
+    FixtureAni ani;
+    ani.lengthMs = 2500;
+    for (const Layout& layout : layouts) {
+        FixtureAniObject o;
+        o.name = layout.name;
+        o.ClearKeys();
+        o.scaleTimes = layout.scale;
+        o.rotationTimes = layout.rotation;
+        o.translationTimes = layout.translation;
+        for (std::size_t k = 0; k < layout.scale.size(); ++k)
+            o.scales.push_back({1.0f + LayoutKeyValue(k), 1.0f, 1.0f});
+        for (std::size_t k = 0; k < layout.rotation.size(); ++k) // half angles about z
+            o.rotations.push_back({0.0f, 0.0f, std::sin(LayoutKeyValue(k)), std::cos(LayoutKeyValue(k))});
+        for (std::size_t k = 0; k < layout.translation.size(); ++k)
+            o.translations.push_back({LayoutKeyValue(k), 0.0f, 0.0f});
+        ani.objects.push_back(o);
+    }
+    WriteAniFixture("layouts.ani", ani);
+    KeyframeAnimation* clip = LoadAnimationClip("layouts.ani", 0);
+    for (int i = 0; i < clip->GetObjectCount(); ++i) {
+        const Layout& layout = layouts[i];
+        for (float t : {0.2f, 0.4f, 0.5f, 0.7f, 0.85f, 1.0f, 1.3f, 1.6f, 1.9f, 2.0f, 2.3f}) {
+            SCOPED_TRACE(testing::Message() << layout.name << " at " << t);
+            KeyTransform pose;
+            clip->EvaluateObject(i, t, pose);
+            EXPECT_NEAR(pose.scale.x, 1.0f + LayoutTrackValue(layout.scale, t), 1e-5f);
+            EXPECT_NEAR(pose.translation.x, LayoutTrackValue(layout.translation, t), 1e-5f);
+            const float half = LayoutTrackValue(layout.rotation, t);
+            EXPECT_NEAR(pose.rotation.z, std::sin(half), 1e-5f);
+            EXPECT_NEAR(pose.rotation.w, std::cos(half), 1e-5f);
+        }
+    }
+}
+
+TEST_F(EvaluationTest, KeysOnOppositeHemispheresTurnTheShorterWay)
+{
+    FixtureAni ani;
+    ani.lengthMs = 2000;
+    FixtureAniObject o = MovingObject("bone", -1, {0, 1000});
+    o.rotations[1] = o.rotations[1] * -1.0f; // the same turn of 0.6 about z
+    ani.objects.push_back(o);
+    for (bool longForm : {false, true}) {
+        SCOPED_TRACE(longForm);
+        ani.longForm = longForm;
+        WriteAniFixture("opposite.ani", ani);
+        KeyframeAnimation* clip = LoadAnimationClip("opposite.ani", 0);
+        KeyTransform pose;
+        clip->EvaluateObject(0, 0.5f, pose);
+        EXPECT_NEAR(pose.rotation.z, std::sin(0.15f), 1e-5f);
+        EXPECT_NEAR(pose.rotation.w, std::cos(0.15f), 1e-5f);
+        ClipTest::DeleteCachedClips();
+    }
+}
+
 TEST_F(EvaluationTest, StaticObjectsAlwaysGiveKeyZero)
 {
     FixtureAni ani;
