@@ -77,8 +77,15 @@ bool ReadNames(BlockReader& in, std::vector<std::string>& names)
     return true;
 }
 
+// The element sizes and starts of every record, in record order.
+struct ElementLists {
+    std::vector<std::uint32_t> sizes;
+    std::vector<std::uint32_t> starts;
+};
+
 // One record and its size list; checks that its elements lie in the chunk data.
-bool ReadRecord(BlockReader& in, std::uint32_t nameCount, std::uint32_t dataEnd, ChunkRecord& record)
+bool ReadRecord(BlockReader& in, std::uint32_t nameCount, std::uint32_t dataEnd, ChunkRecord& record,
+                ElementLists& lists)
 {
     std::span<const std::uint8_t> head;
     if (!in.Bytes(kChunkRecordSize, head))
@@ -88,28 +95,23 @@ bool ReadRecord(BlockReader& in, std::uint32_t nameCount, std::uint32_t dataEnd,
     record.variableSize = head[11];
     record.dataOffset = LoadU32(head.data() + 12);
     record.elementCount = LoadU32(head.data() + 16);
+    record.firstSize = lists.sizes.size();
     if (record.nameIndex >= nameCount || record.variableSize > 1 || record.elementCount > kMaxElements)
         return false;
 
+    const std::uint32_t sizeCount = record.variableSize ? record.elementCount : 1;
+    std::span<const std::uint8_t> sizeBytes;
+    if (in.Remaining() / 4 < sizeCount || !in.Bytes(std::size_t{sizeCount} * 4, sizeBytes))
+        return false;
     std::uint64_t total = 0;
-    std::uint32_t size = 0;
-    if (record.variableSize == 0) {
-        if (!in.U32(size))
-            return false;
-        record.sizes.assign(1, size);
-        total = std::uint64_t{size} * record.elementCount;
-    } else {
-        if (in.Remaining() / 4 < record.elementCount)
-            return false;
-        record.sizes.resize(record.elementCount);
-        record.starts.resize(record.elementCount);
-        for (std::uint32_t i = 0; i < record.elementCount; ++i) {
-            in.U32(size);
-            record.sizes[i] = size;
-            record.starts[i] = static_cast<std::uint32_t>(std::min<std::uint64_t>(total, kMaxOffset));
-            total += size;
-        }
+    for (std::uint32_t i = 0; i < sizeCount; ++i) {
+        const std::uint32_t size = LoadU32(sizeBytes.data() + std::size_t{i} * 4);
+        lists.sizes.push_back(size);
+        lists.starts.push_back(static_cast<std::uint32_t>(std::min<std::uint64_t>(total, kMaxOffset)));
+        total += size;
     }
+    if (record.variableSize == 0)
+        total = std::uint64_t{lists.sizes.back()} * record.elementCount;
     return record.dataOffset >= kChunkFileHeaderSize && record.dataOffset <= dataEnd &&
            total <= dataEnd - record.dataOffset;
 }
@@ -184,10 +186,11 @@ bool ChunkFile::ReadDirectory()
     if (directory < kChunkFileHeaderSize || directory > fileSize - 4 || !Seek(directory))
         return false;
 
-    std::vector<std::uint8_t> block(fileSize - 4 - directory);
-    if (!ReadExact(block.data(), static_cast<std::uint32_t>(block.size())))
+    const std::uint32_t blockSize = fileSize - 4 - directory;
+    auto block = std::make_unique_for_overwrite<std::uint8_t[]>(blockSize);
+    if (!ReadExact(block.get(), blockSize))
         return false;
-    BlockReader in(block);
+    BlockReader in({block.get(), blockSize});
     std::vector<std::string> names;
     std::uint32_t tableBytes = 0, chunkCount = 0;
     std::span<const std::uint8_t> table;
@@ -197,9 +200,13 @@ bool ChunkFile::ReadDirectory()
     BlockReader tableIn(table);
     std::vector<ChunkRecord> records;
     records.reserve(std::min<std::uint32_t>(chunkCount, tableBytes / (kChunkRecordSize + 4)));
+    // Every size takes 4 bytes of the table.
+    ElementLists lists;
+    lists.sizes.reserve(tableBytes / 4);
+    lists.starts.reserve(tableBytes / 4);
     for (std::uint32_t i = 0; i < chunkCount; ++i) {
         ChunkRecord& record = records.emplace_back();
-        if (!ReadRecord(tableIn, static_cast<std::uint32_t>(names.size()), directory, record))
+        if (!ReadRecord(tableIn, static_cast<std::uint32_t>(names.size()), directory, record, lists))
             return false;
     }
 
@@ -209,6 +216,8 @@ bool ChunkFile::ReadDirectory()
         names_.push_back({std::move(text), sum});
     }
     records_ = std::move(records);
+    sizes_ = std::move(lists.sizes);
+    starts_ = std::move(lists.starts);
     directoryOffset_ = directory;
     streamPosition_ = kUnknownPosition;
     current_ = -1;
@@ -251,10 +260,10 @@ std::uint64_t ChunkFile::GetTotalDataSize(const char* name, std::int32_t id) con
         if (!Matches(r, name, sum, id))
             continue;
         if (r.variableSize)
-            for (std::uint32_t size : r.sizes)
+            for (std::uint32_t size : SizesOf(r))
                 total += size;
         else
-            total += std::uint64_t{r.sizes[0]} * r.elementCount;
+            total += std::uint64_t{sizes_[r.firstSize]} * r.elementCount;
     }
     return total;
 }
@@ -333,17 +342,33 @@ int ChunkFile::GetElementCount() const
     return record ? static_cast<int>(record->elementCount) : 0;
 }
 
-std::uint32_t ChunkFile::GetElementSize(int i) const
+const ChunkRecord* ChunkFile::CurrentWithElement(int i) const
 {
     const ChunkRecord* record = Current();
-    if (!record || i < 0 || i >= static_cast<int>(record->elementCount))
-        return 0;
-    return record->variableSize ? record->sizes[i] : record->sizes[0];
+    return record && i >= 0 && i < static_cast<int>(record->elementCount) ? record : nullptr;
 }
 
-std::uint64_t ChunkFile::ElementOffset(const ChunkRecord& record, int i) const
+std::span<const std::uint32_t> ChunkFile::SizesOf(const ChunkRecord& record) const
 {
-    std::uint64_t relative = record.variableSize ? record.starts[i] : std::uint64_t{record.sizes[0]} * i;
+    return {sizes_.data() + record.firstSize, record.variableSize ? record.elementCount : 1};
+}
+
+std::uint32_t ChunkFile::ElementSize(const ChunkRecord& record, int i) const
+{
+    return sizes_[record.firstSize + (record.variableSize ? i : 0)];
+}
+
+std::uint32_t ChunkFile::GetElementSize(int i) const
+{
+    const ChunkRecord* record = CurrentWithElement(i);
+    return record ? ElementSize(*record, i) : 0;
+}
+
+// Within 32 bits: the directory was read only when every element lies before it.
+std::uint32_t ChunkFile::ElementOffset(const ChunkRecord& record, int i) const
+{
+    const std::uint32_t relative =
+        record.variableSize ? starts_[record.firstSize + i] : sizes_[record.firstSize] * static_cast<std::uint32_t>(i);
     return record.dataOffset + relative;
 }
 
@@ -360,15 +385,25 @@ std::uint32_t ChunkFile::ReadFrom(std::uint32_t offset, void* buffer, std::uint3
     return got;
 }
 
+bool ChunkFile::InWindow(std::uint32_t offset, std::uint32_t n) const
+{
+    return offset >= readAheadStart_ && std::uint64_t{offset} + n <= std::uint64_t{readAheadStart_} + readAheadSize_;
+}
+
+const std::uint8_t* ChunkFile::WindowAt(std::uint32_t offset, std::uint32_t n)
+{
+    if (InWindow(offset, n))
+        return readAhead_.data() + (offset - readAheadStart_);
+    return RefillWindow(offset, n);
+}
+
 // Small elements are copied from the read-ahead window. A refill keeps the
 // part of the element that the window holds and reads on from where the
 // stream stands, so a walk over a chunk costs one read per window and no
 // seeks. A short read keeps what arrived: only elements past it fail.
-const std::uint8_t* ChunkFile::WindowAt(std::uint32_t offset, std::uint32_t n)
+const std::uint8_t* ChunkFile::RefillWindow(std::uint32_t offset, std::uint32_t n)
 {
     const std::uint64_t windowEnd = std::uint64_t{readAheadStart_} + readAheadSize_;
-    if (offset >= readAheadStart_ && offset + std::uint64_t{n} <= windowEnd)
-        return readAhead_.data() + (offset - readAheadStart_);
     // A larger element widens the window to its size; it never narrows, so
     // the kept tail of the old window is still inside it.
     if (readAhead_.size() < std::max(kReadAheadSize, n))
@@ -387,9 +422,7 @@ const std::uint8_t* ChunkFile::WindowAt(std::uint32_t offset, std::uint32_t n)
 
 bool ChunkFile::ReadAt(std::uint32_t offset, void* buffer, std::uint32_t n)
 {
-    const std::uint64_t windowEnd = std::uint64_t{readAheadStart_} + readAheadSize_;
-    const bool inWindow = offset >= readAheadStart_ && offset + std::uint64_t{n} <= windowEnd;
-    if (n >= kReadInPlaceSize && !inWindow)
+    if (n >= kReadInPlaceSize && !InWindow(offset, n))
         return ReadFrom(offset, buffer, n) == n;
     const std::uint8_t* bytes = WindowAt(offset, n);
     if (!bytes)
@@ -401,13 +434,13 @@ bool ChunkFile::ReadAt(std::uint32_t offset, void* buffer, std::uint32_t n)
 bool ChunkFile::ViewElement(int i, std::span<const std::uint8_t>& bytes)
 {
     bytes = {};
-    const ChunkRecord* record = Current();
-    if (!record || i < 0 || i >= static_cast<int>(record->elementCount))
+    const ChunkRecord* record = CurrentWithElement(i);
+    if (!record)
         return false;
-    const std::uint32_t n = GetElementSize(i);
+    const std::uint32_t n = ElementSize(*record, i);
     if (n == 0)
         return true;
-    const std::uint8_t* start = WindowAt(static_cast<std::uint32_t>(ElementOffset(*record, i)), n);
+    const std::uint8_t* start = WindowAt(ElementOffset(*record, i), n);
     if (!start)
         return false;
     bytes = {start, n};
@@ -427,10 +460,9 @@ bool ChunkFile::ReadElement(int i, void* buffer, std::size_t capacity)
     auto* out = static_cast<std::uint8_t*>(buffer);
     std::size_t filled = 0;
     bool ok = false;
-    const ChunkRecord* record = Current();
-    if (record && i >= 0 && i < static_cast<int>(record->elementCount)) {
-        auto n = static_cast<std::uint32_t>(std::min<std::size_t>(GetElementSize(i), capacity));
-        ok = n == 0 || ReadAt(static_cast<std::uint32_t>(ElementOffset(*record, i)), out, n);
+    if (const ChunkRecord* record = CurrentWithElement(i)) {
+        auto n = static_cast<std::uint32_t>(std::min<std::size_t>(ElementSize(*record, i), capacity));
+        ok = n == 0 || ReadAt(ElementOffset(*record, i), out, n);
         filled = ok ? n : 0;
     }
     if (out && capacity > filled)
@@ -448,10 +480,10 @@ bool ChunkFile::ReadNextElement(void* buffer, std::size_t capacity)
 
 std::unique_ptr<std::uint8_t[]> ChunkFile::ReadElementAlloc(int i, std::uint32_t* byteCount)
 {
-    const ChunkRecord* record = Current();
-    if (!record || i < 0 || i >= static_cast<int>(record->elementCount))
+    const ChunkRecord* record = CurrentWithElement(i);
+    if (!record)
         return nullptr;
-    std::uint32_t size = GetElementSize(i);
+    std::uint32_t size = ElementSize(*record, i);
     if (size == 0) {
         if (byteCount)
             *byteCount = 0;
@@ -500,6 +532,7 @@ bool ChunkFile::BeginChunk(const char* name, std::int32_t id)
     open_->nameIndex = static_cast<std::uint32_t>(nameList_.Add(name));
     open_->id = id;
     open_->dataOffset = static_cast<std::uint32_t>(std::min<std::uint64_t>(dataEnd_, kMaxOffset));
+    open_->firstSize = sizes_.size();
     return true;
 }
 
@@ -513,7 +546,7 @@ void ChunkFile::AddElement(const void* data, std::uint32_t byteCount)
     }
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     pendingBytes_.insert(pendingBytes_.end(), bytes, bytes + byteCount);
-    open_->sizes.push_back(byteCount);
+    sizes_.push_back(byteCount);
 }
 
 bool ChunkFile::EndChunk()
@@ -524,14 +557,14 @@ bool ChunkFile::EndChunk()
     }
     if (!open_)
         return false;
-    ChunkRecord record = std::move(*open_);
+    ChunkRecord record = *open_;
     open_.reset();
-    std::vector<std::uint32_t>& sizes = record.sizes;
+    const auto sizes = std::span(sizes_).subspan(record.firstSize);
     std::size_t count = sizes.size();
     record.elementCount = static_cast<std::uint32_t>(std::min<std::size_t>(count, kMaxElements));
     record.variableSize = std::any_of(sizes.begin(), sizes.end(), [&](std::uint32_t n) { return n != sizes[0]; });
     if (record.variableSize == 0)
-        sizes.assign(1, sizes.empty() ? 0 : sizes[0]);
+        sizes_.resize(record.firstSize + 1); // the common size, 0 without elements
     dataEnd_ += pendingBytes_.size();
     // Offsets past 32 bits and counts that readers refuse cannot be written.
     bool ok = dataEnd_ <= kMaxOffset && count <= kMaxElements;
@@ -539,7 +572,7 @@ bool ChunkFile::EndChunk()
         ok = Write(pendingBytes_.data(), static_cast<std::uint32_t>(pendingBytes_.size()));
     else
         writeFailed_ = true;
-    finished_.push_back(std::move(record));
+    finished_.push_back(record);
     pendingBytes_ = {};
     return ok;
 }
@@ -565,7 +598,7 @@ bool ChunkFile::WriteDirectory()
 
     std::uint64_t tableBytes = 0;
     for (const ChunkRecord& r : finished_)
-        tableBytes += kChunkRecordSize + 4 * std::uint64_t{r.sizes.size()};
+        tableBytes += kChunkRecordSize + 4 * std::uint64_t{SizesOf(r).size()};
     StoreU32(out, static_cast<std::uint32_t>(tableBytes));
     StoreU32(out, static_cast<std::uint32_t>(finished_.size()));
     for (const ChunkRecord& r : finished_) {
@@ -575,7 +608,7 @@ bool ChunkFile::WriteDirectory()
         StoreU32(out, r.dataOffset);
         StoreU32(out, r.elementCount);
         StoreU32(out, 0);
-        for (std::uint32_t size : r.sizes)
+        for (std::uint32_t size : SizesOf(r))
             StoreU32(out, size);
     }
     StoreU32(out, static_cast<std::uint32_t>(dataEnd_));
@@ -585,6 +618,7 @@ bool ChunkFile::WriteDirectory()
     else
         Write(out.data(), static_cast<std::uint32_t>(out.size()));
     finished_.clear();
+    sizes_.clear();
     directoryWritten_ = true;
     if (writeFailed_) {
         stream_->Close();

@@ -38,10 +38,9 @@ struct ChunkRecord {
     std::uint8_t variableSize = 0;
     std::uint32_t dataOffset = 0;
     std::uint32_t elementCount = 0;
-    // Flag 0: the one common size (0 without elements); flag 1: one per element.
-    std::vector<std::uint32_t> sizes;
-    // Read mode, flag 1: offset of each element from the data offset.
-    std::vector<std::uint32_t> starts;
+    // Where the chunk's sizes begin in its file's size list. Flag 0: the one
+    // common size (0 without elements); flag 1: one per element.
+    std::size_t firstSize = 0;
 };
 
 // Sum of the name's bytes as signed 8-bit values; optionally its length.
@@ -116,9 +115,11 @@ private:
     bool ReadDirectory();
     bool ReadExact(void* buffer, std::uint32_t n);
     bool ReadAt(std::uint32_t offset, void* buffer, std::uint32_t n);
+    bool InWindow(std::uint32_t offset, std::uint32_t n) const;
     // The n bytes at the offset in the read-ahead window, refilled (and
     // widened to n) as needed; null when the read came up short.
     const std::uint8_t* WindowAt(std::uint32_t offset, std::uint32_t n);
+    const std::uint8_t* RefillWindow(std::uint32_t offset, std::uint32_t n);
     // Bytes read at an offset, seeking only when the stream stands elsewhere.
     std::uint32_t ReadFrom(std::uint32_t offset, void* buffer, std::uint32_t n);
     bool Seek(std::uint32_t offset);
@@ -128,7 +129,11 @@ private:
     bool Matches(const ChunkRecord& record, const char* name, std::int32_t sum, std::int32_t id) const;
     int FindFrom(int start, const char* name, std::int32_t id) const;
     const ChunkRecord* Current() const;
-    std::uint64_t ElementOffset(const ChunkRecord& record, int i) const;
+    // Element i of the current chunk, or null for a bad index.
+    const ChunkRecord* CurrentWithElement(int i) const;
+    std::uint32_t ElementSize(const ChunkRecord& record, int i) const;
+    std::uint32_t ElementOffset(const ChunkRecord& record, int i) const;
+    std::span<const std::uint32_t> SizesOf(const ChunkRecord& record) const;
 
     int mode_ = kChunkFileClosed;
     std::string fileName_;
@@ -136,6 +141,10 @@ private:
 
     std::vector<NameEntry> names_;
     std::vector<ChunkRecord> records_;
+    // The element sizes of every chunk, in chunk order (see ChunkRecord).
+    std::vector<std::uint32_t> sizes_;
+    // Read mode: beside each size, its element's offset from the data offset.
+    std::vector<std::uint32_t> starts_;
     std::uint32_t directoryOffset_ = 0;
     // Chunk data read ahead, so that walking small elements costs few reads.
     std::vector<std::uint8_t> readAhead_;
@@ -153,7 +162,7 @@ private:
     std::uint64_t dataEnd_ = kChunkFileHeaderSize;
     SortedStringList nameList_{false, false};
     std::optional<ChunkRecord> open_;
-    // The elements of the open chunk, back to back; their sizes are in open_.
+    // The elements of the open chunk, back to back; their sizes end sizes_.
     std::vector<std::uint8_t> pendingBytes_;
     std::vector<ChunkRecord> finished_;
     bool directoryWritten_ = false;

@@ -207,6 +207,39 @@ TEST_F(ChunkFileTest, IterationModes)
     EXPECT_EQ(index, 0);
 }
 
+TEST_F(ChunkFileTest, SizesOfFixedVariableAndEmptyChunksStayApart)
+{
+    WriteFileBytes("mixed.chk", MakeChunkFileBytes({
+                                    {"a", 1, {"xy", "xy", "xy"}},
+                                    {"b", 1, {"1", "22", "333"}},
+                                    {"a", 2, {}},
+                                    {"a", 3, {"4444", "", "55"}},
+                                    {"b", 2, {"666666"}},
+                                }));
+    ChunkFile in("mixed.chk", kChunkFileRead);
+    ASSERT_EQ(in.GetMode(), kChunkFileRead);
+    struct Case {
+        const char* name;
+        std::int32_t id;
+        std::vector<std::uint32_t> sizes;
+        std::uint64_t total;
+    } cases[] = {
+        {"a", 1, {2, 2, 2}, 6}, {"b", 1, {1, 2, 3}, 6}, {"a", 2, {}, 0}, {"a", 3, {4, 0, 2}, 6}, {"b", 2, {6}, 6},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(in.FindChunk(c.name, c.id, kIterateSameNameAndId)) << c.name << c.id;
+        std::vector<std::uint32_t> sizes;
+        for (int i = 0; i < in.GetElementCount(); ++i)
+            sizes.push_back(in.GetElementSize(i));
+        EXPECT_EQ(sizes, c.sizes) << c.name << c.id;
+        EXPECT_EQ(in.GetTotalDataSize(c.name, c.id), c.total) << c.name << c.id;
+    }
+    EXPECT_EQ(in.GetTotalDataSize("a", -1), 12u);
+    EXPECT_EQ(in.GetTotalDataSize("b", -1), 12u);
+    ASSERT_TRUE(in.FindChunk("a", 3, kIterateSameNameAndId));
+    EXPECT_EQ(ReadElementText(in, 2), "55");
+}
+
 TEST_F(ChunkFileTest, ElementReadsRespectTheBuffer)
 {
     WriteFileBytes("e.chk", MakeChunkFileBytes({{"c", -1, {"abcd", "", "xy"}}}));
