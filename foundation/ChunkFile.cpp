@@ -14,6 +14,8 @@ constexpr std::uint32_t kMaxOffset = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint32_t kMaxSeek = std::numeric_limits<std::int32_t>::max();
 constexpr std::uint32_t kMaxElements = std::numeric_limits<std::int32_t>::max();
 constexpr std::uint32_t kReadAheadSize = 256 << 10;
+// A power of two: a cache line.
+constexpr std::uint32_t kWindowAlignment = 64;
 // Elements of this size or more are read straight into the caller's buffer.
 constexpr std::uint32_t kReadInPlaceSize = 64 << 10;
 // Header, name-table head, chunk-table head and trailing offset.
@@ -103,15 +105,18 @@ bool ReadRecord(BlockReader& in, std::uint32_t nameCount, std::uint32_t dataEnd,
     std::span<const std::uint8_t> sizeBytes;
     if (in.Remaining() / 4 < sizeCount || !in.Bytes(std::size_t{sizeCount} * 4, sizeBytes))
         return false;
+    lists.sizes.resize(record.firstSize + sizeCount);
+    lists.starts.resize(record.firstSize + sizeCount);
+    std::uint32_t* sizes = lists.sizes.data() + record.firstSize;
+    std::uint32_t* starts = lists.starts.data() + record.firstSize;
     std::uint64_t total = 0;
     for (std::uint32_t i = 0; i < sizeCount; ++i) {
-        const std::uint32_t size = LoadU32(sizeBytes.data() + std::size_t{i} * 4);
-        lists.sizes.push_back(size);
-        lists.starts.push_back(static_cast<std::uint32_t>(std::min<std::uint64_t>(total, kMaxOffset)));
-        total += size;
+        sizes[i] = LoadU32(sizeBytes.data() + std::size_t{i} * 4);
+        starts[i] = static_cast<std::uint32_t>(std::min<std::uint64_t>(total, kMaxOffset));
+        total += sizes[i];
     }
     if (record.variableSize == 0)
-        total = std::uint64_t{lists.sizes.back()} * record.elementCount;
+        total = std::uint64_t{sizes[0]} * record.elementCount;
     return record.dataOffset >= kChunkFileHeaderSize && record.dataOffset <= dataEnd &&
            total <= dataEnd - record.dataOffset;
 }
@@ -393,7 +398,7 @@ bool ChunkFile::InWindow(std::uint32_t offset, std::uint32_t n) const
 const std::uint8_t* ChunkFile::WindowAt(std::uint32_t offset, std::uint32_t n)
 {
     if (InWindow(offset, n))
-        return readAhead_.data() + (offset - readAheadStart_);
+        return window_ + (offset - readAheadStart_);
     return RefillWindow(offset, n);
 }
 
@@ -401,23 +406,39 @@ const std::uint8_t* ChunkFile::WindowAt(std::uint32_t offset, std::uint32_t n)
 // part of the element that the window holds and reads on from where the
 // stream stands, so a walk over a chunk costs one read per window and no
 // seeks. A short read keeps what arrived: only elements past it fail.
+//
+// The window starts at an aligned file offset in an aligned buffer, so that
+// the bytes read land at the alignment they have in the file's pages, which
+// the system copies fastest.
 const std::uint8_t* ChunkFile::RefillWindow(std::uint32_t offset, std::uint32_t n)
 {
+    const std::uint32_t start = offset - offset % kWindowAlignment;
+    const std::uint32_t lead = offset - start;
     const std::uint64_t windowEnd = std::uint64_t{readAheadStart_} + readAheadSize_;
-    // A larger element widens the window to its size; it never narrows, so
-    // the kept tail of the old window is still inside it.
-    if (readAhead_.size() < std::max(kReadAheadSize, n))
-        readAhead_.resize(std::max(kReadAheadSize, n));
     std::uint32_t kept = 0;
-    if (offset >= readAheadStart_ && offset < windowEnd) {
-        kept = static_cast<std::uint32_t>(windowEnd - offset);
-        std::memmove(readAhead_.data(), readAhead_.data() + (offset - readAheadStart_), kept);
+    const std::uint8_t* keptBytes = nullptr;
+    if (start >= readAheadStart_ && start < windowEnd) {
+        kept = static_cast<std::uint32_t>(windowEnd - start);
+        keptBytes = window_ + (start - readAheadStart_);
     }
-    const auto room = static_cast<std::uint32_t>(readAhead_.size());
-    const std::uint32_t want = std::max(n, std::min(room, directoryOffset_ - offset));
-    readAheadStart_ = offset;
-    readAheadSize_ = kept + ReadFrom(offset + kept, readAhead_.data() + kept, want - kept);
-    return readAheadSize_ < n ? nullptr : readAhead_.data();
+    // No more room than the chunk data needs. A larger element widens the
+    // window to its size; it never narrows, so the kept tail fits in it.
+    const std::uint32_t capacity = std::max(lead + n, std::min(kReadAheadSize, directoryOffset_ - start));
+    if (windowCapacity_ < capacity) {
+        auto wider = std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t{capacity} + kWindowAlignment - 1);
+        std::uint8_t* aligned = wider.get() + (-reinterpret_cast<std::uintptr_t>(wider.get()) & (kWindowAlignment - 1));
+        if (kept)
+            std::memcpy(aligned, keptBytes, kept);
+        readAhead_ = std::move(wider);
+        window_ = aligned;
+        windowCapacity_ = capacity;
+    } else if (kept) {
+        std::memmove(window_, keptBytes, kept);
+    }
+    const std::uint32_t want = std::min(windowCapacity_, directoryOffset_ - start);
+    readAheadStart_ = start;
+    readAheadSize_ = kept + ReadFrom(start + kept, window_ + kept, want - kept);
+    return readAheadSize_ < lead + n ? nullptr : window_ + lead;
 }
 
 bool ChunkFile::ReadAt(std::uint32_t offset, void* buffer, std::uint32_t n)

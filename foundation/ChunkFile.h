@@ -147,7 +147,11 @@ private:
     std::vector<std::uint32_t> starts_;
     std::uint32_t directoryOffset_ = 0;
     // Chunk data read ahead, so that walking small elements costs few reads.
-    std::vector<std::uint8_t> readAhead_;
+    std::unique_ptr<std::uint8_t[]> readAhead_;
+    // The window's aligned bytes in readAhead_: readAheadSize_ of the file
+    // from readAheadStart_ on, in room for windowCapacity_.
+    std::uint8_t* window_ = nullptr;
+    std::uint32_t windowCapacity_ = 0;
     std::uint32_t readAheadStart_ = 0;
     std::uint32_t readAheadSize_ = 0;
     // Where the stream stands after the last element read.
