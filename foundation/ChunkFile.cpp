@@ -79,15 +79,28 @@ bool ReadNames(BlockReader& in, std::vector<std::string>& names)
     return true;
 }
 
-// The element sizes and starts of every record, in record order.
-struct ElementLists {
-    std::vector<std::uint32_t> sizes;
-    std::vector<std::uint32_t> starts;
-};
+// The sizes of `count` elements, as the offsets of their starts and then of
+// their end, appended to the bounds; `total` is their sum.
+bool ReadElementBounds(BlockReader& in, std::uint32_t count, std::vector<std::uint32_t>& bounds, std::uint64_t& total)
+{
+    std::span<const std::uint8_t> sizes;
+    if (in.Remaining() / 4 < count || !in.Bytes(std::size_t{count} * 4, sizes))
+        return false;
+    const std::size_t first = bounds.size();
+    bounds.resize(first + count + 1);
+    std::uint32_t* bound = bounds.data() + first;
+    bound[0] = 0;
+    total = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        total += LoadU32(sizes.data() + std::size_t{i} * 4);
+        bound[i + 1] = static_cast<std::uint32_t>(std::min<std::uint64_t>(total, kMaxOffset));
+    }
+    return true;
+}
 
 // One record and its size list; checks that its elements lie in the chunk data.
 bool ReadRecord(BlockReader& in, std::uint32_t nameCount, std::uint32_t dataEnd, ChunkRecord& record,
-                ElementLists& lists)
+                std::vector<std::uint32_t>& bounds)
 {
     std::span<const std::uint8_t> head;
     if (!in.Bytes(kChunkRecordSize, head))
@@ -97,26 +110,18 @@ bool ReadRecord(BlockReader& in, std::uint32_t nameCount, std::uint32_t dataEnd,
     record.variableSize = head[11];
     record.dataOffset = LoadU32(head.data() + 12);
     record.elementCount = LoadU32(head.data() + 16);
-    record.firstSize = lists.sizes.size();
+    record.firstElement = bounds.size();
     if (record.nameIndex >= nameCount || record.variableSize > 1 || record.elementCount > kMaxElements)
         return false;
 
-    const std::uint32_t sizeCount = record.variableSize ? record.elementCount : 1;
-    std::span<const std::uint8_t> sizeBytes;
-    if (in.Remaining() / 4 < sizeCount || !in.Bytes(std::size_t{sizeCount} * 4, sizeBytes))
-        return false;
-    lists.sizes.resize(record.firstSize + sizeCount);
-    lists.starts.resize(record.firstSize + sizeCount);
-    std::uint32_t* sizes = lists.sizes.data() + record.firstSize;
-    std::uint32_t* starts = lists.starts.data() + record.firstSize;
     std::uint64_t total = 0;
-    for (std::uint32_t i = 0; i < sizeCount; ++i) {
-        sizes[i] = LoadU32(sizeBytes.data() + std::size_t{i} * 4);
-        starts[i] = static_cast<std::uint32_t>(std::min<std::uint64_t>(total, kMaxOffset));
-        total += sizes[i];
+    if (record.variableSize == 0) {
+        if (!in.U32(record.elementSize))
+            return false;
+        total = std::uint64_t{record.elementSize} * record.elementCount;
+    } else if (!ReadElementBounds(in, record.elementCount, bounds, total)) {
+        return false;
     }
-    if (record.variableSize == 0)
-        total = std::uint64_t{sizes[0]} * record.elementCount;
     return record.dataOffset >= kChunkFileHeaderSize && record.dataOffset <= dataEnd &&
            total <= dataEnd - record.dataOffset;
 }
@@ -205,13 +210,13 @@ bool ChunkFile::ReadDirectory()
     BlockReader tableIn(table);
     std::vector<ChunkRecord> records;
     records.reserve(std::min<std::uint32_t>(chunkCount, tableBytes / (kChunkRecordSize + 4)));
-    // Every size takes 4 bytes of the table.
-    ElementLists lists;
-    lists.sizes.reserve(tableBytes / 4);
-    lists.starts.reserve(tableBytes / 4);
+    // Each bound but the last of a chunk comes from a size of 4 bytes in the
+    // table, and the last from its 24-byte record.
+    std::vector<std::uint32_t> bounds;
+    bounds.reserve(tableBytes / 4);
     for (std::uint32_t i = 0; i < chunkCount; ++i) {
         ChunkRecord& record = records.emplace_back();
-        if (!ReadRecord(tableIn, static_cast<std::uint32_t>(names.size()), directory, record, lists))
+        if (!ReadRecord(tableIn, static_cast<std::uint32_t>(names.size()), directory, record, bounds))
             return false;
     }
 
@@ -221,8 +226,7 @@ bool ChunkFile::ReadDirectory()
         names_.push_back({std::move(text), sum});
     }
     records_ = std::move(records);
-    sizes_ = std::move(lists.sizes);
-    starts_ = std::move(lists.starts);
+    elementBounds_ = std::move(bounds);
     directoryOffset_ = directory;
     streamPosition_ = kUnknownPosition;
     current_ = -1;
@@ -262,13 +266,8 @@ std::uint64_t ChunkFile::GetTotalDataSize(const char* name, std::int32_t id) con
         return total;
     std::int32_t sum = HashChunkName(name);
     for (const ChunkRecord& r : records_) {
-        if (!Matches(r, name, sum, id))
-            continue;
-        if (r.variableSize)
-            for (std::uint32_t size : SizesOf(r))
-                total += size;
-        else
-            total += std::uint64_t{sizes_[r.firstSize]} * r.elementCount;
+        if (Matches(r, name, sum, id))
+            total += DataSize(r);
     }
     return total;
 }
@@ -353,14 +352,12 @@ const ChunkRecord* ChunkFile::CurrentWithElement(int i) const
     return record && i >= 0 && i < static_cast<int>(record->elementCount) ? record : nullptr;
 }
 
-std::span<const std::uint32_t> ChunkFile::SizesOf(const ChunkRecord& record) const
-{
-    return {sizes_.data() + record.firstSize, record.variableSize ? record.elementCount : 1};
-}
-
 std::uint32_t ChunkFile::ElementSize(const ChunkRecord& record, int i) const
 {
-    return sizes_[record.firstSize + (record.variableSize ? i : 0)];
+    if (!record.variableSize)
+        return record.elementSize;
+    const std::uint32_t* bound = elementBounds_.data() + record.firstElement + i;
+    return bound[1] - bound[0];
 }
 
 std::uint32_t ChunkFile::GetElementSize(int i) const
@@ -372,9 +369,16 @@ std::uint32_t ChunkFile::GetElementSize(int i) const
 // Within 32 bits: the directory was read only when every element lies before it.
 std::uint32_t ChunkFile::ElementOffset(const ChunkRecord& record, int i) const
 {
-    const std::uint32_t relative =
-        record.variableSize ? starts_[record.firstSize + i] : sizes_[record.firstSize] * static_cast<std::uint32_t>(i);
+    const std::uint32_t relative = record.variableSize ? elementBounds_[record.firstElement + i]
+                                                       : record.elementSize * static_cast<std::uint32_t>(i);
     return record.dataOffset + relative;
+}
+
+std::uint64_t ChunkFile::DataSize(const ChunkRecord& record) const
+{
+    if (!record.variableSize)
+        return std::uint64_t{record.elementSize} * record.elementCount;
+    return elementBounds_[record.firstElement + record.elementCount];
 }
 
 // Element reads
@@ -520,6 +524,13 @@ std::unique_ptr<std::uint8_t[]> ChunkFile::ReadElementAlloc(int i, std::uint32_t
 
 // Writing
 
+std::span<const std::uint32_t> ChunkFile::WrittenSizes(const ChunkRecord& record) const
+{
+    if (!record.variableSize)
+        return {&record.elementSize, 1};
+    return {writtenSizes_.data() + record.firstElement, record.elementCount};
+}
+
 bool ChunkFile::Write(const void* data, std::uint32_t n)
 {
     if (stream_->Write(data, n) == n)
@@ -553,7 +564,7 @@ bool ChunkFile::BeginChunk(const char* name, std::int32_t id)
     open_->nameIndex = static_cast<std::uint32_t>(nameList_.Add(name));
     open_->id = id;
     open_->dataOffset = static_cast<std::uint32_t>(std::min<std::uint64_t>(dataEnd_, kMaxOffset));
-    open_->firstSize = sizes_.size();
+    open_->firstElement = writtenSizes_.size();
     return true;
 }
 
@@ -567,7 +578,7 @@ void ChunkFile::AddElement(const void* data, std::uint32_t byteCount)
     }
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     pendingBytes_.insert(pendingBytes_.end(), bytes, bytes + byteCount);
-    sizes_.push_back(byteCount);
+    writtenSizes_.push_back(byteCount);
 }
 
 bool ChunkFile::EndChunk()
@@ -580,12 +591,14 @@ bool ChunkFile::EndChunk()
         return false;
     ChunkRecord record = *open_;
     open_.reset();
-    const auto sizes = std::span(sizes_).subspan(record.firstSize);
+    const auto sizes = std::span(writtenSizes_).subspan(record.firstElement);
     std::size_t count = sizes.size();
     record.elementCount = static_cast<std::uint32_t>(std::min<std::size_t>(count, kMaxElements));
     record.variableSize = std::any_of(sizes.begin(), sizes.end(), [&](std::uint32_t n) { return n != sizes[0]; });
-    if (record.variableSize == 0)
-        sizes_.resize(record.firstSize + 1); // the common size, 0 without elements
+    if (record.variableSize == 0) {
+        record.elementSize = sizes.empty() ? 0 : sizes[0];
+        writtenSizes_.resize(record.firstElement);
+    }
     dataEnd_ += pendingBytes_.size();
     // Offsets past 32 bits and counts that readers refuse cannot be written.
     bool ok = dataEnd_ <= kMaxOffset && count <= kMaxElements;
@@ -619,7 +632,7 @@ bool ChunkFile::WriteDirectory()
 
     std::uint64_t tableBytes = 0;
     for (const ChunkRecord& r : finished_)
-        tableBytes += kChunkRecordSize + 4 * std::uint64_t{SizesOf(r).size()};
+        tableBytes += kChunkRecordSize + 4 * std::uint64_t{WrittenSizes(r).size()};
     StoreU32(out, static_cast<std::uint32_t>(tableBytes));
     StoreU32(out, static_cast<std::uint32_t>(finished_.size()));
     for (const ChunkRecord& r : finished_) {
@@ -629,7 +642,7 @@ bool ChunkFile::WriteDirectory()
         StoreU32(out, r.dataOffset);
         StoreU32(out, r.elementCount);
         StoreU32(out, 0);
-        for (std::uint32_t size : SizesOf(r))
+        for (std::uint32_t size : WrittenSizes(r))
             StoreU32(out, size);
     }
     StoreU32(out, static_cast<std::uint32_t>(dataEnd_));
@@ -639,7 +652,7 @@ bool ChunkFile::WriteDirectory()
     else
         Write(out.data(), static_cast<std::uint32_t>(out.size()));
     finished_.clear();
-    sizes_.clear();
+    writtenSizes_.clear();
     directoryWritten_ = true;
     if (writeFailed_) {
         stream_->Close();

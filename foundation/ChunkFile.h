@@ -38,9 +38,10 @@ struct ChunkRecord {
     std::uint8_t variableSize = 0;
     std::uint32_t dataOffset = 0;
     std::uint32_t elementCount = 0;
-    // Where the chunk's sizes begin in its file's size list. Flag 0: the one
-    // common size (0 without elements); flag 1: one per element.
-    std::size_t firstSize = 0;
+    // Flag 0: the size of every element (0 without elements).
+    std::uint32_t elementSize = 0;
+    // Flag 1: where the chunk's entries begin in its file's element list.
+    std::size_t firstElement = 0;
 };
 
 // Sum of the name's bytes as signed 8-bit values; optionally its length.
@@ -133,7 +134,8 @@ private:
     const ChunkRecord* CurrentWithElement(int i) const;
     std::uint32_t ElementSize(const ChunkRecord& record, int i) const;
     std::uint32_t ElementOffset(const ChunkRecord& record, int i) const;
-    std::span<const std::uint32_t> SizesOf(const ChunkRecord& record) const;
+    std::uint64_t DataSize(const ChunkRecord& record) const;
+    std::span<const std::uint32_t> WrittenSizes(const ChunkRecord& record) const;
 
     int mode_ = kChunkFileClosed;
     std::string fileName_;
@@ -141,10 +143,9 @@ private:
 
     std::vector<NameEntry> names_;
     std::vector<ChunkRecord> records_;
-    // The element sizes of every chunk, in chunk order (see ChunkRecord).
-    std::vector<std::uint32_t> sizes_;
-    // Read mode: beside each size, its element's offset from the data offset.
-    std::vector<std::uint32_t> starts_;
+    // For each chunk of flag 1 in turn, the offset of each of its elements
+    // from its data offset and then that of the end of its data.
+    std::vector<std::uint32_t> elementBounds_;
     std::uint32_t directoryOffset_ = 0;
     // Chunk data read ahead, so that walking small elements costs few reads.
     std::unique_ptr<std::uint8_t[]> readAhead_;
@@ -166,8 +167,10 @@ private:
     std::uint64_t dataEnd_ = kChunkFileHeaderSize;
     SortedStringList nameList_{false, false};
     std::optional<ChunkRecord> open_;
-    // The elements of the open chunk, back to back; their sizes end sizes_.
+    // The elements of the open chunk, back to back.
     std::vector<std::uint8_t> pendingBytes_;
+    // The element sizes of the finished chunks of flag 1 and then of the open chunk.
+    std::vector<std::uint32_t> writtenSizes_;
     std::vector<ChunkRecord> finished_;
     bool directoryWritten_ = false;
     bool writeFailed_ = false;
