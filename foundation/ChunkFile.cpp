@@ -13,7 +13,6 @@ namespace {
 constexpr std::uint32_t kMaxOffset = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint32_t kMaxSeek = std::numeric_limits<std::int32_t>::max();
 constexpr std::uint32_t kMaxElements = std::numeric_limits<std::int32_t>::max();
-constexpr std::uint32_t kReadAheadSize = 256 << 10;
 // A power of two: a cache line.
 constexpr std::uint32_t kWindowAlignment = 64;
 // Elements of this size or more are read straight into the caller's buffer.
@@ -427,7 +426,7 @@ const std::uint8_t* ChunkFile::RefillWindow(std::uint32_t offset, std::uint32_t 
     }
     // No more room than the chunk data needs. A larger element widens the
     // window to its size; it never narrows, so the kept tail fits in it.
-    const std::uint32_t capacity = std::max(lead + n, std::min(kReadAheadSize, directoryOffset_ - start));
+    const std::uint32_t capacity = std::max(lead + n, std::min(kChunkReadAheadSize, directoryOffset_ - start));
     if (windowCapacity_ < capacity) {
         auto wider = std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t{capacity} + kWindowAlignment - 1);
         std::uint8_t* aligned = wider.get() + (-reinterpret_cast<std::uintptr_t>(wider.get()) & (kWindowAlignment - 1));

@@ -31,6 +31,8 @@ constexpr std::uint32_t kChunkFileVersion = 1;
 constexpr std::uint32_t kChunkFileHeaderSize = 25;
 constexpr std::uint32_t kChunkNameTableTag = 0xCDD44DDC;
 constexpr std::uint32_t kChunkRecordSize = 24;
+// Chunk data a reader reads at a time for elements it copies or lends.
+constexpr std::uint32_t kChunkReadAheadSize = 1 << 20;
 
 struct ChunkRecord {
     std::uint32_t nameIndex = 0;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <numeric>
 #include <span>
 #include <string>
 #include <vector>
@@ -367,10 +368,12 @@ std::vector<FixtureChunk> PatternChunks(const char* prefix, int count, std::span
 
 TEST_F(ChunkFileSourceTest, ElementsAcrossReadAheadWindowsReadBack)
 {
-    // About 1.4 MB of elements of many sizes, so that elements straddle the
-    // end of every read-ahead window, on both sides of the in-place size.
+    // Over five read-ahead windows of elements of many sizes, so that elements
+    // straddle the end of every window, on both sides of the in-place size.
     const std::size_t sizes[] = {1, 4093, 13, 65535, 65536, 7, 100003, 257, 0, 31};
-    const std::vector<FixtureChunk> chunks = PatternChunks("c", 6, sizes);
+    const std::size_t chunkBytes = std::accumulate(std::begin(sizes), std::end(sizes), std::size_t{0});
+    const int chunkCount = static_cast<int>(5 * kChunkReadAheadSize / chunkBytes) + 1;
+    const std::vector<FixtureChunk> chunks = PatternChunks("c", chunkCount, sizes);
     for (const ChunkFileSource& source : kSources) {
         PlaceChunkFile(source, MakeChunkFileBytes(chunks));
         ChunkFile in("w.chk", kChunkFileRead);
@@ -383,7 +386,7 @@ TEST_F(ChunkFileSourceTest, ElementsAcrossReadAheadWindowsReadBack)
                 EXPECT_TRUE(element == expected) << source.name << ", chunk " << c << ", " << expected.size() << " bytes";
             }
         }
-        EXPECT_EQ(c, 6) << source.name;
+        EXPECT_EQ(c, chunkCount) << source.name;
         ASSERT_TRUE(in.FindChunk("c3", -1, kIterateSameName));
         for (int i = static_cast<int>(std::size(sizes)) - 1; i >= 0; --i)
             EXPECT_TRUE(ReadElementText(in, i) == chunks[3].elements[i]) << source.name << ", backwards " << i;
@@ -432,9 +435,11 @@ std::string ViewElementText(ChunkFile& file, int i)
 
 TEST_F(ChunkFileSourceTest, ViewedElementsAcrossWindowsMatchTheFile)
 {
-    // Elements straddle the window's end; one of 300,000 bytes widens it,
-    // and small ones after it are still viewed in the wider window.
-    const std::size_t sizes[] = {5, 262141, 300000, 9, 65536, 0, 4093};
+    // Elements straddle the window's end; one a seventh larger than the
+    // window widens it, and small ones after it are still viewed in the
+    // wider window.
+    const std::size_t window = kChunkReadAheadSize;
+    const std::size_t sizes[] = {5, window - 3, window + window / 7, 9, 65536, 0, 4093};
     const std::vector<FixtureChunk> chunks = PatternChunks("v", 3, sizes);
     for (const ChunkFileSource& source : kSources) {
         PlaceChunkFile(source, MakeChunkFileBytes(chunks));
