@@ -42,7 +42,8 @@ struct ChunkRecord {
     std::uint32_t elementCount = 0;
     // Flag 0: the size of every element (0 without elements).
     std::uint32_t elementSize = 0;
-    // Flag 1: where the chunk's entries begin in its file's element list.
+    // Flag 1: where the chunk's entries begin in the reader's element bounds
+    // or the writer's sizes.
     std::size_t firstElement = 0;
 };
 
@@ -132,7 +133,7 @@ private:
     bool Matches(const ChunkRecord& record, const char* name, std::int32_t sum, std::int32_t id) const;
     int FindFrom(int start, const char* name, std::int32_t id) const;
     const ChunkRecord* Current() const;
-    // Element i of the current chunk, or null for a bad index.
+    // The current chunk when it has an element i, else null.
     const ChunkRecord* CurrentWithElement(int i) const;
     std::uint32_t ElementSize(const ChunkRecord& record, int i) const;
     std::uint32_t ElementOffset(const ChunkRecord& record, int i) const;
