@@ -13,7 +13,8 @@ namespace {
 constexpr std::uint32_t kMaxOffset = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint32_t kMaxSeek = std::numeric_limits<std::int32_t>::max();
 constexpr std::uint32_t kMaxElements = std::numeric_limits<std::int32_t>::max();
-constexpr std::uint32_t kReadAheadSize = 256 << 10;
+// A power of two: a cache line.
+constexpr std::uint32_t kWindowAlignment = 64;
 // Elements of this size or more are read straight into the caller's buffer.
 constexpr std::uint32_t kReadInPlaceSize = 64 << 10;
 // Header, name-table head, chunk-table head and trailing offset.
@@ -77,8 +78,28 @@ bool ReadNames(BlockReader& in, std::vector<std::string>& names)
     return true;
 }
 
+// The sizes of `count` elements, as the offsets of their starts and then of
+// their end, appended to the bounds; `total` is their sum.
+bool ReadElementBounds(BlockReader& in, std::uint32_t count, std::vector<std::uint32_t>& bounds, std::uint64_t& total)
+{
+    std::span<const std::uint8_t> sizes;
+    if (in.Remaining() / 4 < count || !in.Bytes(std::size_t{count} * 4, sizes))
+        return false;
+    const std::size_t first = bounds.size();
+    bounds.resize(first + count + 1);
+    std::uint32_t* bound = bounds.data() + first;
+    bound[0] = 0;
+    total = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        total += LoadU32(sizes.data() + std::size_t{i} * 4);
+        bound[i + 1] = static_cast<std::uint32_t>(std::min<std::uint64_t>(total, kMaxOffset));
+    }
+    return true;
+}
+
 // One record and its size list; checks that its elements lie in the chunk data.
-bool ReadRecord(BlockReader& in, std::uint32_t nameCount, std::uint32_t dataEnd, ChunkRecord& record)
+bool ReadRecord(BlockReader& in, std::uint32_t nameCount, std::uint32_t dataEnd, ChunkRecord& record,
+                std::vector<std::uint32_t>& bounds)
 {
     std::span<const std::uint8_t> head;
     if (!in.Bytes(kChunkRecordSize, head))
@@ -88,27 +109,17 @@ bool ReadRecord(BlockReader& in, std::uint32_t nameCount, std::uint32_t dataEnd,
     record.variableSize = head[11];
     record.dataOffset = LoadU32(head.data() + 12);
     record.elementCount = LoadU32(head.data() + 16);
+    record.firstElement = bounds.size();
     if (record.nameIndex >= nameCount || record.variableSize > 1 || record.elementCount > kMaxElements)
         return false;
 
     std::uint64_t total = 0;
-    std::uint32_t size = 0;
     if (record.variableSize == 0) {
-        if (!in.U32(size))
+        if (!in.U32(record.elementSize))
             return false;
-        record.sizes.assign(1, size);
-        total = std::uint64_t{size} * record.elementCount;
-    } else {
-        if (in.Remaining() / 4 < record.elementCount)
-            return false;
-        record.sizes.resize(record.elementCount);
-        record.starts.resize(record.elementCount);
-        for (std::uint32_t i = 0; i < record.elementCount; ++i) {
-            in.U32(size);
-            record.sizes[i] = size;
-            record.starts[i] = static_cast<std::uint32_t>(std::min<std::uint64_t>(total, kMaxOffset));
-            total += size;
-        }
+        total = std::uint64_t{record.elementSize} * record.elementCount;
+    } else if (!ReadElementBounds(in, record.elementCount, bounds, total)) {
+        return false;
     }
     return record.dataOffset >= kChunkFileHeaderSize && record.dataOffset <= dataEnd &&
            total <= dataEnd - record.dataOffset;
@@ -184,10 +195,11 @@ bool ChunkFile::ReadDirectory()
     if (directory < kChunkFileHeaderSize || directory > fileSize - 4 || !Seek(directory))
         return false;
 
-    std::vector<std::uint8_t> block(fileSize - 4 - directory);
-    if (!ReadExact(block.data(), static_cast<std::uint32_t>(block.size())))
+    const std::uint32_t blockSize = fileSize - 4 - directory;
+    auto block = std::make_unique_for_overwrite<std::uint8_t[]>(blockSize);
+    if (!ReadExact(block.get(), blockSize))
         return false;
-    BlockReader in(block);
+    BlockReader in({block.get(), blockSize});
     std::vector<std::string> names;
     std::uint32_t tableBytes = 0, chunkCount = 0;
     std::span<const std::uint8_t> table;
@@ -197,9 +209,13 @@ bool ChunkFile::ReadDirectory()
     BlockReader tableIn(table);
     std::vector<ChunkRecord> records;
     records.reserve(std::min<std::uint32_t>(chunkCount, tableBytes / (kChunkRecordSize + 4)));
+    // Each bound but the last of a chunk comes from a size of 4 bytes in the
+    // table, and the last from its 24-byte record.
+    std::vector<std::uint32_t> bounds;
+    bounds.reserve(tableBytes / 4);
     for (std::uint32_t i = 0; i < chunkCount; ++i) {
         ChunkRecord& record = records.emplace_back();
-        if (!ReadRecord(tableIn, static_cast<std::uint32_t>(names.size()), directory, record))
+        if (!ReadRecord(tableIn, static_cast<std::uint32_t>(names.size()), directory, record, bounds))
             return false;
     }
 
@@ -209,6 +225,7 @@ bool ChunkFile::ReadDirectory()
         names_.push_back({std::move(text), sum});
     }
     records_ = std::move(records);
+    elementBounds_ = std::move(bounds);
     directoryOffset_ = directory;
     streamPosition_ = kUnknownPosition;
     current_ = -1;
@@ -248,13 +265,8 @@ std::uint64_t ChunkFile::GetTotalDataSize(const char* name, std::int32_t id) con
         return total;
     std::int32_t sum = HashChunkName(name);
     for (const ChunkRecord& r : records_) {
-        if (!Matches(r, name, sum, id))
-            continue;
-        if (r.variableSize)
-            for (std::uint32_t size : r.sizes)
-                total += size;
-        else
-            total += std::uint64_t{r.sizes[0]} * r.elementCount;
+        if (Matches(r, name, sum, id))
+            total += DataSize(r);
     }
     return total;
 }
@@ -333,18 +345,39 @@ int ChunkFile::GetElementCount() const
     return record ? static_cast<int>(record->elementCount) : 0;
 }
 
-std::uint32_t ChunkFile::GetElementSize(int i) const
+const ChunkRecord* ChunkFile::CurrentWithElement(int i) const
 {
     const ChunkRecord* record = Current();
-    if (!record || i < 0 || i >= static_cast<int>(record->elementCount))
-        return 0;
-    return record->variableSize ? record->sizes[i] : record->sizes[0];
+    return record && i >= 0 && i < static_cast<int>(record->elementCount) ? record : nullptr;
 }
 
-std::uint64_t ChunkFile::ElementOffset(const ChunkRecord& record, int i) const
+std::uint32_t ChunkFile::ElementSize(const ChunkRecord& record, int i) const
 {
-    std::uint64_t relative = record.variableSize ? record.starts[i] : std::uint64_t{record.sizes[0]} * i;
+    if (!record.variableSize)
+        return record.elementSize;
+    const std::uint32_t* bound = elementBounds_.data() + record.firstElement + i;
+    return bound[1] - bound[0];
+}
+
+std::uint32_t ChunkFile::GetElementSize(int i) const
+{
+    const ChunkRecord* record = CurrentWithElement(i);
+    return record ? ElementSize(*record, i) : 0;
+}
+
+// Within 32 bits: the directory was read only when every element lies before it.
+std::uint32_t ChunkFile::ElementOffset(const ChunkRecord& record, int i) const
+{
+    const std::uint32_t relative = record.variableSize ? elementBounds_[record.firstElement + i]
+                                                       : record.elementSize * static_cast<std::uint32_t>(i);
     return record.dataOffset + relative;
+}
+
+std::uint64_t ChunkFile::DataSize(const ChunkRecord& record) const
+{
+    if (!record.variableSize)
+        return std::uint64_t{record.elementSize} * record.elementCount;
+    return elementBounds_[record.firstElement + record.elementCount];
 }
 
 // Element reads
@@ -360,36 +393,60 @@ std::uint32_t ChunkFile::ReadFrom(std::uint32_t offset, void* buffer, std::uint3
     return got;
 }
 
+bool ChunkFile::InWindow(std::uint32_t offset, std::uint32_t n) const
+{
+    return offset >= readAheadStart_ && std::uint64_t{offset} + n <= std::uint64_t{readAheadStart_} + readAheadSize_;
+}
+
+const std::uint8_t* ChunkFile::WindowAt(std::uint32_t offset, std::uint32_t n)
+{
+    if (InWindow(offset, n))
+        return window_ + (offset - readAheadStart_);
+    return RefillWindow(offset, n);
+}
+
 // Small elements are copied from the read-ahead window. A refill keeps the
 // part of the element that the window holds and reads on from where the
 // stream stands, so a walk over a chunk costs one read per window and no
 // seeks. A short read keeps what arrived: only elements past it fail.
-const std::uint8_t* ChunkFile::WindowAt(std::uint32_t offset, std::uint32_t n)
+//
+// The window starts at an aligned file offset in an aligned buffer, so that
+// the bytes read land at the alignment they have in the file's pages, which
+// the system copies fastest.
+const std::uint8_t* ChunkFile::RefillWindow(std::uint32_t offset, std::uint32_t n)
 {
+    const std::uint32_t start = offset - offset % kWindowAlignment;
+    const std::uint32_t lead = offset - start;
     const std::uint64_t windowEnd = std::uint64_t{readAheadStart_} + readAheadSize_;
-    if (offset >= readAheadStart_ && offset + std::uint64_t{n} <= windowEnd)
-        return readAhead_.data() + (offset - readAheadStart_);
-    // A larger element widens the window to its size; it never narrows, so
-    // the kept tail of the old window is still inside it.
-    if (readAhead_.size() < std::max(kReadAheadSize, n))
-        readAhead_.resize(std::max(kReadAheadSize, n));
     std::uint32_t kept = 0;
-    if (offset >= readAheadStart_ && offset < windowEnd) {
-        kept = static_cast<std::uint32_t>(windowEnd - offset);
-        std::memmove(readAhead_.data(), readAhead_.data() + (offset - readAheadStart_), kept);
+    const std::uint8_t* keptBytes = nullptr;
+    if (start >= readAheadStart_ && start < windowEnd) {
+        kept = static_cast<std::uint32_t>(windowEnd - start);
+        keptBytes = window_ + (start - readAheadStart_);
     }
-    const auto room = static_cast<std::uint32_t>(readAhead_.size());
-    const std::uint32_t want = std::max(n, std::min(room, directoryOffset_ - offset));
-    readAheadStart_ = offset;
-    readAheadSize_ = kept + ReadFrom(offset + kept, readAhead_.data() + kept, want - kept);
-    return readAheadSize_ < n ? nullptr : readAhead_.data();
+    // No more room than the chunk data needs. A larger element widens the
+    // window to its size; it never narrows, so the kept tail fits in it.
+    const std::uint32_t capacity = std::max(lead + n, std::min(kChunkReadAheadSize, directoryOffset_ - start));
+    if (windowCapacity_ < capacity) {
+        auto wider = std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t{capacity} + kWindowAlignment - 1);
+        std::uint8_t* aligned = wider.get() + (-reinterpret_cast<std::uintptr_t>(wider.get()) & (kWindowAlignment - 1));
+        if (kept)
+            std::memcpy(aligned, keptBytes, kept);
+        readAhead_ = std::move(wider);
+        window_ = aligned;
+        windowCapacity_ = capacity;
+    } else if (kept) {
+        std::memmove(window_, keptBytes, kept);
+    }
+    const std::uint32_t want = std::min(windowCapacity_, directoryOffset_ - start);
+    readAheadStart_ = start;
+    readAheadSize_ = kept + ReadFrom(start + kept, window_ + kept, want - kept);
+    return readAheadSize_ < lead + n ? nullptr : window_ + lead;
 }
 
 bool ChunkFile::ReadAt(std::uint32_t offset, void* buffer, std::uint32_t n)
 {
-    const std::uint64_t windowEnd = std::uint64_t{readAheadStart_} + readAheadSize_;
-    const bool inWindow = offset >= readAheadStart_ && offset + std::uint64_t{n} <= windowEnd;
-    if (n >= kReadInPlaceSize && !inWindow)
+    if (n >= kReadInPlaceSize && !InWindow(offset, n))
         return ReadFrom(offset, buffer, n) == n;
     const std::uint8_t* bytes = WindowAt(offset, n);
     if (!bytes)
@@ -401,13 +458,13 @@ bool ChunkFile::ReadAt(std::uint32_t offset, void* buffer, std::uint32_t n)
 bool ChunkFile::ViewElement(int i, std::span<const std::uint8_t>& bytes)
 {
     bytes = {};
-    const ChunkRecord* record = Current();
-    if (!record || i < 0 || i >= static_cast<int>(record->elementCount))
+    const ChunkRecord* record = CurrentWithElement(i);
+    if (!record)
         return false;
-    const std::uint32_t n = GetElementSize(i);
+    const std::uint32_t n = ElementSize(*record, i);
     if (n == 0)
         return true;
-    const std::uint8_t* start = WindowAt(static_cast<std::uint32_t>(ElementOffset(*record, i)), n);
+    const std::uint8_t* start = WindowAt(ElementOffset(*record, i), n);
     if (!start)
         return false;
     bytes = {start, n};
@@ -427,10 +484,9 @@ bool ChunkFile::ReadElement(int i, void* buffer, std::size_t capacity)
     auto* out = static_cast<std::uint8_t*>(buffer);
     std::size_t filled = 0;
     bool ok = false;
-    const ChunkRecord* record = Current();
-    if (record && i >= 0 && i < static_cast<int>(record->elementCount)) {
-        auto n = static_cast<std::uint32_t>(std::min<std::size_t>(GetElementSize(i), capacity));
-        ok = n == 0 || ReadAt(static_cast<std::uint32_t>(ElementOffset(*record, i)), out, n);
+    if (const ChunkRecord* record = CurrentWithElement(i)) {
+        auto n = static_cast<std::uint32_t>(std::min<std::size_t>(ElementSize(*record, i), capacity));
+        ok = n == 0 || ReadAt(ElementOffset(*record, i), out, n);
         filled = ok ? n : 0;
     }
     if (out && capacity > filled)
@@ -448,10 +504,10 @@ bool ChunkFile::ReadNextElement(void* buffer, std::size_t capacity)
 
 std::unique_ptr<std::uint8_t[]> ChunkFile::ReadElementAlloc(int i, std::uint32_t* byteCount)
 {
-    const ChunkRecord* record = Current();
-    if (!record || i < 0 || i >= static_cast<int>(record->elementCount))
+    const ChunkRecord* record = CurrentWithElement(i);
+    if (!record)
         return nullptr;
-    std::uint32_t size = GetElementSize(i);
+    std::uint32_t size = ElementSize(*record, i);
     if (size == 0) {
         if (byteCount)
             *byteCount = 0;
@@ -466,6 +522,13 @@ std::unique_ptr<std::uint8_t[]> ChunkFile::ReadElementAlloc(int i, std::uint32_t
 }
 
 // Writing
+
+std::span<const std::uint32_t> ChunkFile::WrittenSizes(const ChunkRecord& record) const
+{
+    if (!record.variableSize)
+        return {&record.elementSize, 1};
+    return {writtenSizes_.data() + record.firstElement, record.elementCount};
+}
 
 bool ChunkFile::Write(const void* data, std::uint32_t n)
 {
@@ -500,6 +563,7 @@ bool ChunkFile::BeginChunk(const char* name, std::int32_t id)
     open_->nameIndex = static_cast<std::uint32_t>(nameList_.Add(name));
     open_->id = id;
     open_->dataOffset = static_cast<std::uint32_t>(std::min<std::uint64_t>(dataEnd_, kMaxOffset));
+    open_->firstElement = writtenSizes_.size();
     return true;
 }
 
@@ -513,7 +577,7 @@ void ChunkFile::AddElement(const void* data, std::uint32_t byteCount)
     }
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     pendingBytes_.insert(pendingBytes_.end(), bytes, bytes + byteCount);
-    open_->sizes.push_back(byteCount);
+    writtenSizes_.push_back(byteCount);
 }
 
 bool ChunkFile::EndChunk()
@@ -524,14 +588,16 @@ bool ChunkFile::EndChunk()
     }
     if (!open_)
         return false;
-    ChunkRecord record = std::move(*open_);
+    ChunkRecord record = *open_;
     open_.reset();
-    std::vector<std::uint32_t>& sizes = record.sizes;
+    const auto sizes = std::span(writtenSizes_).subspan(record.firstElement);
     std::size_t count = sizes.size();
     record.elementCount = static_cast<std::uint32_t>(std::min<std::size_t>(count, kMaxElements));
     record.variableSize = std::any_of(sizes.begin(), sizes.end(), [&](std::uint32_t n) { return n != sizes[0]; });
-    if (record.variableSize == 0)
-        sizes.assign(1, sizes.empty() ? 0 : sizes[0]);
+    if (record.variableSize == 0) {
+        record.elementSize = sizes.empty() ? 0 : sizes[0];
+        writtenSizes_.resize(record.firstElement);
+    }
     dataEnd_ += pendingBytes_.size();
     // Offsets past 32 bits and counts that readers refuse cannot be written.
     bool ok = dataEnd_ <= kMaxOffset && count <= kMaxElements;
@@ -539,7 +605,7 @@ bool ChunkFile::EndChunk()
         ok = Write(pendingBytes_.data(), static_cast<std::uint32_t>(pendingBytes_.size()));
     else
         writeFailed_ = true;
-    finished_.push_back(std::move(record));
+    finished_.push_back(record);
     pendingBytes_ = {};
     return ok;
 }
@@ -565,7 +631,7 @@ bool ChunkFile::WriteDirectory()
 
     std::uint64_t tableBytes = 0;
     for (const ChunkRecord& r : finished_)
-        tableBytes += kChunkRecordSize + 4 * std::uint64_t{r.sizes.size()};
+        tableBytes += kChunkRecordSize + 4 * std::uint64_t{WrittenSizes(r).size()};
     StoreU32(out, static_cast<std::uint32_t>(tableBytes));
     StoreU32(out, static_cast<std::uint32_t>(finished_.size()));
     for (const ChunkRecord& r : finished_) {
@@ -575,7 +641,7 @@ bool ChunkFile::WriteDirectory()
         StoreU32(out, r.dataOffset);
         StoreU32(out, r.elementCount);
         StoreU32(out, 0);
-        for (std::uint32_t size : r.sizes)
+        for (std::uint32_t size : WrittenSizes(r))
             StoreU32(out, size);
     }
     StoreU32(out, static_cast<std::uint32_t>(dataEnd_));
@@ -585,6 +651,7 @@ bool ChunkFile::WriteDirectory()
     else
         Write(out.data(), static_cast<std::uint32_t>(out.size()));
     finished_.clear();
+    writtenSizes_.clear();
     directoryWritten_ = true;
     if (writeFailed_) {
         stream_->Close();

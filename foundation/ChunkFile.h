@@ -31,6 +31,8 @@ constexpr std::uint32_t kChunkFileVersion = 1;
 constexpr std::uint32_t kChunkFileHeaderSize = 25;
 constexpr std::uint32_t kChunkNameTableTag = 0xCDD44DDC;
 constexpr std::uint32_t kChunkRecordSize = 24;
+// Chunk data a reader reads at a time for elements it copies or lends.
+constexpr std::uint32_t kChunkReadAheadSize = 1 << 20;
 
 struct ChunkRecord {
     std::uint32_t nameIndex = 0;
@@ -38,10 +40,11 @@ struct ChunkRecord {
     std::uint8_t variableSize = 0;
     std::uint32_t dataOffset = 0;
     std::uint32_t elementCount = 0;
-    // Flag 0: the one common size (0 without elements); flag 1: one per element.
-    std::vector<std::uint32_t> sizes;
-    // Read mode, flag 1: offset of each element from the data offset.
-    std::vector<std::uint32_t> starts;
+    // Flag 0: the size of every element (0 without elements).
+    std::uint32_t elementSize = 0;
+    // Flag 1: where the chunk's entries begin in the reader's element bounds
+    // or the writer's sizes.
+    std::size_t firstElement = 0;
 };
 
 // Sum of the name's bytes as signed 8-bit values; optionally its length.
@@ -116,9 +119,11 @@ private:
     bool ReadDirectory();
     bool ReadExact(void* buffer, std::uint32_t n);
     bool ReadAt(std::uint32_t offset, void* buffer, std::uint32_t n);
+    bool InWindow(std::uint32_t offset, std::uint32_t n) const;
     // The n bytes at the offset in the read-ahead window, refilled (and
     // widened to n) as needed; null when the read came up short.
     const std::uint8_t* WindowAt(std::uint32_t offset, std::uint32_t n);
+    const std::uint8_t* RefillWindow(std::uint32_t offset, std::uint32_t n);
     // Bytes read at an offset, seeking only when the stream stands elsewhere.
     std::uint32_t ReadFrom(std::uint32_t offset, void* buffer, std::uint32_t n);
     bool Seek(std::uint32_t offset);
@@ -128,7 +133,12 @@ private:
     bool Matches(const ChunkRecord& record, const char* name, std::int32_t sum, std::int32_t id) const;
     int FindFrom(int start, const char* name, std::int32_t id) const;
     const ChunkRecord* Current() const;
-    std::uint64_t ElementOffset(const ChunkRecord& record, int i) const;
+    // The current chunk when it has an element i, else null.
+    const ChunkRecord* CurrentWithElement(int i) const;
+    std::uint32_t ElementSize(const ChunkRecord& record, int i) const;
+    std::uint32_t ElementOffset(const ChunkRecord& record, int i) const;
+    std::uint64_t DataSize(const ChunkRecord& record) const;
+    std::span<const std::uint32_t> WrittenSizes(const ChunkRecord& record) const;
 
     int mode_ = kChunkFileClosed;
     std::string fileName_;
@@ -136,9 +146,16 @@ private:
 
     std::vector<NameEntry> names_;
     std::vector<ChunkRecord> records_;
+    // For each chunk of flag 1 in turn, the offset of each of its elements
+    // from its data offset and then that of the end of its data.
+    std::vector<std::uint32_t> elementBounds_;
     std::uint32_t directoryOffset_ = 0;
     // Chunk data read ahead, so that walking small elements costs few reads.
-    std::vector<std::uint8_t> readAhead_;
+    std::unique_ptr<std::uint8_t[]> readAhead_;
+    // The window's aligned bytes in readAhead_: readAheadSize_ of the file
+    // from readAheadStart_ on, in room for windowCapacity_.
+    std::uint8_t* window_ = nullptr;
+    std::uint32_t windowCapacity_ = 0;
     std::uint32_t readAheadStart_ = 0;
     std::uint32_t readAheadSize_ = 0;
     // Where the stream stands after the last element read.
@@ -153,8 +170,10 @@ private:
     std::uint64_t dataEnd_ = kChunkFileHeaderSize;
     SortedStringList nameList_{false, false};
     std::optional<ChunkRecord> open_;
-    // The elements of the open chunk, back to back; their sizes are in open_.
+    // The elements of the open chunk, back to back.
     std::vector<std::uint8_t> pendingBytes_;
+    // The element sizes of the finished chunks of flag 1 and then of the open chunk.
+    std::vector<std::uint32_t> writtenSizes_;
     std::vector<ChunkRecord> finished_;
     bool directoryWritten_ = false;
     bool writeFailed_ = false;

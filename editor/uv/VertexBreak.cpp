@@ -26,14 +26,21 @@ struct VertexUse {
 
 VertexUse UseOf(const SceneObject& record)
 {
-    VertexUse use{std::vector<std::uint32_t>(record.vertexCount, 0), std::vector<std::uint8_t>(record.vertexCount, 0)};
-    for (int t = 0; t < CornerCount(record) / 3; ++t)
+    const int vertexCount = record.vertexCount;
+    VertexUse use{std::vector<std::uint32_t>(vertexCount, 0), std::vector<std::uint8_t>(vertexCount, 0)};
+    // In locals: a store through a byte pointer could change any field.
+    const int triangleCount = CornerCount(record) / 3;
+    const std::uint16_t* triangles = record.triangles;
+    const FaceRecord* faces = record.faces;
+    std::uint32_t* uses = use.uses.data();
+    std::uint8_t* selected = use.selected.data();
+    for (int t = 0; t < triangleCount; ++t)
         for (int k = 0; k < 3; ++k) {
-            const int v = record.triangles[3 * t + k];
-            if (v >= record.vertexCount)
+            const int v = triangles[3 * t + k];
+            if (v >= vertexCount)
                 continue;
-            ++use.uses[v];
-            use.selected[v] |= record.faces[t].cornerMarks[k] != 0;
+            ++uses[v];
+            selected[v] |= faces[t].cornerMarks[k] != 0;
         }
     return use;
 }

@@ -88,8 +88,10 @@ void ApplyVertexRemap(SceneObject& record, MeshObjectLevel& lod, const VertexRem
     delete[] record.vertexMarks;
     record.vertexMarks = new std::uint8_t[std::max<std::size_t>(newCount, 1)]();
 
-    for (std::size_t c = 0; c < remap.cornerTarget.size() && c / 3 < lod.faces.size(); ++c)
-        lod.faces[c / 3].index[c % 3] = static_cast<std::uint16_t>(remap.cornerTarget[c]);
+    const std::size_t cornerCount = std::min(remap.cornerTarget.size(), 3 * lod.faces.size());
+    for (std::size_t t = 0; 3 * t < cornerCount; ++t)
+        for (std::size_t k = 0; k < 3 && 3 * t + k < cornerCount; ++k)
+            lod.faces[t].index[k] = static_cast<std::uint16_t>(remap.cornerTarget[3 * t + k]);
 
     record.vertexCount = lod.vertexCount = static_cast<std::int32_t>(newCount);
     record.uvs = lod.texCoords.empty() ? nullptr : &lod.texCoords.data()->u;

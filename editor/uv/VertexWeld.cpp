@@ -122,6 +122,9 @@ private:
 struct WeldState {
     std::vector<std::uint32_t> keeper; // the vertex each one was merged into; itself while alive
     std::vector<std::int32_t> firstCorner; // per live vertex: its first marked corner in the projection
+    // Per live vertex: searched in the projection and still alive, so none
+    // of the vertices around it is left to merge into it.
+    std::vector<std::uint8_t> searched;
     std::uint32_t Find(std::uint32_t v)
     {
         while (keeper[v] != v)
@@ -154,14 +157,19 @@ bool WeldProjection(const SceneObject& record, const MeshObjectLevel& lod, Trian
     std::vector<std::uint32_t> group;
     for (const std::int32_t c : corners) {
         const std::uint32_t own = state.Find(record.triangles[c]);
+        // Vertices only die, so a second search would find nothing.
+        if (state.searched[own])
+            continue;
         group.clear();
         grid.VisitAround(lod.texCoords[own], [&](std::uint32_t w) {
             if (w != own && state.keeper[w] == w && Closer(lod.texCoords[w], lod.texCoords[own], radius) &&
                 SameVertex(lod, static_cast<int>(own), static_cast<int>(w)))
                 group.push_back(w);
         });
-        if (group.empty())
+        if (group.empty()) {
+            state.searched[own] = 1;
             continue;
+        }
         std::int32_t keeperCorner = c, first = state.firstCorner[own];
         for (const std::uint32_t w : group) {
             keeperCorner = std::min(keeperCorner, state.firstCorner[w]);
@@ -172,10 +180,13 @@ bool WeldProjection(const SceneObject& record, const MeshObjectLevel& lod, Trian
         for (const std::uint32_t w : group)
             state.keeper[w] = kept;
         state.firstCorner[kept] = first;
+        state.searched[kept] = kept == own;
         merged = true;
     }
-    for (const std::uint32_t v : touched)
+    for (const std::uint32_t v : touched) {
         state.firstCorner[v] = -1;
+        state.searched[v] = 0;
+    }
     grid.Clear();
     return merged;
 }
@@ -188,7 +199,8 @@ bool WeldObjectVertices(SceneObject& record, MeshObjectLevel& lod, float radius)
     if (!record.triangles || !record.faces || !(radius > 0) || lod.texCoords.size() != vertexCount ||
         lod.positions.size() != vertexCount || (!lod.normals.empty() && lod.normals.size() != vertexCount))
         return false;
-    WeldState state{std::vector<std::uint32_t>(vertexCount), std::vector<std::int32_t>(vertexCount, -1)};
+    WeldState state{std::vector<std::uint32_t>(vertexCount), std::vector<std::int32_t>(vertexCount, -1),
+                    std::vector<std::uint8_t>(vertexCount, 0)};
     for (std::size_t v = 0; v < vertexCount; ++v)
         state.keeper[v] = static_cast<std::uint32_t>(v);
     UvGridIndex grid(radius);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <numeric>
 #include <span>
 #include <string>
 #include <vector>
@@ -207,6 +208,39 @@ TEST_F(ChunkFileTest, IterationModes)
     EXPECT_EQ(index, 0);
 }
 
+TEST_F(ChunkFileTest, SizesOfFixedVariableAndEmptyChunksStayApart)
+{
+    WriteFileBytes("mixed.chk", MakeChunkFileBytes({
+                                    {"a", 1, {"xy", "xy", "xy"}},
+                                    {"b", 1, {"1", "22", "333"}},
+                                    {"a", 2, {}},
+                                    {"a", 3, {"4444", "", "55"}},
+                                    {"b", 2, {"666666"}},
+                                }));
+    ChunkFile in("mixed.chk", kChunkFileRead);
+    ASSERT_EQ(in.GetMode(), kChunkFileRead);
+    struct Case {
+        const char* name;
+        std::int32_t id;
+        std::vector<std::uint32_t> sizes;
+        std::uint64_t total;
+    } cases[] = {
+        {"a", 1, {2, 2, 2}, 6}, {"b", 1, {1, 2, 3}, 6}, {"a", 2, {}, 0}, {"a", 3, {4, 0, 2}, 6}, {"b", 2, {6}, 6},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(in.FindChunk(c.name, c.id, kIterateSameNameAndId)) << c.name << c.id;
+        std::vector<std::uint32_t> sizes;
+        for (int i = 0; i < in.GetElementCount(); ++i)
+            sizes.push_back(in.GetElementSize(i));
+        EXPECT_EQ(sizes, c.sizes) << c.name << c.id;
+        EXPECT_EQ(in.GetTotalDataSize(c.name, c.id), c.total) << c.name << c.id;
+    }
+    EXPECT_EQ(in.GetTotalDataSize("a", -1), 12u);
+    EXPECT_EQ(in.GetTotalDataSize("b", -1), 12u);
+    ASSERT_TRUE(in.FindChunk("a", 3, kIterateSameNameAndId));
+    EXPECT_EQ(ReadElementText(in, 2), "55");
+}
+
 TEST_F(ChunkFileTest, ElementReadsRespectTheBuffer)
 {
     WriteFileBytes("e.chk", MakeChunkFileBytes({{"c", -1, {"abcd", "", "xy"}}}));
@@ -334,10 +368,12 @@ std::vector<FixtureChunk> PatternChunks(const char* prefix, int count, std::span
 
 TEST_F(ChunkFileSourceTest, ElementsAcrossReadAheadWindowsReadBack)
 {
-    // About 1.4 MB of elements of many sizes, so that elements straddle the
-    // end of every read-ahead window, on both sides of the in-place size.
+    // Over five read-ahead windows of elements of many sizes, so that elements
+    // straddle the end of every window, on both sides of the in-place size.
     const std::size_t sizes[] = {1, 4093, 13, 65535, 65536, 7, 100003, 257, 0, 31};
-    const std::vector<FixtureChunk> chunks = PatternChunks("c", 6, sizes);
+    const std::size_t chunkBytes = std::accumulate(std::begin(sizes), std::end(sizes), std::size_t{0});
+    const int chunkCount = static_cast<int>(5 * kChunkReadAheadSize / chunkBytes) + 1;
+    const std::vector<FixtureChunk> chunks = PatternChunks("c", chunkCount, sizes);
     for (const ChunkFileSource& source : kSources) {
         PlaceChunkFile(source, MakeChunkFileBytes(chunks));
         ChunkFile in("w.chk", kChunkFileRead);
@@ -350,7 +386,7 @@ TEST_F(ChunkFileSourceTest, ElementsAcrossReadAheadWindowsReadBack)
                 EXPECT_TRUE(element == expected) << source.name << ", chunk " << c << ", " << expected.size() << " bytes";
             }
         }
-        EXPECT_EQ(c, 6) << source.name;
+        EXPECT_EQ(c, chunkCount) << source.name;
         ASSERT_TRUE(in.FindChunk("c3", -1, kIterateSameName));
         for (int i = static_cast<int>(std::size(sizes)) - 1; i >= 0; --i)
             EXPECT_TRUE(ReadElementText(in, i) == chunks[3].elements[i]) << source.name << ", backwards " << i;
@@ -399,9 +435,11 @@ std::string ViewElementText(ChunkFile& file, int i)
 
 TEST_F(ChunkFileSourceTest, ViewedElementsAcrossWindowsMatchTheFile)
 {
-    // Elements straddle the window's end; one of 300,000 bytes widens it,
-    // and small ones after it are still viewed in the wider window.
-    const std::size_t sizes[] = {5, 262141, 300000, 9, 65536, 0, 4093};
+    // Elements straddle the window's end; one a seventh larger than the
+    // window widens it, and small ones after it are still viewed in the
+    // wider window.
+    const std::size_t window = kChunkReadAheadSize;
+    const std::size_t sizes[] = {5, window - 3, window + window / 7, 9, 65536, 0, 4093};
     const std::vector<FixtureChunk> chunks = PatternChunks("v", 3, sizes);
     for (const ChunkFileSource& source : kSources) {
         PlaceChunkFile(source, MakeChunkFileBytes(chunks));

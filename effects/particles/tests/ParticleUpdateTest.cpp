@@ -72,6 +72,26 @@ TEST_F(ParticleUpdateTest, RotationSpeedWrapsIntoOneTurn)
     EXPECT_NEAR(p.rotation, 5.983f, 1e-3f);
 }
 
+TEST_F(ParticleUpdateTest, RotationSpeedCurvesTurnByTheirValueTimesTheStep)
+{
+    // Both curves run from 1 at age 0 to 3 at age 1.
+    const std::vector<std::vector<std::pair<float, float>>> curves = {{{0, 1}, {1, 3}}, {{0, 1}, {0.5f, 2}, {1, 3}}};
+    for (const auto& keys : curves) {
+        EmitterSetup curveSetup = setup;
+        curveSetup.params.particleLife = 1.0f;
+        curveSetup.Floats(kPropRotationSpeed, keys);
+        emitter = &Start(curveSetup, 0.0f);
+        UpdateAllEmitters(0.0f);
+        Particle& p = *ParticlesOf(*emitter)[0];
+        EXPECT_FLOAT_EQ(p.rotation, 0.0f) << keys.size() << " keys";
+        UpdateAllEmitters(0.1f);
+        EXPECT_FLOAT_EQ(p.rotation, 1.2f * 0.1f) << keys.size() << " keys";
+        UpdateAllEmitters(0.6f); // in steps of 0.1
+        EXPECT_FLOAT_EQ(p.rotation, (1.2f + 1.4f + 1.6f + 1.8f + 2.0f + 2.2f) * 0.1f) << keys.size() << " keys";
+        DeleteAllEmitters();
+    }
+}
+
 TEST_F(ParticleUpdateTest, OpacitySetsTheAlphaOfTheColourAndBothBeamColours)
 {
     setup.Floats(kPropOpacity, {{0, 0.5f}});
