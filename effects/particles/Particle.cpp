@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -698,10 +699,11 @@ inline void GrowBounds(PEmitter& emitter, const Particle& particle, const Vector
     __builtin_prefetch(fields + 128);
     __builtin_prefetch(fields + 192);
     __builtin_prefetch(&particle->keys);
-    const auto* const keys = reinterpret_cast<const char*>(particle->keys.data());
-    __builtin_prefetch(keys);
-    __builtin_prefetch(keys + 64);
-    __builtin_prefetch(keys + 128);
+    // Offset as an integer: a particle without keys holds a null pointer,
+    // which must not be offset; a prefetch of any address is harmless.
+    const auto keys = reinterpret_cast<std::uintptr_t>(particle->keys.data());
+    for (std::uintptr_t offset = 0; offset < 192; offset += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(keys + offset));
 }
 
 } // namespace
