@@ -27,9 +27,13 @@ std::optional<std::string> ReadAndWrite(std::string_view text, const std::string
     return WriteMaterialText(*record);
 }
 
+// The source tree's definitions, or those of the folder that
+// DRAVOLINTH_RESOURCE_DIR names (the fuzz check's own root has no source tree).
 bool LoadDefinitions()
 {
-    TextScript script(EDITOR_RESOURCE_DIR "/dravolinth.dfo");
+    const char* folder = std::getenv("DRAVOLINTH_RESOURCE_DIR");
+    const std::string path = std::string(folder ? folder : EDITOR_RESOURCE_DIR) + "/dravolinth.dfo";
+    TextScript script(path.c_str());
     ReadShaderFunctions(script, g_editorCore.shaderFunctionCount, g_editorCore.shaderEnumCount);
     return script.IsLoaded();
 }
