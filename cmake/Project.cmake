@@ -17,6 +17,14 @@ if(SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
+if(FUZZ)
+  # No vptr check where the fuzz targets are built: it looks a vtable up in a
+  # cache indexed by a hash of its address, so its branches, which the fuzz
+  # targets count as coverage and follow in their mutations, moved with the
+  # program's layout, and with it with the length of the clone's path (the
+  # sanitizers keep the source paths of their checks in the program).
+  add_compile_options(-fno-sanitize=vptr)
+endif()
 
 # Headers that most files of a library include: parsed once per library
 # (target_precompile_headers) instead of once per file, which took a third to
