@@ -1,7 +1,8 @@
 #pragma once
 
-// The C library generator as the procedural stages draw from it. Tests seed
-// it or put a scripted source in its place.
+// The C library's rand() sequence, as the procedural stages and the editor's
+// projection colours draw from it. Tests seed it or put a scripted source in
+// its place.
 using SceneRandomSource = int (*)();
 
 int SceneRandom();
