@@ -288,6 +288,15 @@ void MixVoiceInto(MixVoice& voice, std::span<std::int32_t> mix)
 void SaturateMix(std::span<const std::int32_t> mix, std::span<std::int16_t> pcm)
 {
     const std::size_t count = std::min(mix.size(), pcm.size());
-    for (std::size_t i = 0; i < count; ++i)
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // packssdw saturates as the clamp does, eight sums at a time.
+    for (; i + 8 <= count; i += 8) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&mix[i]));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&mix[i + 4]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&pcm[i]), _mm_packs_epi32(low, high));
+    }
+#endif
+    for (; i < count; ++i)
         pcm[i] = static_cast<std::int16_t>(std::clamp(mix[i], -32768, 32767));
 }
