@@ -59,16 +59,25 @@ void CrossPassEnd(MixVoice& voice, std::int64_t end)
 }
 
 // Makes the frame and its successor, when there is one, part of the window.
+// A stream's window then starts at the frame: the frames from it that the
+// window holds move to the front, and decoding goes on after them, where
+// the decoder stopped, instead of seeking back to the frame.
 bool HoldFrames(MixVoice& voice, std::int64_t frame)
 {
     const std::int64_t needed = std::min(frame + 2, voice.frames);
-    if (frame >= voice.windowFirst && needed <= WindowEnd(voice))
+    const std::int64_t end = WindowEnd(voice);
+    if (frame >= voice.windowFirst && needed <= end)
         return true;
     if (!voice.decoder)
         return false;
-    voice.window.resize(static_cast<std::size_t>(kStreamWindowFrames * voice.channels));
-    const std::int64_t got = voice.decoder->ReadFrames(frame, voice.window);
-    voice.window.resize(static_cast<std::size_t>(got * voice.channels));
+    const std::size_t channels = static_cast<std::size_t>(voice.channels);
+    const std::int64_t kept = frame >= voice.windowFirst && frame < end ? end - frame : 0;
+    const std::size_t keptSamples = static_cast<std::size_t>(kept) * channels;
+    std::copy(voice.window.end() - static_cast<std::ptrdiff_t>(keptSamples), voice.window.end(), voice.window.begin());
+    voice.window.resize(static_cast<std::size_t>(kStreamWindowFrames) * channels);
+    const std::int64_t got
+        = voice.decoder->ReadFrames(frame + kept, std::span<std::int16_t>(voice.window).subspan(keptSamples));
+    voice.window.resize(keptSamples + static_cast<std::size_t>(got) * channels);
     voice.windowFirst = frame;
     return needed <= WindowEnd(voice);
 }
