@@ -144,17 +144,20 @@ __m128i LoadWords4(const std::int16_t* source)
     return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source));
 }
 
-// Per lane of position low halves, the word pair (32767 - fraction, fraction).
+// Per lane of position low halves, the word pair (32767 - fraction, fraction):
+// the high word twice, shifted down to the fraction, with the low word's
+// 15 bits flipped.
 __m128i Weights(__m128i lows)
 {
-    const __m128i fraction = _mm_srli_epi32(lows, 17);
-    return _mm_or_si128(_mm_sub_epi32(_mm_set1_epi32(32767), fraction), _mm_slli_epi32(fraction, 16));
+    constexpr int kHighWords = _MM_SHUFFLE(3, 3, 1, 1);
+    const __m128i highs = _mm_shufflehi_epi16(_mm_shufflelo_epi16(lows, kHighWords), kHighWords);
+    return _mm_xor_si128(_mm_srli_epi16(highs, 1), _mm_set1_epi32(0x7FFF));
 }
 
 // Per lane, Lerp of the word pair (a, b) by the lane's weights.
 __m128i LerpPairs(__m128i pairs, __m128i weights)
 {
-    const __m128i a = _mm_srai_epi32(_mm_slli_epi32(pairs, 16), 16);
+    const __m128i a = _mm_madd_epi16(pairs, _mm_set1_epi32(1));
     return _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(pairs, weights), a), 15);
 }
 
