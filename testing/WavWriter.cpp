@@ -119,6 +119,20 @@ std::vector<std::uint8_t> MakeImaAdpcmWav(int channels, int rate, std::span<cons
     return file.bytes;
 }
 
+std::vector<std::int16_t> DecodeWithSndfile(std::span<const std::uint8_t> image)
+{
+    MemoryFile file{std::vector<std::uint8_t>(image.begin(), image.end())};
+    SF_VIRTUAL_IO io{&MemoryLength, &MemorySeek, &MemoryRead, &MemoryWrite, &MemoryTell};
+    SF_INFO info{};
+    SNDFILE* sound = sf_open_virtual(&io, SFM_READ, &info, &file);
+    if (!sound)
+        return {};
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(info.frames * info.channels));
+    samples.resize(static_cast<std::size_t>(sf_readf_short(sound, samples.data(), info.frames) * info.channels));
+    sf_close(sound);
+    return samples;
+}
+
 std::vector<std::int16_t> MakeRamp(int frames, int channels, int first, int step, bool mirror)
 {
     std::vector<std::int16_t> samples;

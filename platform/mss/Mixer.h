@@ -23,7 +23,7 @@ struct MixVoice {
     int passesDone = 0;
     std::uint64_t position = 0; // source frames, 32.32 fixed point
     std::uint64_t step = kUnitStep; // source frames per output frame
-    std::int32_t gainLeft = kUnityGain; // Q15
+    std::int32_t gainLeft = kUnityGain; // Q15, 0 to kUnityGain
     std::int32_t gainRight = kUnityGain;
     bool playing = false;
 };

@@ -38,12 +38,20 @@ private:
     static std::int64_t VirtualWrite(const void* source, std::int64_t count, void* self);
     static std::int64_t VirtualTell(void* self);
 
+    std::int64_t ReadImaFrames(std::int64_t frame, std::int64_t count, std::int16_t* out);
+
     ByteRange bytes_;
     std::int64_t offset_ = 0;
     WavFormat format_;
     sf_private_tag* file_ = nullptr;
     std::int64_t frames_ = 0;
     std::int64_t nextFrame_ = 0;
+    // IMA ADPCM of whole blocks is decoded here, a block at a time; other
+    // data by libsndfile.
+    bool decodesIma_ = false;
+    std::vector<std::uint8_t> imaBlock_;
+    std::vector<std::int16_t> imaFrames_; // the frames of block imaBlockIndex_
+    std::int64_t imaBlockIndex_ = -1;
 };
 
 // Decodes a whole in-memory WAV image; false with a message when refused.
