@@ -218,6 +218,7 @@ void KeyframeAnimation::ReadKeys(ChunkFile& file, const char* fileName)
         ReadObjectKeys(file, i, fileName);
     for (int i = 0; i < objects; ++i)
         ReadIntervals(file, i, longForm);
+    FindAscendingTracks();
     file.EndChunk();
 }
 

@@ -18,6 +18,12 @@ enum AnimationClipType : std::uint32_t {
     kClipTypeMixer = 2,
 };
 
+// The key intervals found for one object's tracks, one per track (scale,
+// translation, rotation); -1 for none found.
+struct KeyIntervals {
+    int track[3] = {-1, -1, -1};
+};
+
 // Object flag set by the readers for an object whose tracks each hold one key.
 constexpr std::uint32_t kStaticObjectFlag = 0x20000;
 
@@ -33,6 +39,13 @@ public:
     virtual float GetLength() const = 0;
     virtual std::uint32_t GetObjectFlags(int i) const = 0;
     virtual void EvaluateObject(int i, float time, KeyTransform& out) const = 0;
+    // EvaluateObject's pose. A clip of key tracks tries the intervals of guess
+    // first and leaves there those it found, so that clips evaluated one
+    // after another over the same key times search them once.
+    virtual void EvaluateObjectFrom(int i, float time, KeyTransform& out, KeyIntervals& /*guess*/) const
+    {
+        EvaluateObject(i, time, out);
+    }
     virtual NameHandle GetObjectNameId(int i) const = 0;
     // kNoName for a root object.
     virtual NameHandle GetParentNameId(int i) const = 0;

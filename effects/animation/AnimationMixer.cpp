@@ -150,13 +150,16 @@ void AnimationMixer::EvaluateObject(int i, float, KeyTransform& out) const
 {
     out = IdentityKeyTransform;
     BlendQueue queue(out);
+    // Clips mixed together often share their key times: each starts from the
+    // intervals of the one before.
+    KeyIntervals guess;
     float total = 0.0f;
     for (const WeightChannel* c = channels_; c; c = c->next) {
         const float w = ObjectWeight(*c, i);
         if (!(w > 0.01f) || !c->clip || i >= c->ClipObjectCount())
             continue;
         total += w;
-        c->clip->EvaluateObject(i, c->hold == -1 ? c->clipTime : 0.0f, queue.Add(w / total));
+        c->clip->EvaluateObjectFrom(i, c->hold == -1 ? c->clipTime : 0.0f, queue.Add(w / total), guess);
     }
     if (total < 0.2f)
         template_->EvaluateObject(i, 0.0f, queue.Add(0.2f / (total + 0.2f)));

@@ -45,3 +45,14 @@ inline int KeySearch(float t, const float* times, int n)
     }
     return static_cast<int>(lo);
 }
+
+// KeySearch(t, times, n) for times that never decrease and hold no NaN,
+// trying interval k first. Over such times one interval at most has
+// times[k] <= t (or k = 0) and t < times[k + 1] (or k = n - 1), and KeySearch
+// finds that one: a k that passes both tests is its answer.
+inline int KeySearchFrom(float t, const float* times, int n, int k)
+{
+    if (k >= 0 && k < n && (k == 0 || times[k] <= t) && (k == n - 1 || t < times[k + 1]))
+        return k;
+    return KeySearch(t, times, n);
+}

@@ -90,6 +90,7 @@ bool KeyframeAnimation::CommitObjectArrays(std::size_t n)
     RegisterItems(keyMemory_, intervalNegate_, n);
     RegisterItems(keyMemory_, intervalAngles_, n);
     RegisterItems(keyMemory_, intervalInverseSines_, n);
+    RegisterItems(keyMemory_, ascendingTracks_, n);
     return keyMemory_.Commit();
 }
 
@@ -180,4 +181,5 @@ void KeyframeAnimation::Rescale(float factor)
         for (int i = 0; i < objectCount_; ++i)
             for (int k = 0; k < keyCounts_[track][i]; ++k)
                 keyTimes_[track][i][k] *= factor;
+    FindAscendingTracks();
 }

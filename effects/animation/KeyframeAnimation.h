@@ -42,6 +42,8 @@ public:
     float GetLength() const override { return length_; }
     std::uint32_t GetObjectFlags(int i) const override { return objectFlags_[i]; }
     void EvaluateObject(int i, float time, KeyTransform& out) const override;
+    // Tries the guessed intervals on the tracks whose times never decrease.
+    void EvaluateObjectFrom(int i, float time, KeyTransform& out, KeyIntervals& guess) const override;
     NameHandle GetObjectNameId(int i) const override { return nameIds_[i]; }
     NameHandle GetParentNameId(int i) const override { return parentIds_[i]; }
     bool HasParticleTrack() const override { return !particleEvents_.empty(); }
@@ -123,7 +125,7 @@ private:
     void ReadObjectKeys(ChunkFile& file, int i, const char* fileName);
     void ReadIntervals(ChunkFile& file, int i, bool longForm);
     void ReadEvents(ChunkFile& file, const char* fileName);
-    // The 14 per-object arrays for n objects.
+    // The 15 per-object arrays for n objects.
     bool CommitObjectArrays(std::size_t n);
     bool ReadPackKeyBlock(AnimationPack& pack, int i, std::uint32_t objectCount);
     bool ReadPackKeys(ChunkFile& file, int objects);
@@ -132,6 +134,13 @@ private:
     void WriteKeys(ChunkFile& file) const;
     // Index of the parent in the name-id array, -1 for none.
     int ParentIndex(int i) const;
+    // Sets ascendingTracks_ from the key times.
+    void FindAscendingTracks();
+    // The first or last keys when t is outside the clip or the object still;
+    // false when t needs the tracks' intervals.
+    bool EvaluateEnds(int i, float t, KeyTransform& out) const;
+    // The pose at t from the intervals of the three tracks (-1 for a track of one key).
+    void EvaluateIntervals(int i, float t, int ks, int kt, int kr, KeyTransform& out) const;
 
     KeyframeAnimation* next_ = nullptr;
     float length_ = 0.0f;
@@ -150,6 +159,9 @@ private:
     std::uint8_t** intervalNegate_ = nullptr;
     float** intervalAngles_ = nullptr;
     float** intervalInverseSines_ = nullptr;
+    // Per object: bit 1 << track when the track has two keys or more and its
+    // times never decrease.
+    std::uint8_t* ascendingTracks_ = nullptr;
     std::uint8_t shared_ = 0;
     std::optional<std::string> systemText_;
     std::vector<std::string> systemStrings_;

@@ -93,6 +93,7 @@ bool KeyframeAnimation::ReadPackKeys(ChunkFile& file, int objects)
     DistributeIntervalArray(negate, intervalNegate_, keyCounts_[kRotationTrack], objects);
     DistributeIntervalArray(angles, intervalAngles_, keyCounts_[kRotationTrack], objects);
     DistributeIntervalArray(inverseSines, intervalInverseSines_, keyCounts_[kRotationTrack], objects);
+    FindAscendingTracks();
     return true;
 }
 

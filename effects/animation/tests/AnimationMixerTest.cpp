@@ -8,6 +8,7 @@
 
 #include "foundation/ChunkFile.h"
 #include "testing/ChunkFileFixture.h"
+#include "testing/MathExpect.h"
 #include "testing/ScriptedMessageBoxes.h"
 
 #include <gtest/gtest.h>
@@ -275,6 +276,57 @@ TEST_F(AnimationMixerTest, EvaluateAveragesChannelPosesAndFadesInTheRestPose)
     mixer->Tick(0.0f);
     mixer->EvaluateObject(0, 0.0f, pose);
     EXPECT_NEAR(pose.translation.x, (0.1f * 2.0f + 0.2f * 1.0f) / 0.3f, 1e-5f);
+}
+
+TEST_F(AnimationMixerTest, EvaluateBlendsTheChannelsPosesAtTheirClipTimes)
+{
+    // Channels over clips that share their key times, one whose rotation
+    // times are out of order and one of other times, started at other times
+    // or held: each channel's pose is its own clip's.
+    auto write = [](const char* file, std::vector<std::int32_t> times, std::vector<std::int32_t> rotationTimes) {
+        FixtureAni ani;
+        ani.lengthMs = 2000;
+        ani.objects = {TrackedObject("A", times, rotationTimes, times), TrackedObject("B", times, rotationTimes, times)};
+        ani.objects[1].translations.back().y = 7.0f;
+        WriteAniFixture(file, ani);
+        return LoadAnimationClip(file, 0);
+    };
+    const std::vector<std::int32_t> shared = {0, 500, 1000, 1500, 2000};
+    KeyframeAnimation* walk = write("walk.ani", shared, shared);
+    KeyframeAnimation* run = write("run.ani", shared, shared);
+    KeyframeAnimation* limp = write("limp.ani", shared, {0, 900, 200, 1500, 2000});
+    KeyframeAnimation* skip = write("skip.ani", {0, 300, 1400, 2000}, {0, 300, 1400, 2000});
+    struct Channel {
+        KeyframeAnimation* clip;
+        float start;
+        std::int32_t part;
+    } channels[] = {{skip, 0.4f, 0}, {limp, 0.0f, 0}, {run, 0.0f, 1}, {walk, 0.0f, 0}, {walk, 0.7f, 0}};
+    auto mixer = Mixer();
+    for (int k = 0; k < 5; ++k)
+        mixer->AddRampChannel(channels[k].clip, k, channels[k].start, channels[k].start, 1.0f, channels[k].part);
+    mixer->SetChannelHold(4, 0);
+    for (float time : {0.3f, 0.45f, 0.8f, 1.3f, 1.9f, 2.6f, 3.3f}) {
+        mixer->Tick(time);
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(testing::Message() << "object " << i << " at " << time);
+            KeyTransform expected;
+            float total = 0.0f;
+            for (const WeightChannel* c = mixer->GetFirstChannel(); c; c = c->next) {
+                const float w = mixer->GetWeight(c->part, i) * c->weight;
+                if (w <= 0.01f)
+                    continue;
+                total += w;
+                KeyTransform pose;
+                c->clip->EvaluateObject(i, c->hold == -1 ? c->clipTime : 0.0f, pose);
+                expected.Blend(pose, w / total);
+            }
+            KeyTransform pose;
+            mixer->EvaluateObject(i, 0.0f, pose);
+            EXPECT_TRUE(Vec3Near(pose.scale, expected.scale));
+            EXPECT_TRUE(QuaternionNear(pose.rotation, expected.rotation));
+            EXPECT_TRUE(Vec3Near(pose.translation, expected.translation));
+        }
+    }
 }
 
 TEST_F(AnimationMixerTest, TickKeepsClipTimesOnTheClipsTimeLine)

@@ -342,6 +342,24 @@ TEST_F(PackBuildTest, PackedClipsEvaluateLikeTheirFiles)
     EXPECT_EQ(GetAnimationPack().FindClip("WALK.ANI"), 1);
 }
 
+TEST_F(PackBuildTest, PackedClipsGuessOnlyOverKeysInOrder)
+{
+    FixtureAni shuffled;
+    shuffled.lengthMs = 2000;
+    shuffled.objects = {TrackedObject("packpelvis", {0, 500, 1000, 1500}, {0, 1200, 600, 1500}, {0, 500, 1000, 1500}),
+        TrackedObject("PackThigh", {0, 900, 300, 1500}, {0, 500, 1000, 1500}, {1500, 0})};
+    WriteAniFixture("shuffled.ani", shuffled);
+    Build();
+    std::filesystem::remove("shuffled.ani");
+    ReopenAnimationPack("output.pck");
+    const KeyframeAnimation* packed = LoadAnimationClip("shuffled.ani", 0);
+    ASSERT_EQ(packed->GetObjectCount(), 2);
+    std::vector<float> times;
+    for (int step = 1; step < 40; ++step)
+        times.push_back(0.05f * static_cast<float>(step));
+    ExpectGuessesKeepThePoses(*packed, times, 4);
+}
+
 TEST_F(PackBuildTest, TooManyNamesLeaveTheOldPack)
 {
     FixtureAni wide;

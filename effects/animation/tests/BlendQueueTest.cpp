@@ -1,6 +1,8 @@
 #include "effects/animation/BlendQueue.h"
 #include "effects/animation/KeyTransform.h"
 
+#include "effects/animation/tests/ClipTestSupport.h"
+
 #include "testing/MathExpect.h"
 
 #include <gtest/gtest.h>
@@ -81,14 +83,33 @@ TEST(BlendQueueTest, FollowsTheShorterArcAndNearlyEqualRotations)
 
 TEST(BlendQueueTest, OneSlerpAfterACopyIsBlendBitForBit)
 {
-    const std::vector<KeyTransform> poses = {BlendQueuePose(3), BlendQueuePose(4)};
-    const std::vector<float> weights = {1.0f, 0.5f};
-    const KeyTransform expected = BlendInTurn(KeyTransform(), poses, weights);
-    const KeyTransform actual = BlendQueued(KeyTransform(), poses, weights);
-    for (int c = 0; c < 4; ++c)
-        EXPECT_EQ(actual.rotation[c], expected.rotation[c]) << c;
-    EXPECT_EQ(actual.scale.x, expected.scale.x);
-    EXPECT_EQ(actual.translation.y, expected.translation.y);
+    // Its dot product is Blend's: every component, rotation or not, rounds
+    // as Blend's. Weights outside 0..1 take the sine, a pose a hair from the
+    // other the linear weights, a negated one the shorter arc.
+    KeyTransform near = BlendQueuePose(3);
+    near.rotation.x += 1e-6f;
+    KeyTransform negated = BlendQueuePose(4);
+    negated.rotation = negated.rotation * -1.0f;
+    struct Case {
+        const char* what;
+        KeyTransform second;
+        float weight;
+    } cases[] = {
+        {"half", BlendQueuePose(4), 0.5f},
+        {"a fifth", BlendQueuePose(5), 0.2f},
+        {"past the pose", BlendQueuePose(4), 1.5f},
+        {"before the copy", BlendQueuePose(6), -0.5f},
+        {"nearly equal", near, 0.3f},
+        {"other hemisphere", negated, 0.7f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<KeyTransform> poses = {BlendQueuePose(3), c.second};
+        const std::vector<float> weights = {1.0f, c.weight};
+        const KeyTransform expected = BlendInTurn(KeyTransform(), poses, weights);
+        const KeyTransform actual = BlendQueued(KeyTransform(), poses, weights);
+        ExpectSamePose(actual, expected);
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 #include "effects/animation/ClipCache.h"
+#include "effects/animation/KeyTransform.h"
 #include "effects/animation/KeyframeAnimation.h"
 
 #include "foundation/LogChannels.h"
@@ -65,4 +66,59 @@ inline FixtureAniObject MovingObject(const std::string& name, std::int32_t paren
         o.translations.push_back({10.0f * f, -2.0f * f, 1.0f});
     }
     return o;
+}
+
+// An object whose tracks have keys at their own milliseconds, the values of
+// MovingObject's keys.
+inline FixtureAniObject TrackedObject(const std::string& name, std::vector<std::int32_t> scaleTimes,
+    std::vector<std::int32_t> rotationTimes, std::vector<std::int32_t> translationTimes)
+{
+    FixtureAniObject o;
+    o.name = name;
+    o.ClearKeys();
+    o.scaleTimes = scaleTimes;
+    o.rotationTimes = rotationTimes;
+    o.translationTimes = translationTimes;
+    const FixtureAniObject keys = MovingObject(name, -1, std::vector<std::int32_t>(16, 0));
+    o.scales.assign(keys.scales.begin(), keys.scales.begin() + static_cast<std::ptrdiff_t>(scaleTimes.size()));
+    o.rotations.assign(keys.rotations.begin(), keys.rotations.begin() + static_cast<std::ptrdiff_t>(rotationTimes.size()));
+    o.translations.assign(
+        keys.translations.begin(), keys.translations.begin() + static_cast<std::ptrdiff_t>(translationTimes.size()));
+    return o;
+}
+
+inline void ExpectSamePose(const KeyTransform& actual, const KeyTransform& expected)
+{
+    const float a[10] = {actual.scale.x, actual.scale.y, actual.scale.z, actual.rotation.x, actual.rotation.y,
+        actual.rotation.z, actual.rotation.w, actual.translation.x, actual.translation.y, actual.translation.z};
+    const float e[10] = {expected.scale.x, expected.scale.y, expected.scale.z, expected.rotation.x, expected.rotation.y,
+        expected.rotation.z, expected.rotation.w, expected.translation.x, expected.translation.y, expected.translation.z};
+    for (int c = 0; c < 10; ++c)
+        EXPECT_EQ(a[c], e[c]) << "component " << c;
+}
+
+// EvaluateObjectFrom gives EvaluateObject's pose to the bit for every object at
+// every time, from no guess, from each interval of up to `keys` keys on every
+// track, and from the intervals the evaluation before left.
+inline void ExpectGuessesKeepThePoses(const AnimationClip& clip, const std::vector<float>& times, int keys)
+{
+    KeyIntervals carried;
+    for (int i = 0; i < clip.GetObjectCount(); ++i) {
+        for (float t : times) {
+            KeyTransform expected;
+            clip.EvaluateObject(i, t, expected);
+            for (int k = -1; k < keys; ++k) {
+                SCOPED_TRACE(testing::Message() << "object " << i << " at " << t << " from interval " << k);
+                KeyIntervals guess;
+                guess.track[0] = guess.track[1] = guess.track[2] = k;
+                KeyTransform pose;
+                clip.EvaluateObjectFrom(i, t, pose, guess);
+                ExpectSamePose(pose, expected);
+            }
+            SCOPED_TRACE(testing::Message() << "object " << i << " at " << t << " from the last intervals");
+            KeyTransform pose;
+            clip.EvaluateObjectFrom(i, t, pose, carried);
+            ExpectSamePose(pose, expected);
+        }
+    }
 }

@@ -78,6 +78,30 @@ TEST(KeySearchTest, MatchesTheStoppingSearchForEveryLengthAndOrder)
                 ASSERT_EQ(KeySearch(t, times.data(), n), StoppingKeySearch(t, times.data(), n)) << t << " over " << n;
 }
 
+TEST(KeySearchTest, FromAnyGuessFindsWhatKeySearchFinds)
+{
+    // Times that never decrease: with ties, all alike, strictly rising, from
+    // and to infinity. Each guess, out of range or not, and every time on,
+    // between and outside the keys give KeySearch's interval.
+    const float inf = INFINITY;
+    std::vector<std::vector<float>> tracks(4);
+    for (int i = 0; i < 40; ++i) {
+        tracks[0].push_back(static_cast<float>(i / 3));
+        tracks[1].push_back(2.0f);
+        tracks[2].push_back(static_cast<float>(i) * 0.5f);
+        tracks[3].push_back(i == 0 ? -inf : i == 39 ? inf : static_cast<float>(i));
+    }
+    std::vector<float> probes = {-inf, -1.0f, inf, std::nanf("")};
+    for (int k = 0; k < 80; ++k)
+        probes.push_back(static_cast<float>(k) * 0.25f);
+    for (const std::vector<float>& times : tracks)
+        for (int n = 0; n < 39; ++n)
+            for (float t : probes)
+                for (int k = -2; k <= n + 1; ++k)
+                    ASSERT_EQ(KeySearchFrom(t, times.data(), n, k), KeySearch(t, times.data(), n))
+                        << t << " over " << n << " from " << k;
+}
+
 TEST(KeyTransformTest, BlendCopiesKeepsOrInterpolates)
 {
     const KeyTransform other({3, 3, 3}, {0, 0, 1, 0}, {10, 0, 0});
@@ -236,6 +260,30 @@ TEST_F(EvaluationTest, EachTrackInterpolatesOverItsOwnKeyTimes)
             EXPECT_NEAR(pose.rotation.w, std::cos(half), 1e-5f);
         }
     }
+}
+
+TEST_F(EvaluationTest, GuessedIntervalsGiveTheSamePoses)
+{
+    // A guess that passes the interval tests is KeySearch's interval only over
+    // times that never decrease: the tracks out of order must search.
+    FixtureAni ani;
+    ani.lengthMs = 2500;
+    ani.objects = {
+        TrackedObject("alike", {0, 500, 1000, 2000}, {0, 500, 1000, 2000}, {0, 500, 1000, 2000}),
+        TrackedObject("apart", {0, 700, 2000}, {0, 400, 900, 1300, 2000}, {300, 1600}),
+        TrackedObject("ties", {0, 1000, 1000, 2000}, {0, 0, 1000, 2000}, {0, 1000, 2000, 2000}),
+        TrackedObject("scale out of order", {0, 1500, 1000, 2000}, {0, 500, 1000, 2000}, {0, 500, 1000, 2000}),
+        TrackedObject("rotation out of order", {0, 500, 1000, 2000}, {0, 1500, 1000, 2000}, {0, 500, 1000, 2000}),
+        TrackedObject("translation falls", {0, 500, 1000, 2000}, {0, 500, 1000, 2000}, {2000, 1500, 1000, 0}),
+        TrackedObject("one-key tracks", {0}, {0, 1000, 2000}, {0}),
+    };
+    WriteAniFixture("guesses.ani", ani);
+    const KeyframeAnimation* clip = LoadAnimationClip("guesses.ani", 0);
+    std::vector<float> times;
+    for (int step = -1; step <= 27; ++step)
+        times.push_back(0.1f * static_cast<float>(step));
+    times.insert(times.end(), {0.5f, 1.0f, 1.5f, 2.0f, 0.0001f});
+    ExpectGuessesKeepThePoses(*clip, times, 6);
 }
 
 TEST_F(EvaluationTest, KeysOnOppositeHemispheresTurnTheShorterWay)
