@@ -24,7 +24,7 @@ enum KeyTrack : int {
 
 // A clip of key frames, read from an .ani file or the animation pack. Every
 // one lives in the clip cache from LoadAnimationClip until it is deleted.
-class KeyframeAnimation : public AnimationClip {
+class KeyframeAnimation final : public AnimationClip {
 public:
     // Reads an .ani file; a file that does not open gives an empty clip.
     KeyframeAnimation(const char* fileName, std::uint8_t shared);
