@@ -9,11 +9,12 @@
 
 namespace {
 
-bool EntryIsDirectory(const std::string& directory, const dirent& entry)
+// Links and entries of unknown type cost a stat each, so only when asked.
+bool EntryIsDirectory(const std::string& directory, const dirent& entry, bool statLinks)
 {
     if (entry.d_type == DT_DIR)
         return true;
-    if (entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK)
+    if (!statLinks || (entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK))
         return false;
     struct stat info {};
     return stat(JoinPosixPath(directory, entry.d_name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -26,7 +27,7 @@ bool EntryBefore(const DirectoryCache::Entry& a, const DirectoryCache::Entry& b)
     return order != 0 ? order < 0 : a.name < b.name;
 }
 
-bool ReadDirectory(const std::string& directory, std::vector<DirectoryCache::Entry>& entries)
+bool ReadDirectory(const std::string& directory, std::vector<DirectoryCache::Entry>& entries, bool statLinks)
 {
     entries.clear();
     std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(directory.c_str()), closedir);
@@ -36,7 +37,7 @@ bool ReadDirectory(const std::string& directory, std::vector<DirectoryCache::Ent
         std::string_view name = entry->d_name;
         if (name == "." || name == "..")
             continue;
-        entries.push_back({std::string(name), EntryIsDirectory(directory, *entry)});
+        entries.push_back({std::string(name), EntryIsDirectory(directory, *entry, statLinks)});
     }
     std::sort(entries.begin(), entries.end(), EntryBefore);
     return true;
@@ -61,13 +62,13 @@ std::string DirectoryCache::Lookup(const Listing& listing, std::string_view name
     return it == listing.folded.end() ? std::string() : it->second;
 }
 
-DirectoryCache::Listing* DirectoryCache::Load(const std::string& directory, bool rescan)
+DirectoryCache::Listing* DirectoryCache::Load(const std::string& directory, bool rescan, bool statLinks)
 {
     auto it = listings_.find(directory);
     if (it != listings_.end() && !rescan)
         return &it->second;
     Listing& listing = listings_[directory];
-    listing.readable = ReadDirectory(directory, listing.entries);
+    listing.readable = ReadDirectory(directory, listing.entries, statLinks);
     listing.exact.clear();
     listing.folded.clear();
     for (const Entry& entry : listing.entries)
@@ -79,10 +80,11 @@ std::string DirectoryCache::FindName(const std::string& directory, std::string_v
 {
     std::lock_guard lock(mutex_);
     bool cached = listings_.count(directory) != 0;
-    Listing* listing = Load(directory, false);
+    // Names only: which entries are directories is read by Scan, which lists afresh.
+    Listing* listing = Load(directory, false, false);
     std::string found = Lookup(*listing, name);
     if (found.empty() && cached) {
-        listing = Load(directory, true);
+        listing = Load(directory, true, false);
         found = Lookup(*listing, name);
     }
     // A directory that may be searched but not listed: trust the exact name.
@@ -94,7 +96,7 @@ std::string DirectoryCache::FindName(const std::string& directory, std::string_v
 bool DirectoryCache::Scan(const std::string& directory, std::vector<Entry>& entries)
 {
     std::lock_guard lock(mutex_);
-    Listing* listing = Load(directory, true);
+    Listing* listing = Load(directory, true, true);
     entries = listing->entries;
     return listing->readable;
 }

@@ -40,7 +40,9 @@ private:
         bool readable = false;
     };
 
-    Listing* Load(const std::string& directory, bool rescan);
+    // statLinks: whether links and entries of unknown type are looked at to
+    // learn which are directories (else they count as files).
+    Listing* Load(const std::string& directory, bool rescan, bool statLinks);
     static void Index(Listing& listing, const std::string& name);
     static std::string Lookup(const Listing& listing, std::string_view name);
 
