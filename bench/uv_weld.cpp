@@ -66,7 +66,7 @@ struct Fixture {
         record.uvs = &lod.texCoords.data()->u;
         record.positions = &lod.positions.data()->x;
         record.triangles = lod.faces.data()->index;
-        record.faces = new FaceRecord[record.faceCount];
+        record.faces = new FaceRecord[record.faceCount]();
         record.vertexMarks = new std::uint8_t[record.vertexCount]();
         record.influenceCounts = new std::uint32_t[record.vertexCount]();
         record.projections = new ProjectionRecord[1];

@@ -87,21 +87,20 @@ std::vector<ProjectionRun> BuildFaces(SceneObject& record, MeshObjectLevel& lod)
     std::vector<ProjectionRun> runs(projections.sizes.size());
     for (std::size_t p = 0; p < runs.size(); ++p)
         runs[p] = {projections.sizes[p], mapped[p] != 0};
+    // Each record and triangle is written once, in projection order: the
+    // triangles into new storage, which the mesh's array then takes.
     record.faces = new FaceRecord[faceCount];
-    // The triangles in file order; the mesh's own array takes them in projection order.
-    const auto fileOrder = std::make_unique_for_overwrite<MeshTriangle[]>(faceCount);
-    std::copy(lod.faces.begin(), lod.faces.end(), fileOrder.get());
+    std::vector<MeshTriangle> sorted;
+    sorted.reserve(faceCount);
     for (std::uint32_t f = 0, projection = 0; projection < runs.size(); ++projection) {
         const std::uint16_t value = values[order[f]];
         for (const std::uint32_t end = f + runs[projection].size; f < end; ++f) {
             const std::uint32_t from = order[f];
-            FaceRecord& face = record.faces[f];
-            face.faceValue = value;
-            face.projectionIndex = static_cast<std::uint16_t>(projection);
-            face.fileIndex = from;
-            lod.faces[f] = fileOrder[from];
+            record.faces[f] = FaceRecord{value, static_cast<std::uint16_t>(projection), from, {}};
+            sorted.push_back(lod.faces[from]);
         }
     }
+    lod.faces.swap(sorted);
     record.faceCount = static_cast<std::int32_t>(faceCount);
     record.projectionCount = static_cast<std::int32_t>(runs.size());
     return runs;

@@ -34,12 +34,14 @@ constexpr float kUnmappedUv = -1234.0f;
 constexpr float kUnmappedUvLimit = -1233.0f;
 inline bool IsUnmappedUv(float u, float v) { return u < kUnmappedUvLimit || v < kUnmappedUvLimit; }
 
-// One triangle of a scene object.
+// One triangle of a scene object. Plain data, so that an object's array of
+// them is written once when a mesh opens: `new FaceRecord[n]` leaves them
+// unset, `new FaceRecord[n]()`, `FaceRecord{}` and vectors zero them.
 struct FaceRecord {
-    std::uint16_t faceValue = 0;      // the mesh's per-face value: the projection in the file
-    std::uint16_t projectionIndex = 0; // the ProjectionRecord that holds the triangle
-    std::uint32_t fileIndex = 0;      // the triangle's place before the load reordered them
-    std::uint8_t cornerMarks[3] = {};
+    std::uint16_t faceValue;       // the mesh's per-face value: the projection in the file
+    std::uint16_t projectionIndex; // the ProjectionRecord that holds the triangle
+    std::uint32_t fileIndex;       // the triangle's place before the load reordered them
+    std::uint8_t cornerMarks[3];
 };
 
 // One UV projection; its triangles are consecutive.

@@ -29,7 +29,7 @@ struct RestructureObject {
         record.flags = kObjectWithMaterialFlags;
         record.vertexCount = lod.vertexCount;
         record.faceCount = lod.faceCount;
-        record.faces = new FaceRecord[std::max(record.faceCount, 1)];
+        record.faces = new FaceRecord[std::max(record.faceCount, 1)]();
         record.vertexMarks = new std::uint8_t[std::max(record.vertexCount, 1)]();
         record.influenceCounts = new std::uint32_t[std::max(record.vertexCount, 1)]();
         record.projectionCount = static_cast<std::int32_t>(projectionSizes.size());
