@@ -94,10 +94,11 @@ private:
 // a PositionSet, whose cost grows with the count and not with its square.
 constexpr std::size_t kRankedAtMost = 128;
 
-// Sorts up to kRankedAtMost distinct values in place. Each value's place is
-// the number of smaller ones, counted for eight values at a time, so that no
-// branch depends on the values.
-void SortByRank(std::span<std::uint16_t> values)
+// Sorts up to kRankedAtMost distinct values in place, of which those from
+// `unsortedCount` on are already rising. Each value's place is the number of
+// smaller ones, counted for eight values at a time, so that no branch depends
+// on the values; a value of the rising part only counts the unsorted ones.
+void SortByRank(std::span<std::uint16_t> values, std::size_t unsortedCount)
 {
     const std::size_t count = values.size();
     // Offset by 0x8000, so that signed lanes compare them as unsigned values.
@@ -111,7 +112,8 @@ void SortByRank(std::span<std::uint16_t> values)
     // Per value minus its count: a true comparison is -1. Two blocks of
     // eight values at a time share the loads of the others.
     alignas(16) std::int16_t ranks[kRankedAtMost + 2 * kLaneCount];
-    for (std::size_t block = 0; block < count; block += 2 * kLaneCount) {
+    std::size_t block = 0;
+    for (; block < unsortedCount; block += 2 * kLaneCount) {
         SignedLanes16 mine[2];
         std::memcpy(mine, offset + block, sizeof mine);
         SignedLanes16 rank[2] = {};
@@ -121,21 +123,36 @@ void SortByRank(std::span<std::uint16_t> values)
         }
         std::memcpy(ranks + block, rank, sizeof rank);
     }
+    // The rising part: its own smaller values stand before it.
+    const SignedLanes16 lane = {0, 1, 2, 3, 4, 5, 6, 7};
+    for (; block < count; block += 2 * kLaneCount) {
+        SignedLanes16 mine[2];
+        std::memcpy(mine, offset + block, sizeof mine);
+        const auto before = static_cast<std::int16_t>(block - unsortedCount);
+        SignedLanes16 rank[2] = {-(lane + before), -(lane + static_cast<std::int16_t>(before + 8))};
+        for (std::size_t j = 0; j < unsortedCount; ++j) {
+            rank[0] += each[j] < mine[0];
+            rank[1] += each[j] < mine[1];
+        }
+        std::memcpy(ranks + block, rank, sizeof rank);
+    }
     for (std::size_t j = 0; j < count; ++j)
         values[static_cast<std::size_t>(-ranks[j])] = static_cast<std::uint16_t>(offset[j] ^ 0x8000);
 }
 
-// Sorts a key's positions in place when they are few and 16-bit; false
-// when they are left for a PositionSet.
-bool SortFew(std::span<std::uint16_t> positions)
+// Sorts a key's positions in place when they are few and 16-bit, of which
+// those from `unsortedCount` on are rising; false when they are left for a
+// PositionSet.
+bool SortFew(std::span<std::uint16_t> positions, std::size_t unsortedCount)
 {
     if (positions.size() > kRankedAtMost)
         return false;
-    SortByRank(positions);
+    if (unsortedCount > 0)
+        SortByRank(positions, unsortedCount);
     return true;
 }
 
-bool SortFew(std::span<std::uint32_t>)
+bool SortFew(std::span<std::uint32_t>, std::size_t)
 {
     return false;
 }
@@ -223,10 +240,14 @@ void SortOrder(std::span<const std::uint16_t> keys, std::span<const std::uint32_
     for (std::size_t k = 0; k < counts.size(); ++k) {
         const std::uint32_t first = start[k];
         const std::span<Index> positions(members.get() + first, counts[k]);
-        // Every element from before the segment has moved; the others stand where they were.
-        for (Index& e : positions)
+        // Every element from before the segment has moved; the others stand
+        // where they were, after the moved ones and rising.
+        std::size_t moved = 0;
+        for (Index& e : positions) {
+            moved += e < first;
             e = e < first ? at[e] : e;
-        if (!SortFew(positions)) {
+        }
+        if (!SortFew(positions, moved)) {
             for (std::uint32_t e : positions)
                 standing.Insert(e);
             standing.TakeAll(first, positions);
