@@ -38,6 +38,20 @@ TEST(FileFinder, ListsSubdirectoriesButNeverPointEntries)
     EXPECT_EQ(FindAll(".", "*", kFindDirectories), (Names{"Data"}));
 }
 
+// Finding a name lists its folder without looking at what links point to;
+// a later search still tells a link to a folder from a file.
+TEST(FileFinder, ALinkToAFolderIsAFolderAfterANameWasFoundBesideIt)
+{
+    TempDir dir;
+    fs::create_directories("Data/real");
+    fs::create_directory_symlink("real", "Data/linked");
+    WriteFileBytes("Data/file", "");
+    WriteFileBytes("Data/real/inside", "");
+    EXPECT_EQ(FindAll("DATA\\LINKED", "*", kFindFiles), Names{"inside"});
+    EXPECT_EQ(FindAll("data", "*", kFindDirectories), (Names{"linked", "real"}));
+    EXPECT_EQ(FindAll("data", "*", kFindFiles), Names{"file"});
+}
+
 TEST(FileFinder, ListsMatchingFilesSortedWithoutRegardToCase)
 {
     TempDir dir;
