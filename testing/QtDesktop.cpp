@@ -157,6 +157,21 @@ void AskToMaximise(QWidget* window, bool on)
                          kFromPager, 0});
 }
 
+void SendMoveNotice(QWidget* window, const QRect& geometry)
+{
+    xcb_configure_notify_event_t event;
+    std::memset(&event, 0, sizeof event);
+    event.response_type = XCB_CONFIGURE_NOTIFY;
+    event.event = event.window = XWindowOf(window);
+    event.x = static_cast<std::int16_t>(geometry.x());
+    event.y = static_cast<std::int16_t>(geometry.y());
+    event.width = static_cast<std::uint16_t>(geometry.width());
+    event.height = static_cast<std::uint16_t>(geometry.height());
+    xcb_send_event(Connection(), 0, event.window, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(Connection());
+}
+
 std::vector<std::uint32_t> StackingOrder()
 {
     return XProperty(0, "_NET_CLIENT_LIST_STACKING");
@@ -168,6 +183,18 @@ bool StackedAbove(QWidget* upper, QWidget* lower)
     const auto up = std::find(order.begin(), order.end(), XWindowOf(upper));
     const auto down = std::find(order.begin(), order.end(), XWindowOf(lower));
     return up != order.end() && down != order.end() && up > down;
+}
+
+ServerGrab::ServerGrab()
+{
+    xcb_grab_server(Connection());
+    xcb_flush(Connection());
+}
+
+ServerGrab::~ServerGrab()
+{
+    xcb_ungrab_server(Connection());
+    xcb_flush(Connection());
 }
 
 std::string PlaceText(const RECT& r)

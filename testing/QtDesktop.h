@@ -7,6 +7,7 @@
 #include <vector>
 
 class QImage;
+class QRect;
 class QWidget;
 
 // The X server and the window manager of a desktop test (the program runs
@@ -36,11 +37,25 @@ bool FramedByWindowManager(QWidget* window);
 // messages to the root window).
 void AskToClose(QWidget* window);
 void AskToMaximise(QWidget* window, bool on);
+// The notice a window manager sends a window it moved (a synthetic
+// ConfigureNotify of the drawing area on the root), here of a place the
+// window may already have left.
+void SendMoveNotice(QWidget* window, const QRect& geometry);
 
 // The windows the window manager manages, from the bottom of the stack up.
 std::vector<std::uint32_t> StackingOrder();
 // Whether `upper` is stacked above `lower`.
 bool StackedAbove(QWidget* upper, QWidget* lower);
+
+// Holds the X server for this program alone while it lives: the window
+// manager's requests wait until it ends, so the program's own come first.
+class ServerGrab {
+public:
+    ServerGrab();
+    ~ServerGrab();
+    ServerGrab(const ServerGrab&) = delete;
+    ServerGrab& operator=(const ServerGrab&) = delete;
+};
 
 // "x,y widthxheight", for comparing and showing placements.
 std::string PlaceText(const RECT& rect);

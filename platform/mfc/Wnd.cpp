@@ -141,6 +141,7 @@ void CWnd::Detach()
     handle_.visible = false;
     handle_.host = nullptr;
     handle_.frameSet = frameKnown_ = false;
+    askedRect_.reset();
 }
 
 void CWnd::SyncHandle()
@@ -353,6 +354,7 @@ void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint)
             handle_.frame = WindowFrame(handle_);
             handle_.frameSet = true;
         }
+        askedRect_ = RECT{x, y, x + width, y + height};
         RECT frame = WindowFrame(handle_);
         if (auto* forwarder = dynamic_cast<WndWidget*>(widget_))
             forwarder->SetRequestedGeometry(QRect(x + frame.left, y + frame.top,
@@ -386,8 +388,12 @@ void CWnd::FrameDrawn()
     const bool first = !std::exchange(frameKnown_, true);
     if (drawn.left == used.left && drawn.top == used.top && drawn.right == used.right && drawn.bottom == used.bottom)
         return;
+    // (the widget's geometry may still be a place left since)
     CRect rect;
-    GetWindowRect(&rect);
+    if (askedRect_)
+        rect = *askedRect_;
+    else
+        GetWindowRect(&rect);
     handle_.frame = drawn;
     handle_.frameSet = true;
     // a later change (maximised, restored), or a window the window manager

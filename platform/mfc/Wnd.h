@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 #include <string>
 
@@ -234,6 +235,10 @@ protected:
     QScrollBar* vscroll_ = nullptr;
     QScrollBar* hscroll_ = nullptr;
     bool frameKnown_ = false; // the window manager's frame, not an estimate
+    // The outer rectangle a top-level window last asked for. The widget's
+    // geometry can lag behind it: the window manager's notices of earlier
+    // moves still arrive after a newer one was asked for.
+    std::optional<RECT> askedRect_;
     bool showsFrontImage_ = false;
     bool presentPending_ = false; // a present asked for a repaint
     PresentSurface* presentSurface_ = nullptr; // a child of the widget

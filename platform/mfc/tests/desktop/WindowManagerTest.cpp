@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,26 @@ TEST_F(WindowManagerTest, TheFrameAsksForTheBoxesOfItsStylesAndOnlyACloseBoxClos
         if (window.IsWindow())
             window.DestroyWindow();
     }
+}
+
+TEST_F(WindowManagerTest, ALateNoticeOfAnEarlierPlaceDoesNotUndoTheLastMove)
+{
+    CWnd window;
+    {
+        // the window manager waits, so its notice of the middle place reaches
+        // the window after the last move and before the frame is drawn
+        const ServerGrab grab;
+        ASSERT_TRUE(window.CreateEx(0, "Moved", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200, nullptr));
+        window.MoveWindow(600, 400, 300, 200, TRUE);
+        const QRect middle = window.GetWidget()->geometry();
+        window.MoveWindow(300, 200, 300, 200, TRUE);
+        SendMoveNotice(window.GetWidget(), middle);
+        ASSERT_TRUE(WaitForDesktop([&] { return window.GetWidget()->geometry() == middle; }));
+    }
+    EXPECT_TRUE(WaitForDesktop([&] {
+        return FramedByWindowManager(window.GetWidget()) && window.GetWidget()->windowHandle()->isExposed() &&
+               PlaceText(FrameOnScreen(window.GetWidget())) == "300,200 300x200" && Settled(window);
+    })) << PlaceText(FrameOnScreen(window.GetWidget()));
 }
 
 TEST_F(WindowManagerTest, ADialogClosesByTheWindowManagerOnlyWithASystemMenu)
