@@ -218,12 +218,14 @@ int CWinApp::Run()
     QTimer idle;
     QObject::connect(&idle, &QTimer::timeout, [this] { OnIdle(0); });
     idle.start(250);
-    // the program ends when its main window is gone
+    // the program ends when its main window is gone, whatever other windows
+    // are open (quit() would ask them to close, and one without a close box
+    // refuses)
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [] {
         CWnd* main = AfxGetMainWnd();
         if (!main || !main->GetWidget())
-            QApplication::quit();
+            QApplication::exit(0);
     });
     watch.start(50);
     QApplication::exec();

@@ -24,6 +24,7 @@
 #include <QPrinter>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -349,6 +350,26 @@ TEST_F(FrameTest, ADamagedBarStateLeavesTheBarsAlone)
     frame_->LoadBarState("SampleBarState");
     EXPECT_EQ(frame_->MainWindow()->toolBarArea(frame_->toolbar.Bar()), Qt::TopToolBarArea);
     EXPECT_FALSE(frame_->status.GetWidget()->isHidden());
+}
+
+TEST_F(FrameTest, TheRunEndsWithTheMainWindowThoughAWindowWithoutACloseBoxIsOpen)
+{
+    CWnd view; // as the 3D view: its class has no close box, so it refuses to close
+    ASSERT_TRUE(view.CreateEx(0, "View", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 200, nullptr, 0,
+                              CS_DBLCLKS | CS_NOCLOSE));
+    QTimer::singleShot(0, [this] { frame_->OnClose(); });
+    bool stopped = false; // only when the run does not end by itself
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, [&] {
+        stopped = true;
+        QApplication::exit(1);
+    });
+    limit.start(20000);
+    app_->Run();
+    EXPECT_FALSE(stopped) << "the run went on after the main window was gone";
+    EXPECT_TRUE(view.IsWindow()) << "the program's exit destroys the other windows, not the run";
+    view.DestroyWindow();
 }
 
 TEST_F(FrameTest, RecentFilesKeepTheNewestFirstOnceEachAndSurviveARestart)
