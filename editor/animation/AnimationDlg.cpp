@@ -269,7 +269,7 @@ void CAnimationDlg::ApplyToParticleEvent(const std::string& fileName)
     if (const int object = AttachmentClipObject(particleCombo.GetCurSel()); object >= 0)
         event.objectIndex = static_cast<std::uint32_t>(object);
     event.SetName(fileName.empty() ? nullptr : fileName.c_str());
-    event.time = static_cast<float>(TextToDouble(GetDlgItemText(kTimeEdit).c_str()));
+    event.time = static_cast<float>(TextToDouble(TypedNumberText(GetDlgItemText(kTimeEdit)).c_str()));
     clipChanged |= event.objectIndex != before.objectIndex || event.name != before.name || event.time != before.time;
     RefreshItemText(row);
     tree.SortChildren(particlesNode);
@@ -284,7 +284,7 @@ void CAnimationDlg::ApplyToSoundEvent(const std::string& fileName)
     SoundTrackEvent& event = *clip->GetSoundEvent(i);
     const SoundTrackEvent before = event;
     event.SetName(fileName.c_str());
-    event.time = static_cast<float>(TextToDouble(GetDlgItemText(kTimeEdit).c_str()));
+    event.time = static_cast<float>(TextToDouble(TypedNumberText(GetDlgItemText(kTimeEdit)).c_str()));
     event.kind = IsDlgButtonChecked(kThreeDBox) ? 1 : 0;
     ShowSoundLabels(event.kind == 1);
     event.parameter1 = static_cast<std::uint32_t>(TextToInt(GetDlgItemText(kParameter1Edit).c_str()));
@@ -400,7 +400,7 @@ void CAnimationDlg::OnRescale()
     const std::string text = GetDlgItemText(kRatioEdit);
     if (text.empty())
         return;
-    const auto ratio = static_cast<float>(TextToDouble(text.c_str()));
+    const auto ratio = static_cast<float>(TextToDouble(TypedNumberText(text).c_str()));
     if (!(ratio > 0.0f)) {
         MessageBoxA(GetSafeHwnd(), "Ratio must be > 0", "Dravolinth", MB_ICONEXCLAMATION);
         return;

@@ -13,12 +13,14 @@
 #include "editor/view3d/View3DWindow.h"
 #include "effects/PlaybackClock.h"
 #include "effects/sound/SoundManager.h"
+#include "foundation/LogChannels.h"
 #include "platform/d3d8/Backend.h"
 #include "platform/mfc/CommandIds.h"
 #include "platform/mfc/DocTemplate.h"
 #include "platform/win32/CurrentDirectory.h"
 #include "platform/win32/MessageBox.h"
 
+#include <cstdarg>
 #include <string>
 
 namespace {
@@ -33,6 +35,24 @@ std::string CurrentDirectory()
     const DWORD length = GetCurrentDirectoryA(static_cast<DWORD>(folder.size()), folder.data());
     folder.resize(length < folder.size() ? length : 0);
     return folder;
+}
+
+// An entry of the errors log that stays out of the debugger output (the
+// terminal).
+void LogErrorQuietly(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void LogErrorQuietly(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    FormatLogMessage("\n", format, args);
+    va_end(args);
+    WriteLogChannel(kLogErrors);
+}
+
+// Without a sound device the editor works on in silence.
+void LogSoundOff()
+{
+    LogErrorQuietly("no sound device: sound is off");
 }
 
 void InstallPreviewBackend()
@@ -107,7 +127,8 @@ BOOL CEditorApp::InitInstance()
     g_editorCore.lastMeshFolder = g_editorCore.gameFolder;
     CreateToolWindows(m_pMainWnd);
     SetUp3DView();
-    StartSound(m_pMainWnd->GetSafeHwnd());
+    if (!StartSound(m_pMainWnd->GetSafeHwnd()))
+        LogSoundOff();
 
     if (!g_editorCore.LoadShaderFunctions()) {
         ShowEditorError("Error opening  dravolinth.dfo  file");

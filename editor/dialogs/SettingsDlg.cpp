@@ -166,7 +166,7 @@ void CSettingsDlg::ShowSetting(const char* valueName, const std::string& text)
 {
     for (const TextSetting& setting : kTextSettings)
         if (std::strcmp(setting.valueName, valueName) == 0)
-            SetDlgItemText(setting.editId, (setting.path ? ShownFormOf(text) : text).c_str());
+            SetDlgItemText(setting.editId, (setting.path ? ShownPathOf(text) : text).c_str());
 }
 
 void CSettingsDlg::ShowFlag(const char* valueName, std::uint32_t value)
@@ -188,7 +188,7 @@ void CSettingsDlg::PutPath(int editId, const std::string& path)
         MessageBoxA(GetSafeHwnd(), text.c_str(), "Directory Settings", MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    SetDlgItemText(editId, ShownFormOf(path).c_str());
+    SetDlgItemText(editId, ShownPathOf(path).c_str());
 }
 
 void CSettingsDlg::BrowseForFolder(int editId, const char* title)

@@ -1,11 +1,14 @@
 #include "editor/materials/ValueText.h"
 
+#include "platform/win32/TextNumbers.h"
+
 #include <charconv>
 #include <cmath>
 
-double ParseValueText(std::string_view text, std::size_t maxChars)
+double ParseValueText(std::string_view typed, std::size_t maxChars)
 {
-    text = text.substr(0, maxChars);
+    const std::string number = TypedNumberText(typed.substr(0, maxChars));
+    const std::string_view text = number;
     std::size_t start = 0;
     while (start < text.size() && (text[start] == ' ' || text[start] == '\t' || text[start] == '\n'
                                    || text[start] == '\r' || text[start] == '\v' || text[start] == '\f'))

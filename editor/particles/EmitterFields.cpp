@@ -52,8 +52,9 @@ std::string FormatFloat(float value)
     return GeneralText(value);
 }
 
-float ParseFloat(const std::string& text)
+float ParseFloat(const std::string& typed)
 {
+    const std::string text = TypedNumberText(typed);
     const std::string_view s = NumberStart(text);
     double value = 0.0;
     if (std::from_chars(s.data(), s.data() + s.size(), value).ec != std::errc())

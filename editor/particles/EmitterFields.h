@@ -21,7 +21,8 @@ std::string EmitterFieldText(const EmitterParams& params, const EmitterField& fi
 // no number reads 0), whatever the locale.
 void WriteEmitterField(EmitterParams& params, const EmitterField& field, const std::string& text);
 
-// "%g" and the decimal value of a text in the C locale.
+// "%g" and the decimal value of a text in the C locale (a typed decimal
+// comma read as a point).
 std::string FormatFloat(float value);
 float ParseFloat(const std::string& text);
 int ParseInteger(const std::string& text);

@@ -39,10 +39,11 @@ std::string ViewKeyPath()
     return std::string(kEditorRegistryRoot) + "\\3DViewWindow";
 }
 
-// A field's number as atof reads it in the C locale; "nan" and "inf" are unreadable (0).
+// A field's number as atof reads it in the C locale, a decimal comma read as
+// a point; "nan" and "inf" are unreadable (0).
 float FieldNumber(const std::string& text)
 {
-    const double value = TextToDouble(text.c_str());
+    const double value = TextToDouble(TypedNumberText(text).c_str());
     return std::isfinite(value) ? static_cast<float>(value) : 0.0f;
 }
 

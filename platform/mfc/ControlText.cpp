@@ -1,6 +1,7 @@
 #include "platform/mfc/ControlText.h"
 
 #include "platform/mfc/Text.h"
+#include "platform/win32/WindowsForm.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -33,7 +34,7 @@ void SetControlText(QWidget* widget, const std::string& text)
     if (!widget)
         return;
     if (widget->isWindow())
-        widget->setWindowTitle(ToQString(text));
+        widget->setWindowTitle(ToQString(ShownFormOf(text)));
     else if (auto* edit = qobject_cast<QLineEdit*>(widget))
         edit->setText(ToQString(text));
     else if (auto* multi = qobject_cast<QPlainTextEdit*>(widget))
@@ -53,8 +54,9 @@ std::string ControlText(QWidget* widget)
 {
     if (!widget)
         return {};
-    if (widget->isWindow())
-        return FromQString(widget->windowTitle());
+    if (widget->isWindow()) // the title as set; the title bar shows it as a person reads it
+        return FromQString(widget->property("windowText").isValid() ? widget->property("windowText").toString()
+                                                                    : widget->windowTitle());
     if (auto* edit = qobject_cast<QLineEdit*>(widget))
         return FromQString(edit->text());
     if (auto* multi = qobject_cast<QPlainTextEdit*>(widget))

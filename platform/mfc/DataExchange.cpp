@@ -66,7 +66,7 @@ void ExchangeReal(CDataExchange* dx, int id, Real& value, int digits)
 {
     CWnd* item = Item(dx, id);
     if (dx->m_bSaveAndValidate) {
-        std::string text = Trimmed(item->GetWindowText());
+        std::string text = TypedNumberText(Trimmed(item->GetWindowText()));
         const char* begin = text.c_str();
         if (*begin == '+')
             ++begin;

@@ -50,7 +50,7 @@ void FillRecentFiles(QMenu* menu, CFrameWnd* frame)
     QAction* after = placeholder;
     const auto& files = list->Files();
     for (size_t i = 0; i < files.size(); ++i) {
-        QString text = QStringLiteral("&%1 ").arg(i + 1) + ToQString(ShownFormOf(files[i])).replace(u'&', QStringLiteral("&&"));
+        QString text = QStringLiteral("&%1 ").arg(i + 1) + ToQString(ShownPathOf(files[i])).replace(u'&', QStringLiteral("&&"));
         QAction* entry = placeholder;
         if (i > 0) {
             entry = new QAction(text, menu);

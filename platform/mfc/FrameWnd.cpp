@@ -1,6 +1,7 @@
 #include "platform/mfc/FrameWnd.h"
 
 #include "platform/mfc/CommandIds.h"
+#include "platform/mfc/ControlText.h"
 #include "platform/mfc/Document.h"
 #include "platform/mfc/FrameWidget.h"
 #include "platform/mfc/Text.h"
@@ -226,7 +227,7 @@ void CFrameWnd::OnUpdateFrameTitle()
     std::string title = AfxGetAppName();
     if (document && !document->GetTitle().empty())
         title = document->GetTitle() + " - " + title;
-    widget_->setWindowTitle(ToQString(ShownFormOf(title)));
+    SetControlText(widget_, title);
 }
 
 void CFrameWnd::SetMessageText(const char* text)

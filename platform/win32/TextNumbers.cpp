@@ -46,3 +46,15 @@ std::string GeneralText(double value, int precision)
     const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, precision);
     return std::string(text, result.ptr);
 }
+
+std::string TypedNumberText(std::string_view typed)
+{
+    const std::size_t comma = typed.find(',');
+    if (comma == std::string_view::npos)
+        return std::string(typed);
+    if (typed.find(',', comma + 1) != std::string_view::npos || typed.find('.') != std::string_view::npos)
+        return {};
+    std::string text(typed);
+    text[comma] = '.';
+    return text;
+}

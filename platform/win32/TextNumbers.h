@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 // Numbers as text the way the "C" locale reads and writes them, whatever
 // locale is set (Qt takes LC_NUMERIC from the environment): files, controls,
@@ -13,3 +14,10 @@ double TextToDouble(const char* text);
 // printf's "%.<decimals>f" and "%.<precision>g".
 std::string FixedText(double value, int decimals);
 std::string GeneralText(double value, int precision = 6);
+
+// A number typed into a field, ready for the readers above: a comma typed as
+// the decimal separator becomes a point ("0,5" is "0.5"). A comma beside a
+// point, or more than one comma ("1,234.5", "1,2,3"), could mean either, so
+// it gives "", which every reader refuses as it refuses any text that is no
+// number.
+std::string TypedNumberText(std::string_view typed);

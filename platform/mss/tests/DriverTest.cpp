@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <functional>
+#include <gmock/gmock.h>
 #include <string>
 #include <thread>
 
@@ -141,6 +142,28 @@ INSTANTIATE_TEST_SUITE_P(Opens, FailedOpenTest,
             },
             MMSYSERR_ERROR}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Without a device, ALSA's library would write its own lines about the
+// missing device to the terminal; the refusal's error says it once.
+TEST(MssLibraryTest, AMissingAlsaDeviceWritesNothingToTheTerminal)
+{
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    setenv("AUDIODEV", "no-such-device", 1); // the device SDL asks ALSA for
+    AIL_startup();
+    const WAVEFORMATEX format = Format(WAVE_FORMAT_PCM, 2, 22050, 16);
+    HDIGDRIVER driver = nullptr;
+    ::testing::internal::CaptureStderr();
+    const S32 result = AIL_waveOutOpen(&driver, nullptr, -1, &format);
+    const std::string terminal = ::testing::internal::GetCapturedStderr();
+    const std::string error = AIL_last_error();
+    AIL_shutdown();
+    unsetenv("AUDIODEV");
+    unsetenv("SDL_AUDIODRIVER");
+    EXPECT_EQ(result, MMSYSERR_ERROR);
+    EXPECT_EQ(driver, nullptr);
+    EXPECT_EQ(terminal, "");
+    EXPECT_THAT(error, ::testing::StartsWith("no audio output: ALSA"));
+}
 
 TEST_F(MssTest, ASecondDriverIsRefusedAndTheFirstKeepsWorking)
 {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 TEST(TextNumbersTest, ReadLikeAtoiAndAtofInTheCLocale)
 {
@@ -50,4 +51,40 @@ TEST(TextNumbersTest, WriteLikePrintfWithAPointWhateverTheLocale)
     EXPECT_EQ(FixedText(std::numeric_limits<double>::max(), 1).size(), 311u);
     EXPECT_EQ(GeneralText(0.1), "0.1");
     EXPECT_EQ(TextToDouble("2.75"), 2.75);
+}
+
+// What a person types into a field holding one number: a decimal comma is
+// read as a point, under a comma locale as under "C"; text that could mean
+// two numbers is refused like text that is none.
+TEST(TextNumbersTest, ATypedDecimalCommaIsReadAsAPointAndAmbiguousTextIsRefused)
+{
+    struct Case {
+        const char* typed;
+        const char* text; // what the readers get
+        double value;     // as atof reads that
+    };
+    const Case cases[] = {
+        {"0,5", "0.5", 0.5},
+        {"-12,25", "-12.25", -12.25},
+        {" ,5", " .5", 0.5},
+        {"3,", "3.", 3.0},
+        {"1,5e2", "1.5e2", 150.0},
+        {"0.5", "0.5", 0.5},
+        {"12", "12", 12.0},
+        {"", "", 0.0},
+        {"1,234.5", "", 0.0},
+        {"1.234,5", "", 0.0},
+        {"1,234,567", "", 0.0},
+        {"abc", "abc", 0.0},
+    };
+    for (bool commaLocale : {false, true}) {
+        std::optional<CommaDecimalLocale> comma;
+        if (commaLocale) {
+            ASSERT_TRUE(comma.emplace().Active()) << "no comma-decimal locale could be made";
+        }
+        for (const Case& c : cases) {
+            EXPECT_EQ(TypedNumberText(c.typed), c.text) << c.typed;
+            EXPECT_EQ(TextToDouble(TypedNumberText(c.typed).c_str()), c.value) << c.typed;
+        }
+    }
 }

@@ -220,6 +220,19 @@ void WriteDamagedWalk(const std::function<void(std::vector<FixtureChunk>&)>& dam
     WriteFileBytes("bad.ani", MakeChunkFileBytes(chunks));
 }
 
+// The title bar names the clip's file with '/' and in the case on disk,
+// however the file was asked for.
+TEST_F(AnimationDlgTest, TheTitleShowsTheClipsPathAsTheDiskHasIt)
+{
+    OpenMesh();
+    std::filesystem::create_directories("Models");
+    WriteAniFixture("Models/Walk.ani", WalkClip());
+    Open(WindowsForm(dir.Path()) + "\\models\\walk.ani");
+    ASSERT_EQ(core().animationLoaded, 1u);
+    EXPECT_EQ(dialog().GetWidget()->windowTitle().toStdString(),
+              "Animation - " + (dir.Path() / "Models" / "Walk.ani").string());
+}
+
 TEST_F(AnimationDlgTest, ADamagedClipIsRefusedAndWhatWasAttachedStays)
 {
     OpenMesh();

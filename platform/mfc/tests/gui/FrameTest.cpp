@@ -393,4 +393,19 @@ TEST_F(FrameTest, RecentFilesKeepTheNewestFirstOnceEachAndSurviveARestart)
     EXPECT_EQ(app_->RecentFiles()->Files().front(), "c:\\A.MSH");
 }
 
+// A recent file shows as the disk names it, though the list keeps it as it
+// was opened.
+TEST_F(FrameTest, ARecentFileShowsInTheCaseOnDisk)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir.Path() / "Models");
+    WriteFileBytes(dir.Path() / "Models" / "Crate.msh", "mesh");
+    const std::string opened = WindowsForm(dir.Path()) + "\\models\\crate.msh";
+    app_->OpenDocumentFile(opened.c_str());
+    EXPECT_EQ(app_->RecentFiles()->Files().front(), opened);
+    QAction* first = MenuAction("&File", ID_FILE_MRU_FILE1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->text().toStdString(), "&1 " + (dir.Path() / "Models" / "Crate.msh").string());
+}
+
 } // namespace

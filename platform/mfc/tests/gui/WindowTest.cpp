@@ -4,6 +4,7 @@
 #include "platform/mfc/VirtualKeys.h"
 #include "platform/mfc/Wnd.h"
 #include "testing/QtTestApplication.h"
+#include "testing/TempDir.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -13,6 +14,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -205,7 +208,8 @@ TEST_F(WindowTest, TheQtHostShowsTheExactBoxAndReturnsTheButtonClicked)
     EXPECT_EQ(seen.buttons, 2);
 }
 
-TEST_F(WindowTest, TheQtHostShowsTheMessagesPathsWithSlashes)
+// The text of an OK box as the Qt host shows it.
+QString TextTheQtHostShows(const std::string& text)
 {
     QtMessageBoxHost host;
     MessageBoxHost* previous = SetMessageBoxHost(&host);
@@ -216,10 +220,28 @@ TEST_F(WindowTest, TheQtHostShowsTheMessagesPathsWithSlashes)
         shown = box->text();
         box->button(QMessageBox::Ok)->click();
     });
-    MessageBoxA(nullptr, "Mesh file \"\\games\\Models\\crate.msh\" is read-only. You should check-out it", "Dravolinth2000",
-                MB_OK | MB_ICONEXCLAMATION);
+    MessageBoxA(nullptr, text.c_str(), "Dravolinth2000", MB_OK | MB_ICONEXCLAMATION);
     SetMessageBoxHost(previous);
-    EXPECT_EQ(shown, QStringLiteral("Mesh file \"/games/Models/crate.msh\" is read-only. You should check-out it"));
+    return shown;
+}
+
+TEST_F(WindowTest, TheQtHostShowsTheMessagesPathsWithSlashes)
+{
+    EXPECT_EQ(TextTheQtHostShows("Mesh file \"\\games\\Models\\crate.msh\" is read-only. You should check-out it"),
+              QStringLiteral("Mesh file \"/games/Models/crate.msh\" is read-only. You should check-out it"));
+}
+
+// A path in a message names the folders as the disk has them, whatever case
+// the message was built with; the names inside the game's data stay.
+TEST_F(WindowTest, TheQtHostShowsAMessagesPathInTheCaseOnDisk)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir.Path() / "Sample" / "Models");
+    WriteFileBytes(dir.Path() / "Sample" / "Models" / "crate.mtl", "material");
+    const std::string file = WindowsForm(dir.Path()) + "\\sample\\models\\crate.mtl";
+    EXPECT_EQ(TextTheQtHostShows("Material \"" + file + "\" of crate\\crate has a backup. Restore it?").toStdString(),
+              "Material \"" + (dir.Path() / "Sample" / "Models" / "crate.mtl").string() +
+                  "\" of crate\\crate has a backup. Restore it?");
 }
 
 class ClipboardViewer : public CWnd {
