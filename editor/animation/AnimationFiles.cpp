@@ -8,6 +8,8 @@
 #include "effects/animation/AnimationManager.h"
 #include "effects/animation/ClipCache.h"
 #include "effects/animation/KeyframeAnimation.h"
+#include "foundation/ChunkFile.h"
+#include "foundation/FileStream.h"
 #include "platform/mfc/CommonDialogs.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/win32/CurrentDirectory.h"
@@ -52,12 +54,23 @@ bool ClipFitsMesh(const AnimationClip& clip, const Mesh& mesh)
     return true;
 }
 
+// A file on disk that is no chunk file at all (empty, cut inside its first
+// chunk), which the reader would take as a clip without objects.
+bool IsNoChunkFile(const char* path)
+{
+    return FileExists(path) && ChunkFile(path, kChunkFileRead).GetMode() != kChunkFileRead;
+}
+
 // The clip at the path, read afresh; null, with the message shown, when its
 // file or pack record is damaged.
 std::unique_ptr<KeyframeAnimation> ReadClipReportingRefusal(const char* path)
 {
     std::unique_ptr<KeyframeAnimation> clip;
-    std::optional<std::string> refusal = RunRefusingFatalErrors([&] { clip = MakeAnimationClip(path, 0); });
+    std::optional<std::string> refusal;
+    if (IsNoChunkFile(path))
+        refusal = std::string("Invalid format animation ") + path + " - probably not complete export";
+    else
+        refusal = RunRefusingFatalErrors([&] { clip = MakeAnimationClip(path, 0); });
     if (!refusal && !clip->GetRefusal().empty())
         refusal = clip->GetRefusal();
     if (!refusal)

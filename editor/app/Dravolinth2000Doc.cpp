@@ -72,17 +72,19 @@ BOOL CDravolinth2000Doc::SaveModified()
     if (!g_animationDlg.ConfirmDropClip() || !g_advancedEmitDlg.ConfirmDropSystems())
         return FALSE;
     EditorCore& core = g_editorCore;
-    // a save that was wanted but refused (a read-only file) keeps the mesh
-    // open: closing or opening another would drop the changes; without a
-    // mesh there is nothing to save, and nothing to keep
+    // a save that was wanted and not done (a read-only file, a full disk)
+    // keeps the mesh open: closing or opening another would drop the
+    // changes; without a mesh there is nothing to save, and nothing to keep
     if (core.meshChanged && core.noSaveMesh == 0
         && Ask("Model has been changed !! Do you want\nto save changes ?", "Save File Confirmation") && core.mesh
         && !core.SaveMesh(nullptr))
         return FALSE;
-    if (core.texturesChanged && Ask("Do you want to save all changed textures?", "Save Textures Confirmation"))
-        core.SaveChangedTextures();
-    if (core.materialsChanged && Ask("Do you want to save all changed materials?", "Save Materials Confirmation"))
-        core.SaveMaterials();
+    if (core.texturesChanged && Ask("Do you want to save all changed textures?", "Save Textures Confirmation")
+        && !core.SaveChangedTextures())
+        return FALSE;
+    if (core.materialsChanged && Ask("Do you want to save all changed materials?", "Save Materials Confirmation")
+        && !core.SaveMaterials())
+        return FALSE;
     return CDocument::SaveModified();
 }
 

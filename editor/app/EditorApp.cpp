@@ -19,6 +19,7 @@
 #include "platform/mfc/DocTemplate.h"
 #include "platform/win32/CurrentDirectory.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/RegistryStore.h"
 
 #include <cstdarg>
 #include <string>
@@ -79,6 +80,16 @@ void SetUp3DView()
     view.RenderFrame();
 }
 
+// A settings store that cannot be read leaves the editor on its defaults.
+void WarnOfUnreadableSettings()
+{
+    const std::string reason = RegistryStore::Instance().Unreadable();
+    if (!reason.empty())
+        ShowEditorWarning("The settings cannot be read from " + RegistryStoreFilePath() + ": " + reason +
+                          ".\nThe editor runs on its default settings and saves none of them until the file can be "
+                          "read again.");
+}
+
 } // namespace
 
 CEditorApp::CEditorApp()
@@ -124,6 +135,7 @@ BOOL CEditorApp::InitInstance()
     g_startFolder = CurrentDirectory();
     LoadCursors(*this);
     g_editorCore.ReadSettings(nullptr);
+    WarnOfUnreadableSettings();
     g_editorCore.lastMeshFolder = g_editorCore.gameFolder;
     CreateToolWindows(m_pMainWnd);
     SetUp3DView();

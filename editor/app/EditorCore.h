@@ -99,8 +99,9 @@ public:
 
     // Material lifecycle.
     // Writes every record, then copies each material file over its backup;
-    // read-only files are refused, once per object.
-    void SaveMaterials();
+    // read-only files are refused, once per object. True when every file it
+    // had to write was written.
+    bool SaveMaterials();
     // Releases the mesh: the animation, the deformed vertices, the material
     // records with their images (backups put back), the scene records, the
     // attachment points, the caches and the loaded clips.
@@ -154,10 +155,10 @@ public:
     // Sets animationLoaded; true when the clip is attached.
     bool AttachAnimation(const char* path);
 
-    // Picture output: the changed textures into their files; the current
-    // texture's UV wires and the preview's thumbnail to a file (0) or to the
-    // clipboard (1).
-    void SaveChangedTextures();
+    // Picture output: the changed textures into their files (true when every
+    // one was written; the others stay changed); the current texture's UV
+    // wires and the preview's thumbnail to a file (0) or to the clipboard (1).
+    bool SaveChangedTextures();
     void SaveUvLines(int toClipboard);
     void GenerateThumbnail(int toClipboard);
 

@@ -10,6 +10,7 @@
 #include "platform/win32/StringCompare.h"
 #include "render/Mesh.h"
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -61,6 +62,14 @@ void WriteProjections(const SceneObject& record, MeshObjectLevel& lod)
         }
     }
 }
+
+// What WriteProjections changes in an object's level, put back when the
+// write fails.
+struct KeptProjections {
+    MeshObjectLevel* lod;
+    std::vector<MeshTexCoord> texCoords;
+    std::vector<std::uint16_t> faceValues;
+};
 
 // The object's triangles back in file order; returns the editor's order.
 std::vector<MeshTriangle> PutTrianglesInFileOrder(const SceneObject& record, MeshObjectLevel& lod)
@@ -127,12 +136,14 @@ bool EditorCore::SaveMesh(const char* path)
     const int level = currentLevelOfDetail;
     std::set<std::string> warned;
     std::vector<std::pair<MeshObjectLevel*, std::vector<MeshTriangle>>> editorOrders;
+    std::vector<KeptProjections> kept;
     for (int i = 0; i < SceneObjectTable.count; ++i) {
         SceneObject& record = SceneObjectTable.records[i];
         if (record.flags & kSceneHeaderRow)
             continue;
         const int object = record.meshObjectIndex;
         MeshObjectLevel& lod = mesh->Object(level, object);
+        kept.push_back({&lod, lod.texCoords, lod.faceValues});
         WriteProjections(record, lod);
         record.flags |= kSceneShown;
         if (record.objectFlags != mesh->GetObjectFlags(object))
@@ -149,6 +160,11 @@ bool EditorCore::SaveMesh(const char* path)
         std::copy(triangles.begin(), triangles.end(), lod->faces.begin());
 
     if (!written) {
+        // in place: the scene records point into the UVs
+        for (const KeptProjections& before : kept) {
+            std::copy(before.texCoords.begin(), before.texCoords.end(), before.lod->texCoords.begin());
+            std::copy(before.faceValues.begin(), before.faceValues.end(), before.lod->faceValues.begin());
+        }
         ShowEditorError("Mesh file \"" + target + "\" could not be written");
         return false;
     }

@@ -90,7 +90,7 @@ void FreeSceneArrays(SceneObject& object)
 
 } // namespace
 
-void EditorCore::SaveMaterials()
+bool EditorCore::SaveMaterials()
 {
     const std::vector<std::string> refused = WriteAllRecords();
     if (!refused.empty()) {
@@ -111,6 +111,7 @@ void EditorCore::SaveMaterials()
         SaveMaterialBackup(ResolveMaterialBackup(path));
     });
     materialsChanged = 0;
+    return true;
 }
 
 void EditorCore::ReleaseMesh()

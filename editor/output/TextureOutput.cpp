@@ -83,7 +83,7 @@ bool SaveTexture(const EditorCore& core, const TextureEntry& entry)
 
 } // namespace
 
-void EditorCore::SaveChangedTextures()
+bool EditorCore::SaveChangedTextures()
 {
     // an entry, or a picture shared by entries, is offered once
     std::set<const TextureEntry*> offered;
@@ -107,4 +107,5 @@ void EditorCore::SaveChangedTextures()
         });
     }
     texturesChanged = changedLeft ? 1 : 0;
+    return !changedLeft;
 }

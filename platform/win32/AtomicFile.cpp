@@ -1,9 +1,9 @@
 #include "platform/win32/AtomicFile.h"
 
+#include "platform/win32/AtomicTempFiles.h"
 #include "platform/win32/DirectoryCache.h"
 #include "platform/win32/WinPath.h"
 
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -12,12 +12,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string TempNameFor(const std::string& name)
-{
-    static std::atomic<unsigned> counter{0};
-    return "." + name + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-}
 
 // A symbolic link is kept: the file it points to is the one replaced.
 bool FollowLink(std::string& target, std::string& directory, std::string& name)
@@ -30,6 +24,26 @@ bool FollowLink(std::string& target, std::string& directory, std::string& name)
     directory = slash == 0 ? "/" : target.substr(0, slash);
     name = target.substr(slash + 1);
     return true;
+}
+
+// The target's owner and group where the process may give them (root; or
+// the group alone, one the writer belongs to); a refusal keeps the writer's.
+bool KeepOwner(int fd, const struct stat& target)
+{
+    if (fchown(fd, target.st_uid, target.st_gid) == 0)
+        return true;
+    return errno == EPERM && (fchown(fd, static_cast<uid_t>(-1), target.st_gid) == 0 || errno == EPERM);
+}
+
+// The rename made durable: the folder's entry reaches the disk too. The file
+// stands under its name either way.
+void SyncFolder(const std::string& directory)
+{
+    const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    fsync(fd);
+    close(fd);
 }
 
 } // namespace
@@ -71,11 +85,15 @@ bool AtomicFile::OpenTarget()
         return false;
     }
 
-    tempPath_ = JoinPosixPath(directory_, TempNameFor(name_));
+    for (const std::string& stale : RemoveStaleAtomicTempFiles(directory_))
+        if (cached_)
+            GetDirectoryCache().NoteRemoved(directory_, stale);
+    tempPath_ = JoinPosixPath(directory_, AtomicTempNameFor(name_));
     temp_ = WinFile(open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (!temp_.IsOpen())
         return false;
-    if (exists && fchmod(temp_.Descriptor(), info.st_mode & 07777) != 0) {
+    // the owner first: a change of owner clears the set-id bits
+    if (exists && (!KeepOwner(temp_.Descriptor(), info) || fchmod(temp_.Descriptor(), info.st_mode & 07777) != 0)) {
         Discard();
         return false;
     }
@@ -104,6 +122,7 @@ bool AtomicFile::Commit()
         return false;
     }
     tempPath_.clear();
+    SyncFolder(directory_);
     if (cached_)
         GetDirectoryCache().NoteCreated(directory_, name_, false);
     return true;

@@ -7,9 +7,11 @@
 #include <string_view>
 
 // Writes a user's file atomically. The data goes to a temporary file beside
-// the target; Commit flushes it to disk and renames it over the target,
-// keeping the target's mode bits. Until Commit succeeds the target is left
-// exactly as it was; an AtomicFile destroyed without Commit leaves no trace.
+// the target; Commit flushes it to disk, renames it over the target and
+// flushes the folder, keeping the target's mode bits and, where the process
+// may, its owner and group. Until Commit succeeds the target is left exactly
+// as it was; an AtomicFile destroyed without Commit leaves no trace. Opening
+// removes the temporary files that killed writes left in the folder.
 //
 //     AtomicFile file;
 //     if (!file.Open(path)) ...             // cannot be written

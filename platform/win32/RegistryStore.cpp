@@ -116,6 +116,10 @@ LONG RegistryStore::Change(const std::function<LONG(RegistryTree&)>& fn)
     bool malformed = false;
     Load(path, before, malformed, stamp_);
     path_ = path;
+    if (!unreadable_.empty()) {
+        tree_ = std::move(before);
+        return ERROR_REGISTRY_IO_FAILED;
+    }
     RegistryTree after = before;
     LONG result = fn(after);
     if (result != ERROR_SUCCESS || after == before) {
@@ -131,6 +135,13 @@ LONG RegistryStore::Change(const std::function<LONG(RegistryTree&)>& fn)
     struct stat info;
     stamp_ = stat(path.c_str(), &info) == 0 ? StampOf(info) : FileStamp{};
     return ERROR_SUCCESS;
+}
+
+std::string RegistryStore::Unreadable()
+{
+    std::lock_guard lock(mutex_);
+    Refresh();
+    return unreadable_;
 }
 
 RegistryStore::FileStamp RegistryStore::StampOf(const struct stat& info)
@@ -158,13 +169,17 @@ void RegistryStore::Load(const std::string& path, RegistryTree& tree, bool& malf
     stamp = FileStamp{};
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        if (errno != ENOENT)
-            Report(path, 0, std::string("cannot read: ") + std::strerror(errno));
+        NoteUnreadable(path, errno == ENOENT ? std::string() : std::strerror(errno));
         return;
     }
     struct stat info;
     std::string text;
-    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    std::string unreadable;
+    if (fstat(fd, &info) != 0)
+        unreadable = std::strerror(errno);
+    else if (!S_ISREG(info.st_mode))
+        unreadable = "not a regular file";
+    bool ok = unreadable.empty();
     if (ok) {
         stamp = StampOf(info);
         if (static_cast<std::size_t>(info.st_size) > kMaxRegistryFileSize) {
@@ -178,14 +193,21 @@ void RegistryStore::Load(const std::string& path, RegistryTree& tree, bool& malf
     while (ok && (n = read(fd, buffer, sizeof buffer)) != 0) {
         if (n < 0 && errno == EINTR)
             continue;
+        if (n < 0)
+            unreadable = std::strerror(errno);
         ok = n > 0 && text.size() + static_cast<std::size_t>(n) <= kMaxRegistryFileSize;
         if (ok)
             text.append(buffer, static_cast<std::size_t>(n));
     }
     close(fd);
+    NoteUnreadable(path, unreadable);
+    if (!unreadable.empty()) {
+        stamp = FileStamp{};
+        return;
+    }
     if (!ok) {
         if (!malformed)
-            Report(path, 0, "cannot read");
+            Report(path, 0, "larger than " + std::to_string(kMaxRegistryFileSize) + " bytes, not read");
         malformed = true;
         return;
     }
@@ -194,4 +216,14 @@ void RegistryStore::Load(const std::string& path, RegistryTree& tree, bool& malf
     for (const RegistryFileError& error : errors)
         Report(path, error.line, error.message);
     malformed = !errors.empty();
+}
+
+void RegistryStore::NoteUnreadable(const std::string& path, const std::string& reason)
+{
+    unreadable_ = reason;
+    const std::string said = reason.empty() ? std::string() : path + ": " + reason;
+    if (!said.empty() && said != reported_)
+        Report(path, 0, "cannot read: " + reason + "; the settings are the defaults, and nothing is written to it "
+                        "until it can be read");
+    reported_ = said;
 }

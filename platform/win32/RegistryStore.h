@@ -17,7 +17,9 @@
 // itself to what it read and writes the result to a temporary file that is
 // renamed over the store, so concurrent writers lose nothing and a crash or
 // a full disk leaves the previous store. A store file with malformed lines
-// is kept as "<store>.bad" before it is first rewritten.
+// is kept as "<store>.bad" before it is first rewritten. A store file that
+// exists but cannot be read (permission, I/O error) reads as empty and is
+// never written, until it can be read again; why is reported once.
 //
 // The store is never destroyed, so it serves destructors of static objects.
 class RegistryStore {
@@ -29,6 +31,9 @@ public:
     // fn changes a fresh copy of the contents and returns ERROR_SUCCESS to
     // keep the change; ERROR_REGISTRY_IO_FAILED when it cannot be written.
     LONG Change(const std::function<LONG(RegistryTree&)>& fn);
+    // Why the store file cannot be read (the system's reason); empty when it
+    // can be read or does not exist.
+    std::string Unreadable();
 
 private:
     struct FileStamp {
@@ -43,13 +48,18 @@ private:
 
     RegistryStore() = default;
     void Refresh();
-    // Reads the store file into tree; malformed when it was not read whole.
+    // Reads the store file into tree; malformed when its text is bad or too
+    // large, unreadable_ set when the file could not be read at all.
     void Load(const std::string& path, RegistryTree& tree, bool& malformed, FileStamp& stamp);
+    void NoteUnreadable(const std::string& path, const std::string& reason);
 
     std::mutex mutex_;
     std::string path_;
     FileStamp stamp_;
     RegistryTree tree_;
+    std::string unreadable_;
+    // The path and reason last reported, so that each is said once.
+    std::string reported_;
 };
 
 // Where the store is now.

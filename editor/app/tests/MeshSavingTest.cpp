@@ -4,9 +4,11 @@
 #include "editor/uv/UvUndo.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/win32/FileAttributes.h"
+#include "testing/FileSizeLimit.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -181,6 +183,7 @@ TEST_F(MeshSavingTest, SaveAsWritesTheNewFileAndKeepsTheMeshName)
     EXPECT_EQ(app.RecentFiles()->Files().front(), "copy.msh");
 }
 
+// A folder that is missing, a full disk: the mesh in memory is as before the save.
 TEST_F(MeshSavingTest, FailedWriteIsReportedAndKeepsTheEditorState)
 {
     CWinApp app("Dravolinth2000");
@@ -191,16 +194,34 @@ TEST_F(MeshSavingTest, FailedWriteIsReportedAndKeepsTheEditorState)
     const std::string before = ReadFileBytes("wall.msh");
     const SceneObject& wall = Record("Wall");
     const std::vector<std::uint16_t> editorOrder(wall.triangles, wall.triangles + 12);
-    core.meshChanged = 1;
-    boxes.Answer(IDOK);
-    EXPECT_FALSE(core.SaveMesh("Nowhere\\wall.msh"));
-    ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.Shown()[0].text, "Mesh file \"Nowhere\\wall.msh\" could not be written");
-    EXPECT_EQ(boxes.Shown()[0].caption, "Error");
-    EXPECT_EQ(core.meshChanged, 1);
-    EXPECT_EQ(std::vector<std::uint16_t>(wall.triangles, wall.triangles + 12), editorOrder);
-    EXPECT_EQ(app.RecentFiles()->Files(), recent);
-    EXPECT_EQ(ReadFileBytes("wall.msh"), before);
+    // projection 1 is unmapped: a save marks its corners 3 and 5 in the mesh
+    const std::vector<float> uvs(wall.uvs, wall.uvs + 2 * wall.vertexCount);
+    const std::vector<std::uint16_t> faceValues = core.mesh->Object(0, wall.meshObjectIndex).faceValues;
+    struct Case {
+        const char* target;
+        bool fullDisk;
+    };
+    for (const Case& c : {Case{"Nowhere\\wall.msh", false}, Case{"wall.msh", true}}) {
+        SCOPED_TRACE(c.target);
+        ScriptedMessageBoxes answers;
+        core.meshChanged = 1;
+        answers.Answer(IDOK);
+        {
+            std::optional<FileSizeLimit> fullDisk;
+            if (c.fullDisk)
+                fullDisk.emplace(16);
+            EXPECT_FALSE(core.SaveMesh(c.target));
+        }
+        ASSERT_EQ(answers.Shown().size(), 1u);
+        EXPECT_EQ(answers.Shown()[0].text, "Mesh file \"" + std::string(c.target) + "\" could not be written");
+        EXPECT_EQ(answers.Shown()[0].caption, "Error");
+        EXPECT_EQ(core.meshChanged, 1);
+        EXPECT_EQ(std::vector<std::uint16_t>(wall.triangles, wall.triangles + 12), editorOrder);
+        EXPECT_EQ(std::vector<float>(wall.uvs, wall.uvs + 2 * wall.vertexCount), uvs);
+        EXPECT_EQ(core.mesh->Object(0, wall.meshObjectIndex).faceValues, faceValues);
+        EXPECT_EQ(app.RecentFiles()->Files(), recent);
+        EXPECT_EQ(ReadFileBytes("wall.msh"), before);
+    }
 }
 
 TEST_F(MeshSavingTest, MaterialFilesAreMadePresentWhereTheMeshLooksForThem)

@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -137,4 +140,85 @@ TEST(AtomicFile, AFailedWriteFailsTheCommitAndKeepsTheTarget)
     EXPECT_FALSE(file.Commit());
     EXPECT_EQ(ReadFileBytes("big.bin"), "old");
     EXPECT_EQ(Listing(), std::vector<std::string>{"big.bin"});
+}
+
+TEST(AtomicFile, KeepsTheOwnerAndGroupAndTheSetIdBits)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    TempDir dir;
+    WriteFileBytes("theirs.tga", "old");
+    ASSERT_EQ(chown("theirs.tga", 65534, 65534), 0);
+    chmod("theirs.tga", 06750);
+    AtomicFile file;
+    ASSERT_TRUE(file.Open("theirs.tga"));
+    WriteAll(file, "new");
+    EXPECT_TRUE(file.Commit());
+    struct stat info {};
+    ASSERT_EQ(stat("theirs.tga", &info), 0);
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_gid, 65534u);
+    EXPECT_EQ(FileModeBits("theirs.tga"), 06750u);
+    EXPECT_EQ(ReadFileBytes("theirs.tga"), "new");
+}
+
+// A user who may not give the file its owner still saves it, as their own
+// but in its group, which they belong to.
+TEST(AtomicFile, AnOwnerThatCannotBeKeptDoesNotStopTheSave)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "acting as another user needs root";
+    TempDir dir;
+    chmod(".", 0777);
+    WriteFileBytes("shared.txt", "old");
+    ASSERT_EQ(chown("shared.txt", 65533, 65533), 0);
+    chmod("shared.txt", 0666);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const gid_t groups[] = {65533};
+        if (setgroups(1, groups) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(2);
+        AtomicFile file;
+        const bool saved = file.Open("shared.txt") && WriteAll(file, "new") && file.Commit();
+        _exit(saved ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadFileBytes("shared.txt"), "new");
+    EXPECT_EQ(FileModeBits("shared.txt"), 0666u);
+    struct stat info {};
+    ASSERT_EQ(stat("shared.txt", &info), 0);
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_gid, 65533u);
+}
+
+// Temporary files of saves whose process no longer runs go at the next save
+// into their folder; those of running processes and other names stay.
+TEST(AtomicFile, TemporaryFilesOfKilledSavesAreRemovedByTheNextSave)
+{
+    TempDir dir;
+    // process ids stay below pid_max, so that one never runs
+    const std::string pidMax = ReadFileBytes("/proc/sys/kernel/pid_max");
+    const std::string gone = pidMax.substr(0, pidMax.find('\n'));
+    const std::string running = std::to_string(getppid());
+    const std::vector<std::string> stale = {".scene.mtl.tmp-" + gone + "-0", ".other.tga.tmp-" + gone + "-17"};
+    std::vector<std::string> kept = {".scene.mtl.tmp-" + running + "-0", "scene.mtl.tmp-" + gone + "-0",
+                                     ".scene.mtl.tmp-" + gone + "-", ".scene.mtl.tmp-" + gone + "-x", "scene.mtl"};
+    for (const std::string& name : stale)
+        WriteFileBytes(name, "half");
+    for (const std::string& name : kept)
+        WriteFileBytes(name, "keep");
+    const std::string folder = ".folder.tmp-" + gone + "-1";
+    fs::create_directory(folder);
+    kept.push_back(folder);
+    std::sort(kept.begin(), kept.end());
+
+    AtomicFile file;
+    ASSERT_TRUE(file.Open("scene.mtl"));
+    WriteAll(file, "new");
+    EXPECT_TRUE(file.Commit());
+    EXPECT_EQ(Listing(), kept);
+    EXPECT_EQ(ReadFileBytes("scene.mtl"), "new");
 }

@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -281,6 +283,98 @@ TEST(Registry, MalformedStoreIsKeptBeforeItIsRewritten)
     EXPECT_EQ(ReadFileBytes(registry.File().string() + ".bad"), text);
     EXPECT_EQ(ReadDword("k", "good"), 5);
     EXPECT_EQ(ReadDword("k", "new"), 6);
+}
+
+// A store that another user owns: the test's user (root) drops to nobody in a
+// child, which cannot read it until the owner opens it to everyone.
+TEST(Registry, AStoreThatCannotBeReadIsNeverReplaced)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "acting as another user needs root";
+    TempRegistry registry;
+    HKEY key = Create(kAppKey);
+    ASSERT_EQ(SetDword(key, "kept", 1), ERROR_SUCCESS);
+    RegCloseKey(key);
+    const std::string store = registry.File().string();
+    const std::string before = ReadFileBytes(store);
+    chmod(registry.File().parent_path().c_str(), 0777);
+    chmod((store + ".lock").c_str(), 0666);
+    chmod(store.c_str(), 0600);
+    {
+        // the child starts as a program would, with nothing of the store read yet
+        TempRegistry elsewhere;
+        ReadDword(kAppKey, "kept");
+    }
+
+    int toParent[2], toChild[2];
+    ASSERT_EQ(pipe(toParent), 0);
+    ASSERT_EQ(pipe(toChild), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // Each failed check writes its name; a lone "." ends the first part.
+        auto say = [&](const std::string& text) { (void)!write(toParent[1], text.data(), text.size()); };
+        auto check = [&](bool ok, const char* what) {
+            if (!ok)
+                say(std::string(what) + "; ");
+        };
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            say("cannot become nobody; ");
+        {
+            CapturedDebugOutput output;
+            check(ReadDword(kAppKey, "kept") == -1, "the defaults are not read");
+            HKEY other = nullptr;
+            check(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Other", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                  &other, nullptr) == ERROR_REGISTRY_IO_FAILED,
+                  "a key is created");
+            check(ReadDword(kAppKey, "kept") == -1, "the defaults are not read again");
+            check(RegistryStore::Instance().Unreadable() == std::strerror(EACCES), "the reason is not told");
+            const std::string said = "registry.reg: cannot read: " + std::string(std::strerror(EACCES)) +
+                                     "; the settings are the defaults, and nothing is written to it until it can "
+                                     "be read";
+            const std::string& text = output.Text();
+            const std::size_t first = text.find(said);
+            check(first != std::string::npos, "why is not said");
+            check(first == std::string::npos || text.find(said, first + 1) == std::string::npos, "said twice");
+        }
+        say(".");
+        char go = 0;
+        (void)!read(toChild[0], &go, 1);
+        {
+            CapturedDebugOutput output;
+            check(ReadDword(kAppKey, "kept") == 1, "the readable store is not read");
+            check(RegistryStore::Instance().Unreadable().empty(), "still unreadable");
+            HKEY app = nullptr;
+            check(RegCreateKeyExA(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &app,
+                                  nullptr) == ERROR_SUCCESS &&
+                      SetDword(app, "new", 2) == ERROR_SUCCESS,
+                  "the readable store is not written");
+            check(output.Text().find("cannot") == std::string::npos, "a failure is said");
+        }
+        _exit(0);
+    }
+    close(toParent[1]);
+    close(toChild[0]);
+    auto readUntil = [&](char end) {
+        std::string text;
+        char c = 0;
+        while (read(toParent[0], &c, 1) == 1 && c != end)
+            text += c;
+        return text;
+    };
+    EXPECT_EQ(readUntil('.'), "");
+    EXPECT_EQ(ReadFileBytes(store), before);
+    EXPECT_FALSE(std::filesystem::exists(store + ".bad"));
+
+    chmod(store.c_str(), 0644);
+    (void)!write(toChild[1], "g", 1);
+    EXPECT_EQ(readUntil('\0'), "");
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    close(toParent[0]);
+    close(toChild[1]);
+    EXPECT_EQ(ReadDword(kAppKey, "kept"), 1);
+    EXPECT_EQ(ReadDword(kAppKey, "new"), 2);
 }
 
 TEST(Registry, StoreFileFollowsTheEnvironment)

@@ -170,19 +170,19 @@ TEST_F(AnimationDlgTest, AClipAttachesWhenEveryMeshObjectHasExactlyOneClipObject
     struct Case {
         const char* what;
         std::vector<FixtureAniObject> objects;
-        bool unreadable;
+        bool missing; // a clip without objects (a file that is no chunk file is damaged)
     };
     const Case cases[] = {
         {"arm missing", {Still("hull"), Still("part_fire", 0)}, false},
         {"arm twice", {Still("hull"), Still("arm", 0), Still("ARM", 0), Still("part_fire", 0)}, false},
-        {"not an animation file", {}, true},
+        {"no file", {}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FixtureAni ani = WalkClip();
         ani.objects = c.objects;
-        if (c.unreadable)
-            WriteFileBytes("bad.ani", "no chunks here");
+        if (c.missing)
+            std::filesystem::remove("bad.ani");
         else
             WriteAniFixture("bad.ani", ani);
         const std::size_t seen = boxes.Shown().size();
@@ -245,6 +245,11 @@ TEST_F(AnimationDlgTest, ADamagedClipIsRefusedAndWhatWasAttachedStays)
         const char* message; // a regular expression
     };
     const Case cases[] = {
+        {"empty", "bad.ani", [] { WriteFileBytes("bad.ani", ""); }, kCutShort},
+        {"no chunk file", "bad.ani", [] { WriteFileBytes("bad.ani", "no chunks here"); }, kCutShort},
+        {"cut inside its first chunk", "bad.ani",
+            [] { WriteFileBytes("bad.ani", MakeChunkFileBytes(MakeAniChunks(WalkClip())).substr(0, 24)); },
+            kCutShort},
         {"cut short", "bad.ani",
             [] { WriteDamagedWalk([](Chunks& c) { FindFixtureChunk(c, "timekey")->elements.resize(8 * 3); }); },
             kCutShort},

@@ -2,6 +2,7 @@
 
 #include "editor/animation/AnimationDlg.h"
 #include "editor/app/SceneRecords.h"
+#include "editor/materials/MaterialRecord.h"
 #include "editor/particles/EmitterRecord.h"
 #include "editor/particles/ParticleSystemFile.h"
 #include "editor/uv/ProjectionWindow.h"
@@ -11,13 +12,16 @@
 #include "platform/mfc/CommonDialogs.h"
 #include "platform/mfc/Document.h"
 #include "platform/mfc/FrameWnd.h"
+#include "testing/FileSizeLimit.h"
 #include "testing/MeshFixture.h"
 
+#include <QImage>
 #include <QTest>
 #include <QWidget>
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -227,6 +231,79 @@ TEST_F(DocumentTest, ARefusedSaveKeepsTheChangedMeshOpen)
     EXPECT_EQ(ReadFileBytes(file), bytes);
     g_editorCore.meshChanged = 0;
     std::filesystem::permissions(file, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+}
+
+// Yes to saving a changed texture that cannot be written (read-only, a full
+// disk) shows why; the editor then neither closes nor opens another mesh, and
+// the texture stays changed. Once it can be written, the opening goes on.
+TEST_F(DocumentTest, AnUnsavedTextureKeepsTheEditorOpen)
+{
+    ASSERT_NE(app->OpenDocumentFile(hull.c_str()), nullptr);
+    g_editorCore.textureFolder = WindowsForm(game);
+    auto* material = new MaterialRecord; // the mesh's release deletes it
+    TextureEntry& paint = material->maps[kMapDiffuse];
+    paint.name = "paint";
+    paint.image = ImageRef::Make();
+    paint.image->image = QImage(2, 2, QImage::Format_ARGB32);
+    paint.image->image.fill(qRgb(1, 2, 3));
+    paint.flags = kTextureChanged;
+    paint.bitsPerPixel = 24;
+    SceneObject* object = SceneObjectTable.records;
+    while (object->flags & kSceneHeaderRow)
+        ++object;
+    object->material = material;
+    const std::filesystem::path file = game / "paint.tga";
+    WriteFileBytes(file, "old");
+
+    const std::string readOnly = "Texture \"paint\" is read-only. You should check-out it";
+    const std::string notSaved = "File: \"" + WindowsForm(file) + "\" could not be saved.";
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        bool fullDisk;
+        const std::string& message;
+    };
+    const std::function<void()> close = [this] { Frame().OnClose(); };
+    const std::function<void()> recent = [this] { app->OpenDocumentFile(deck.c_str()); };
+    const std::function<void()> open = [this] {
+        dialogs.AnswerFile(deck);
+        Frame().ExecuteCommand(ID_FILE_OPEN);
+    };
+    const Case cases[] = {
+        {"read-only, close", close, false, readOnly},   {"read-only, recent file", recent, false, readOnly},
+        {"read-only, open mesh", open, false, readOnly}, {"full disk, close", close, true, notSaved},
+        {"full disk, recent file", recent, true, notSaved}, {"full disk, open mesh", open, true, notSaved},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::permissions(file, c.fullDisk ? std::filesystem::perms(0644) : std::filesystem::perms(0444));
+        ScriptedMessageBoxes answers;
+        g_editorCore.texturesChanged = 1;
+        answers.Answer(IDYES);
+        answers.Answer(IDOK);
+        {
+            std::optional<FileSizeLimit> fullDisk;
+            if (c.fullDisk)
+                fullDisk.emplace(8);
+            c.act();
+        }
+        ASSERT_EQ(answers.Shown().size(), 2u);
+        EXPECT_EQ(answers.Shown()[0].caption, "Save Textures Confirmation");
+        EXPECT_EQ(answers.Shown()[1].text, c.message);
+        ASSERT_NE(AfxGetMainWnd(), nullptr);
+        ASSERT_TRUE(AfxGetMainWnd()->GetSafeHwnd());
+        EXPECT_EQ(Document().GetTitle(), hull);
+        EXPECT_EQ(g_editorCore.texturesChanged, 1u);
+        EXPECT_EQ(paint.flags & kTextureChanged, kTextureChanged);
+        EXPECT_EQ(ReadFileBytes(file), "old");
+    }
+
+    std::filesystem::permissions(file, std::filesystem::perms(0644));
+    boxes.Answer(IDYES);
+    recent();
+    EXPECT_EQ(ReadFileBytes(file).size(), 18u + 2 * 2 * 3);
+    EXPECT_EQ(Document().GetTitle(), deck);
+    g_editorCore.textureFolder.clear();
 }
 
 TEST_F(DocumentTest, OpenMeshAsksTheClosingQuestionsFirstWhenSomethingChanged)

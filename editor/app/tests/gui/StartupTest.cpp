@@ -140,6 +140,26 @@ TEST_F(StartupTest, MissingShaderDefinitionsEndStartUp)
     EXPECT_EQ(Close(), 1);
 }
 
+// A store the editor cannot read (here a folder in its place): one box at
+// start-up says why; the editor runs on its defaults and writes nothing there.
+TEST_F(StartupTest, AStoreThatCannotBeReadIsToldAtStartUpAndLeftAlone)
+{
+    std::filesystem::create_directory(registry.File());
+    boxes.Answer(IDOK);
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "The settings cannot be read from " + registry.File().string() +
+                                         ": not a regular file.\nThe editor runs on its default settings and saves "
+                                         "none of them until the file can be read again.");
+    EXPECT_EQ(boxes.Shown()[0].caption, "Warning");
+    EXPECT_EQ(boxes.Shown()[0].flags, unsigned(MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL));
+    EXPECT_EQ(Describe(g_objectWindow), "3,71 185x267 shown");
+    EXPECT_EQ(Close(), 0);
+    EXPECT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_directory(registry.File()));
+    EXPECT_TRUE(std::filesystem::is_empty(registry.File()));
+}
+
 TEST_F(StartupTest, SettingsMakeTheGameFolderCurrentAndTheLastMeshFolder)
 {
     SetSetting("game path", WindowsForm(game));
