@@ -99,8 +99,9 @@ public:
 
     // Material lifecycle.
     // Writes every record, then copies each material file over its backup;
-    // read-only files are refused, once per object.
-    void SaveMaterials();
+    // read-only files are refused, once per object. False, with the
+    // materials still changed, when a file or a backup was not written.
+    bool SaveMaterials();
     // Releases the mesh: the animation, the deformed vertices, the material
     // records with their images (backups put back), the scene records, the
     // attachment points, the caches and the loaded clips.
