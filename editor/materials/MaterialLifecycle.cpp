@@ -59,6 +59,7 @@ void ForEachMaterialObject(Visit visit)
 struct SaveProblems {
     std::vector<std::string> refused; // records whose shader the writer refuses
     std::vector<std::string> failed;  // "file: reason" of each file not written
+    std::unordered_set<std::string> unwritten; // material files: their backups stay the saved state
 };
 
 void NoteFailure(std::vector<std::string>& failed, const std::string& file, const WriteResult& write)
@@ -93,6 +94,8 @@ void WriteAllRecords(SaveProblems& problems)
         NoteFailure(problems.failed, path, write);
         if (write.ok)
             record.fileBytes = text;
+        else
+            problems.unwritten.insert(path);
     });
 }
 
@@ -131,7 +134,8 @@ bool EditorCore::SaveMaterials()
             MessageBoxA(nullptr, text.c_str(), "Dravolinth2000", MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
             return;
         }
-        NoteFailure(problems.failed, BackupName(path), SaveMaterialBackup(object.material->backup));
+        if (!problems.unwritten.contains(path))
+            NoteFailure(problems.failed, BackupName(path), SaveMaterialBackup(object.material->backup));
     });
     if (!problems.failed.empty()) {
         ShowList("These material files could not be written; their materials stay unsaved:", problems.failed);

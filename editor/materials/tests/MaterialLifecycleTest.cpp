@@ -344,6 +344,21 @@ TEST_F(MaterialLifecycleTest, SaveMaterialsTellsWhatItCouldNotWriteAndKeepsTheFl
     }
 }
 
+TEST_F(MaterialLifecycleTest, AMaterialThatCouldNotBeSavedKeepsItsLastSavedBackup)
+{
+    WriteFileBytes("stone.mtl", kStone);
+    Open({"stone.mtl"});
+    WriteFileBytes("stone.mtl", kEdited); // an earlier edit, written through
+    Record(0).fileBytes = kEdited;
+    boxes.Answer(IDOK);
+    {
+        FileSizeLimit full(kEdited.size() + 16); // room for a copy of the file, not for the record's text
+        EXPECT_FALSE(core.SaveMaterials());
+    }
+    EXPECT_EQ(ReadFileBytes("stone.mtl"), kEdited);
+    EXPECT_EQ(ReadFileBytes("stone_bak.mtl"), kStone);
+}
+
 TEST_F(MaterialLifecycleTest, ADeclinedBackupThatCouldNotBeReplacedNeverGoesBack)
 {
     WriteFileBytes("stone.mtl", kStone);
