@@ -99,8 +99,8 @@ public:
 
     // Material lifecycle.
     // Writes every record, then copies each material file over its backup;
-    // read-only files are refused, once per object. True when every file it
-    // had to write was written.
+    // read-only files are refused, once per object. False, with the
+    // materials still changed, when a file or a backup was not written.
     bool SaveMaterials();
     // Releases the mesh: the animation, the deformed vertices, the material
     // records with their images (backups put back), the scene records, the

@@ -1,10 +1,13 @@
 #include "editor/materials/MaterialBackups.h"
 
+#include "editor/materials/BackupClaims.h"
 #include "platform/win32/AtomicFile.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/WinPath.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -27,19 +30,30 @@ std::optional<std::string> ReadWhole(const std::string& path)
     return bytes;
 }
 
-bool WriteWhole(const std::string& path, const std::string& bytes)
+WriteResult WriteWhole(const std::string& path, const std::string& bytes)
 {
     AtomicFile file;
-    if (!file.OpenPosix(path))
-        return false;
-    file.Write(bytes.data(), bytes.size());
-    return file.Commit();
+    errno = 0;
+    const bool opened = file.OpenPosix(path);
+    return CommitBytes(file, opened, bytes);
 }
 
-bool Copy(const std::string& from, const std::string& to)
+// Nothing is written when the target already holds the bytes.
+WriteResult Copy(const std::string& from, const std::string& to)
 {
+    errno = 0;
     const std::optional<std::string> bytes = ReadWhole(from);
-    return bytes && WriteWhole(to, *bytes);
+    if (!bytes)
+        return {false, errno ? std::strerror(errno) : "the file cannot be read"};
+    if (ReadWhole(to) == bytes)
+        return {};
+    return WriteWhole(to, *bytes);
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0;
 }
 
 bool IsReadOnly(const std::string& path)
@@ -55,29 +69,50 @@ void ClearReadOnly(const std::string& path)
         ::chmod(path.c_str(), (status.st_mode & 07777) | S_IWUSR);
 }
 
-// Backups this run made or took over.
-std::set<std::string>& BackupsOfThisRun()
+std::string Formatted(const char* format, const std::string& first, const std::string& second)
 {
-    static std::set<std::string> backups;
-    return backups;
+    std::string text(std::strlen(format) + first.size() + second.size() + 1, '\0');
+    text.resize(static_cast<std::size_t>(std::snprintf(text.data(), text.size(), format, first.c_str(), second.c_str())));
+    return text;
 }
 
 // True when the backup was copied over the file.
 bool OfferStaleBackup(const MaterialBackup& paths)
 {
     const std::optional<std::string> backup = ReadWhole(paths.backup);
-    if (!backup || BackupsOfThisRun().contains(paths.backup))
+    if (!backup)
         return false;
     const std::optional<std::string> file = ReadWhole(paths.file);
     if (file == backup)
         return false;
-    const std::string backupName = BackupName(paths.name);
-    std::string text(sizeof kStaleBackupQuestion + paths.name.size() + backupName.size(), '\0');
-    text.resize(static_cast<std::size_t>(
-        std::snprintf(text.data(), text.size(), kStaleBackupQuestion, paths.name.c_str(), backupName.c_str())));
+    const std::string text = Formatted(kStaleBackupQuestion, paths.name, BackupName(paths.name));
     return MessageBoxA(nullptr, text.c_str(), "Dravolinth2000", MB_YESNO | MB_ICONQUESTION | MB_SYSTEMMODAL) ==
                IDYES &&
            WriteWhole(paths.file, *backup);
+}
+
+void TellEditedElsewhere(const MaterialBackup& paths)
+{
+    static std::set<std::string> told;
+    if (!told.insert(paths.backup).second)
+        return;
+    const std::string text = Formatted("Material \"%s\" is being edited in another editor. Its backup \"%s\" belongs "
+                                       "to that editor: changes made here cannot be reverted.",
+                                       paths.name, BackupName(paths.name));
+    MessageBoxA(nullptr, text.c_str(), "Dravolinth2000", MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
+}
+
+// The backup over the file, unless the file was changed outside the editor;
+// false when it had to go back and could not. A missing backup has nothing
+// to put back; one that cannot be read stays.
+bool PutBack(const MaterialBackup& paths, const std::optional<std::string>& known)
+{
+    const std::optional<std::string> backup = ReadWhole(paths.backup);
+    if (!backup)
+        return !Exists(paths.backup);
+    const std::optional<std::string> file = ReadWhole(paths.file);
+    const bool editedOutside = known && file && file != known;
+    return editedOutside || file == backup || WriteWhole(paths.file, *backup);
 }
 
 } // namespace
@@ -96,39 +131,41 @@ bool BackUpOnFill(const MaterialBackup& paths)
 {
     if (paths.file.empty())
         return false;
-    const bool restored = OfferStaleBackup(paths);
-    if (SaveMaterialBackup(paths))
-        BackupsOfThisRun().insert(paths.backup);
+    const bool ownBefore = IsOwnBackup(paths.backup);
+    if (!ownBefore && !ClaimBackup(paths.backup)) {
+        TellEditedElsewhere(paths);
+        return false;
+    }
+    const bool restored = !ownBefore && OfferStaleBackup(paths);
+    SaveMaterialBackup(paths);
     return restored;
 }
 
-bool SaveMaterialBackup(const MaterialBackup& paths)
+WriteResult SaveMaterialBackup(const MaterialBackup& paths)
 {
-    if (paths.file.empty())
-        return false;
+    if (paths.file.empty() || !IsOwnBackup(paths.backup))
+        return {};
     ClearReadOnly(paths.backup);
-    return Copy(paths.file, paths.backup);
+    const WriteResult copy = Copy(paths.file, paths.backup);
+    NoteBackupSaved(paths.backup, copy.ok);
+    if (!copy.ok)
+        std::remove(paths.backup.c_str()); // it holds an older state than the file
+    return copy;
 }
 
 bool RestoreMaterialBackup(const MaterialBackup& paths)
 {
-    if (paths.file.empty() || IsReadOnly(paths.file))
+    if (paths.file.empty() || IsReadOnly(paths.file) || !HoldsSavedState(paths.backup))
         return false;
-    return Copy(paths.backup, paths.file);
+    return Copy(paths.backup, paths.file).ok;
 }
 
 void PutBackMaterialBackup(const MaterialBackup& paths, const std::optional<std::string>& known)
 {
-    if (paths.file.empty())
+    if (paths.file.empty() || !IsOwnBackup(paths.backup))
         return;
-    if (!IsReadOnly(paths.file)) {
-        const std::optional<std::string> backup = ReadWhole(paths.backup);
-        if (!backup)
-            return;
-        const std::optional<std::string> file = ReadWhole(paths.file);
-        const bool editedOutside = known && file && file != known;
-        if (!editedOutside && file != backup && !WriteWhole(paths.file, *backup))
-            return;
-    }
-    std::remove(paths.backup.c_str());
+    if (!IsReadOnly(paths.file) && HoldsSavedState(paths.backup) && !PutBack(paths, known))
+        return;
+    if (std::remove(paths.backup.c_str()) == 0 || errno == ENOENT)
+        ReleaseBackupClaim(paths.backup);
 }

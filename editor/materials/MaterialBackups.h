@@ -1,4 +1,6 @@
 #pragma once
+#include "editor/materials/MaterialFileBytes.h"
+
 #include <optional>
 #include <string>
 
@@ -16,22 +18,27 @@ std::string BackupName(const std::string& fileName);
 MaterialBackup ResolveMaterialBackup(const std::string& fileName);
 
 // Every copy below goes through a temporary file renamed over its target,
-// so the target is either whole and old or whole and new.
+// so the target is either whole and old or whole and new. A backup belongs
+// to the run that made it (BackupClaims.h): another running editor's
+// backup is never offered, written, restored or removed here.
 
-// A record fill: a backup that this run did not make and that differs from
-// the file is offered for restoring (Yes copies it over the file); then the
-// file is copied to the backup. True when the backup was restored.
+// A record fill: another editor's backup is told once per material and left
+// alone. A backup that this run did not make and that differs from the file
+// is offered for restoring (Yes copies it over the file); then the file is
+// copied to the backup. True when the backup was restored.
 bool BackUpOnFill(const MaterialBackup& paths);
-// Save: the file is copied to the backup.
-bool SaveMaterialBackup(const MaterialBackup& paths);
-// Revert: the backup is copied over the file; false for a read-only file or
-// a missing backup.
+// Save: the file is copied to this run's backup. A backup that cannot be
+// made is removed, and when that fails too it is never put back.
+WriteResult SaveMaterialBackup(const MaterialBackup& paths);
+// Revert: the backup is copied over the file; false for a read-only file, a
+// missing backup or one that does not hold the state last loaded or saved.
 bool RestoreMaterialBackup(const MaterialBackup& paths);
 // Release: the backup goes back over the file, keeping the file's mode bits
 // (nothing is written when they are equal), and is deleted; for a read-only
-// file it is only deleted. A file that holds other bytes than the editor last
-// read or wrote (`known`, when it has any) was changed outside the editor and
-// keeps that edit: the backup is only deleted. A backup that cannot be put back
+// file, or a backup that does not hold the state last loaded or saved, it is
+// only deleted. A file that holds other bytes than the editor last read or
+// wrote (`known`, when it has any) was changed outside the editor and keeps
+// that edit: the backup is only deleted. A backup that cannot be put back
 // stays. Shows no dialog and resolves no path, so it also runs during static
 // destruction.
 void PutBackMaterialBackup(const MaterialBackup& paths, const std::optional<std::string>& known);

@@ -19,25 +19,18 @@
 
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 
 namespace {
 
-// Targets whose last write failed: each is reported once until a write succeeds.
-std::set<std::string>& FailedTargets()
+// A failed write-through is told once per file until a write of it succeeds.
+void TellWriteFailure(const std::string& target, const WriteResult& write)
 {
-    static std::set<std::string> targets;
-    return targets;
-}
-
-void NoteWrite(const std::string& target, bool written)
-{
-    if (written) {
-        FailedTargets().erase(FoldCase(target));
-    } else if (FailedTargets().insert(FoldCase(target)).second) {
-        LogError("Material file \"%s\" could not be written\n", target.c_str());
-    }
+    if (!IsNewWriteFailure(target, write))
+        return;
+    const std::string text = "Material file \"" + target + "\" could not be written: " + write.failure;
+    LogError("%s\n", text.c_str());
+    MessageBoxA(nullptr, text.c_str(), "Dravolinth2000", MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
 }
 
 // The runtime material of the current object, null when there is none.
@@ -130,10 +123,14 @@ bool EditorCore::WriteMaterialFile(MaterialRecord* record, const char* fileName)
             MessageBoxA(nullptr, message.c_str(), "Dravolinth2000", MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
             return false;
         }
-        const bool written = WriteMaterialBytes(target, *text);
-        NoteWrite(target, written);
-        if (written && !fileName)
-            record->fileBytes = text;
+        const WriteResult write = WriteMaterialBytes(target, *text);
+        if (!fileName) { // a copy elsewhere is told by its command
+            TellWriteFailure(target, write);
+            if (write.ok)
+                record->fileBytes = text;
+            else
+                materialsChanged = 1; // the edit stands only in the record
+        }
     }
     if (record->procedural)
         proceduralMaterialPresent = 1;

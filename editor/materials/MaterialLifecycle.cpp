@@ -55,12 +55,24 @@ void ForEachMaterialObject(Visit visit)
     }
 }
 
-// Writes each record's text to its file; the names of the records whose
-// shader the writer refuses. A file changed outside the editor is saved as
-// it stands.
-std::vector<std::string> WriteAllRecords()
+// What Save Materials could not do.
+struct SaveProblems {
+    std::vector<std::string> refused; // records whose shader the writer refuses
+    std::vector<std::string> failed;  // "file: reason" of each file not written
+    std::unordered_set<std::string> unwritten; // material files: their backups stay the saved state
+};
+
+void NoteFailure(std::vector<std::string>& failed, const std::string& file, const WriteResult& write)
 {
-    std::vector<std::string> refused;
+    const std::string line = file + ": " + write.failure;
+    if (!write.ok && std::find(failed.begin(), failed.end(), line) == failed.end())
+        failed.push_back(line);
+}
+
+// Writes each record's text to its file. A file changed outside the editor
+// is saved as it stands.
+void WriteAllRecords(SaveProblems& problems)
+{
     std::unordered_set<MaterialRecord*> written;
     ForEachMaterialObject([&](SceneObject& object) {
         MaterialRecord& record = *object.material;
@@ -71,12 +83,28 @@ std::vector<std::string> WriteAllRecords()
         if (EditorCore::IsFileReadOnly(path.c_str()) || ChangedOutside(file, record.fileBytes))
             return;
         const std::optional<std::string> text = WriteMaterialText(record);
-        if (!text)
-            refused.push_back(record.materialName);
-        else if (file != text && WriteMaterialBytes(path, *text))
+        if (!text) {
+            problems.refused.push_back(record.materialName);
+            return;
+        }
+        if (file == text)
+            return;
+        const WriteResult write = WriteMaterialBytes(path, *text);
+        IsNewWriteFailure(path, write); // told below
+        NoteFailure(problems.failed, path, write);
+        if (write.ok)
             record.fileBytes = text;
+        else
+            problems.unwritten.insert(path);
     });
-    return refused;
+}
+
+void ShowList(const std::string& heading, const std::vector<std::string>& lines)
+{
+    std::string text = heading;
+    for (const std::string& line : lines)
+        text += "\n" + line;
+    MessageBoxA(nullptr, text.c_str(), "Dravolinth2000", MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
 }
 
 void FreeSceneArrays(SceneObject& object)
@@ -92,13 +120,11 @@ void FreeSceneArrays(SceneObject& object)
 
 bool EditorCore::SaveMaterials()
 {
-    const std::vector<std::string> refused = WriteAllRecords();
-    if (!refused.empty()) {
-        std::string text = "The shader of these materials has wrong parameters; their files were saved as they stand:";
-        for (const std::string& name : refused)
-            text += "\n" + name;
-        MessageBoxA(nullptr, text.c_str(), "Dravolinth2000", MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
-    }
+    SaveProblems problems;
+    WriteAllRecords(problems);
+    if (!problems.refused.empty())
+        ShowList("The shader of these materials has wrong parameters; their files were saved as they stand:",
+                 problems.refused);
     ForEachMaterialObject([&](SceneObject& object) {
         if (!object.runtimeMaterial)
             return;
@@ -108,8 +134,13 @@ bool EditorCore::SaveMaterials()
             MessageBoxA(nullptr, text.c_str(), "Dravolinth2000", MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
             return;
         }
-        SaveMaterialBackup(ResolveMaterialBackup(path));
+        if (!problems.unwritten.contains(path))
+            NoteFailure(problems.failed, BackupName(path), SaveMaterialBackup(object.material->backup));
     });
+    if (!problems.failed.empty()) {
+        ShowList("These material files could not be written; their materials stay unsaved:", problems.failed);
+        return false;
+    }
     materialsChanged = 0;
     return true;
 }

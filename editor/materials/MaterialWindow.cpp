@@ -327,7 +327,9 @@ void CMaterialWindow::RevertMaterial()
     Material* runtime = CurrentRuntimeMaterial();
     if (!runtime)
         return;
-    RestoreMaterialBackup(ResolveMaterialBackup(runtime->name));
+    const MaterialRecord* record = g_currentMaterial;
+    RestoreMaterialBackup(record && !record->backup.file.empty() ? record->backup
+                                                                 : ResolveMaterialBackup(runtime->name));
     OnReloadMaterial();
 }
 

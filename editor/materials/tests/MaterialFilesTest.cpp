@@ -8,11 +8,14 @@
 #include "foundation/TextScript.h"
 #include "platform/win32/MessageBox.h"
 #include "render/MaterialCache.h"
+#include "testing/FileSizeLimit.h"
 #include "testing/MaterialFixture.h"
 #include "testing/ScriptedMessageBoxes.h"
 #include "testing/TempDir.h"
 #include "testing/TempRegistry.h"
 
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/stat.h>
@@ -96,6 +99,37 @@ TEST_F(MaterialFilesTest, AReadOnlyTargetIsRefused)
     EXPECT_EQ(ReadFileBytes("brick.mtl"), kPlain);
     EXPECT_EQ(Current(), runtime) << "nothing reloaded";
     chmod("brick.mtl", 0644);
+}
+
+TEST_F(MaterialFilesTest, AFailedWriteIsToldOnceAndTheEditStaysUnsaved)
+{
+    const std::string told = "Material file \"brick.mtl\" could not be written: " + std::string(std::strerror(EFBIG));
+    boxes.Answer(IDOK);
+    {
+        FileSizeLimit full(16);
+        record->ambientIntensity = 0.25f;
+        core.WriteMaterialFile(nullptr, nullptr);
+        record->ambientIntensity = 0.3f; // the next keystroke
+        core.WriteMaterialFile(nullptr, nullptr);
+    }
+    ASSERT_EQ(boxes.Shown().size(), 1u) << "once, not at every keystroke";
+    EXPECT_EQ(boxes.Shown()[0].text, told);
+    EXPECT_EQ(boxes.Shown()[0].caption, "Dravolinth2000");
+    EXPECT_EQ(boxes.Shown()[0].flags, static_cast<unsigned>(MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL));
+    EXPECT_EQ(ReadFileBytes("brick.mtl"), kPlain);
+    EXPECT_FLOAT_EQ(record->ambientIntensity, 0.3f) << "the edit stays in the record";
+    EXPECT_EQ(core.materialsChanged, 1) << "and counts as unsaved";
+
+    core.WriteMaterialFile(nullptr, nullptr);
+    EXPECT_EQ(ReadFileBytes("brick.mtl"), *WriteMaterialText(*record)) << "written once there is room";
+    boxes.Answer(IDOK);
+    {
+        FileSizeLimit full(16);
+        record->ambientIntensity = 0.4f;
+        core.WriteMaterialFile(nullptr, nullptr);
+    }
+    ASSERT_EQ(boxes.Shown().size(), 2u) << "told again after a write that succeeded";
+    EXPECT_EQ(boxes.Shown()[1].text, told);
 }
 
 TEST_F(MaterialFilesTest, AnInvalidShaderLeavesTheFile)

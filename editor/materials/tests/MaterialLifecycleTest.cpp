@@ -15,10 +15,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -30,6 +35,62 @@ const std::string kEdited = MaterialFileText({"#Basic Material Properties", "{",
                                               "\tDIFFUSE_MAP = walls\\stone;", "}"});
 
 bool Exists(const char* path) { return std::filesystem::exists(path); }
+
+// Without the log files.
+std::vector<std::string> NamesInCurrentFolder()
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        if (entry.path().extension() != ".log")
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Another editor run: a child process that does `work` and then stays until
+// Stop, as an editor that keeps running.
+class OtherEditor {
+public:
+    explicit OtherEditor(const std::function<void()>& work)
+    {
+        int ready[2];
+        int stop[2];
+        if (pipe(ready) != 0 || pipe(stop) != 0)
+            return;
+        pid_ = fork();
+        char byte = 0;
+        if (pid_ == 0) {
+            close(ready[0]);
+            close(stop[1]);
+            work();
+            (void)!write(ready[1], &byte, 1);
+            (void)!read(stop[0], &byte, 1); // until the parent closes its end
+            _exit(0);
+        }
+        close(ready[1]);
+        close(stop[0]);
+        (void)!read(ready[0], &byte, 1);
+        close(ready[0]);
+        stop_ = stop[1];
+    }
+    ~OtherEditor() { Stop(); }
+    OtherEditor(const OtherEditor&) = delete;
+    OtherEditor& operator=(const OtherEditor&) = delete;
+
+    // The run ends the way a killed one does: nothing is put back.
+    void Stop()
+    {
+        if (stop_ < 0)
+            return;
+        close(stop_);
+        stop_ = -1;
+        waitpid(pid_, nullptr, 0);
+    }
+
+private:
+    pid_t pid_ = -1;
+    int stop_ = -1;
+};
 
 // Objects whose records were filled from their material files, as a mesh
 // opening leaves them.
@@ -98,7 +159,7 @@ TEST_F(MaterialLifecycleTest, SavedTextIsTheRecordsAndStaysThroughTheRelease)
     Open({"stone.mtl"});
     Record(0).ambientIntensity = 0.75f;
     core.materialsChanged = 1;
-    core.SaveMaterials();
+    EXPECT_TRUE(core.SaveMaterials());
     const std::string saved = ReadFileBytes("stone.mtl");
     EXPECT_THAT(saved, HasSubstr("AMBIENT_INTENSITY = 0.75;"));
     EXPECT_EQ(ReadFileBytes("stone_bak.mtl"), saved);
@@ -203,7 +264,11 @@ TEST_F(MaterialLifecycleTest, AFailedWriteAtAnyStepLeavesTheMaterialWhole)
                 t.Open({"stone.mtl"});
                 t.Record(0).ambientIntensity = 0.75f;
             },
-            [](MaterialLifecycleTest& t) { t.core.SaveMaterials(); }, kStone, kStone},
+            [](MaterialLifecycleTest& t) {
+                t.boxes.Answer(IDOK); // the file that was not written
+                EXPECT_FALSE(t.core.SaveMaterials());
+            },
+            kStone, kStone},
         {"revert",
             [](MaterialLifecycleTest& t) {
                 t.Open({"stone.mtl"});
@@ -235,6 +300,111 @@ TEST_F(MaterialLifecycleTest, AFailedWriteAtAnyStepLeavesTheMaterialWhole)
         core.ReleaseMesh();
         MaterialCache::Clear();
     }
+}
+
+TEST_F(MaterialLifecycleTest, SaveMaterialsTellsWhatItCouldNotWriteAndKeepsTheFlag)
+{
+    struct Case {
+        const char* what;
+        bool writtenThrough; // the file already holds the edit
+        const char* listed;
+    };
+    const Case cases[] = {
+        {"the file", false, "stone.mtl: "},
+        {"the backup", true, "stone_bak.mtl: "},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove("stone_bak.mtl");
+        WriteFileBytes("stone.mtl", kStone);
+        Open({"stone.mtl"});
+        Record(0).ambientIntensity = 0.75f;
+        const std::string text = *WriteMaterialText(Record(0));
+        if (c.writtenThrough) {
+            WriteFileBytes("stone.mtl", text);
+            Record(0).fileBytes = text;
+        }
+        core.materialsChanged = 1;
+        boxes.Answer(IDOK);
+        const std::size_t shown = boxes.Shown().size();
+        {
+            FileSizeLimit full(16);
+            EXPECT_FALSE(core.SaveMaterials()) << c.what;
+        }
+        ASSERT_EQ(boxes.Shown().size(), shown + 1) << c.what;
+        EXPECT_EQ(boxes.Shown().back().text, "These material files could not be written; their materials stay unsaved:\n" +
+                                                 std::string(c.listed) + std::strerror(EFBIG))
+            << c.what;
+        EXPECT_EQ(boxes.Shown().back().caption, "Dravolinth2000");
+        EXPECT_EQ(core.materialsChanged, 1) << c.what;
+        core.ReleaseMesh();
+        EXPECT_EQ(ReadFileBytes("stone.mtl"), c.writtenThrough ? text : kStone)
+            << c.what << ": an old backup never goes back over the saved file";
+        EXPECT_FALSE(Exists("stone_bak.mtl")) << c.what;
+        MaterialCache::Clear();
+    }
+}
+
+TEST_F(MaterialLifecycleTest, AMaterialThatCouldNotBeSavedKeepsItsLastSavedBackup)
+{
+    WriteFileBytes("stone.mtl", kStone);
+    Open({"stone.mtl"});
+    WriteFileBytes("stone.mtl", kEdited); // an earlier edit, written through
+    Record(0).fileBytes = kEdited;
+    boxes.Answer(IDOK);
+    {
+        FileSizeLimit full(kEdited.size() + 16); // room for a copy of the file, not for the record's text
+        EXPECT_FALSE(core.SaveMaterials());
+    }
+    EXPECT_EQ(ReadFileBytes("stone.mtl"), kEdited);
+    EXPECT_EQ(ReadFileBytes("stone_bak.mtl"), kStone);
+}
+
+TEST_F(MaterialLifecycleTest, ADeclinedBackupThatCouldNotBeReplacedNeverGoesBack)
+{
+    WriteFileBytes("stone.mtl", kStone);
+    WriteFileBytes("stone_bak.mtl", kEdited); // left by a run that is gone
+    boxes.Answer(IDNO);
+    {
+        FileSizeLimit full(16);
+        Open({"stone.mtl"});
+    }
+    core.ReleaseMesh();
+    EXPECT_EQ(ReadFileBytes("stone.mtl"), kStone);
+    EXPECT_FALSE(Exists("stone_bak.mtl"));
+}
+
+TEST_F(MaterialLifecycleTest, ABackupBelongsToTheEditorThatMadeIt)
+{
+    WriteFileBytes("stone.mtl", kStone);
+    OtherEditor other([this] {
+        Open({"stone.mtl"});
+        WriteFileBytes("stone.mtl", kEdited); // its edit, written through
+    });
+    boxes.Answer(IDOK);
+    Open({"stone.mtl"});
+    ASSERT_EQ(boxes.Shown().size(), 1u) << "no question whether to restore";
+    EXPECT_EQ(boxes.Shown()[0].text, "Material \"stone.mtl\" is being edited in another editor. Its backup "
+                                     "\"stone_bak.mtl\" belongs to that editor: changes made here cannot be reverted.");
+    EXPECT_EQ(boxes.Shown()[0].caption, "Dravolinth2000");
+    core.LoadMaterialRecord(Record(0), SceneObjectTable.records[0].runtimeMaterial); // Reload Material
+    EXPECT_EQ(boxes.Shown().size(), 1u) << "told once";
+    EXPECT_FALSE(RestoreMaterialBackup(Record(0).backup)) << "a revert takes nothing from it either";
+    Record(0).ambientIntensity = 0.75f;
+    EXPECT_TRUE(core.SaveMaterials()) << "its own file is saved; the backup is not its to make";
+    const std::string saved = *WriteMaterialText(Record(0));
+    core.ReleaseMesh();
+    EXPECT_EQ(ReadFileBytes("stone.mtl"), saved);
+    EXPECT_EQ(ReadFileBytes("stone_bak.mtl"), kStone) << "the other editor's backup: neither overwritten nor removed";
+
+    other.Stop(); // its run is gone: the backup it left is stale
+    boxes.Answer(IDNO);
+    Open({"stone.mtl"});
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_THAT(boxes.Shown()[1].text, HasSubstr("has a backup left by a session that did not end normally"));
+    EXPECT_EQ(ReadFileBytes("stone_bak.mtl"), saved) << "now this run's";
+    core.ReleaseMesh();
+    EXPECT_EQ(ReadFileBytes("stone.mtl"), saved);
+    EXPECT_EQ(NamesInCurrentFolder(), std::vector<std::string>{"stone.mtl"}) << "no backup and no lock file left";
 }
 
 TEST_F(MaterialLifecycleTest, BrushMaterialsComeFromBelowTheMaterialFolder)

@@ -32,7 +32,7 @@ std::set<std::string> GameFiles(const std::filesystem::path& game)
     std::set<std::string> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(game))
         if (entry.is_regular_file() && entry.path().extension() != ".log" &&
-            !entry.path().string().ends_with("_bak.mtl"))
+            !entry.path().string().ends_with("_bak.mtl") && !entry.path().string().ends_with("_bak.mtl.lock"))
             files.insert(entry.path().lexically_relative(game).generic_string());
     return files;
 }
