@@ -80,6 +80,11 @@ bool CTextureWindow::IsObjectShown(const SceneObject* record)
     return record && IsUvObjectShown(*record, g_currentMaterial);
 }
 
+bool CTextureWindow::IsObjectDrawn(const SceneObject& object) const
+{
+    return IsObjectShown(&object) && ((object.flags & kSceneShown) || !hideHidden);
+}
+
 int CTextureWindow::DoMouseAction(int code, UINT keyFlags, UvSelectionFrame* actionFrame)
 {
     const CBitmap* texture = CurrentTexture();
@@ -210,8 +215,7 @@ void CTextureWindow::PaintWires(CDC& dc, int width, int height)
     CPen highlight(PS_DOT, 2, kHighlightPenColour);
     for (int i = 0; i < SceneObjectTable.count; ++i) {
         const SceneObject& record = SceneObjectTable.records[i];
-        if (!IsObjectShown(&record) || (!(record.flags & kSceneShown) && hideHidden) || !record.uvs ||
-            !record.triangles || !record.faces)
+        if (!IsObjectDrawn(record) || !record.uvs || !record.triangles || !record.faces)
             continue;
         for (int p = 0; p < record.projectionCount; ++p) {
             const ProjectionRecord& projection = record.projections[p];
