@@ -2,7 +2,7 @@
 #include "editor/app/EditorCore.h"
 #include "editor/app/SceneRecords.h"
 #include "editor/commands/Dravolinth2000View.h"
-#include "editor/commands/EditorCommandIds.h"
+#include "editor/resources/Resource.h"
 #include "editor/uv/ProjectionWindow.h"
 #include "editor/uv/TextureWindow.h"
 #include "editor/uv/UvUndo.h"
