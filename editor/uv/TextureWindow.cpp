@@ -3,6 +3,7 @@
 #include "editor/app/EditorCore.h"
 #include "editor/app/SceneRecords.h"
 #include "editor/materials/MaterialRecord.h"
+#include "editor/resources/Resource.h"
 #include "editor/uv/ObjectWindow.h"
 #include "editor/uv/ProjectionWindow.h"
 #include "editor/uv/UvActions.h"
@@ -49,7 +50,8 @@ const CBitmap* CurrentTexture()
 // Cursor resources by hover value; 0 is the arrow, 7 is not used here.
 HCURSOR HoverCursor(int hover)
 {
-    static constexpr UINT kResources[9] = {0, 151, 154, 153, 152, 148, 149, 150, 156};
+    static constexpr UINT kResources[9] = {0,           IDC_PICK_VERTEX, IDC_MOVE_ALL,       IDC_SIZE_NWSE, IDC_SIZE_WE,
+                                             IDC_SIZE_NS, IDC_SIZE_NESW,   IDC_CURSOR_ENTRY_7, IDC_ROTATE};
     HCURSOR cursor = hover > 0 && hover < 9 ? LoadCursorResource(kResources[hover]) : nullptr;
     return cursor ? cursor : LoadStandardCursor(IDC_ARROW);
 }
