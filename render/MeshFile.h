@@ -86,9 +86,10 @@ std::string DescribeMeshTypeBits(std::uint32_t bits);
 std::string TextureNameOfMaterial(const char* materialName);
 
 // Reads the elements of the current chunk in order. Each element must have
-// exactly the size its content needs; anything else ends the program with a
-// message naming the file and the chunk, so a damaged file never reaches the
-// mesh arrays.
+// exactly the size its content needs; anything else is a FatalError naming
+// the file and the chunk, so a damaged file never reaches the mesh arrays.
+// The error ends the program unless a fatal-error callback is set: the
+// editor's RunRefusingFatalErrors turns it into a refusal of the file.
 class MeshElementReader {
 public:
     explicit MeshElementReader(ChunkFile& file);

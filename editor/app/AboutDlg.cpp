@@ -1,5 +1,7 @@
 #include "editor/app/AboutDlg.h"
 
+#include "editor/resources/Resource.h"
+
 #include <filesystem>
 #include <iomanip>
 #include <locale>
@@ -7,8 +9,8 @@
 #include <sys/stat.h>
 
 namespace {
-constexpr UINT kAboutTemplate = 100;
-constexpr int kBuildStampControl = 1209;
+constexpr UINT kAboutTemplate = IDD_ABOUTBOX;
+constexpr int kBuildStampControl = IDC_BUILD_STAMP;
 } // namespace
 
 std::string FormatBuildStamp(std::time_t modified)

@@ -10,6 +10,7 @@
 #include "editor/app/StartupGlobals.h"
 #include "editor/app/ToolWindows.h"
 #include "editor/commands/Dravolinth2000View.h"
+#include "editor/resources/Resource.h"
 #include "editor/view3d/View3DWindow.h"
 #include "effects/PlaybackClock.h"
 #include "effects/sound/SoundManager.h"
@@ -26,8 +27,9 @@
 
 namespace {
 
-constexpr UINT kDocumentTemplate = 128;
-constexpr UINT kEditorCursorIds[9] = {151, 154, 153, 152, 148, 149, 150, 156, 157};
+constexpr UINT kDocumentTemplate = IDR_MAINFRAME;
+constexpr UINT kEditorCursorIds[9] = {IDC_PICK_VERTEX, IDC_MOVE_ALL, IDC_SIZE_NWSE, IDC_SIZE_WE, IDC_SIZE_NS,
+                                   IDC_SIZE_NESW, IDC_CURSOR_ENTRY_7, IDC_ROTATE, IDC_CURSOR_ENTRY_9};
 
 // The whole current directory.
 std::string CurrentDirectory()
@@ -123,7 +125,7 @@ BOOL CEditorApp::InitInstance()
         return FALSE;
 
     CSplashDlg splash;
-    splash.Create(195);
+    splash.Create(IDD_SPLASH);
     splash.CenterWindow();
     splash.ShowWindow(SW_SHOW);
     splash.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);

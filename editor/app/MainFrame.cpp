@@ -2,15 +2,15 @@
 
 #include "editor/app/EditorApp.h"
 #include "editor/app/EditorCore.h"
-#include "editor/commands/EditorCommandIds.h"
+#include "editor/resources/Resource.h"
 #include "platform/mfc/CommandIds.h"
 
 CMainFrame* g_mainFrame = nullptr;
 
 namespace {
 
-constexpr UINT kMainToolbar = 128;
-constexpr UINT kMeshToolbar = 145;
+constexpr UINT kMainToolbar = IDR_MAINFRAME;
+constexpr UINT kMeshToolbar = IDR_MESHBAR;
 constexpr DWORD kBarStyle =
     WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC;
 constexpr UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};

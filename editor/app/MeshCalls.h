@@ -5,9 +5,8 @@ class EditorCore;
 class Material;
 struct MaterialRecord;
 
-// The opening and saving of a mesh call into windows and editor parts that
-// are not built yet; each such call is kept here and does nothing until its
-// part arrives.
+// The opening and saving of a mesh call into the tool windows and the
+// other editor folders through these, kept here in one place.
 
 // Adds the path to the application's recent-file list.
 void AddRecentFile(const char* path);

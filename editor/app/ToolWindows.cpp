@@ -9,6 +9,7 @@
 #include "editor/materials/ShaderWindow.h"
 #include "editor/particles/AdvancedEmitDlg.h"
 #include "editor/particles/EmitterWindow.h"
+#include "editor/resources/Resource.h"
 #include "editor/uv/ObjectWindow.h"
 #include "editor/uv/ProjectionWindow.h"
 #include "editor/uv/TextureWindow.h"
@@ -66,23 +67,23 @@ void CreateToolWindows(CWnd* mainFrame)
 {
     CreateFrameWindow(g_objectWindow, "ObjectWindow", "Objects", kListStyle, false, Shown::kStored,
                       g_objectWindowVisible, mainFrame);
-    CreateToolDialog(g_materialWindow, 137, "MaterialWindow", false, Shown::kAlways, mainFrame);
-    CreateToolDialog(g_shaderWindow, 139, "ShaderWindow", false, Shown::kAlways, mainFrame);
+    CreateToolDialog(g_materialWindow, IDD_MATERIALWINDOW, "MaterialWindow", false, Shown::kAlways, mainFrame);
+    CreateToolDialog(g_shaderWindow, IDD_SHADERWINDOW, "ShaderWindow", false, Shown::kAlways, mainFrame);
     CreateFrameWindow(g_projectionWindow, "ProjectionWindow", "Projections", kListStyle, true, Shown::kStored,
                       g_projectionWindowVisible, mainFrame);
     CreateFrameWindow(g_textureWindow, "TextureWindow", "Textures", kPlainStyle, false, Shown::kStored,
                       g_textureWindowVisible, mainFrame);
-    CreateToolDialog(g_browseImagesWindow, 143, "BrowseImagesWindow", true, Shown::kNever, mainFrame);
+    CreateToolDialog(g_browseImagesWindow, IDD_BROWSEIMAGES, "BrowseImagesWindow", true, Shown::kNever, mainFrame);
     const WindowLayout functions =
-        CreateToolDialog(g_functionWindow, 159, kFunctionWindowKey, true, Shown::kAlways, mainFrame);
+        CreateToolDialog(g_functionWindow, IDD_FUNCTIONS, kFunctionWindowKey, true, Shown::kAlways, mainFrame);
     RECT snap{functions.x, functions.y, functions.x + functions.width, functions.y + functions.height};
     g_functionWindow.OnMoving(0, &snap);
-    CreateToolDialog(g_advancedEmitDlg, 166, "AdvancedEmitDlg", true, Shown::kNever, mainFrame);
+    CreateToolDialog(g_advancedEmitDlg, IDD_ADVANCED_EMIT, "AdvancedEmitDlg", true, Shown::kNever, mainFrame);
     CreateFrameWindow(g_emitterWindow, "EmitterWindow", "Particle Systems", kListStyle, true, Shown::kNever,
                       g_emitterWindowVisible, mainFrame);
     g_emitterWindow.Refresh(false, true);
     // the Animation dialog shares the particle dialog's place
-    CreateToolDialog(g_animationDlg, 193, "AdvancedEmitDlg", true, Shown::kNever, mainFrame);
+    CreateToolDialog(g_animationDlg, IDD_ANIMATION, "AdvancedEmitDlg", true, Shown::kNever, mainFrame);
     CreateFrameWindow(g_3dViewWindow, "3DViewWindow", "3D View", kPlainStyle, false, Shown::kStored,
                       g_3dViewWindowVisible, nullptr, WS_EX_CONTROLPARENT);
 }

@@ -8,6 +8,7 @@
 #include "editor/materials/MaterialWindow.h"
 #include "editor/materials/ShaderWindow.h"
 #include "editor/particles/EmitterWindow.h"
+#include "editor/resources/Resource.h"
 #include "editor/uv/ObjectWindow.h"
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/UiThread.h"
@@ -73,7 +74,7 @@ ParticleAttachment* SelectedAttachment()
 }
 
 CBrowseImagesWindow::CBrowseImagesWindow()
-    : CDialog(143), self_(std::make_shared<CBrowseImagesWindow*>(this))
+    : CDialog(IDD_BROWSEIMAGES), self_(std::make_shared<CBrowseImagesWindow*>(this))
 {
     std::weak_ptr<CBrowseImagesWindow*> self = self_;
     loader_ = std::make_unique<ThumbnailLoader>([self] {
@@ -128,7 +129,7 @@ void CBrowseImagesWindow::DoDataExchange(CDataExchange* dx)
 BOOL CBrowseImagesWindow::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    folderImages.Create(177, 16, 1, RGB(255, 0, 0));
+    folderImages.Create(IDB_FOLDERS, 16, 1, RGB(255, 0, 0));
     folderTree.SetImageList(&folderImages, TVSIL_NORMAL);
     depthList.ResetContent();
     for (const char* depth : {"8 bit", "24 bit", "32 bit (alpha)"})

@@ -1,7 +1,7 @@
 #include "editor/animation/AnimationDlg.h"
 #include "editor/commands/CommandGroups.h"
 #include "editor/commands/Dravolinth2000View.h"
-#include "editor/commands/EditorCommandIds.h"
+#include "editor/resources/Resource.h"
 
 void MapAnimationCommands(CDravolinth2000View& view)
 {

@@ -1,7 +1,7 @@
 #include "editor/browse/BrowseImagesWindow.h"
 #include "editor/commands/CommandGroups.h"
 #include "editor/commands/Dravolinth2000View.h"
-#include "editor/commands/EditorCommandIds.h"
+#include "editor/resources/Resource.h"
 #include "editor/view3d/View3DWindow.h"
 
 void MapBrowseCommands(CDravolinth2000View& view)

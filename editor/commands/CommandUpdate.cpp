@@ -2,20 +2,20 @@
 #include "editor/app/EditorCore.h"
 #include "editor/app/SceneRecords.h"
 #include "editor/commands/Dravolinth2000View.h"
-#include "editor/commands/EditorCommandIds.h"
+#include "editor/resources/Resource.h"
 #include "editor/uv/ProjectionWindow.h"
 #include "editor/uv/TextureWindow.h"
 #include "editor/uv/UvUndo.h"
 #include "editor/view3d/View3DWindow.h"
 #include "platform/mfc/CommandIds.h"
+#include "platform/mfc/Resources.h"
 
 #include <algorithm>
-#include <array>
 
 namespace {
 
 // Every id with an update entry, in map order.
-constexpr std::array<UINT, 79> kUpdateEntries = {
+constexpr UINT kUpdateEntries[] = {
     ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_SAVE_TEXTURES, ID_MANAGE_MATERIALS,
     ID_SAVE_MATERIALS, ID_SAVE_MATERIAL_COPY_AS, ID_TEXTURE_SAVE_AS, ID_SAVE_PARTICLE_SYSTEM, ID_UNDO, ID_REDO,
     ID_DETECT_VECTORS, ID_REMAP_TRIANGLE, ID_LOCK_UV, ID_LOCK_PROJECTION_POSITION, ID_SELECT, ID_MOVE,
@@ -33,17 +33,6 @@ constexpr std::array<UINT, 79> kUpdateEntries = {
     ID_DIRECTION_BACK, ID_ROTATE_BY_SELECTED_EDGE, ID_BREAK_SELECTED_VERTICES, ID_WELD_SELECTED_VERTICES,
     ID_CREATE_PROJECTION_FROM_SELECTION, ID_SHOW_ALL_PROJECTIONS, ID_HIDE_ALL_PROJECTIONS,
     ID_SHOW_ALL_IN_SELECTED, ID_HIDE_ALL_IN_SELECTED, ID_JOIN_SELECTED_PROJECTIONS,
-};
-
-// The buttons of the mesh toolbar.
-constexpr std::array<UINT, 30> kMeshToolbarCommands = {
-    ID_ZOOM_1, ID_ZOOM_2, ID_ZOOM_4, ID_ZOOM_0_5, ID_SELECT_BY_ID, ID_LOCK_UV, ID_LOCK_PROJECTION_POSITION,
-    ID_SELECT, ID_MOVE, ID_ROTATE_SELECTION, ID_SCALE_SELECTION, ID_UNDO, ID_REDO, ID_FLIP_VERTICALLY,
-    ID_FLIP_HORIZONTALLY, ID_ROTATE_90, ID_BREAK_SELECTED_VERTICES, ID_WELD_SELECTED_VERTICES,
-    ID_CREATE_PROJECTION_FROM_SELECTION, ID_JOIN_SELECTED_PROJECTIONS, ID_RESET_TEXTURE_POSITION,
-    ID_RESET_PROJECTION_POSITION, ID_SELECT_CONNECTED, ID_ALIGN_UV_TO_PIXEL, ID_HIDE_PROJECTIONS_OF_HIDDEN,
-    ID_TOGGLE_TEXTURE, ID_TILES, ID_FACES_IN_PROJECTION_ONLY, ID_FACES_IN_VISIBLE_OBJECTS_ONLY,
-    ID_CYLINDER_MAPPING,
 };
 
 struct CommandState {
@@ -143,9 +132,11 @@ CommandState StateOf(UINT id)
     }
 }
 
+// A button of the mesh toolbar, as its resource lists them.
 bool OnMeshToolbar(UINT id)
 {
-    return std::find(kMeshToolbarCommands.begin(), kMeshToolbarCommands.end(), id) != kMeshToolbarCommands.end();
+    const ToolbarResource* toolbar = FindToolbarResource(IDR_MESHBAR);
+    return toolbar && std::find(toolbar->buttons.begin(), toolbar->buttons.end(), id) != toolbar->buttons.end();
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 #include "editor/app/EditorCore.h"
 #include "editor/commands/CommandGroups.h"
 #include "editor/commands/Dravolinth2000View.h"
-#include "editor/commands/EditorCommandIds.h"
 #include "editor/dialogs/HelpTextDlg.h"
 #include "editor/dialogs/SettingsDlg.h"
+#include "editor/resources/Resource.h"
 #include "platform/win32/CurrentDirectory.h"
 
 namespace {

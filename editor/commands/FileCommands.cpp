@@ -1,6 +1,6 @@
 #include "editor/commands/CommandGroups.h"
 #include "editor/commands/Dravolinth2000View.h"
-#include "editor/commands/EditorCommandIds.h"
+#include "editor/resources/Resource.h"
 
 #include "editor/app/AutoFocusOff.h"
 #include "editor/app/EditorCore.h"

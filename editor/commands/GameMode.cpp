@@ -5,7 +5,7 @@
 #include "editor/app/MainFrame.h"
 #include "editor/commands/CommandGroups.h"
 #include "editor/commands/Dravolinth2000View.h"
-#include "editor/commands/EditorCommandIds.h"
+#include "editor/resources/Resource.h"
 #include "editor/view3d/View3DWindow.h"
 #include "foundation/LogChannels.h"
 #include "foundation/RegistryKey.h"

@@ -1,8 +1,8 @@
 #include "editor/app/EditorCore.h"
 #include "editor/commands/CommandGroups.h"
 #include "editor/commands/Dravolinth2000View.h"
-#include "editor/commands/EditorCommandIds.h"
 #include "editor/particles/AdvancedEmitDlg.h"
+#include "editor/resources/Resource.h"
 
 void MapParticleCommands(CDravolinth2000View& view)
 {

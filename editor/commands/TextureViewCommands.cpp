@@ -2,7 +2,7 @@
 // edits, answered by the view.
 #include "editor/commands/CommandGroups.h"
 #include "editor/commands/Dravolinth2000View.h"
-#include "editor/commands/EditorCommandIds.h"
+#include "editor/resources/Resource.h"
 #include "editor/uv/ProjectionWindow.h"
 #include "editor/uv/TextureWindow.h"
 

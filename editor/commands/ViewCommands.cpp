@@ -1,22 +1,17 @@
 #include "editor/app/EditorCore.h"
-#include "editor/app/EditorRegistry.h"
 #include "editor/app/SceneRecords.h"
 #include "editor/commands/CommandGroups.h"
 #include "editor/commands/Dravolinth2000View.h"
-#include "editor/commands/EditorCommandIds.h"
 #include "editor/particles/EmitterRecord.h"
 #include "editor/particles/EmitterWindow.h"
+#include "editor/resources/Resource.h"
 #include "editor/uv/ObjectWindow.h"
 #include "editor/uv/ProjectionWindow.h"
 #include "editor/uv/TextureWindow.h"
 #include "editor/view3d/View3DWindow.h"
-#include "foundation/RegistryKey.h"
-#include "platform/mfc/WindowStyles.h"
-#include "render/RenderDeviceFrame.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <string>
 
 namespace {
 
@@ -111,34 +106,6 @@ void SetSelectedEmitterDirections(const Vector3& d)
     View().RenderFrame();
 }
 
-void ToggleBackgroundPicture()
-{
-    C3DViewWindow& view = View();
-    Toggle(view.backgroundPictureOn);
-    RegistryKey key;
-    const std::string path = std::string(kEditorRegistryRoot) + "\\3DViewWindow";
-    if (key.Create(HKEY_CURRENT_USER, path.c_str()))
-        key.SetDword("3d view bg texture", &view.backgroundPictureOn);
-}
-
-// The flag follows the window, so a preview hidden at start-up shows at the first press.
-void TogglePreviewVisible()
-{
-    C3DViewWindow& view = View();
-    const bool show = !view.IsWindowVisible();
-    view.ShowWindow(show ? SW_SHOW : SW_HIDE);
-    rdSetActive(show);
-    view.previewVisible = show ? 1 : 0;
-}
-
-void ToggleCentring(std::int32_t C3DViewWindow::*toggled, std::int32_t C3DViewWindow::*other)
-{
-    C3DViewWindow& view = View();
-    Toggle(view.*toggled);
-    view.*other = 0;
-    view.CenterOnSelection();
-}
-
 // One undo step first: a stray Delete would otherwise unmap for good at the next save.
 void RemoveSelectedProjections()
 {
@@ -203,15 +170,15 @@ void MapViewCommands(CDravolinth2000View& commands)
         View().RenderFrame();
     });
     commands.AddCommand(ID_CENTER_SELECTED_OBJECT,
-                        [] { ToggleCentring(&C3DViewWindow::centreOnObject, &C3DViewWindow::centreOnProjections); });
+                        [] { View().ToggleCentring(&C3DViewWindow::centreOnObject, &C3DViewWindow::centreOnProjections); });
     commands.AddCommand(ID_CENTER_SELECTED_PROJECTIONS,
-                        [] { ToggleCentring(&C3DViewWindow::centreOnProjections, &C3DViewWindow::centreOnObject); });
+                        [] { View().ToggleCentring(&C3DViewWindow::centreOnProjections, &C3DViewWindow::centreOnObject); });
     commands.AddCommand(ID_LIGHT, [] {
         Toggle(View().lightOn);
         View().ApplyLight();
     });
-    commands.AddCommand(ID_DISPLAY_BACKGROUND, ToggleBackgroundPicture);
-    commands.AddCommand(ID_3D_PREVIEW_VISIBLE, TogglePreviewVisible);
+    commands.AddCommand(ID_DISPLAY_BACKGROUND, [] { View().ToggleBackgroundPicture(); });
+    commands.AddCommand(ID_3D_PREVIEW_VISIBLE, [] { View().TogglePreviewVisible(); });
     commands.AddCommand(ID_CHANGE_BACKGROUND_COLOR, [] { View().ChooseBackgroundColour(); });
     commands.AddCommand(ID_REMOVE_SELECTED_PROJECTIONS, RemoveSelectedProjections);
     commands.AddCommand(ID_OBJECT_OF_SELECTED_PROJECTION, SelectObjectOfSelectedProjection);

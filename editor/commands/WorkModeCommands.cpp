@@ -1,7 +1,7 @@
 #include "editor/app/EditorCore.h"
 #include "editor/commands/CommandGroups.h"
 #include "editor/commands/Dravolinth2000View.h"
-#include "editor/commands/EditorCommandIds.h"
+#include "editor/resources/Resource.h"
 
 void MapWorkModeCommands(CDravolinth2000View& view)
 {

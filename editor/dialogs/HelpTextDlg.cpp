@@ -1,6 +1,7 @@
 #include "editor/dialogs/HelpTextDlg.h"
 
 #include "editor/app/EditorCore.h"
+#include "editor/resources/Resource.h"
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/Resources.h"
 
@@ -8,7 +9,7 @@
 
 namespace {
 
-constexpr UINT kHelpTemplate = 186;
+constexpr UINT kHelpTemplate = IDD_HELPTEXT;
 constexpr int kTextId = 1223;
 
 } // namespace

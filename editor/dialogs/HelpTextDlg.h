@@ -1,4 +1,5 @@
 #pragma once
+#include "editor/resources/Resource.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Dialog.h"
 
@@ -9,8 +10,8 @@
 class CHelpTextDlg : public CDialog {
 public:
     // The general help and the beam parameters' help.
-    static constexpr UINT kGeneralHelp = 191;
-    static constexpr UINT kBeamHelp = 192;
+    static constexpr UINT kGeneralHelp = IDH_GENERAL;
+    static constexpr UINT kBeamHelp = IDH_BEAM;
 
     CHelpTextDlg(UINT resourceNumber, CWnd* owner = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include "editor/app/EditorCore.h"
 #include "editor/app/EditorRegistry.h"
+#include "editor/resources/Resource.h"
 #include "editor/view3d/View3DWindow.h"
 #include "foundation/RegistryKey.h"
 #include "platform/mfc/CommonDialogs.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr UINT kSettingsTemplate = 185;
+constexpr UINT kSettingsTemplate = IDD_SETTINGS;
 // A stored path has at most this many characters.
 constexpr int kMaxPathLength = static_cast<int>(kSettingTextSize) - 1;
 

@@ -1,13 +1,14 @@
 #pragma once
 #include "editor/materials/MaterialRecord.h"
 #include "editor/materials/PanelDialog.h"
+#include "editor/resources/Resource.h"
 #include "platform/mfc/Controls.h"
 
 // The "Material Editor" tool dialog over the current material: every control
 // writes into the record, then the refresh shows it and writes its file.
 class CMaterialWindow : public CPanelDialog {
 public:
-    static constexpr UINT kTemplateId = 137;
+    static constexpr UINT kTemplateId = IDD_MATERIALWINDOW;
 
     CMaterialWindow();
 

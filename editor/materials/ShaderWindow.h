@@ -1,5 +1,6 @@
 #pragma once
 #include "editor/materials/PanelDialog.h"
+#include "editor/resources/Resource.h"
 #include "platform/mfc/Controls.h"
 
 #include <string>
@@ -12,7 +13,7 @@ struct ShaderStage;
 // the material file is written.
 class CShaderWindow : public CPanelDialog {
 public:
-    static constexpr UINT kTemplateId = 139;
+    static constexpr UINT kTemplateId = IDD_SHADERWINDOW;
 
     CShaderWindow();
 

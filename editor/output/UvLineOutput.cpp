@@ -13,12 +13,6 @@
 
 namespace {
 
-bool IsDrawn(const SceneObject& object)
-{
-    return CTextureWindow::IsObjectShown(&object) &&
-           ((object.flags & kSceneShown) || !g_textureWindow.hideHidden);
-}
-
 CPoint CornerPoint(const SceneObject& object, int corner, CSize size)
 {
     const int vertex = object.triangles[corner];
@@ -51,7 +45,7 @@ void DrawUvLines(CBitmap& bitmap, CSize size)
     dc.SelectObject(&pen);
     for (int i = 0; i < SceneObjectTable.count; ++i) {
         const SceneObject& object = SceneObjectTable.records[i];
-        if (!IsDrawn(object) || !object.uvs || !object.triangles)
+        if (!g_textureWindow.IsObjectDrawn(object) || !object.uvs || !object.triangles)
             continue;
         for (int p = 0; p < object.projectionCount; ++p) {
             const ProjectionRecord& projection = object.projections[p];

@@ -12,6 +12,7 @@
 #include "editor/particles/EmitterWindow.h"
 #include "editor/particles/ParticleCalls.h"
 #include "editor/particles/ParticleSystemFile.h"
+#include "editor/resources/Resource.h"
 #include "effects/PlaybackClock.h"
 #include "effects/particles/Particle.h"
 #include "platform/mfc/CommonDialogs.h"
@@ -27,7 +28,7 @@
 
 namespace {
 
-constexpr UINT kAdvancedEmitTemplate = 166;
+constexpr UINT kAdvancedEmitTemplate = IDD_ADVANCED_EMIT;
 
 constexpr int kFlagIds[13] = {1198, 1196, 1190, 1191, 1189, 1182, 1181, 1180, 1179, 1176, 1175, 1177, 1178};
 // The slider's restart boxes belong to the dialog, not to the emitter.

@@ -4,6 +4,7 @@
 #include "editor/app/EditorCore.h"
 #include "editor/app/EditorRegistry.h"
 #include "editor/app/SceneRecords.h"
+#include "editor/resources/Resource.h"
 #include "editor/uv/ListScrollHandlers.h"
 #include "editor/uv/ObjectList.h"
 #include "editor/uv/ProjectionWindow.h"
@@ -16,7 +17,7 @@
 namespace {
 
 constexpr const char* kObjectWindowKey = "Software\\Brakmoor\\Dravolinth2000\\ObjectWindow";
-constexpr UINT kHiddenMarkerBitmap = 131;
+constexpr UINT kHiddenMarkerBitmap = IDB_HIDDEN;
 constexpr int kMarkerSize = 16;
 constexpr int kRowGap = 2;
 

@@ -3,6 +3,7 @@
 #include "editor/app/EditorCore.h"
 #include "editor/app/SceneRecords.h"
 #include "editor/materials/MaterialRecord.h"
+#include "editor/resources/Resource.h"
 #include "editor/uv/ListScrollHandlers.h"
 #include "editor/uv/ObjectWindow.h"
 #include "editor/uv/ProjectionList.h"
@@ -21,7 +22,7 @@
 namespace {
 
 constexpr const char* kProjectionWindowKey = "Software\\Brakmoor\\Dravolinth2000\\ProjectionWindow";
-constexpr UINT kHiddenMarkerBitmap = 131;
+constexpr UINT kHiddenMarkerBitmap = IDB_HIDDEN;
 constexpr int kDefaultTextureSize = 128;
 
 struct ColourValue {

@@ -3,6 +3,7 @@
 #include "editor/app/EditorCore.h"
 #include "editor/app/SceneRecords.h"
 #include "editor/materials/MaterialRecord.h"
+#include "editor/resources/Resource.h"
 #include "editor/uv/ObjectWindow.h"
 #include "editor/uv/ProjectionWindow.h"
 #include "editor/uv/UvActions.h"
@@ -49,7 +50,8 @@ const CBitmap* CurrentTexture()
 // Cursor resources by hover value; 0 is the arrow, 7 is not used here.
 HCURSOR HoverCursor(int hover)
 {
-    static constexpr UINT kResources[9] = {0, 151, 154, 153, 152, 148, 149, 150, 156};
+    static constexpr UINT kResources[9] = {0,           IDC_PICK_VERTEX, IDC_MOVE_ALL,       IDC_SIZE_NWSE, IDC_SIZE_WE,
+                                             IDC_SIZE_NS, IDC_SIZE_NESW,   IDC_CURSOR_ENTRY_7, IDC_ROTATE};
     HCURSOR cursor = hover > 0 && hover < 9 ? LoadCursorResource(kResources[hover]) : nullptr;
     return cursor ? cursor : LoadStandardCursor(IDC_ARROW);
 }
@@ -78,6 +80,11 @@ void Widen(UvSelectionFrame& frame, CPoint point)
 bool CTextureWindow::IsObjectShown(const SceneObject* record)
 {
     return record && IsUvObjectShown(*record, g_currentMaterial);
+}
+
+bool CTextureWindow::IsObjectDrawn(const SceneObject& object) const
+{
+    return IsObjectShown(&object) && ((object.flags & kSceneShown) || !hideHidden);
 }
 
 int CTextureWindow::DoMouseAction(int code, UINT keyFlags, UvSelectionFrame* actionFrame)
@@ -210,8 +217,7 @@ void CTextureWindow::PaintWires(CDC& dc, int width, int height)
     CPen highlight(PS_DOT, 2, kHighlightPenColour);
     for (int i = 0; i < SceneObjectTable.count; ++i) {
         const SceneObject& record = SceneObjectTable.records[i];
-        if (!IsObjectShown(&record) || (!(record.flags & kSceneShown) && hideHidden) || !record.uvs ||
-            !record.triangles || !record.faces)
+        if (!IsObjectDrawn(record) || !record.uvs || !record.triangles || !record.faces)
             continue;
         for (int p = 0; p < record.projectionCount; ++p) {
             const ProjectionRecord& projection = record.projections[p];

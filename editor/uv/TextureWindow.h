@@ -22,6 +22,8 @@ public:
     void SwapUndoSnapshot(bool redo);
     // Mesh objects of the current material: the ones UV operations work on.
     static bool IsObjectShown(const SceneObject* record);
+    // A shown object whose wires are drawn: visible, or hidden objects not left out.
+    bool IsObjectDrawn(const SceneObject& record) const;
     // The 3D box around the triangles of the selected projections of the shown objects.
     void GetSelectionBounds3D(Vector3& minimum, Vector3& maximum) const;
     // Turns each projection with two marked vertices so that their edge runs along +u.

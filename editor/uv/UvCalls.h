@@ -1,7 +1,7 @@
 #pragma once
 
-// Calls of the UV windows into parts that are not built yet; each does
-// nothing until its part arrives.
+// Calls of the UV windows into the 3D view and the functions window, kept
+// here in one place.
 
 // Centres the 3D view on the current selection.
 void CenterViewOnSelection();

@@ -6,6 +6,7 @@
 #include "editor/app/SceneRecords.h"
 #include "editor/app/WindowLayout.h"
 #include "editor/materials/MaterialRecord.h"
+#include "editor/resources/Resource.h"
 #include "editor/uv/TextureWindow.h"
 #include "editor/view3d/View3DWindow.h"
 #include "editor/view3d/ViewCalls.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-constexpr UINT kTemplate = 159;
+constexpr UINT kTemplate = IDD_FUNCTIONS;
 constexpr int kPixelsButton = 1107, kPixelsU = 1108, kPixelsV = 1109, kLock = 1110, kUvText = 1111;
 constexpr int kZBufferSlider = 1112, kZBufferLabel = 1113, kXyText = 1114, kAnimated = 1115;
 constexpr int kTimeSlider = 1116, kShadersAndParticles = 1117, kCentered = 1118, kTimeDisplay = 1204;

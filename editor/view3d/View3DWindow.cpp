@@ -211,6 +211,31 @@ void C3DViewWindow::ChooseBackgroundColour()
     RenderFrame();
 }
 
+void C3DViewWindow::ToggleBackgroundPicture()
+{
+    backgroundPictureOn = backgroundPictureOn ? 0 : 1;
+    RegistryKey key;
+    const std::string path = ViewKeyPath();
+    if (key.Create(HKEY_CURRENT_USER, path.c_str()))
+        key.SetDword("3d view bg texture", &backgroundPictureOn);
+}
+
+// The flag follows the window, so a preview hidden at start-up shows at the first press.
+void C3DViewWindow::TogglePreviewVisible()
+{
+    const bool show = !IsWindowVisible();
+    ShowWindow(show ? SW_SHOW : SW_HIDE);
+    rdSetActive(show);
+    previewVisible = show ? 1 : 0;
+}
+
+void C3DViewWindow::ToggleCentring(std::int32_t C3DViewWindow::*toggled, std::int32_t C3DViewWindow::*other)
+{
+    this->*toggled = this->*toggled ? 0 : 1;
+    this->*other = 0;
+    CenterOnSelection();
+}
+
 void C3DViewWindow::GetViewAxes(Vector3& z, Vector3& y, Vector3& x) const
 {
     // RotationY(-yaw) x RotationX(-pitch)

@@ -68,6 +68,12 @@ public:
     void ClearPreview();
     // The background colour dialog; the colour also becomes the device's clear colour.
     void ChooseBackgroundColour();
+    // The background picture switch, stored at once as "3d view bg texture".
+    void ToggleBackgroundPicture();
+    // Shows or hides the window and the renderer; the flag follows the window.
+    void TogglePreviewVisible();
+    // Centring on the object or on the projections: turning one on turns the other off.
+    void ToggleCentring(std::int32_t C3DViewWindow::*toggled, std::int32_t C3DViewWindow::*other);
     // Casts the ray through the pick point and selects the nearest facing
     // triangle's corners; the picked indexes stay -1 without a hit.
     void PickFace(const Matrix4& world);

@@ -10,9 +10,10 @@ class SceneRenderer;
 struct Matrix4;
 struct Vector3;
 
-// The 3D view calls into windows and engine parts that are built apart from
-// it; each such call is kept here, in one place. A call whose part is not
-// there yet does nothing (an unbuilt window answers with its defaults).
+// The 3D view's calls into the other tool windows and into the engine's
+// animation, particles and beams, kept here in one place. Each goes to the
+// window's global object; one whose window is not created yet answers with
+// its defaults (an unchecked box, no selection).
 
 // Controls of the functions window that the view reads and writes.
 enum : int {

@@ -34,6 +34,19 @@ template <class Vertex> void Put(std::uint8_t* out, std::uint32_t i, const Verte
     std::memcpy(out + sizeof(Vertex) * i, &vertex, sizeof(Vertex));
 }
 
+// The picked vertices' positions and texture coordinates with the given colours.
+void WriteColourTexturedVertices(const DrawRecord& record, const std::uint32_t* colours, const VertexPick& pick,
+                                 std::uint8_t* out)
+{
+    const GeometryBatch& b = *record.batch;
+    const Vector3* p = b.positions[record.part];
+    const MeshTexCoord* t = b.texCoords[record.part];
+    for (std::uint32_t i = 0; i < pick.count; ++i) {
+        const std::uint32_t v = pick.At(i);
+        Put(out, i, ColourTexturedVertex{p[v], colours[v], t[v]});
+    }
+}
+
 void SetOpaqueOrAlphaBlended(bool alphaBlended)
 {
     if (alphaBlended) {
@@ -187,26 +200,12 @@ void SceneRenderer::DrawWireframePass()
 
 void SceneRenderer::WriteLitVertices(const DrawRecord& record, const VertexPick& pick, std::uint8_t* out)
 {
-    const GeometryBatch& b = *record.batch;
-    const Vector3* p = b.positions[record.part];
-    const std::uint32_t* c = b.colours[record.part];
-    const MeshTexCoord* t = b.texCoords[record.part];
-    for (std::uint32_t i = 0; i < pick.count; ++i) {
-        const std::uint32_t v = pick.At(i);
-        Put(out, i, ColourTexturedVertex{p[v], c[v], t[v]});
-    }
+    WriteColourTexturedVertices(record, record.batch->colours[record.part], pick, out);
 }
 
 void SceneRenderer::WriteSpecularVertices(const DrawRecord& record, const VertexPick& pick, std::uint8_t* out)
 {
-    const GeometryBatch& b = *record.batch;
-    const Vector3* p = b.positions[record.part];
-    const std::uint32_t* c = b.specularColours[record.part];
-    const MeshTexCoord* t = b.texCoords[record.part];
-    for (std::uint32_t i = 0; i < pick.count; ++i) {
-        const std::uint32_t v = pick.At(i);
-        Put(out, i, ColourTexturedVertex{p[v], c[v], t[v]});
-    }
+    WriteColourTexturedVertices(record, record.batch->specularColours[record.part], pick, out);
 }
 
 void SceneRenderer::WriteFlatColourVertices(const DrawRecord& record, const VertexPick& pick, std::uint8_t* out)

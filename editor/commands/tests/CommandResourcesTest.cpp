@@ -1,5 +1,5 @@
 #include "EditorResources.h"
-#include "editor/commands/EditorCommandIds.h"
+#include "editor/resources/Resource.h"
 #include "platform/mfc/Accelerators.h"
 #include "platform/mfc/CommandIds.h"
 #include "platform/mfc/Resources.h"

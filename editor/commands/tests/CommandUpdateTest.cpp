@@ -1,12 +1,14 @@
+#include "EditorResources.h"
 #include "editor/app/EditorCore.h"
 #include "editor/app/SceneRecords.h"
 #include "editor/commands/Dravolinth2000View.h"
-#include "editor/commands/EditorCommandIds.h"
 #include "editor/materials/MaterialRecord.h"
+#include "editor/resources/Resource.h"
 #include "editor/uv/ProjectionWindow.h"
 #include "editor/uv/TextureWindow.h"
 #include "editor/view3d/View3DWindow.h"
 #include "platform/mfc/CommandIds.h"
+#include "platform/mfc/Resources.h"
 
 #include <gtest/gtest.h>
 #include <initializer_list>
@@ -21,11 +23,13 @@ struct Update {
 };
 
 // The view's update rule over the global windows and editor core, each
-// test starting with a mesh and a current material.
+// test starting with a mesh and a current material; the mesh toolbar's
+// buttons come from the program's resources.
 class CommandUpdateTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        SetResourceModule(&EditorResources());
         AllocateSceneObjectTable(1);
         SceneObjectTable.count = 1;
         material.currentImage = &material.workingBitmap;
@@ -33,6 +37,7 @@ protected:
     }
     void TearDown() override
     {
+        SetResourceModule(nullptr);
         FreeSceneObjectTable();
         g_currentMaterial = nullptr;
         g_editorCore.workMode = kWorkModeMeshes;

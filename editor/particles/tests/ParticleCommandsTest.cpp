@@ -1,9 +1,9 @@
 #include "editor/particles/tests/ParticleFilesFixture.h"
 
 #include "editor/commands/Dravolinth2000View.h"
-#include "editor/commands/EditorCommandIds.h"
 #include "editor/particles/AdvancedEmitDlg.h"
 #include "editor/particles/EmitterWindow.h"
+#include "editor/resources/Resource.h"
 #include "effects/particles/EmitterTable.h"
 #include "platform/mfc/CommandIds.h"
 

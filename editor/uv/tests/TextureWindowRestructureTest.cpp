@@ -1,6 +1,6 @@
 #include "editor/app/tests/MeshSceneFixture.h"
 #include "editor/commands/Dravolinth2000View.h"
-#include "editor/commands/EditorCommandIds.h"
+#include "editor/resources/Resource.h"
 #include "editor/uv/ObjectWindow.h"
 #include "editor/uv/TextureWindow.h"
 #include "editor/uv/UvUndo.h"

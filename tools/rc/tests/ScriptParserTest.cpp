@@ -43,6 +43,25 @@ END)");
     EXPECT_EQ(items[4].flags, MF_CHECKED | MF_GRAYED);
 }
 
+TEST(ScriptParser, TheFrameworksStandardIdsHaveTheirValues)
+{
+    ResourceScript script = Parse(R"(
+1 TOOLBAR 21, 21
+BEGIN
+    BUTTON ID_FILE_NEW
+    BUTTON ID_APP_ABOUT
+    BUTTON ID_VIEW_STATUS_BAR
+END
+STRINGTABLE
+BEGIN
+    AFX_IDS_APP_TITLE "title"
+    ID_INDICATOR_CAPS "CAP"
+END)");
+    EXPECT_EQ(script.toolbars.at(0).buttons, (std::vector<std::uint32_t>{57600, 57664, 59393}));
+    EXPECT_EQ(script.strings.at(0).id, 57344u);
+    EXPECT_EQ(script.strings.at(1).id, 59137u);
+}
+
 TEST(ScriptParser, AcceleratorsResolveKeysAndModifiers)
 {
     ResourceScript script = Parse(R"(

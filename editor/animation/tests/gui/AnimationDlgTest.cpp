@@ -3,7 +3,7 @@
 #include "editor/app/EditorCore.h"
 #include "editor/app/SceneRecords.h"
 #include "editor/commands/Dravolinth2000View.h"
-#include "editor/commands/EditorCommandIds.h"
+#include "editor/resources/Resource.h"
 #include "editor/view3d/FunctionWindow.h"
 #include "editor/view3d/ViewCalls.h"
 #include "effects/animation/AnimationManager.h"

@@ -1,7 +1,7 @@
 #include "editor/app/tests/gui/EditorStartFixture.h"
 
 #include "editor/app/MainFrame.h"
-#include "editor/commands/EditorCommandIds.h"
+#include "editor/resources/Resource.h"
 #include "platform/mfc/CommandIds.h"
 #include "platform/mfc/Document.h"
 #include "platform/mfc/FrameWnd.h"

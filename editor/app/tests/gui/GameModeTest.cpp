@@ -1,7 +1,7 @@
 #include "editor/app/tests/gui/EditorStartFixture.h"
 
 #include "editor/app/MainFrame.h"
-#include "editor/commands/EditorCommandIds.h"
+#include "editor/resources/Resource.h"
 #include "editor/view3d/View3DWindow.h"
 #include "platform/win32/Window.h"
 #include "render/RenderDeviceState.h"

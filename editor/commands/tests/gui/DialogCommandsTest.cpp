@@ -1,6 +1,6 @@
 #include "editor/app/EditorCore.h"
 #include "editor/commands/Dravolinth2000View.h"
-#include "editor/commands/EditorCommandIds.h"
+#include "editor/resources/Resource.h"
 #include "platform/mfc/Resources.h"
 #include "platform/win32/CurrentDirectory.h"
 #include "platform/win32/WindowsForm.h"

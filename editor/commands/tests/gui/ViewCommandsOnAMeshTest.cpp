@@ -1,5 +1,5 @@
 #include "editor/commands/Dravolinth2000View.h"
-#include "editor/commands/EditorCommandIds.h"
+#include "editor/resources/Resource.h"
 #include "editor/uv/tests/gui/UvWindowFixture.h"
 #include "editor/view3d/View3DWindow.h"
 
