@@ -51,10 +51,6 @@ Material::Material(const char* fileName, std::int32_t mode) : name(fileName), na
     if (diffuse && EqualsNoCase(*diffuse, "PROCEDURAL_SHADER")) {
         proceduralShader = true;
         ParseProceduralShader(script);
-        const MaterialStageOp* source = FindStageOp(0, kOpSrcBlend);
-        const MaterialStageOp* destination = FindStageOp(0, kOpDestBlend);
-        bool opaque = source && destination && source->Int(1) == kBlendOne && destination->Int(1) == kBlendZero;
-        alphaBlended = !opaque;
     } else if (diffuse && EqualsNoCase(*diffuse, "LAYERED_TERRAIN")) {
         layeredTerrain = true;
         ParseLayeredTerrain(script);
@@ -148,7 +144,12 @@ void Material::ParseBasicProperties(TextScript& script)
 void Material::ParseProceduralShader(TextScript& script)
 {
     MaterialParseContext context{name.c_str(), [this](const char* mapName) { return LoadMapTexture(mapName); }};
-    stages = ::ParseProceduralShader(script, context);
+    stages = ReadProceduralStages(script, context);
+    const MaterialStageOp* source = FindStageOp(0, kOpSrcBlend);
+    const MaterialStageOp* destination = FindStageOp(0, kOpDestBlend);
+    alphaBlended = !(source && destination && source->Int(1) == kBlendOne && destination->Int(1) == kBlendZero);
+    for (MaterialStage& stage : stages)
+        AddMissingBlendOps(stage);
 }
 
 void Material::ParseLayeredTerrain(TextScript& script)

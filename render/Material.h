@@ -32,6 +32,9 @@ public:
     Material& operator=(const Material&) = delete;
 
     void ParseBasicProperties(TextScript& script);
+    // Reads the stages and decides the alpha blend from stage 0 as the file
+    // gives it (opaque only with SrcBlend ONE and DestBlend ZERO); then adds
+    // the blend operations that drawing takes for the missing ones.
     void ParseProceduralShader(TextScript& script);
     void ParseLayeredTerrain(TextScript& script);
     // A stage or layer texture (kind 1), -1 when it cannot be loaded.

@@ -193,15 +193,21 @@ TEST_F(MaterialTest, ProceduralMaterialIsOpaqueOnlyWithOneAndZeroInStageZero)
         const char* source;
         const char* destination;
         bool alphaBlended;
+        std::int32_t drawnSource; // what drawing takes, the defaults ONE and ZERO included
+        std::int32_t drawnDestination;
     };
     const Case cases[] = {
-        {"SrcBlend = ONE;", "DestBlend = ZERO;", false},
-        {"SrcBlend = SRC_ALPHA;", "DestBlend = ZERO;", true},
-        {"SrcBlend = ONE;", "DestBlend = ONE;", true},
-        {"", "", false}, // the defaults ONE and ZERO
+        {"SrcBlend = ONE;", "DestBlend = ZERO;", false, 2, 1},
+        {"DestBlend = ZERO;", "SrcBlend = ONE;", false, 2, 1},
+        {"SrcBlend = SRC_ALPHA;", "DestBlend = ZERO;", true, 5, 1},
+        {"SrcBlend = ONE;", "DestBlend = ONE;", true, 2, 2},
+        {"", "", true, 2, 1},
+        {"SrcBlend = ONE;", "", true, 2, 1},
+        {"", "DestBlend = ZERO;", true, 2, 1},
+        {"SrcBlend = one;", "DestBlend = ZERO;", true, 2, 1}, // a misspelt name
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.source);
+        SCOPED_TRACE(std::string(c.source) + " " + c.destination);
         WriteFileBytes("p.mtl", MaterialFileText({"#Basic Material Properties", "DIFFUSE_MAP = procedural_shader;",
                                                   "BUMP_MAP = fx\\lava;", "#Procedural Shader", "#Stage01",
                                                   "SelectTexture = fx\\lava;", c.source, c.destination, "#Stage02",
@@ -211,6 +217,12 @@ TEST_F(MaterialTest, ProceduralMaterialIsOpaqueOnlyWithOneAndZeroInStageZero)
         EXPECT_EQ(material.diffuseTexture, -1);
         ASSERT_EQ(material.GetStageCount(), 2);
         EXPECT_EQ(material.alphaBlended, c.alphaBlended);
+        const MaterialStageOp* source = material.FindStageOp(0, kOpSrcBlend);
+        const MaterialStageOp* destination = material.FindStageOp(0, kOpDestBlend);
+        ASSERT_NE(source, nullptr);
+        ASSERT_NE(destination, nullptr);
+        EXPECT_EQ(source->Int(1), c.drawnSource);
+        EXPECT_EQ(destination->Int(1), c.drawnDestination);
         const MaterialStageOp* select = material.FindStageOp(0, kOpSelectTexture);
         ASSERT_NE(select, nullptr);
         EXPECT_GE(select->Int(1), 0);
