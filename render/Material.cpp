@@ -47,6 +47,9 @@ Material::Material(const char* fileName, std::int32_t mode) : name(fileName), na
             return;
     }
     ParseBasicProperties(script);
+    // For this material's loads; stage and layer textures and the reflection map change them.
+    TextureBuildMipmaps = !properties.noMipmaps;
+    TextureDetailShift = LoadDetailShift();
     const std::optional<std::string>& diffuse = properties.diffuseMap;
     if (diffuse && EqualsNoCase(*diffuse, "PROCEDURAL_SHADER")) {
         proceduralShader = true;
@@ -93,7 +96,7 @@ void Material::LoadMaps()
         if (!properties.reflectionMap)
             LogMissingFile("Wrong material (no reflection map) -> %s\n", name.c_str());
         else
-            reflectionTexture = LoadTexture(*properties.reflectionMap, kCubeKind, "reflection");
+            LoadReflectionMap();
     }
 
     if (properties.detailMap)
@@ -102,20 +105,29 @@ void Material::LoadMaps()
         brokenGlassTexture = LoadTexture(*properties.glassBrokenMap, kAlphaKind, "broken glass");
 }
 
-// Every map loads with the material's mipmap and detail settings.
+// Without mipmaps when the device cannot mip cube maps; mipmaps on for the loads after it.
+void Material::LoadReflectionMap()
+{
+    if (!HasCubeMipCaps())
+        TextureBuildMipmaps = false;
+    reflectionTexture = LoadTexture(*properties.reflectionMap, kCubeKind, "reflection");
+    TextureBuildMipmaps = true;
+}
+
+// With the texture settings in force.
 TextureHandle Material::LoadTexture(const std::string& mapName, std::uint32_t kind, const char* what)
 {
     std::string path = MapTexturePath(mapName);
-    TextureBuildMipmaps = !properties.noMipmaps && (kind != kCubeKind || HasCubeMipCaps());
-    TextureDetailShift = LoadDetailShift();
     TextureHandle handle = rdLoadTexture(path.c_str(), static_cast<std::uint32_t>(loadMode), kind, -1);
     if (handle < 0 && what != nullptr)
         LogMissingFile("Wrong material (wrong %s map) -> %s (%s)\n", what, name.c_str(), path.c_str());
     return handle;
 }
 
+// At the material's detail, and full detail for the loads after it.
 TextureHandle Material::LoadMapTexture(const char* mapName)
 {
+    TextureDetailShift = LoadDetailShift();
     TextureHandle handle = LoadTexture(mapName, kAlphaKind, nullptr);
     TextureDetailShift = 0;
     return handle;
