@@ -162,6 +162,7 @@ int FileStream::ReadLine(std::span<char> buffer, int trimMode, int maxLength)
     if (maxLength > 0 && static_cast<std::size_t>(maxLength) < limit)
         limit = static_cast<std::size_t>(maxLength);
     std::size_t length = 0;
+    lineCut_ = false;
     bool skipLeading = trimMode == 1;
     for (;;) {
         if (linePosition_ >= lineFill_ && !RefillLineBuffer())
@@ -173,7 +174,12 @@ int FileStream::ReadLine(std::span<char> buffer, int trimMode, int maxLength)
         }
         skipLeading = false;
         if (length == limit) {
-            SkipRestOfLine();
+            // The rest comes back as the next line; without room for a
+            // single character it is skipped, so that reading moves on.
+            if (length == 0)
+                SkipRestOfLine();
+            else
+                lineCut_ = true;
             break;
         }
         ++linePosition_;

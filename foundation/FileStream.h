@@ -56,10 +56,13 @@ public:
     // trim mode 0 removes trailing tabs, blanks, CR and LF; 1 also skips
     // leading tabs and blanks; 2 keeps the line as read, line feed included.
     // At most maxLength characters when it is greater than 0, and never more
-    // than the buffer holds; the rest of a longer line is skipped up to its
-    // line feed. Returns the length, or -1 at the end of the file.
+    // than the buffer holds; the rest of a longer line comes back as the next
+    // line (a buffer without room for a character skips it). Returns the
+    // length, or -1 at the end of the file.
     // Reads ahead: do not mix with Read on one stream.
     int ReadLine(std::span<char> buffer, int trimMode, int maxLength = 0);
+    // True when the last ReadLine stopped at its limit before the line's end.
+    bool LineWasCut() const { return lineCut_; }
 
     // Mode 2: a POSIX file descriptor positioned at the first byte of the
     // data, GetSize bytes long. The stream keeps ownership; -1 otherwise.
@@ -82,6 +85,7 @@ private:
     std::unique_ptr<char[]> lineBuffer_;
     std::int32_t lineFill_ = 0;
     std::int32_t linePosition_ = 0;
+    bool lineCut_ = false;
 };
 
 // True when a mounted pack holds the path or the disk file can be opened for reading.

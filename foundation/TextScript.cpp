@@ -60,8 +60,12 @@ TextScript::TextScript(const char* fileName)
     TextScriptSectionBuilder builder;
     std::vector<char> line(kMaxTextScriptLine + 1);
     int length;
-    while ((length = file.ReadLine(line, 1, kMaxTextScriptLine)) >= 0)
-        builder.AddLine({line.data(), static_cast<std::size_t>(length)});
+    bool tail = false; // the pieces of a cut line after its first are dropped
+    while ((length = file.ReadLine(line, 1, kMaxTextScriptLine)) >= 0) {
+        if (!tail)
+            builder.AddLine({line.data(), static_cast<std::size_t>(length)});
+        tail = file.LineWasCut();
+    }
     sections_ = std::move(builder.sections);
 }
 

@@ -61,9 +61,11 @@ std::vector<std::string> SplitTextScriptLine(std::string_view line)
         if (char close = ClosingQuote(line[pos])) {
             std::size_t end = line.find(close, pos + 1);
             token = line.substr(pos + 1, end == std::string_view::npos ? std::string_view::npos : end - pos - 1);
-            // What follows the closing quote up to the next separator belongs to no token.
-            pos = end == std::string_view::npos ? line.size() : end + 1;
-            skipWhile([](char c) { return !IsSeparator(c); });
+            // The terminator: a separator right after the closing character, else that character.
+            if (end == std::string_view::npos)
+                pos = line.size();
+            else
+                pos = end + 1 < line.size() && IsSeparator(line[end + 1]) ? end + 1 : end;
         } else {
             std::size_t end = pos;
             while (end < line.size() && !IsSeparator(line[end]))

@@ -7,6 +7,8 @@
 // The sectioned text format: "#name" opens a section, "}" closes it, lines
 // starting with '{' or '/' are skipped, other lines inside a section are its
 // lines. Each line is split into a keyword and values on demand.
+
+// The longest line; a longer one is cut there and the rest of it dropped.
 constexpr std::size_t kMaxTextScriptLine = 4095;
 
 struct TextScriptSection {

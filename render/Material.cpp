@@ -47,14 +47,13 @@ Material::Material(const char* fileName, std::int32_t mode) : name(fileName), na
             return;
     }
     ParseBasicProperties(script);
+    // For this material's loads; stage and layer textures and the reflection map change them.
+    TextureBuildMipmaps = !properties.noMipmaps;
+    TextureDetailShift = LoadDetailShift();
     const std::optional<std::string>& diffuse = properties.diffuseMap;
     if (diffuse && EqualsNoCase(*diffuse, "PROCEDURAL_SHADER")) {
         proceduralShader = true;
         ParseProceduralShader(script);
-        const MaterialStageOp* source = FindStageOp(0, kOpSrcBlend);
-        const MaterialStageOp* destination = FindStageOp(0, kOpDestBlend);
-        bool opaque = source && destination && source->Int(1) == kBlendOne && destination->Int(1) == kBlendZero;
-        alphaBlended = !opaque;
     } else if (diffuse && EqualsNoCase(*diffuse, "LAYERED_TERRAIN")) {
         layeredTerrain = true;
         ParseLayeredTerrain(script);
@@ -97,7 +96,7 @@ void Material::LoadMaps()
         if (!properties.reflectionMap)
             LogMissingFile("Wrong material (no reflection map) -> %s\n", name.c_str());
         else
-            reflectionTexture = LoadTexture(*properties.reflectionMap, kCubeKind, "reflection");
+            LoadReflectionMap();
     }
 
     if (properties.detailMap)
@@ -106,20 +105,29 @@ void Material::LoadMaps()
         brokenGlassTexture = LoadTexture(*properties.glassBrokenMap, kAlphaKind, "broken glass");
 }
 
-// Every map loads with the material's mipmap and detail settings.
+// Without mipmaps when the device cannot mip cube maps; mipmaps on for the loads after it.
+void Material::LoadReflectionMap()
+{
+    if (!HasCubeMipCaps())
+        TextureBuildMipmaps = false;
+    reflectionTexture = LoadTexture(*properties.reflectionMap, kCubeKind, "reflection");
+    TextureBuildMipmaps = true;
+}
+
+// With the texture settings in force.
 TextureHandle Material::LoadTexture(const std::string& mapName, std::uint32_t kind, const char* what)
 {
     std::string path = MapTexturePath(mapName);
-    TextureBuildMipmaps = !properties.noMipmaps && (kind != kCubeKind || HasCubeMipCaps());
-    TextureDetailShift = LoadDetailShift();
     TextureHandle handle = rdLoadTexture(path.c_str(), static_cast<std::uint32_t>(loadMode), kind, -1);
     if (handle < 0 && what != nullptr)
         LogMissingFile("Wrong material (wrong %s map) -> %s (%s)\n", what, name.c_str(), path.c_str());
     return handle;
 }
 
+// At the material's detail, and full detail for the loads after it.
 TextureHandle Material::LoadMapTexture(const char* mapName)
 {
+    TextureDetailShift = LoadDetailShift();
     TextureHandle handle = LoadTexture(mapName, kAlphaKind, nullptr);
     TextureDetailShift = 0;
     return handle;
@@ -148,7 +156,12 @@ void Material::ParseBasicProperties(TextScript& script)
 void Material::ParseProceduralShader(TextScript& script)
 {
     MaterialParseContext context{name.c_str(), [this](const char* mapName) { return LoadMapTexture(mapName); }};
-    stages = ::ParseProceduralShader(script, context);
+    stages = ReadProceduralStages(script, context);
+    const MaterialStageOp* source = FindStageOp(0, kOpSrcBlend);
+    const MaterialStageOp* destination = FindStageOp(0, kOpDestBlend);
+    alphaBlended = !(source && destination && source->Int(1) == kBlendOne && destination->Int(1) == kBlendZero);
+    for (MaterialStage& stage : stages)
+        AddMissingBlendOps(stage);
 }
 
 void Material::ParseLayeredTerrain(TextScript& script)

@@ -32,9 +32,13 @@ public:
     Material& operator=(const Material&) = delete;
 
     void ParseBasicProperties(TextScript& script);
+    // Reads the stages and decides the alpha blend from stage 0 as the file
+    // gives it (opaque only with SrcBlend ONE and DestBlend ZERO); then adds
+    // the blend operations that drawing takes for the missing ones.
     void ParseProceduralShader(TextScript& script);
     void ParseLayeredTerrain(TextScript& script);
-    // A stage or layer texture (kind 1), -1 when it cannot be loaded.
+    // A stage or layer texture (kind 1), -1 when it cannot be loaded; loaded
+    // at the material's texture detail, which goes to 0 for the loads after it.
     TextureHandle LoadMapTexture(const char* mapName);
 
     // The first operation of that type in the stage; null when none.
@@ -79,6 +83,7 @@ public:
 
 private:
     void LoadMaps();
+    void LoadReflectionMap();
     TextureHandle LoadTexture(const std::string& mapName, std::uint32_t kind, const char* what);
     std::int32_t LoadDetailShift() const;
     void ApplyDerivedValues();

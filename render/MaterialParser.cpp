@@ -138,22 +138,6 @@ bool HasOp(const MaterialStage& ops, std::uint32_t type)
     return std::any_of(ops.begin(), ops.end(), [type](const MaterialStageOp& op) { return op.type == type; });
 }
 
-void AddMissingBlendOps(MaterialStage& ops)
-{
-    constexpr struct {
-        MaterialStageOpType type;
-        std::int32_t value;
-    } kDefaults[] = {{kOpTextureBlend, 4}, {kOpSrcBlend, 2}, {kOpDestBlend, 1}}; // MODULATE, ONE, ZERO
-    for (const auto& fallback : kDefaults) {
-        if (HasOp(ops, fallback.type))
-            continue;
-        MaterialStageOp op;
-        op.type = fallback.type;
-        op.SetInt(1, fallback.value);
-        ops.push_back(op);
-    }
-}
-
 MaterialStage ParseStage(TextScript& script, const MaterialParseContext& context, int stage)
 {
     MaterialStage ops;
@@ -170,7 +154,6 @@ MaterialStage ParseStage(TextScript& script, const MaterialParseContext& context
             warned = true;
         }
     }
-    AddMissingBlendOps(ops);
     return ops;
 }
 
@@ -235,12 +218,36 @@ bool ParseStageOp(const TextScript& script, const MaterialParseContext& context,
     return false;
 }
 
-std::vector<MaterialStage> ParseProceduralShader(TextScript& script, const MaterialParseContext& context)
+std::vector<MaterialStage> ReadProceduralStages(TextScript& script, const MaterialParseContext& context)
 {
     script.FindSection("Procedural Shader");
     std::vector<MaterialStage> stages;
     while (stages.size() < kMaxMaterialStages && script.NextSection())
         stages.push_back(ParseStage(script, context, static_cast<int>(stages.size())));
+    return stages;
+}
+
+void AddMissingBlendOps(MaterialStage& ops)
+{
+    constexpr struct {
+        MaterialStageOpType type;
+        std::int32_t value;
+    } kDefaults[] = {{kOpTextureBlend, 4}, {kOpSrcBlend, 2}, {kOpDestBlend, 1}}; // MODULATE, ONE, ZERO
+    for (const auto& fallback : kDefaults) {
+        if (HasOp(ops, fallback.type))
+            continue;
+        MaterialStageOp op;
+        op.type = fallback.type;
+        op.SetInt(1, fallback.value);
+        ops.push_back(op);
+    }
+}
+
+std::vector<MaterialStage> ParseProceduralShader(TextScript& script, const MaterialParseContext& context)
+{
+    std::vector<MaterialStage> stages = ReadProceduralStages(script, context);
+    for (MaterialStage& stage : stages)
+        AddMissingBlendOps(stage);
     return stages;
 }
 

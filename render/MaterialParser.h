@@ -20,9 +20,15 @@ struct MaterialParseContext {
 
 using MaterialStage = std::vector<MaterialStageOp>;
 
-// Reads the stages: the sections that follow "Procedural Shader" (or the
-// current section when there is none), at most 8. A stage lacking a
-// TextureBlend, SrcBlend or DestBlend gets MODULATE, ONE or ZERO at its end.
+// Reads the stages as the file gives them: the sections that follow
+// "Procedural Shader" (or the current section when there is none), at most 8.
+std::vector<MaterialStage> ReadProceduralStages(TextScript& script, const MaterialParseContext& context);
+
+// Appends what drawing takes for a missing TextureBlend, SrcBlend or
+// DestBlend: MODULATE, ONE or ZERO.
+void AddMissingBlendOps(MaterialStage& ops);
+
+// The stages of ReadProceduralStages, each with its missing blend operations added.
 std::vector<MaterialStage> ParseProceduralShader(TextScript& script, const MaterialParseContext& context);
 
 // Reads the layers: the sections that follow "Layered Terrain", at most 8.

@@ -50,15 +50,50 @@ TEST(FileStreamReadLine, EmptyFileAndBlankLines)
     EXPECT_EQ(ReadLines("blank.txt", 1), (Lines{"", "", "", "x"}));
 }
 
-TEST(FileStreamReadLine, LongLinesAreCutAndTheirTailSkipped)
+TEST(FileStreamReadLine, LongLinesComeBackInPieces)
 {
     TempDir dir;
     WriteFileBytes("long.txt", "abcdefgh\nxy\nabc\nlast-line-long");
-    // By the maximum length.
-    EXPECT_EQ(ReadLines("long.txt", 2, 3), (Lines{"abc", "xy\n", "abc", "las"}));
-    // By the caller's capacity alone, the NUL included: never written past.
-    EXPECT_EQ(ReadLines("long.txt", 0, 0, 4), (Lines{"abc", "xy", "abc", "las"}));
-    EXPECT_EQ(ReadLines("long.txt", 0, 100, 4), (Lines{"abc", "xy", "abc", "las"}));
+    WriteFileBytes("blanks.txt", "ab \tcdef\n");
+    struct Case {
+        const char* file;
+        int trimMode;
+        int maxLength;
+        std::size_t capacity;
+        Lines lines;
+    };
+    const Case cases[] = {
+        // By the maximum length; a line feed after a full piece is a line of its own.
+        {"long.txt", 2, 3, 256, {"abc", "def", "gh\n", "xy\n", "abc", "\n", "las", "t-l", "ine", "-lo", "ng"}},
+        // By the caller's capacity alone, the NUL included: never written past.
+        {"long.txt", 0, 0, 4, {"abc", "def", "gh", "xy", "abc", "", "las", "t-l", "ine", "-lo", "ng"}},
+        {"long.txt", 0, 100, 4, {"abc", "def", "gh", "xy", "abc", "", "las", "t-l", "ine", "-lo", "ng"}},
+        {"long.txt", 0, 0, 1, {"", "", "", ""}},
+        // Each piece is trimmed like a line.
+        {"blanks.txt", 1, 3, 256, {"ab", "cde", "f"}},
+        {"blanks.txt", 0, 3, 256, {"ab", "\tcd", "ef"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReadLines(c.file, c.trimMode, c.maxLength, c.capacity), c.lines)
+            << c.file << " trim " << c.trimMode << " max " << c.maxLength << " capacity " << c.capacity;
+}
+
+TEST(FileStreamReadLine, TellsWhetherALineWasCut)
+{
+    TempDir dir;
+    WriteFileBytes("cut.txt", "abcd\nx\nab");
+    FileStream in("cut.txt", kFileRead);
+    char buffer[8];
+    struct Piece {
+        const char* text;
+        bool cut;
+    };
+    for (Piece p : {Piece{"ab", true}, Piece{"cd", true}, Piece{"", false}, Piece{"x", false}, Piece{"ab", false}}) {
+        EXPECT_EQ(in.ReadLine(buffer, 0, 2), static_cast<int>(std::strlen(p.text)));
+        EXPECT_STREQ(buffer, p.text);
+        EXPECT_EQ(in.LineWasCut(), p.cut) << p.text;
+    }
+    EXPECT_EQ(in.ReadLine(buffer, 0, 2), -1);
 }
 
 TEST(FileStreamReadLine, LinesCrossTheBufferRefill)

@@ -305,6 +305,21 @@ TEST_F(MaterialParserTest, StageWithoutBlendOperationsGetsTheDefaults)
     EXPECT_EQ(stages[1][2].type, kOpDestBlend);
 }
 
+TEST_F(MaterialParserTest, ReadStagesHoldOnlyTheOperationsTheFileGives)
+{
+    TextScript script = Load(MaterialFileText({"#Procedural Shader", "#Stage01", "}", "#Stage02",
+                                               "SrcBlend = SRC_ALPHA;", "DestBlend = one;"}));
+    std::vector<MaterialStage> stages = ReadProceduralStages(script, Context());
+    ASSERT_EQ(stages.size(), 2u);
+    EXPECT_TRUE(stages[0].empty());
+    ASSERT_EQ(stages[1].size(), 1u) << "the misspelt DestBlend is not there";
+    EXPECT_EQ(stages[1][0].type, kOpSrcBlend);
+    AddMissingBlendOps(stages[1]);
+    ASSERT_EQ(stages[1].size(), 3u);
+    EXPECT_EQ(stages[1][2].type, kOpDestBlend);
+    EXPECT_EQ(stages[1][2].Int(1), 1);
+}
+
 TEST_F(MaterialParserTest, AtMostEightStagesOfAtMost64Operations)
 {
     std::vector<std::string> lines = {"#Procedural Shader"};

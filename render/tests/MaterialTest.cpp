@@ -193,15 +193,21 @@ TEST_F(MaterialTest, ProceduralMaterialIsOpaqueOnlyWithOneAndZeroInStageZero)
         const char* source;
         const char* destination;
         bool alphaBlended;
+        std::int32_t drawnSource; // what drawing takes, the defaults ONE and ZERO included
+        std::int32_t drawnDestination;
     };
     const Case cases[] = {
-        {"SrcBlend = ONE;", "DestBlend = ZERO;", false},
-        {"SrcBlend = SRC_ALPHA;", "DestBlend = ZERO;", true},
-        {"SrcBlend = ONE;", "DestBlend = ONE;", true},
-        {"", "", false}, // the defaults ONE and ZERO
+        {"SrcBlend = ONE;", "DestBlend = ZERO;", false, 2, 1},
+        {"DestBlend = ZERO;", "SrcBlend = ONE;", false, 2, 1},
+        {"SrcBlend = SRC_ALPHA;", "DestBlend = ZERO;", true, 5, 1},
+        {"SrcBlend = ONE;", "DestBlend = ONE;", true, 2, 2},
+        {"", "", true, 2, 1},
+        {"SrcBlend = ONE;", "", true, 2, 1},
+        {"", "DestBlend = ZERO;", true, 2, 1},
+        {"SrcBlend = one;", "DestBlend = ZERO;", true, 2, 1}, // a misspelt name
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.source);
+        SCOPED_TRACE(std::string(c.source) + " " + c.destination);
         WriteFileBytes("p.mtl", MaterialFileText({"#Basic Material Properties", "DIFFUSE_MAP = procedural_shader;",
                                                   "BUMP_MAP = fx\\lava;", "#Procedural Shader", "#Stage01",
                                                   "SelectTexture = fx\\lava;", c.source, c.destination, "#Stage02",
@@ -211,6 +217,12 @@ TEST_F(MaterialTest, ProceduralMaterialIsOpaqueOnlyWithOneAndZeroInStageZero)
         EXPECT_EQ(material.diffuseTexture, -1);
         ASSERT_EQ(material.GetStageCount(), 2);
         EXPECT_EQ(material.alphaBlended, c.alphaBlended);
+        const MaterialStageOp* source = material.FindStageOp(0, kOpSrcBlend);
+        const MaterialStageOp* destination = material.FindStageOp(0, kOpDestBlend);
+        ASSERT_NE(source, nullptr);
+        ASSERT_NE(destination, nullptr);
+        EXPECT_EQ(source->Int(1), c.drawnSource);
+        EXPECT_EQ(destination->Int(1), c.drawnDestination);
         const MaterialStageOp* select = material.FindStageOp(0, kOpSelectTexture);
         ASSERT_NE(select, nullptr);
         EXPECT_GE(select->Int(1), 0);
@@ -325,43 +337,92 @@ TEST_F(MaterialTest, DetachHandsTheMaterialOverAndTheNameLoadsAfresh)
     MaterialCache::Clear();
 }
 
-TEST_F(MaterialTest, MipmapAndDetailSettingsHoldForEveryMap)
+TEST_F(MaterialTest, EachMapLoadsWithTheDetailAndMipmapsOfItsStep)
 {
-    WriteMap("m", "diffuse", 64, 64);
+    for (const char* file : {"diffuse", "gloss", "detail", "stage", "layer"})
+        WriteMap("m", file, 64, 64);
+    WriteMap("m", "glass", 64, 64, 32);
+    WriteMap("m", "bump", 64, 64, 8);
     WriteMap("m", "cube", 64, 384);
-    WriteMap("m", "detail", 64, 64);
-    WriteMap("m", "stage", 64, 64);
-    WriteMap("m", "height", 64, 64, 8);
-    WriteMaterial("flat.mtl", {"NO_MIPMAPS = TRUE;", "FORCE_TEXTURE_DETAIL = 1;", "DIFFUSE_MAP = m\\diffuse;",
-                               "BUMP_MAP = m\\height;", "REFLECTION_INTENSITY = 0.5;", "REFLECTION_MAP = m\\cube;",
-                               "GLOSS_MAP = m\\diffuse;", "DETAIL_MAP = m\\detail;"});
-    Material flat("flat.mtl", kMaterialCacheLoadMode);
-    for (TextureHandle h : {flat.diffuseTexture, flat.bumpTexture, flat.reflectionTexture, flat.detailTexture}) {
-        ASSERT_GE(h, 0);
-        EXPECT_EQ(Record(h).levelCount, 1u) << "texture " << h;
-        EXPECT_EQ(GetTextureWidth(h), 32u) << "texture " << h;
+    struct MapLoad {
+        const char* map;
+        std::uint32_t width; // 32: loaded with the detail shift 1
+        bool mipmapped;
+    };
+    struct Case {
+        const char* label;
+        std::int32_t loadMode;
+        std::vector<std::string> lines; // after FORCE_TEXTURE_DETAIL = 1
+        std::vector<MapLoad> loads;
+    };
+    const std::string all = "BUMP_MAP = m\\bump;\r\nSPECULAR_INTENSITY = 1;\r\nGLOSS_MAP = m\\gloss;\r\n"
+                            "DETAIL_MAP = m\\detail;\r\nGLASS_BROKEN_MAP = m\\glass;";
+    const Case cases[] = {
+        {"a plain material",
+         kMaterialCacheLoadMode,
+         {"DIFFUSE_MAP = m\\diffuse;", all},
+         {{"diffuse", 32, true}, {"bump", 32, true}, {"gloss", 32, true}, {"detail", 32, true}, {"glass", 32, true}}},
+        {"after a stage texture",
+         kMaterialCacheLoadMode,
+         {"DIFFUSE_MAP = PROCEDURAL_SHADER;", all, "#Procedural Shader", "#Stage01", "SelectTexture = m\\stage;"},
+         {{"stage", 32, true}, {"bump", 64, true}, {"gloss", 64, true}, {"detail", 64, true}, {"glass", 64, true}}},
+        {"after a stage texture that does not load",
+         kMaterialCacheLoadMode,
+         {"DIFFUSE_MAP = PROCEDURAL_SHADER;", all, "#Procedural Shader", "#Stage01", "SelectTexture = m\\none;"},
+         {{"bump", 64, true}, {"detail", 64, true}}},
+        {"a procedural material without stage textures",
+         kMaterialCacheLoadMode,
+         {"DIFFUSE_MAP = PROCEDURAL_SHADER;", all, "#Procedural Shader", "#Stage01", "TextureBlend = ADD;"},
+         {{"bump", 32, true}, {"gloss", 32, true}, {"detail", 32, true}}},
+        {"after a layer texture",
+         kMaterialCacheLoadMode,
+         {"DIFFUSE_MAP = LAYERED_TERRAIN;", all, "#Layered Terrain", "#Layer01", "Texture = m\\layer;"},
+         {{"layer", 32, true}, {"bump", 64, true}, {"glass", 64, true}}},
+        {"load mode 1",
+         kMaterialFullDetail,
+         {"DIFFUSE_MAP = PROCEDURAL_SHADER;", all, "#Procedural Shader", "#Stage01", "SelectTexture = m\\stage;"},
+         {{"stage", 64, true}, {"bump", 64, true}, {"detail", 64, true}}},
+        {"NO_MIPMAPS until a reflection map",
+         kMaterialCacheLoadMode,
+         {"NO_MIPMAPS = TRUE;", "DIFFUSE_MAP = m\\diffuse;", all, "REFLECTION_INTENSITY = 0.5;",
+          "REFLECTION_MAP = m\\cube;"},
+         {{"diffuse", 32, false},
+          {"bump", 32, false},
+          {"gloss", 32, false},
+          {"reflection", 32, false},
+          {"detail", 32, true},
+          {"glass", 32, true}}},
+        {"NO_MIPMAPS without a reflection map",
+         kMaterialCacheLoadMode,
+         {"NO_MIPMAPS = TRUE;", "DIFFUSE_MAP = m\\diffuse;", all, "REFLECTION_INTENSITY = 0.5;"},
+         {{"diffuse", 32, false}, {"detail", 32, false}, {"glass", 32, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        rdReleaseAllTextures();
+        std::string text = "#Basic Material Properties\r\nFORCE_TEXTURE_DETAIL = 1;\r\n";
+        for (const std::string& line : c.lines)
+            text += line + "\r\n";
+        WriteFileBytes("d.mtl", text);
+        Material material("d.mtl", c.loadMode);
+        for (const MapLoad& load : c.loads) {
+            const std::string map = load.map;
+            TextureHandle h = map == "diffuse"      ? material.diffuseTexture
+                              : map == "bump"       ? material.bumpTexture
+                              : map == "gloss"      ? material.glossTexture
+                              : map == "reflection" ? material.reflectionTexture
+                              : map == "detail"     ? material.detailTexture
+                              : map == "glass"      ? material.brokenGlassTexture
+                              : map == "layer"      ? material.layers.at(0).texture
+                                                    : material.FindStageOp(0, kOpSelectTexture)->Int(1);
+            ASSERT_GE(h, 0) << map;
+            EXPECT_EQ(GetTextureWidth(h), load.width) << map;
+            EXPECT_EQ(Record(h).levelCount > 1, load.mipmapped) << map;
+            EXPECT_EQ(Record(h).ownerTag, static_cast<std::uint32_t>(c.loadMode)) << map;
+        }
+        EXPECT_FALSE(TextureBuildMipmaps);
+        EXPECT_EQ(TextureDetailShift, 0);
     }
-    EXPECT_FALSE(TextureBuildMipmaps);
-    EXPECT_EQ(TextureDetailShift, 0);
-
-    rdReleaseAllTextures();
-    WriteFileBytes("stages.mtl", MaterialFileText({"#Basic Material Properties", "FORCE_TEXTURE_DETAIL = 1;",
-                                                   "DIFFUSE_MAP = PROCEDURAL_SHADER;", "BUMP_MAP = m\\height;",
-                                                   "DETAIL_MAP = m\\detail;", "#Procedural Shader", "#Stage01",
-                                                   "SelectTexture = m\\stage;"}));
-    Material stages("stages.mtl", kMaterialCacheLoadMode);
-    TextureHandle stage = stages.FindStageOp(0, kOpSelectTexture)->Int(1);
-    for (TextureHandle h : {stage, stages.bumpTexture, stages.detailTexture}) {
-        ASSERT_GE(h, 0);
-        EXPECT_EQ(GetTextureWidth(h), 32u) << "the detail holds after a stage texture, texture " << h;
-        EXPECT_GT(Record(h).levelCount, 1u) << "texture " << h;
-    }
-
-    rdReleaseAllTextures();
-    Material full("stages.mtl", kMaterialFullDetail);
-    EXPECT_EQ(GetTextureWidth(full.bumpTexture), 64u) << "load mode 1 is full detail";
-    EXPECT_EQ(Record(full.bumpTexture).ownerTag, 1u);
-    EXPECT_EQ(Record(full.detailTexture).ownerTag, 1u);
 }
 
 TEST_F(MaterialTest, MapsAreLoadedByKindWithTheLoadModeAsOwnerTag)
