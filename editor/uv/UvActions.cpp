@@ -207,16 +207,19 @@ struct Pass {
             if (!CornersInRange(corner, vertexCount))
                 continue;
             const std::uint8_t* marks = faces[t].cornerMarks;
-            for (int c = 0; c < 3; ++c) {
+            const auto visit = [&](int c) {
                 const int vertex = corner[c];
                 if ((!marks[c] && !wholeProjection) || vertexMarks[vertex])
-                    continue;
+                    return;
                 if (moving)
                     shift.Apply(uvs + 2 * vertex);
                 else
                     Change(record, vertex);
                 vertexMarks[vertex] = 1;
-            }
+            };
+            visit(0);
+            visit(1);
+            visit(2);
         }
     }
 
