@@ -9,13 +9,14 @@
 #include "render/Mesh.h"
 #include "render/MeshCache.h"
 
-#include "testing/AniFixture.h"
+#include "bench/KeyedClips.h"
 #include "testing/BenchmarkRatio.h"
 #include "testing/MeshFixture.h"
 #include "testing/TempDir.h"
 
-#include <cmath>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -28,47 +29,21 @@ KeyframeAnimation* g_clip = nullptr;
 Mesh* g_mesh = nullptr;
 std::vector<float> g_times;
 
-// A tree: bone i hangs from bone (i - 1) / 2.
-FixtureAniObject Bone(int i)
-{
-    FixtureAniObject o;
-    o.name = "bone" + std::to_string(i);
-    o.parent = i == 0 ? -1 : (i - 1) / 2;
-    o.ClearKeys();
-    for (int k = 0; k < kKeys; ++k) {
-        const float f = static_cast<float>(k + i);
-        const std::int32_t ms = 40 * k;
-        o.scaleTimes.push_back(ms);
-        o.scales.push_back({1.0f + 0.001f * f, 1.0f, 1.0f - 0.0005f * f});
-        o.rotationTimes.push_back(ms);
-        const float half = 0.05f * f;
-        o.rotations.push_back({std::sin(half) * 0.6f, std::sin(half) * 0.8f, 0.0f, std::cos(half)});
-        o.translationTimes.push_back(ms);
-        o.translations.push_back({f, 0.5f * f, -f});
-    }
-    return o;
-}
-
 void MakeScene()
 {
-    FixtureAni ani;
-    ani.lengthMs = 40 * kKeys;
+    std::vector<FixtureAniObject> bones;
     FixtureMesh mesh;
     for (int i = 0; i < kBones; ++i) {
-        ani.objects.push_back(Bone(i));
-        mesh.nodeNames.push_back("bone" + std::to_string(i));
+        const std::string name = "bone" + std::to_string(i);
+        // a tree: bone i hangs from bone (i - 1) / 2
+        bones.push_back(KeyedObject(name, i == 0 ? -1 : (i - 1) / 2, kKeys, i, {0.001f, 0.0005f}));
+        mesh.nodeNames.push_back(name);
     }
-    ani.longForm = true;
-    WriteAniFixture("bench.ani", ani);
-    g_clip = LoadAnimationClip("bench.ani", 0);
+    g_clip = LoadKeyedClip("bench.ani", std::move(bones), kKeys);
     mesh.objects.push_back(MakeRigidObject("bone0", 3));
     WriteMeshFixture("bench.msh", mesh);
     g_mesh = MeshCache::LoadNew("bench.msh", 0, 0);
-    std::uint32_t state = 12345;
-    for (int k = 0; k < kTimes; ++k) {
-        state = state * 1664525u + 1013904223u;
-        g_times.push_back(g_clip->GetLength() * static_cast<float>(state >> 8) / 16777216.0f);
-    }
+    g_times = ScatteredTimes(*g_clip, kTimes);
 }
 
 void BM_ManagerFrame(benchmark::State& state)

@@ -5,12 +5,13 @@
 #include "effects/animation/KeyTransform.h"
 #include "effects/animation/KeyframeAnimation.h"
 
-#include "testing/AniFixture.h"
+#include "bench/KeyedClips.h"
 #include "testing/BenchmarkRatio.h"
 #include "testing/TempDir.h"
 
 #include <algorithm>
-#include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -22,40 +23,13 @@ constexpr int kTimes = 256;
 KeyframeAnimation* g_clip = nullptr;
 std::vector<float> g_times;
 
-FixtureAniObject Track(int object)
-{
-    FixtureAniObject o;
-    o.name = "bone" + std::to_string(object);
-    o.parent = object - 1;
-    o.ClearKeys();
-    for (int k = 0; k < kKeys; ++k) {
-        const float f = static_cast<float>(k + object);
-        const std::int32_t ms = 40 * k;
-        o.scaleTimes.push_back(ms);
-        o.scales.push_back({1.0f + 0.01f * f, 1.0f, 1.0f - 0.005f * f});
-        o.rotationTimes.push_back(ms);
-        const float half = 0.05f * f;
-        o.rotations.push_back({std::sin(half) * 0.6f, std::sin(half) * 0.8f, 0.0f, std::cos(half)});
-        o.translationTimes.push_back(ms);
-        o.translations.push_back({f, 0.5f * f, -f});
-    }
-    return o;
-}
-
 void MakeClip()
 {
-    FixtureAni ani;
-    ani.lengthMs = 40 * kKeys;
+    std::vector<FixtureAniObject> objects;
     for (int i = 0; i < kObjects; ++i)
-        ani.objects.push_back(Track(i));
-    ani.longForm = true;
-    WriteAniFixture("bench.ani", ani);
-    g_clip = LoadAnimationClip("bench.ani", 0);
-    std::uint32_t state = 12345;
-    for (int k = 0; k < kTimes; ++k) {
-        state = state * 1664525u + 1013904223u;
-        g_times.push_back(g_clip->GetLength() * static_cast<float>(state >> 8) / 16777216.0f);
-    }
+        objects.push_back(KeyedObject("bone" + std::to_string(i), i - 1, kKeys, i, {0.01f, 0.005f}));
+    g_clip = LoadKeyedClip("bench.ani", std::move(objects), kKeys);
+    g_times = ScatteredTimes(*g_clip, kTimes);
 }
 
 Vector3 LerpTrack(float t, const float* times, const Vector3* values, int n)

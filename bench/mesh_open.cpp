@@ -1,22 +1,34 @@
 // The editor's loading of a 65,535-triangle object with 2,000 shuffled
-// per-face values (scene records, projections, triangle order), against the
-// mesh cache's load of the same file alone.
+// per-face values (scene records, projections, triangle order, its material's
+// record and texture images), against the mesh cache's load of the same file
+// alone. The folder is laid out as an artist has it: the mesh beside its
+// material, the material's texture and the default maps in the texture
+// folder, so that the open reports nothing.
 #include "editor/app/EditorCore.h"
+#include "editor/materials/MaterialText.h"
 #include "render/Material.h"
 #include "render/MaterialForTexture.h"
 #include "render/Mesh.h"
 #include "render/MeshCache.h"
 #include "testing/BenchmarkRatio.h"
+#include "testing/MaterialFixture.h"
 #include "testing/MeshFixture.h"
 #include "testing/TempDir.h"
 #include "testing/TempRegistry.h"
+#include "testing/TgaFixture.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
 #include <random>
+#include <string>
 
 namespace {
 
-constexpr const char* kFileName = "open.msh";
+constexpr const char* kFileName = "Models\\open.msh";
+constexpr const char* kTextureFolder = "Textures";
 constexpr int kVertices = 4000;
 constexpr int kTriangles = 65535;
 constexpr int kFaceValues = 2000;
@@ -24,6 +36,7 @@ constexpr int kFaceValues = 2000;
 void WriteBenchMesh()
 {
     FixtureMeshObject object = MakeRigidObject("Terrain", kVertices);
+    object.textureName = "terrain";
     object.faces.clear();
     object.faceValues.clear();
     for (int f = 0; f < kTriangles; ++f) {
@@ -35,14 +48,31 @@ void WriteBenchMesh()
     std::shuffle(object.faceValues.begin(), object.faceValues.end(), generator);
     FixtureMesh mesh;
     mesh.objects.push_back(object);
-    WriteMeshFixture(kFileName, mesh);
+    WriteMeshFixture("Models/open.msh", mesh);
 }
 
-Material* BenchMaterial(const char*)
+// The mesh's material as the editor writes it for a new texture, its
+// texture, and the default maps it names.
+void WriteBenchMaterial()
 {
-    static Material material;
-    material.name = "materials\\ground\\terrain.mtl";
-    return &material;
+    WriteFileBytes("Models/terrain.mtl", DefaultMaterialText("ground\\terrain"));
+    std::filesystem::create_directories("Textures/ground");
+    const int side = 64;
+    WriteFileBytes("Textures/ground/terrain.tga",
+                   MakeTgaFile({2, 0, side, side, 24, 0x20, "", std::string(3 * side * side, '\x60')}));
+    WriteDefaultMapTextures(kTextureFolder);
+}
+
+// The runtime material of each path, read from its file once and then kept,
+// for both sides alike: without a device the runtime would report each of its
+// textures missing at every read.
+Material* BenchMaterial(const char* path)
+{
+    static std::map<std::string, std::unique_ptr<Material>> materials;
+    std::unique_ptr<Material>& material = materials[path];
+    if (!material)
+        material = std::make_unique<Material>(path, kMaterialCacheLoadMode);
+    return material.get();
 }
 
 void BM_EditorLoadMesh(benchmark::State& state)
@@ -59,6 +89,15 @@ void BM_MeshCacheLoad(benchmark::State& state)
     }
 }
 
+// The open writes the material's backup and flushes it: on a disk that
+// flush costs what the disk takes, so the folder lives in memory.
+void KeepTempFilesInMemory()
+{
+    std::error_code failed;
+    if (std::filesystem::is_directory("/dev/shm", failed))
+        setenv("TMPDIR", "/dev/shm", 1);
+}
+
 BENCHMARK(BM_EditorLoadMesh)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MeshCacheLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -67,11 +106,18 @@ BENCHMARK(BM_MeshCacheLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv)
 {
     KeepFreedPagesInHeap();
+    KeepTempFilesInMemory();
     TempDir dir;
     TempRegistry registry;
     SetMaterialForTextureHook(BenchMaterial);
+    g_editorCore.textureFolder = kTextureFolder;
+    std::filesystem::create_directories("Models");
     WriteBenchMesh();
+    WriteBenchMaterial();
+    BenchMaterial("Models\\terrain.mtl");
     delete MeshCache::LoadNew(kFileName, 0x1, 0); // warms the page cache
+    // The open's own work is about four times the load's instructions, most of
+    // it the triangles' projection order; a doubling of the open gives about 10.
     return RunBenchmarksWithRatio(argc, argv, "mesh_open", "BM_EditorLoadMesh/real_time",
-                                  "BM_MeshCacheLoad/real_time", "<= 4");
+                                  "BM_MeshCacheLoad/real_time", "<= 7");
 }

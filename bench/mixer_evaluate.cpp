@@ -5,13 +5,13 @@
 #include "effects/animation/KeyTransform.h"
 #include "effects/animation/KeyframeAnimation.h"
 
-#include "testing/AniFixture.h"
+#include "bench/KeyedClips.h"
 #include "testing/BenchmarkRatio.h"
 #include "testing/TempDir.h"
 
-#include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -22,26 +22,6 @@ constexpr int kChannels = 4;
 
 std::vector<KeyframeAnimation*> g_clips;
 std::unique_ptr<AnimationMixer> g_mixer;
-
-FixtureAniObject Track(int object, int clip)
-{
-    FixtureAniObject o;
-    o.name = "bone" + std::to_string(object);
-    o.parent = object - 1;
-    o.ClearKeys();
-    for (int k = 0; k < kKeys; ++k) {
-        const float f = static_cast<float>(k + object + 7 * clip);
-        const std::int32_t ms = 40 * k;
-        o.scaleTimes.push_back(ms);
-        o.scales.push_back({1.0f + 0.01f * f, 1.0f, 1.0f});
-        o.rotationTimes.push_back(ms);
-        const float half = 0.05f * f;
-        o.rotations.push_back({std::sin(half) * 0.6f, std::sin(half) * 0.8f, 0.0f, std::cos(half)});
-        o.translationTimes.push_back(ms);
-        o.translations.push_back({f, 0.5f * f, -f});
-    }
-    return o;
-}
 
 void MakeMixer()
 {
@@ -54,14 +34,10 @@ void MakeMixer()
     weights += "}\n";
     WriteFileBytes("parts.txt", weights);
     for (int c = 0; c < kChannels; ++c) {
-        FixtureAni ani;
-        ani.lengthMs = 40 * kKeys;
-        ani.longForm = true;
+        std::vector<FixtureAniObject> objects;
         for (int i = 0; i < kObjects; ++i)
-            ani.objects.push_back(Track(i, c));
-        const std::string name = "clip" + std::to_string(c) + ".ani";
-        WriteAniFixture(name, ani);
-        g_clips.push_back(LoadAnimationClip(name.c_str(), 0));
+            objects.push_back(KeyedObject("bone" + std::to_string(i), i - 1, kKeys, i + 7 * c, {0.01f, 0.0f}));
+        g_clips.push_back(LoadKeyedClip("clip" + std::to_string(c) + ".ani", std::move(objects), kKeys));
     }
     g_mixer = std::make_unique<AnimationMixer>(g_clips[0], "parts.txt");
     for (int c = 0; c < kChannels; ++c)

@@ -86,6 +86,27 @@ bool InsideTriangle(const float* a, const float* b, const float* c, float pu, fl
     return (e1 < 0 && e2 < 0 && e3 < 0) || (e1 > 0 && e2 > 0 && e3 > 0);
 }
 
+// A triangle whose corners all index vertices of its object.
+bool CornersInRange(const std::uint16_t* corner, int vertexCount)
+{
+    return corner[0] < vertexCount && corner[1] < vertexCount && corner[2] < vertexCount;
+}
+
+// The move of code 3 in UV, the same for every vertex of a pass.
+struct UvMove {
+    double du = 0, dv = 0;
+    bool alignToPixel = false;
+    int width = 1, height = 1;
+
+    void Apply(float* uv) const
+    {
+        uv[0] = static_cast<float>(uv[0] + du);
+        uv[1] = static_cast<float>(uv[1] + dv);
+        if (alignToPixel)
+            AlignToPixel(uv, width, height);
+    }
+};
+
 struct ProjectionHit {
     int projection = -1;
     int object = -1;
@@ -99,7 +120,7 @@ struct Pass {
     const bool altDown;
     const bool shift, ctrl;
     float pointerU = 0, pointerV = 0;
-    double moveU = 0, moveV = 0;
+    UvMove move{};
     ScaleFactors scale{};
     UvSelectionFrame* frame = nullptr;
     bool cornerHit = false;
@@ -115,13 +136,13 @@ struct Pass {
                code == kUvSnap;
     }
 
+    // A changing code other than the move, on one vertex.
     void Change(SceneObject& record, int vertex)
     {
         float* uv = record.uvs + 2 * vertex;
         const bool fromSnapshot = record.lastUvSnapshot && vertex < record.lastUvSnapshotVertices;
         const float* b = fromSnapshot ? record.lastUvSnapshot + 2 * vertex : uv;
         switch (code) {
-        case kUvMove: Move(uv); break;
         case kUvRotate: {
             if (!frame)
                 break;
@@ -155,39 +176,50 @@ struct Pass {
         }
     }
 
-    // The move of code 3 in UV, the same for every vertex of the pass.
     void PrepareMove()
     {
         const double dx = static_cast<double>(state.pointerX) - state.pressX;
         const double dy = static_cast<double>(state.pointerY) - state.pressY;
-        moveU = state.alignToPixel ? std::trunc(dx / state.zoom) / width : dx / state.zoom / width;
-        moveV = state.alignToPixel ? std::trunc(dy / state.zoom) / height : dy / state.zoom / height;
+        move.du = state.alignToPixel ? std::trunc(dx / state.zoom) / width : dx / state.zoom / width;
+        move.dv = state.alignToPixel ? std::trunc(dy / state.zoom) / height : dy / state.zoom / height;
+        move.alignToPixel = state.alignToPixel;
+        move.width = width;
+        move.height = height;
     }
 
-    void Move(float* uv) const
-    {
-        uv[0] = static_cast<float>(uv[0] + moveU);
-        uv[1] = static_cast<float>(uv[1] + moveV);
-        if (state.alignToPixel)
-            AlignToPixel(uv, width, height);
-    }
-
-    // A changing code on the triangle's corners: each vertex changes once per pass.
-    void ChangeTriangle(SceneObject& record, const ProjectionRecord& projection, int triangle)
+    // A changing code on the corners of triangles [first, end) of one
+    // projection: each vertex changes once per pass. The arrays and the move
+    // are read once, into locals that the stores of marks cannot change; out
+    // of line, the loop keeps them in registers.
+    [[gnu::noinline]] void ChangeTriangles(SceneObject& record, const ProjectionRecord& projection, int first, int end)
     {
         const bool wholeProjection =
             state.selectById && (projection.flags & kProjectionSelected) && state.hover != 1;
-        const std::uint16_t* corner = record.triangles + 3 * triangle;
-        const std::uint8_t* marks = record.faces[triangle].cornerMarks;
-        for (int c = 0; c < 3; ++c) {
-            const int vertex = corner[c];
-            if ((marks[c] || wholeProjection) && !record.vertexMarks[vertex]) {
-                if (code == kUvMove)
-                    Move(record.uvs + 2 * vertex);
+        const std::uint16_t* triangles = record.triangles;
+        const FaceRecord* faces = record.faces;
+        std::uint8_t* vertexMarks = record.vertexMarks;
+        float* uvs = record.uvs;
+        const int vertexCount = record.vertexCount;
+        const bool moving = code == kUvMove;
+        const UvMove shift = move;
+        for (int t = first; t < end; ++t) {
+            const std::uint16_t* corner = triangles + 3 * t;
+            if (!CornersInRange(corner, vertexCount))
+                continue;
+            const std::uint8_t* marks = faces[t].cornerMarks;
+            const auto visit = [&](int c) {
+                const int vertex = corner[c];
+                if ((!marks[c] && !wholeProjection) || vertexMarks[vertex])
+                    return;
+                if (moving)
+                    shift.Apply(uvs + 2 * vertex);
                 else
                     Change(record, vertex);
-                record.vertexMarks[vertex] = 1;
-            }
+                vertexMarks[vertex] = 1;
+            };
+            visit(0);
+            visit(1);
+            visit(2);
         }
     }
 
@@ -416,15 +448,11 @@ void RunUvAction(UvEditState& state, SceneObjectTableData& table, const Material
             if (!(projection.flags & kProjectionMapped) || (projection.flags & kProjectionHidden))
                 continue;
             const int end = std::min<int>(projection.firstTriangle + projection.triangleCount, record.faceCount);
-            for (int t = projection.firstTriangle; t < end && !pass.ended; ++t) {
-                const std::uint16_t* corner = record.triangles + 3 * t;
-                if (corner[0] >= record.vertexCount || corner[1] >= record.vertexCount || corner[2] >= record.vertexCount)
+            if (changes && record.vertexMarks)
+                pass.ChangeTriangles(record, projection, projection.firstTriangle, end);
+            for (int t = projection.firstTriangle; t < end && !changes && !pass.ended; ++t) {
+                if (!CornersInRange(record.triangles + 3 * t, record.vertexCount))
                     continue;
-                if (changes) {
-                    if (record.vertexMarks)
-                        pass.ChangeTriangle(record, projection, t);
-                    continue;
-                }
                 for (int c = 0; c < 3 && !pass.ended; ++c)
                     pass.Corner(record, projection, t, c);
                 if (!pass.ended)

@@ -107,6 +107,52 @@ TEST_F(UvActionsTest, AlignedMovesGoByWholeTexels)
     EXPECT_FLOAT_EQ(V(o, 0), 10.5f);
 }
 
+TEST_F(UvActionsTest, MovesReachTheCornersTheSelectionNames)
+{
+    // Two projections of one triangle each: vertices 0-2 and 3-5.
+    struct Case {
+        const char* what;
+        std::vector<int> markedCorners; // 3 x triangle + corner
+        bool selectById;
+        int hover;
+        std::uint16_t secondFlags; // of projection 1; projection 0 is selected
+        int lastCorner;            // vertex of triangle 1's last corner
+        std::vector<int> moved;
+    };
+    const std::uint16_t shown = kProjectionMapped;
+    const Case cases[] = {
+        {"marked corners only", {0, 4}, false, 0, shown, 5, {0, 4}},
+        {"a projection selected by id moves whole", {4}, true, 0, shown, 5, {0, 1, 2, 4}},
+        {"but not under a hover on an unmarked corner", {1}, true, 1, shown, 5, {1}},
+        {"a hidden projection stays", {0, 1, 2, 3, 4, 5}, false, 0, shown | kProjectionHidden, 5, {0, 1, 2}},
+        {"an unmapped projection stays", {0, 1, 2, 3, 4, 5}, false, 0, 0, 5, {0, 1, 2}},
+        {"a triangle with a corner beyond the vertices stays", {0, 1, 2, 3, 4, 5}, false, 0, shown, 6, {0, 1, 2}},
+    };
+    SceneObject& o = AddObject({1, 1}, {10, 10});
+    state.pointerX = 4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int v = 0; v < o.vertexCount; ++v)
+            o.uvs[2 * v] = 10.0f / static_cast<float>(width);
+        for (int t = 0; t < o.faceCount; ++t)
+            for (std::uint8_t& mark : o.faces[t].cornerMarks)
+                mark = 0;
+        for (int corner : c.markedCorners)
+            o.faces[corner / 3].cornerMarks[corner % 3] = 1;
+        o.projections[0].flags = kProjectionMapped | kProjectionSelected;
+        o.projections[1].flags = c.secondFlags;
+        o.triangles[5] = static_cast<std::uint16_t>(c.lastCorner);
+        state.selectById = c.selectById;
+        state.hover = c.hover;
+        Run(kUvMove);
+        std::vector<int> moved;
+        for (int v = 0; v < o.vertexCount; ++v)
+            if (U(o, v) != 10.0f)
+                moved.push_back(v);
+        EXPECT_EQ(moved, c.moved);
+    }
+}
+
 TEST_F(UvActionsTest, RotationTurnsAboutTheCentreInTexelSpace)
 {
     height = 128;
