@@ -10,7 +10,7 @@
 namespace {
 
 constexpr UINT kHelpTemplate = IDD_HELPTEXT;
-constexpr int kTextId = 1223;
+constexpr int kTextId = IDC_HELP_TEXT;
 
 } // namespace
 

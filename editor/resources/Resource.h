@@ -155,3 +155,6 @@
 
 // Controls of the About box
 #define IDC_BUILD_STAMP                 1209
+
+// Controls of the help dialog
+#define IDC_HELP_TEXT                   1223
