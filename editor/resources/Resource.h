@@ -158,3 +158,33 @@
 
 // Controls of the help dialog
 #define IDC_HELP_TEXT                   1223
+
+// Controls of the settings dialog
+#define IDC_GAME_FOLDER_BUTTON          1187
+#define IDC_GAME_FOLDER                 1188
+#define IDC_TEXTURE_FOLDER              1189
+#define IDC_TEXTURE_FOLDER_BUTTON       1190
+#define IDC_PARTICLE_FOLDER             1191
+#define IDC_PARTICLE_FOLDER_BUTTON      1192
+#define IDC_PARTICLE_TEXTURE_FOLDER     1193
+#define IDC_PARTICLE_TEXTURE_FOLDER_BUTTON 1194
+#define IDC_MATERIAL_FOLDER             1195
+#define IDC_MATERIAL_FOLDER_BUTTON      1196
+#define IDC_BACKGROUND_TEXTURE          1197
+#define IDC_FOLDER_EXAMPLE              1198
+#define IDC_AUTO_OPEN_FILE              1199
+#define IDC_NO_SAVE_MESH                1200
+#define IDC_BACKGROUND_TEXTURE_BUTTON   1201
+#define IDC_SOUNDS_FOLDER               1202
+#define IDC_SOUNDS_FOLDER_BUTTON        1203
+#define IDC_BRUSHES_FOLDER              1204
+#define IDC_ONE_DIRECTORY               1205
+#define IDC_BRUSHES_FOLDER_BUTTON       1207
+#define IDC_BONE_COLOR_0                1215
+#define IDC_BONE_COLOR_1                1217
+#define IDC_BONE_COLOR_2                1218
+#define IDC_BONE_COLOR_3                1219
+#define IDC_BONE_COLOR_4                1220
+#define IDC_BONE_COLOR_5                1221
+#define IDC_BONE_COLOR_6                1222
+#define IDC_BRUSH_THUMBNAIL_STRING      1264
