@@ -20,7 +20,6 @@
 namespace {
 
 constexpr int kShaderStageList = 1031;
-constexpr int kAnimationParticleName = 1236;
 
 // The stage list is filled anew with its selection kept, then the
 // selected stage's operations.
@@ -113,7 +112,7 @@ void CBrowseImagesWindow::OnOK()
         if (SelectedAttachment())
             SetAttachmentSystem(ChosenParticleName(entry), true);
     } else {
-        g_animationDlg.SetDlgItemText(kAnimationParticleName, ChosenParticleName(entry).c_str());
+        g_animationDlg.SetDlgItemText(IDC_ENTRY_FILE, ChosenParticleName(entry).c_str());
         OnCancel();
         return;
     }

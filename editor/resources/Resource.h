@@ -188,3 +188,30 @@
 #define IDC_BONE_COLOR_5                1221
 #define IDC_BONE_COLOR_6                1222
 #define IDC_BRUSH_THUMBNAIL_STRING      1264
+
+// Controls of the animation dialog
+#define IDC_BROWSE_SOUND_FILE           1225
+#define IDC_ANIMATION_TREE              1226
+#define IDC_INSERT_ENTRY                1227
+#define IDC_REMOVE_ENTRY                1228
+#define IDC_ANIMATION_EMITTER           1230
+#define IDC_ENTRY_TIME                  1231
+#define IDC_ANIMATION_EMITTER_LABEL     1232
+#define IDC_ENTRY_TIME_LABEL            1233
+#define IDC_USE_ANIMATION_TIME          1234
+#define IDC_SAVE_ANIMATION              1235
+#define IDC_ENTRY_FILE                  1236
+#define IDC_OPEN_ANIMATION              1237
+#define IDC_SAVE_ANIMATION_AS           1238
+#define IDC_3D_SOUND                    1239
+#define IDC_SOUND_PARAMETER_1           1240
+#define IDC_SOUND_PARAMETER_1_LABEL     1241
+#define IDC_SOUND_PARAMETER_2           1242
+#define IDC_SOUND_PARAMETER_2_LABEL     1243
+#define IDC_LOOP_COUNT                  1244
+#define IDC_SOUND_GROUP                 1245
+#define IDC_LOOP_COUNT_LABEL            1246
+#define IDC_ENTRY_FILE_LABEL            1247
+#define IDC_CLOSE_ANIMATION             1248
+#define IDC_RESCALE_RATIO               1262
+#define IDC_RESCALE                     1263

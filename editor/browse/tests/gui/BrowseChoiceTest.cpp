@@ -7,6 +7,7 @@
 #include "editor/particles/EmitterRecord.h"
 #include "editor/particles/EmitterWindow.h"
 #include "editor/particles/ParticleSystemFile.h"
+#include "editor/resources/Resource.h"
 #include "effects/particles/ParticleSystems.h"
 #include "platform/mfc/Messages.h"
 #include "platform/mfc/VirtualKeys.h"
@@ -206,7 +207,7 @@ TEST_F(BrowseChoiceTest, TheParticleNameGoesIntoTheAnimationDialogAndTheAttachme
     window().OpenForMode(kBrowseParticleName, -1);
     Select("smoke");
     Click(1122);
-    EXPECT_EQ(g_animationDlg.GetDlgItemText(1236), "smoke");
+    EXPECT_EQ(g_animationDlg.GetDlgItemText(IDC_ENTRY_FILE), "smoke");
     EXPECT_EQ(attachment.particleSystemName, "fire");
     EXPECT_EQ(attachment.emitterCount, 0);
     EXPECT_FALSE(window().IsWindowVisible());
