@@ -215,3 +215,35 @@
 #define IDC_CLOSE_ANIMATION             1248
 #define IDC_RESCALE_RATIO               1262
 #define IDC_RESCALE                     1263
+
+// Controls of the functions window
+#define IDC_PIXELS_PER_METER            1107
+#define IDC_PIXELS_U                    1108
+#define IDC_PIXELS_V                    1109
+#define IDC_PIXELS_LOCK                 1110
+#define IDC_UV_TEXT                     1111
+#define IDC_ZBUFFER_SLIDER              1112
+#define IDC_ZBUFFER_LABEL               1113
+#define IDC_XY_TEXT                     1114
+#define IDC_ANIMATED                    1115
+#define IDC_TIME_SLIDER                 1116
+#define IDC_SHADERS_AND_PARTICLES       1117
+#define IDC_CENTERED                    1118
+#define IDC_TIME_DISPLAY                1204
+#define IDC_TIME_SCALE                  1206
+#define IDC_TIME_SCALE_SPIN             1207
+#define IDC_SPEED_1                     1208
+#define IDC_SPEED_2                     1209
+#define IDC_SPEED_HALF                  1210
+#define IDC_EMITTER_NUMBER              1211
+#define IDC_EMITTER_SPIN                1212
+#define IDC_ALPHA                       1213
+#define IDC_ALPHA_SPIN                  1214
+#define IDC_MOVE_STEP                   1224
+#define IDC_WELD_RADIUS                 1248
+#define IDC_WELD_CIRCLE                 1251
+#define IDC_LEVEL_0                     1257
+#define IDC_LEVEL_1                     1258
+#define IDC_LEVEL_2                     1259
+#define IDC_AUTO_LEVEL                  1260
+#define IDC_FACE_COUNT                  1261

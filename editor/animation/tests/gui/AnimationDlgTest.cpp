@@ -36,9 +36,6 @@
 
 namespace {
 
-// The functions window's "time / length" read-out.
-constexpr int kFunctionsTimeDisplay = 1204;
-
 constexpr int kDetailControls[] = {
     IDC_ENTRY_TIME_LABEL, IDC_ENTRY_TIME, IDC_ENTRY_FILE_LABEL, IDC_ENTRY_FILE,
     IDC_BROWSE_SOUND_FILE, IDC_USE_ANIMATION_TIME, IDC_ANIMATION_EMITTER, IDC_ANIMATION_EMITTER_LABEL,
@@ -600,7 +597,7 @@ TEST_F(AnimationDlgTest, RescaleStretchesTheClipAndItsEvents)
     OpenMesh();
     ASSERT_TRUE(g_functionWindow.Create(159, nullptr));
     OpenWalk(ani);
-    EXPECT_EQ(g_functionWindow.GetDlgItemText(kFunctionsTimeDisplay), "0.00/1.50");
+    EXPECT_EQ(g_functionWindow.GetDlgItemText(IDC_TIME_DISPLAY), "0.00/1.50");
     const std::vector<float> keys(Clip().GetKeyTimes(kTranslationTrack, 1),
                                   Clip().GetKeyTimes(kTranslationTrack, 1) + Clip().GetKeyCount(kTranslationTrack, 1));
 
@@ -626,7 +623,7 @@ TEST_F(AnimationDlgTest, RescaleStretchesTheClipAndItsEvents)
     Press(IDC_RESCALE);
     EXPECT_FLOAT_EQ(Clip().GetLength(), 3.0f);
     EXPECT_FLOAT_EQ(core().animationLength, 3.0f);
-    EXPECT_EQ(g_functionWindow.GetDlgItemText(kFunctionsTimeDisplay), "0.00/3.00");
+    EXPECT_EQ(g_functionWindow.GetDlgItemText(IDC_TIME_DISPLAY), "0.00/3.00");
     g_functionWindow.DestroyWindow();
     for (std::size_t k = 0; k < keys.size(); ++k)
         EXPECT_EQ(Clip().GetKeyTimes(kTranslationTrack, 1)[k], 2 * keys[k]);
