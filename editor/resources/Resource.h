@@ -349,3 +349,34 @@
 #define IDC_OPERATION_FRAME             1104
 #define IDC_TEXTURE_ORDER_FRAME         1105
 #define IDC_TEXTURE_FRAME               1106
+
+// Controls of the browse images window
+#define IDC_FILE_LIST                   1084
+#define IDC_PREVIEW_AREA                1086
+#define IDC_SIZE_LOCK                   1090
+#define IDC_NEW_WIDTH                   1091
+#define IDC_NEW_HEIGHT                  1092
+#define IDC_NEW_NAME                    1093
+#define IDC_NEW_WIDTH_SPIN              1094
+#define IDC_NEW_HEIGHT_SPIN             1095
+#define IDC_COLOR_DEPTH                 1097
+#define IDC_CREATE_TEXTURE              1098
+#define IDC_COPY_MATERIAL               1099
+#define IDC_PASTE_MATERIAL_AS           1100
+#define IDC_MATERIALS_FROM_TEXTURES     1101
+#define IDC_PREVIEW                     1115
+#define IDC_THUMBNAILS_PREVIEW          1116
+#define IDC_MATERIAL_ICON               1118
+#define IDC_IMAGE_ICON                  1119
+#define IDC_FOLDER_TREE                 1120
+#define IDC_LIST_CAPTION                1121
+#define IDC_BROWSE_OK                   1122
+#define IDC_NEW_TEXTURE_FRAME           1123
+#define IDC_COLOR_DEPTH_LABEL           1124
+#define IDC_NEW_WIDTH_LABEL             1125
+#define IDC_NEW_HEIGHT_LABEL            1126
+#define IDC_PARTICLES_ICON              1127
+#define IDC_NEW_NAME_LABEL              1219
+#define IDC_BROWSE_RESTART_ALL          1220
+#define IDC_BROWSE_STOP_ALL             1221
+#define IDC_BROWSE_SEPARATOR            1222
