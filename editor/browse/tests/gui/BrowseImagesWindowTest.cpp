@@ -341,10 +341,10 @@ TEST_F(BrowseWindowTest, ParticleModesOpenAtTheAttachmentsSystem)
 TEST_F(BrowseWindowTest, TheParticleDialogOpensTheSystemModeForASelectedSystem)
 {
     g_emitterWindow.selectedSystem = -1;
-    g_advancedEmitDlg.OnChildNotify(1185, BN_CLICKED, nullptr, nullptr);
+    g_advancedEmitDlg.OnChildNotify(IDC_OPEN_SYSTEM, BN_CLICKED, nullptr, nullptr);
     EXPECT_FALSE(window().IsWindowVisible());
     g_emitterWindow.selectedSystem = 0;
-    g_advancedEmitDlg.OnChildNotify(1185, BN_CLICKED, nullptr, nullptr);
+    g_advancedEmitDlg.OnChildNotify(IDC_OPEN_SYSTEM, BN_CLICKED, nullptr, nullptr);
     EXPECT_TRUE(window().IsWindowVisible());
     EXPECT_EQ(window().browseMode, kBrowseParticleSystem);
 }
