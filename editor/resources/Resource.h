@@ -160,6 +160,7 @@
 #define IDC_HELP_TEXT                   1223
 
 // Controls of the settings dialog
+#define IDC_SETTINGS_HELP               9
 #define IDC_GAME_FOLDER_BUTTON          1187
 #define IDC_GAME_FOLDER                 1188
 #define IDC_TEXTURE_FOLDER              1189

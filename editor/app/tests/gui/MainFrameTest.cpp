@@ -2,6 +2,7 @@
 
 #include "editor/app/AboutDlg.h"
 #include "editor/app/MainFrame.h"
+#include "editor/resources/Resource.h"
 #include "platform/mfc/CommandIds.h"
 #include "platform/mfc/DialogTemplate.h"
 #include "platform/mfc/ResourceImages.h"
@@ -166,7 +167,7 @@ TEST_F(MainFrameTest, AboutShowsTheStampOfTheProgramFile)
         about.programFile = c.present ? program.string() : (folder.Path() / "none").string();
         ASSERT_TRUE(about.Create(100, AfxGetMainWnd()));
         about.ShowWindow(SW_SHOW);
-        EXPECT_EQ(about.GetDlgItemText(1209), c.text);
+        EXPECT_EQ(about.GetDlgItemText(IDC_BUILD_STAMP), c.text);
         EXPECT_TRUE(about.GetWidget()->windowFlags() & Qt::WindowStaysOnTopHint);
         about.DestroyWindow();
     }

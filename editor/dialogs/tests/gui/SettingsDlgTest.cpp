@@ -277,7 +277,7 @@ TEST_F(SettingsDlgTest, CancelLeavesTheKey)
     Click(IDCANCEL);
     EXPECT_EQ(Snapshot(), before);
     EXPECT_EQ(dialog.redraws, 1);
-    Click(9); // Help sends nothing
+    Click(IDC_SETTINGS_HELP); // Help sends nothing
     EXPECT_EQ(Snapshot(), before);
 }
 
