@@ -69,7 +69,7 @@ protected:
         SetResourceModule(&EditorResources());
         DestroyAllParticleSystems();
         g_editorCore.gameFolder = dir.Path().string();
-        EXPECT_TRUE(dialog().Create(193));
+        EXPECT_TRUE(dialog().Create(IDD_ANIMATION));
     }
     ~AnimationDlgTest() override
     {
@@ -595,7 +595,7 @@ TEST_F(AnimationDlgTest, RescaleStretchesTheClipAndItsEvents)
     ani.soundEvents = {{1, 100, 200, 1, 0.5f, "a.wav"}};
     ani.particleEvents = {{1, 0.25f, "fire"}};
     OpenMesh();
-    ASSERT_TRUE(g_functionWindow.Create(159, nullptr));
+    ASSERT_TRUE(g_functionWindow.Create(IDD_FUNCTIONS, nullptr));
     OpenWalk(ani);
     EXPECT_EQ(g_functionWindow.GetDlgItemText(IDC_TIME_DISPLAY), "0.00/1.50");
     const std::vector<float> keys(Clip().GetKeyTimes(kTranslationTrack, 1),

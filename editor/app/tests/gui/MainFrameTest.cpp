@@ -167,7 +167,7 @@ TEST_F(MainFrameTest, AboutShowsTheStampOfTheProgramFile)
     for (const Case& c : {Case{true, "1.2 - Build: 05.01.2026, Monday  13:07"}, Case{false, ""}}) {
         CAboutDlg about;
         about.programFile = c.present ? program.string() : (folder.Path() / "none").string();
-        ASSERT_TRUE(about.Create(100, AfxGetMainWnd()));
+        ASSERT_TRUE(about.Create(IDD_ABOUTBOX, AfxGetMainWnd()));
         about.ShowWindow(SW_SHOW);
         EXPECT_EQ(about.GetDlgItemText(IDC_BUILD_STAMP), c.text);
         EXPECT_TRUE(about.GetWidget()->windowFlags() & Qt::WindowStaysOnTopHint);

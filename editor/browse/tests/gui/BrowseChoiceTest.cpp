@@ -60,7 +60,7 @@ protected:
         record.stages[0].textureCount = 1;
         record.stages[0].textures[0].name = "walls\\brick";
         g_currentMaterial = &record;
-        EXPECT_TRUE(window().Create(143));
+        EXPECT_TRUE(window().Create(IDD_BROWSEIMAGES));
         window().CheckDlgButton(IDC_THUMBNAILS_PREVIEW, 0);
     }
     ~BrowseChoiceTest() override
@@ -203,7 +203,7 @@ TEST_F(BrowseChoiceTest, TheParticleNameGoesIntoTheAnimationDialogAndTheAttachme
     attachment.particleSystemName = "fire";
     AttachmentTable = {&attachment, 1};
     g_emitterWindow.selectedSystem = 0;
-    ASSERT_TRUE(g_animationDlg.Create(193));
+    ASSERT_TRUE(g_animationDlg.Create(IDD_ANIMATION));
     window().OpenForMode(kBrowseParticleName, -1);
     Select("smoke");
     Click(IDC_BROWSE_OK);

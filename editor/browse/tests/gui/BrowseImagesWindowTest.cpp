@@ -96,7 +96,7 @@ protected:
         attachment.particleSystemName = "sub\\spark";
         AttachmentTable = {&attachment, 1};
         g_emitterWindow.selectedSystem = 0;
-        EXPECT_TRUE(window().Create(143));
+        EXPECT_TRUE(window().Create(IDD_BROWSEIMAGES));
     }
     ~BrowseWindowTest() override
     {
@@ -475,7 +475,7 @@ TEST_F(BrowseWindowTest, TheChecksAreStoredAndAnAbsentPreviewFollowsThumbnails)
     RegDeleteValueA(key, "browse preview");
     RegCloseKey(key);
 
-    ASSERT_TRUE(window().Create(143));
+    ASSERT_TRUE(window().Create(IDD_BROWSEIMAGES));
     EXPECT_EQ(window().thumbnailsCheck.GetCheck(), 0);
     EXPECT_EQ(window().previewCheck.GetCheck(), 0);
     EXPECT_FALSE(Shown(IDC_PREVIEW_AREA));

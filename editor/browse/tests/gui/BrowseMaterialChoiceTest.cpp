@@ -52,7 +52,7 @@ protected:
             WriteFileBytes(materials / (std::string(name) + ".mtl"), MaterialWithAmbient("0.5"));
         core.gameFolder = WindowsForm(dir.Path());
         core.materialFolder = WindowsForm(materials);
-        ASSERT_TRUE(window().Create(143));
+        ASSERT_TRUE(window().Create(IDD_BROWSEIMAGES));
         window().CheckDlgButton(IDC_THUMBNAILS_PREVIEW, 0);
     }
     void TearDown() override

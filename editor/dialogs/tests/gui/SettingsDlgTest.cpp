@@ -143,7 +143,7 @@ protected:
         SetFlag("no save mesh", 0);
         SetFlag("one directory", 1);
     }
-    void Open() { ASSERT_TRUE(dialog.Create(185)); }
+    void Open() { ASSERT_TRUE(dialog.Create(IDD_SETTINGS)); }
     void Click(int id) { dialog.OnChildNotify(static_cast<UINT>(id), BN_CLICKED, nullptr, nullptr); }
     std::string EditText(int id) { return dialog.GetDlgItemText(id); }
 
@@ -260,7 +260,7 @@ TEST_F(SettingsDlgTest, AFolderTypedWithSlashesIsKeptInTheWindowsFormAndShownWit
     }
 
     CountingSettingsDlg again;
-    ASSERT_TRUE(again.Create(185));
+    ASSERT_TRUE(again.Create(IDD_SETTINGS));
     for (const auto& c : cases)
         EXPECT_EQ(again.GetDlgItemText(c.editId), ShownFormOf(c.stored)) << c.name;
     again.DestroyWindow();

@@ -93,7 +93,7 @@ const std::vector<int> kMaterialIds = {IDC_MATERIAL_FRAME_1, IDC_SELF_ILLUMINATI
 
 TEST_F(DividerPanelTest, TheMaterialTemplateGivesFourSectionsAndTheClosingOne)
 {
-    ASSERT_TRUE(dialog.Create(137));
+    ASSERT_TRUE(dialog.Create(IDD_MATERIALWINDOW));
     {
         DividerPanel panel;
         panel.Layout(&dialog, kKey);
@@ -154,7 +154,7 @@ TEST_F(DividerPanelTest, TheMaterialTemplateGivesFourSectionsAndTheClosingOne)
 TEST_F(DividerPanelTest, TheStoredMaskClosesItsSectionsAtTheLayout)
 {
     SetClosedValue(5 | 8 | 16); // bits past count - 3 are neither restored nor kept
-    ASSERT_TRUE(dialog.Create(137));
+    ASSERT_TRUE(dialog.Create(IDD_MATERIALWINDOW));
     DividerPanel panel;
     panel.Layout(&dialog, kKey);
     EXPECT_EQ(panel.Section(0).open, 0);

@@ -278,7 +278,7 @@ TEST_F(MaterialWindowTest, AMapButtonMakesItsEntryTheCurrentTexture)
 
 TEST_F(MaterialWindowTest, TheBrowseButtonsOpenTheBrowseWindowForTheirMap)
 {
-    ASSERT_TRUE(g_browseImagesWindow.Create(143));
+    ASSERT_TRUE(g_browseImagesWindow.Create(IDD_BROWSEIMAGES));
     const int buttons[kMapCount] = {IDC_BROWSE_DIFFUSE_MAP, IDC_BROWSE_BUMP_MAP, IDC_BROWSE_GLOSS_MAP,
                                     IDC_BROWSE_REFLECTION_MAP};
     for (int map = 0; map < kMapCount; ++map) {
@@ -560,7 +560,7 @@ TEST_F(MaterialWindowTest, FieldsShowAndWriteBackTheFilesValuesUnderACommaDecima
 TEST_F(MaterialWindowTest, AFileChangedOutsideIsReloadedInsteadOfOverwritten)
 {
     CMainFrame frame;
-    ASSERT_TRUE(frame.LoadFrame(128));
+    ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME));
     struct Case {
         const char* input;
         std::function<void()> cause;

@@ -322,7 +322,7 @@ TEST_F(ShaderWindowTest, TexturesOfAStage)
 
 TEST_F(ShaderWindowTest, InsertOpensTheBrowseWindowForANewLastTexture)
 {
-    ASSERT_TRUE(g_browseImagesWindow.Create(143));
+    ASSERT_TRUE(g_browseImagesWindow.Create(IDD_BROWSEIMAGES));
     Select(IDC_STAGE_LIST, 1);
     record->stages[1].animationInterval = 2;
     Click(IDC_INSERT_TEXTURE);

@@ -80,7 +80,7 @@ protected:
 
     static C3DViewWindow& view() { return g_3dViewWindow; }
     static CFunctionWindow& window() { return g_functionWindow; }
-    void Create() { ASSERT_TRUE(window().Create(159, nullptr)); }
+    void Create() { ASSERT_TRUE(window().Create(IDD_FUNCTIONS, nullptr)); }
     static std::string Text(int id) { return window().GetDlgItemText(id); }
     static void SetText(int id, const char* text) { window().SetDlgItemText(id, text); }
     static void Click(int id) { window().OnChildNotify(static_cast<UINT>(id), BN_CLICKED, nullptr, nullptr); }

@@ -360,7 +360,7 @@ TEST_F(View3DWindowTest, TheNumpadZoomsByItsModifiersAndLeavesTheLight)
 TEST_F(View3DWindowTest, TheTimerRedrawsForAPlayingAnimationOrShownEffects)
 {
     Create();
-    ASSERT_TRUE(g_functionWindow.Create(159, nullptr));
+    ASSERT_TRUE(g_functionWindow.Create(IDD_FUNCTIONS, nullptr));
     ParticleAttachment row;
     struct Case {
         std::uint32_t animationLoaded;
@@ -391,7 +391,7 @@ TEST_F(View3DWindowTest, TheAnimationTimeWrapsAndRestartsAtTheClipLength)
 {
     FakeClock time(0);
     Create();
-    ASSERT_TRUE(g_functionWindow.Create(159, nullptr));
+    ASSERT_TRUE(g_functionWindow.Create(IDD_FUNCTIONS, nullptr));
     MeshSquare square;
     g_editorCore.mesh = square.mesh;
     g_editorCore.meshReady = 1;
@@ -432,7 +432,7 @@ TEST_F(View3DWindowTest, TheAnimationTimeWrapsAndRestartsAtTheClipLength)
 TEST_F(View3DWindowTest, AnAutomaticLevelBeyondTwoLeavesEveryLevelButtonOff)
 {
     Create();
-    ASSERT_TRUE(g_functionWindow.Create(159, nullptr));
+    ASSERT_TRUE(g_functionWindow.Create(IDD_FUNCTIONS, nullptr));
     g_functionWindow.CheckDlgButton(IDC_LEVEL_0, BST_CHECKED);
     MeshSquare square;
     g_editorCore.mesh = square.mesh;
