@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr UINT kSettingsTemplate = IDD_SETTINGS;
 // A stored path has at most this many characters.
 constexpr int kMaxPathLength = static_cast<int>(kSettingTextSize) - 1;
 
@@ -68,8 +67,6 @@ constexpr FolderButton kFolderButtons[7] = {
     {IDC_BRUSHES_FOLDER_BUTTON, "Select Lorvistrand Brushes", IDC_BRUSHES_FOLDER},
 };
 
-constexpr int kExampleId = IDC_FOLDER_EXAMPLE;
-constexpr int kBackgroundButtonId = IDC_BACKGROUND_TEXTURE_BUTTON;
 constexpr int kSwatchIds[6] = {IDC_BONE_COLOR_0, IDC_BONE_COLOR_1, IDC_BONE_COLOR_2,
                                IDC_BONE_COLOR_3, IDC_BONE_COLOR_4, IDC_BONE_COLOR_5};
 
@@ -107,12 +104,12 @@ void EnterWorkingFolder()
 
 } // namespace
 
-CSettingsDlg::CSettingsDlg(CWnd* parent) : CDialog(kSettingsTemplate, parent)
+CSettingsDlg::CSettingsDlg(CWnd* parent) : CDialog(IDD_SETTINGS, parent)
 {
     for (const FolderButton& button : kFolderButtons)
         MapControl(BN_CLICKED, static_cast<UINT>(button.buttonId),
                    [this, button] { BrowseForFolder(button.editId, button.title); });
-    MapControl(BN_CLICKED, kBackgroundButtonId, [this] { OnBackgroundTexture(); });
+    MapControl(BN_CLICKED, IDC_BACKGROUND_TEXTURE_BUTTON, [this] { OnBackgroundTexture(); });
 }
 
 BOOL CSettingsDlg::OnInitDialog()
@@ -121,7 +118,7 @@ BOOL CSettingsDlg::OnInitDialog()
         if (auto* edit = static_cast<CEdit*>(GetDlgItem(setting.editId)))
             edit->LimitText(kMaxPathLength);
     CDialog::OnInitDialog();
-    SetDlgItemText(kExampleId, kExampleText);
+    SetDlgItemText(IDC_FOLDER_EXAMPLE, kExampleText);
     return TRUE;
 }
 
@@ -132,7 +129,7 @@ void CSettingsDlg::DoDataExchange(CDataExchange* dx)
         DDX_Control(dx, kTextSettings[i].editId, m_texts[i]);
     for (int i = 0; i < 3; ++i)
         DDX_Control(dx, kFlagSettings[i].checkId, m_flags[i]);
-    DDX_Control(dx, kExampleId, m_example);
+    DDX_Control(dx, IDC_FOLDER_EXAMPLE, m_example);
     if (dx->m_bSaveAndValidate)
         WriteSettings();
     g_editorCore.ReadSettings(this);

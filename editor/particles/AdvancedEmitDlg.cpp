@@ -28,8 +28,6 @@
 
 namespace {
 
-constexpr UINT kAdvancedEmitTemplate = IDD_ADVANCED_EMIT;
-
 constexpr int kFlagIds[13] = {IDC_RANDOM_TEXTURE_FRAME, IDC_PLAY_KILL_PARTICLE, IDC_KILL_ON_COLLISION,
                               IDC_KILL_ON_SPECIAL_COLLISION, IDC_COLLIDE, IDC_DRAW_FROM_BOTTOM, IDC_MOVE_WITH_EMITTER,
                               IDC_ROTATE_INTO_MOVE_DIRECTION, IDC_DYNAMICALLY_LIT, IDC_APPLY_WIND,
@@ -63,7 +61,7 @@ void CopyText(char* field, std::size_t size, const std::string& text)
 
 } // namespace
 
-CAdvancedEmitDlg::CAdvancedEmitDlg() : CDialog(kAdvancedEmitTemplate)
+CAdvancedEmitDlg::CAdvancedEmitDlg() : CDialog(IDD_ADVANCED_EMIT)
 {
     SetEmitterDeletionObserver(ForgetDeletedEmitter);
 }

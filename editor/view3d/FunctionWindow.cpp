@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr UINT kTemplate = IDD_FUNCTIONS;
 constexpr int kSnapDistance = 7;
 
 std::string ViewKeyPath()
@@ -49,7 +48,7 @@ int Hundredths(float seconds)
 
 } // namespace
 
-CFunctionWindow::CFunctionWindow() : CDialog(kTemplate)
+CFunctionWindow::CFunctionWindow() : CDialog(IDD_FUNCTIONS)
 {
     RegistryKey key;
     if (key.Create(HKEY_CURRENT_USER, ViewKeyPath().c_str())) {
