@@ -6,6 +6,7 @@
 #include "editor/app/EditorCore.h"
 #include "editor/app/MeshCalls.h"
 #include "editor/app/SceneRecords.h"
+#include "editor/resources/Resource.h"
 #include "effects/animation/AnimationManager.h"
 #include "effects/animation/KeyframeAnimation.h"
 #include "platform/mfc/CommonDialogs.h"
@@ -22,19 +23,14 @@
 
 namespace {
 
-enum : int {
-    kBrowseButton = 1225, kTree = 1226, kInsertButton = 1227, kRemoveButton = 1228, kEmitterCombo = 1230,
-    kTimeEdit = 1231, kEmitterLabel = 1232, kTimeLabel = 1233, kUseTimeButton = 1234, kSaveButton = 1235,
-    kFileEdit = 1236, kOpenButton = 1237, kSaveAsButton = 1238, kThreeDBox = 1239, kParameter1Edit = 1240,
-    kParameter1Label = 1241, kParameter2Edit = 1242, kParameter2Label = 1243, kLoopEdit = 1244, kSoundGroup = 1245,
-    kLoopLabel = 1246, kFileLabel = 1247, kCloseButton = 1248, kRatioEdit = 1262, kRescaleButton = 1263,
-};
-
-constexpr int kEventRowControls[] = {kTimeLabel, kTimeEdit, kFileLabel, kFileEdit, kBrowseButton, kUseTimeButton};
-constexpr int kParticleRowControls[] = {kEmitterCombo, kEmitterLabel};
-constexpr int kSoundRowControls[] = {kSoundGroup,      kParameter1Label, kParameter2Label, kLoopLabel,
-                                     kThreeDBox,       kParameter1Edit,  kParameter2Edit,  kLoopEdit};
-constexpr int kPanelEdits[] = {kTimeEdit, kFileEdit, kParameter1Edit, kParameter2Edit, kLoopEdit};
+constexpr int kEventRowControls[] = {IDC_ENTRY_TIME_LABEL, IDC_ENTRY_TIME,        IDC_ENTRY_FILE_LABEL,
+                                     IDC_ENTRY_FILE,       IDC_BROWSE_SOUND_FILE, IDC_USE_ANIMATION_TIME};
+constexpr int kParticleRowControls[] = {IDC_ANIMATION_EMITTER, IDC_ANIMATION_EMITTER_LABEL};
+constexpr int kSoundRowControls[] = {IDC_SOUND_GROUP,       IDC_SOUND_PARAMETER_1_LABEL, IDC_SOUND_PARAMETER_2_LABEL,
+                                     IDC_LOOP_COUNT_LABEL,  IDC_3D_SOUND,                IDC_SOUND_PARAMETER_1,
+                                     IDC_SOUND_PARAMETER_2, IDC_LOOP_COUNT};
+constexpr int kPanelEdits[] = {IDC_ENTRY_TIME, IDC_ENTRY_FILE, IDC_SOUND_PARAMETER_1, IDC_SOUND_PARAMETER_2,
+                               IDC_LOOP_COUNT};
 
 bool StartsWithNoCase(const std::string& text, const char* prefix)
 {
@@ -63,22 +59,22 @@ int AttachmentClipObject(int row)
 
 CAnimationDlg::CAnimationDlg()
 {
-    MapNotify(TVN_SELCHANGED, kTree, [this](NMHDR*, LRESULT*) { UpdateDetailPanel(); });
-    MapControl(BN_CLICKED, kInsertButton, [this] { OnInsert(); });
-    MapControl(BN_CLICKED, kRemoveButton, [this] { OnRemove(); });
-    MapControl(BN_CLICKED, kBrowseButton, [this] { OnBrowse(); });
-    MapControl(BN_CLICKED, kUseTimeButton, [this] { OnUseAnimationTime(); });
-    MapControl(BN_CLICKED, kRescaleButton, [this] { OnRescale(); });
-    MapControl(BN_CLICKED, kOpenButton, [this] { OnOpenAnimation(); });
-    MapControl(BN_CLICKED, kSaveButton, [this] { OnSaveAnimation(); });
-    MapControl(BN_CLICKED, kSaveAsButton, [this] { OnSaveAnimationAs(); });
-    MapControl(BN_CLICKED, kCloseButton, [this] { OnCloseAnimation(); });
-    MapControl(BN_CLICKED, kThreeDBox, [this] { ApplyPanelToEvent(); });
+    MapNotify(TVN_SELCHANGED, IDC_ANIMATION_TREE, [this](NMHDR*, LRESULT*) { UpdateDetailPanel(); });
+    MapControl(BN_CLICKED, IDC_INSERT_ENTRY, [this] { OnInsert(); });
+    MapControl(BN_CLICKED, IDC_REMOVE_ENTRY, [this] { OnRemove(); });
+    MapControl(BN_CLICKED, IDC_BROWSE_SOUND_FILE, [this] { OnBrowse(); });
+    MapControl(BN_CLICKED, IDC_USE_ANIMATION_TIME, [this] { OnUseAnimationTime(); });
+    MapControl(BN_CLICKED, IDC_RESCALE, [this] { OnRescale(); });
+    MapControl(BN_CLICKED, IDC_OPEN_ANIMATION, [this] { OnOpenAnimation(); });
+    MapControl(BN_CLICKED, IDC_SAVE_ANIMATION, [this] { OnSaveAnimation(); });
+    MapControl(BN_CLICKED, IDC_SAVE_ANIMATION_AS, [this] { OnSaveAnimationAs(); });
+    MapControl(BN_CLICKED, IDC_CLOSE_ANIMATION, [this] { OnCloseAnimation(); });
+    MapControl(BN_CLICKED, IDC_3D_SOUND, [this] { ApplyPanelToEvent(); });
     for (int edit : kPanelEdits)
         MapControl(EN_CHANGE, static_cast<UINT>(edit), [this] { ApplyPanelToEvent(); });
     // A choice from the drop-down list arrives as a selection change.
     for (int code : {CBN_CLOSEUP, CBN_EDITCHANGE, CBN_SELCHANGE})
-        MapControl(code, kEmitterCombo, [this] { ApplyPanelToEvent(); });
+        MapControl(code, IDC_ANIMATION_EMITTER, [this] { ApplyPanelToEvent(); });
 }
 
 BOOL CAnimationDlg::OnInitDialog()
@@ -88,8 +84,8 @@ BOOL CAnimationDlg::OnInitDialog()
 
 void CAnimationDlg::DoDataExchange(CDataExchange* dx)
 {
-    DDX_Control(dx, kEmitterCombo, particleCombo);
-    DDX_Control(dx, kTree, tree);
+    DDX_Control(dx, IDC_ANIMATION_EMITTER, particleCombo);
+    DDX_Control(dx, IDC_ANIMATION_TREE, tree);
 }
 
 void CAnimationDlg::FillTree()
@@ -182,9 +178,9 @@ void CAnimationDlg::UpdateDetailPanel()
         return;
     updating = true;
     ClassifyItem(tree.GetSelectedItem());
-    for (int id : {kInsertButton, kSaveButton, kSaveAsButton})
+    for (int id : {IDC_INSERT_ENTRY, IDC_SAVE_ANIMATION, IDC_SAVE_ANIMATION_AS})
         GetDlgItem(id)->EnableWindow(clip != nullptr);
-    GetDlgItem(kRemoveButton)->EnableWindow(eventRow);
+    GetDlgItem(IDC_REMOVE_ENTRY)->EnableWindow(eventRow);
     ShowPanel();
     if (particleRow)
         ShowParticleEvent();
@@ -210,7 +206,7 @@ void CAnimationDlg::ShowParticleEvent()
     if (i < 0)
         return;
     const ParticleTrackEvent& event = *clip->GetParticleEvent(i);
-    SetDlgItemText(kTimeEdit, FormatEventNumber(event.time).c_str());
+    SetDlgItemText(IDC_ENTRY_TIME, FormatEventNumber(event.time).c_str());
     const bool named = event.objectIndex < static_cast<std::uint32_t>(clip->GetObjectCount());
     const char* object = named ? clip->GetObjectName(static_cast<int>(event.objectIndex)) : nullptr;
     int entry = -1;
@@ -221,7 +217,7 @@ void CAnimationDlg::ShowParticleEvent()
             entry = k;
     }
     particleCombo.SetCurSel(entry);
-    SetDlgItemText(kFileEdit, event.GetName());
+    SetDlgItemText(IDC_ENTRY_FILE, event.GetName());
 }
 
 void CAnimationDlg::ShowSoundEvent()
@@ -230,19 +226,19 @@ void CAnimationDlg::ShowSoundEvent()
     if (i < 0)
         return;
     const SoundTrackEvent& event = *clip->GetSoundEvent(i);
-    SetDlgItemText(kTimeEdit, FormatEventNumber(event.time).c_str());
-    SetDlgItemText(kFileEdit, event.GetName());
+    SetDlgItemText(IDC_ENTRY_TIME, FormatEventNumber(event.time).c_str());
+    SetDlgItemText(IDC_ENTRY_FILE, event.GetName());
     ShowSoundLabels(event.kind == 1);
-    CheckDlgButton(kThreeDBox, event.kind == 1 ? BST_CHECKED : BST_UNCHECKED);
-    SetDlgItemText(kParameter1Edit, FormatEventNumber(static_cast<int>(event.parameter1)).c_str());
-    SetDlgItemText(kParameter2Edit, FormatEventNumber(static_cast<int>(event.parameter2)).c_str());
-    SetDlgItemText(kLoopEdit, FormatEventNumber(static_cast<int>(event.loopCount)).c_str());
+    CheckDlgButton(IDC_3D_SOUND, event.kind == 1 ? BST_CHECKED : BST_UNCHECKED);
+    SetDlgItemText(IDC_SOUND_PARAMETER_1, FormatEventNumber(static_cast<int>(event.parameter1)).c_str());
+    SetDlgItemText(IDC_SOUND_PARAMETER_2, FormatEventNumber(static_cast<int>(event.parameter2)).c_str());
+    SetDlgItemText(IDC_LOOP_COUNT, FormatEventNumber(static_cast<int>(event.loopCount)).c_str());
 }
 
 void CAnimationDlg::ShowSoundLabels(bool threeD)
 {
-    SetDlgItemText(kParameter1Label, threeD ? "3D Range" : "2D Volume");
-    SetDlgItemText(kParameter2Label, threeD ? "3D Falloff" : "2D Panning");
+    SetDlgItemText(IDC_SOUND_PARAMETER_1_LABEL, threeD ? "3D Range" : "2D Volume");
+    SetDlgItemText(IDC_SOUND_PARAMETER_2_LABEL, threeD ? "3D Falloff" : "2D Panning");
 }
 
 void CAnimationDlg::ApplyPanelToEvent()
@@ -250,7 +246,7 @@ void CAnimationDlg::ApplyPanelToEvent()
     if (updating || !clip || !GetSafeHwnd())
         return;
     ClassifyItem(tree.GetSelectedItem());
-    const std::string fileName = GetDlgItemText(kFileEdit);
+    const std::string fileName = GetDlgItemText(IDC_ENTRY_FILE);
     if (particleRow)
         ApplyToParticleEvent(fileName);
     else if (soundRow)
@@ -269,7 +265,7 @@ void CAnimationDlg::ApplyToParticleEvent(const std::string& fileName)
     if (const int object = AttachmentClipObject(particleCombo.GetCurSel()); object >= 0)
         event.objectIndex = static_cast<std::uint32_t>(object);
     event.SetName(fileName.empty() ? nullptr : fileName.c_str());
-    event.time = static_cast<float>(TextToDouble(TypedNumberText(GetDlgItemText(kTimeEdit)).c_str()));
+    event.time = static_cast<float>(TextToDouble(TypedNumberText(GetDlgItemText(IDC_ENTRY_TIME)).c_str()));
     clipChanged |= event.objectIndex != before.objectIndex || event.name != before.name || event.time != before.time;
     RefreshItemText(row);
     tree.SortChildren(particlesNode);
@@ -284,12 +280,12 @@ void CAnimationDlg::ApplyToSoundEvent(const std::string& fileName)
     SoundTrackEvent& event = *clip->GetSoundEvent(i);
     const SoundTrackEvent before = event;
     event.SetName(fileName.c_str());
-    event.time = static_cast<float>(TextToDouble(TypedNumberText(GetDlgItemText(kTimeEdit)).c_str()));
-    event.kind = IsDlgButtonChecked(kThreeDBox) ? 1 : 0;
+    event.time = static_cast<float>(TextToDouble(TypedNumberText(GetDlgItemText(IDC_ENTRY_TIME)).c_str()));
+    event.kind = IsDlgButtonChecked(IDC_3D_SOUND) ? 1 : 0;
     ShowSoundLabels(event.kind == 1);
-    event.parameter1 = static_cast<std::uint32_t>(TextToInt(GetDlgItemText(kParameter1Edit).c_str()));
-    event.parameter2 = static_cast<std::uint32_t>(TextToInt(GetDlgItemText(kParameter2Edit).c_str()));
-    event.loopCount = static_cast<std::uint32_t>(TextToInt(GetDlgItemText(kLoopEdit).c_str()));
+    event.parameter1 = static_cast<std::uint32_t>(TextToInt(GetDlgItemText(IDC_SOUND_PARAMETER_1).c_str()));
+    event.parameter2 = static_cast<std::uint32_t>(TextToInt(GetDlgItemText(IDC_SOUND_PARAMETER_2).c_str()));
+    event.loopCount = static_cast<std::uint32_t>(TextToInt(GetDlgItemText(IDC_LOOP_COUNT).c_str()));
     clipChanged |= event.kind != before.kind || event.parameter1 != before.parameter1 ||
                    event.parameter2 != before.parameter2 || event.loopCount != before.loopCount ||
                    event.time != before.time || event.name != before.name;
@@ -384,20 +380,20 @@ void CAnimationDlg::BrowseForSound()
         const std::size_t slash = path.find_last_of('\\');
         lastSoundFolder = slash == std::string::npos ? std::string() : path.substr(0, slash);
         SetCurrentDirectoryA(core.gameFolder.c_str());
-        SetDlgItemText(kFileEdit, name.c_str());
+        SetDlgItemText(IDC_ENTRY_FILE, name.c_str());
     }
 }
 
 void CAnimationDlg::OnUseAnimationTime()
 {
-    SetDlgItemText(kTimeEdit, FormatEventNumber(g_editorCore.animationTime).c_str());
+    SetDlgItemText(IDC_ENTRY_TIME, FormatEventNumber(g_editorCore.animationTime).c_str());
 }
 
 void CAnimationDlg::OnRescale()
 {
     if (!clip)
         return;
-    const std::string text = GetDlgItemText(kRatioEdit);
+    const std::string text = GetDlgItemText(IDC_RESCALE_RATIO);
     if (text.empty())
         return;
     const auto ratio = static_cast<float>(TextToDouble(TypedNumberText(text).c_str()));

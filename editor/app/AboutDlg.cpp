@@ -8,11 +8,6 @@
 #include <sstream>
 #include <sys/stat.h>
 
-namespace {
-constexpr UINT kAboutTemplate = IDD_ABOUTBOX;
-constexpr int kBuildStampControl = IDC_BUILD_STAMP;
-} // namespace
-
 std::string FormatBuildStamp(std::time_t modified)
 {
     std::tm utc{};
@@ -30,7 +25,7 @@ std::string RunningProgramFile()
     return error ? std::string() : program.string();
 }
 
-CAboutDlg::CAboutDlg() : CDialog(kAboutTemplate), programFile(RunningProgramFile()) {}
+CAboutDlg::CAboutDlg() : CDialog(IDD_ABOUTBOX), programFile(RunningProgramFile()) {}
 
 void CAboutDlg::OnShowWindow(BOOL show, UINT status)
 {
@@ -40,5 +35,5 @@ void CAboutDlg::OnShowWindow(BOOL show, UINT status)
     SetWindowPos(&wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     struct stat file{};
     if (!programFile.empty() && stat(programFile.c_str(), &file) == 0)
-        SetDlgItemText(kBuildStampControl, FormatBuildStamp(file.st_mtime).c_str());
+        SetDlgItemText(IDC_BUILD_STAMP, FormatBuildStamp(file.st_mtime).c_str());
 }

@@ -4,7 +4,7 @@
 #include <ctime>
 #include <string>
 
-// The About box (template 100); control 1209 shows the build stamp.
+// The About box (IDD_ABOUTBOX); control IDC_BUILD_STAMP shows the build stamp.
 class CAboutDlg : public CDialog {
 public:
     CAboutDlg();

@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr UINT kDocumentTemplate = IDR_MAINFRAME;
 constexpr UINT kEditorCursorIds[9] = {IDC_PICK_VERTEX, IDC_MOVE_ALL, IDC_SIZE_NWSE, IDC_SIZE_WE, IDC_SIZE_NS,
                                    IDC_SIZE_NESW, IDC_CURSOR_ENTRY_7, IDC_ROTATE, IDC_CURSOR_ENTRY_9};
 
@@ -111,7 +110,7 @@ BOOL CEditorApp::InitInstance()
     SetRegistryKey("Brakmoor\\Dravolinth2000");
     LoadStdProfileSettings(8);
     AddDocTemplate(new CSingleDocTemplate(
-        kDocumentTemplate, [] { return new CDravolinth2000Doc; }, [] { return new CMainFrame; },
+        IDR_MAINFRAME, [] { return new CDravolinth2000Doc; }, [] { return new CMainFrame; },
         [] { return new CDravolinth2000View; }));
 
     // A file named on the command line opens once the editor is ready.

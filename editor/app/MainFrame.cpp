@@ -9,8 +9,6 @@ CMainFrame* g_mainFrame = nullptr;
 
 namespace {
 
-constexpr UINT kMainToolbar = IDR_MAINFRAME;
-constexpr UINT kMeshToolbar = IDR_MESHBAR;
 constexpr DWORD kBarStyle =
     WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC;
 constexpr UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
@@ -43,9 +41,9 @@ int CMainFrame::OnCreate(CREATESTRUCT* create)
     if (!app)
         return -1;
     CToolBar& meshBar = app->m_wndMeshToolBar;
-    if (!CreateToolBar(meshBar, this, kMeshToolbar))
+    if (!CreateToolBar(meshBar, this, IDR_MESHBAR))
         return -1;
-    if (!CreateToolBar(m_wndToolBar, this, kMainToolbar))
+    if (!CreateToolBar(m_wndToolBar, this, IDR_MAINFRAME))
         return -1;
     if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(kIndicators, 4))
         return -1;

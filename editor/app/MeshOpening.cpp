@@ -8,6 +8,7 @@
 #include "editor/app/SceneRecords.h"
 #include "editor/app/StartFolder.h"
 #include "editor/materials/MaterialWindow.h"
+#include "editor/resources/Resource.h"
 #include "editor/uv/ObjectWindow.h"
 #include "foundation/FileStream.h"
 #include "foundation/RegistryKey.h"
@@ -21,8 +22,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr int kMaterialEditorCheckBox = 1080;
 
 // The cached mesh; a file the reader refuses shows the reader's message and
 // gives null instead of ending the program.
@@ -74,7 +73,7 @@ bool EditorCore::OpenFile(const char* givenPath)
         ShowEditorError("File not exist");
         return false;
     }
-    g_materialWindow.CheckDlgButton(kMaterialEditorCheckBox, 1);
+    g_materialWindow.CheckDlgButton(IDC_DIFFUSE_MAP, 1);
     g_objectWindow.currentRow = 1;
     if (!LoadMesh(path))
         return false;

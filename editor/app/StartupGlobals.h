@@ -3,8 +3,10 @@
 
 #include <cstdint>
 
-// The system arrow cursor and the editor's cursors (resources 151, 154,
-// 153, 152, 148, 149, 150, 156, 157, in this order), loaded at start-up.
+// The system arrow cursor and the editor's cursors (IDC_PICK_VERTEX,
+// IDC_MOVE_ALL, IDC_SIZE_NWSE, IDC_SIZE_WE, IDC_SIZE_NS, IDC_SIZE_NESW,
+// IDC_CURSOR_ENTRY_7, IDC_ROTATE, IDC_CURSOR_ENTRY_9, in this order), loaded
+// at start-up.
 extern HCURSOR g_arrowCursor;
 extern HCURSOR g_editorCursors[9];
 

@@ -11,6 +11,7 @@
 #include "editor/materials/ShaderWindow.h"
 #include "editor/particles/AdvancedEmitDlg.h"
 #include "editor/particles/EmitterWindow.h"
+#include "editor/resources/Resource.h"
 #include "editor/uv/TextureWindow.h"
 #include "editor/view3d/View3DWindow.h"
 #include "platform/mfc/Controls.h"
@@ -19,14 +20,11 @@
 
 namespace {
 
-constexpr int kShaderStageList = 1031;
-constexpr int kAnimationParticleName = 1236;
-
 // The stage list is filled anew with its selection kept, then the
 // selected stage's operations.
 void RefillShaderStages()
 {
-    auto* stages = static_cast<CListBox*>(g_shaderWindow.GetDlgItem(kShaderStageList));
+    auto* stages = static_cast<CListBox*>(g_shaderWindow.GetDlgItem(IDC_STAGE_LIST));
     const int stage = stages ? stages->GetCurSel() : -1;
     g_shaderWindow.FillStageList();
     if (stages && stage >= 0)
@@ -113,7 +111,7 @@ void CBrowseImagesWindow::OnOK()
         if (SelectedAttachment())
             SetAttachmentSystem(ChosenParticleName(entry), true);
     } else {
-        g_animationDlg.SetDlgItemText(kAnimationParticleName, ChosenParticleName(entry).c_str());
+        g_animationDlg.SetDlgItemText(IDC_ENTRY_FILE, ChosenParticleName(entry).c_str());
         OnCancel();
         return;
     }

@@ -1,6 +1,7 @@
 #include "editor/browse/BrowseImagesWindow.h"
 
 #include "editor/app/EditorCore.h"
+#include "editor/resources/Resource.h"
 #include "platform/mfc/Cursors.h"
 #include "platform/win32/DirectorySearch.h"
 #include "platform/win32/WinPath.h"
@@ -163,7 +164,7 @@ void CBrowseImagesWindow::DeliverThumbnails()
 
 void CBrowseImagesWindow::OnMeasureItem(int id, MEASUREITEMSTRUCT* item)
 {
-    if (id != 1084)
+    if (id != IDC_FILE_LIST)
         return;
     thumbnailHeight = ThumbnailsDrawn() ? kThumbnailSize : 1;
     item->itemHeight = static_cast<UINT>(RowHeight());
@@ -171,11 +172,11 @@ void CBrowseImagesWindow::OnMeasureItem(int id, MEASUREITEMSTRUCT* item)
 
 void CBrowseImagesWindow::OnDrawItem(int id, DRAWITEMSTRUCT* item)
 {
-    if (id == 1086) {
+    if (id == IDC_PREVIEW_AREA) {
         DrawPreview(*item->hDC, item->rcItem);
         return;
     }
-    if (id != 1084 || item->itemID == static_cast<UINT>(-1))
+    if (id != IDC_FILE_LIST || item->itemID == static_cast<UINT>(-1))
         return;
     const int entry = static_cast<int>(item->itemData);
     if (entry < 0 || entry >= entryCount)

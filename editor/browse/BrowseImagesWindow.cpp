@@ -29,11 +29,19 @@ constexpr int kSpinSteps = 11;
 constexpr int kSpinUnit = 128;
 
 // The tools that only some modes show.
-constexpr int kModeTools[] = {1118, 1119, 1127, 1099, 1100, 1125, 1126, 1091, 1092, 1094,
-                              1095, 1090, 1124, 1097, 1098, 1219, 1093, 1221, 1220, 1101};
-constexpr int kImageTools[] = {1119, 1125, 1126, 1091, 1092, 1094, 1095, 1090, 1124, 1097, 1098, 1219, 1093};
-constexpr int kMaterialTools[] = {1118, 1099, 1100, 1098, 1219, 1093};
-constexpr int kParticleTools[] = {1221, 1220, 1127};
+constexpr int kModeTools[] = {
+    IDC_MATERIAL_ICON,     IDC_IMAGE_ICON,      IDC_PARTICLES_ICON,     IDC_COPY_MATERIAL,
+    IDC_PASTE_MATERIAL_AS, IDC_NEW_WIDTH_LABEL, IDC_NEW_HEIGHT_LABEL,   IDC_NEW_WIDTH,
+    IDC_NEW_HEIGHT,        IDC_NEW_WIDTH_SPIN,  IDC_NEW_HEIGHT_SPIN,    IDC_SIZE_LOCK,
+    IDC_COLOR_DEPTH_LABEL, IDC_COLOR_DEPTH,     IDC_CREATE_TEXTURE,     IDC_NEW_NAME_LABEL,
+    IDC_NEW_NAME,          IDC_BROWSE_STOP_ALL, IDC_BROWSE_RESTART_ALL, IDC_MATERIALS_FROM_TEXTURES};
+constexpr int kImageTools[] = {IDC_IMAGE_ICON,        IDC_NEW_WIDTH_LABEL, IDC_NEW_HEIGHT_LABEL, IDC_NEW_WIDTH,
+                               IDC_NEW_HEIGHT,        IDC_NEW_WIDTH_SPIN,  IDC_NEW_HEIGHT_SPIN,  IDC_SIZE_LOCK,
+                               IDC_COLOR_DEPTH_LABEL, IDC_COLOR_DEPTH,     IDC_CREATE_TEXTURE,   IDC_NEW_NAME_LABEL,
+                               IDC_NEW_NAME};
+constexpr int kMaterialTools[] = {IDC_MATERIAL_ICON,  IDC_COPY_MATERIAL,  IDC_PASTE_MATERIAL_AS,
+                                  IDC_CREATE_TEXTURE, IDC_NEW_NAME_LABEL, IDC_NEW_NAME};
+constexpr int kParticleTools[] = {IDC_BROWSE_STOP_ALL, IDC_BROWSE_RESTART_ALL, IDC_PARTICLES_ICON};
 
 DWORD ReadDword(HKEY key, const char* name, DWORD fallback)
 {
@@ -94,36 +102,36 @@ CBrowseImagesWindow::~CBrowseImagesWindow()
 void CBrowseImagesWindow::DoDataExchange(CDataExchange* dx)
 {
     CDialog::DoDataExchange(dx);
-    DDX_Control(dx, 1121, listCaption);
-    DDX_Control(dx, 1120, folderTree);
-    DDX_Control(dx, 1084, fileList);
-    DDX_Control(dx, 1123, toolsFrame);
-    DDX_Control(dx, 1118, materialIcon);
-    DDX_Control(dx, 1119, imageIcon);
-    DDX_Control(dx, 1127, particleIcon);
-    DDX_Control(dx, 1125, widthLabel);
-    DDX_Control(dx, 1091, widthEdit);
-    DDX_Control(dx, 1094, widthSpin);
-    DDX_Control(dx, 1126, heightLabel);
-    DDX_Control(dx, 1092, heightEdit);
-    DDX_Control(dx, 1095, heightSpin);
-    DDX_Control(dx, 1090, lockCheck);
-    DDX_Control(dx, 1124, depthLabel);
-    DDX_Control(dx, 1097, depthList);
-    DDX_Control(dx, 1099, copyButton);
-    DDX_Control(dx, 1100, pasteButton);
-    DDX_Control(dx, 1101, materialsButton);
-    DDX_Control(dx, 1219, nameLabel);
-    DDX_Control(dx, 1093, nameEdit);
-    DDX_Control(dx, 1098, createButton);
-    DDX_Control(dx, 1221, stopButton);
-    DDX_Control(dx, 1220, restartButton);
-    DDX_Control(dx, 1116, thumbnailsCheck);
-    DDX_Control(dx, 1115, previewCheck);
-    DDX_Control(dx, 1122, okButton);
+    DDX_Control(dx, IDC_LIST_CAPTION, listCaption);
+    DDX_Control(dx, IDC_FOLDER_TREE, folderTree);
+    DDX_Control(dx, IDC_FILE_LIST, fileList);
+    DDX_Control(dx, IDC_NEW_TEXTURE_FRAME, toolsFrame);
+    DDX_Control(dx, IDC_MATERIAL_ICON, materialIcon);
+    DDX_Control(dx, IDC_IMAGE_ICON, imageIcon);
+    DDX_Control(dx, IDC_PARTICLES_ICON, particleIcon);
+    DDX_Control(dx, IDC_NEW_WIDTH_LABEL, widthLabel);
+    DDX_Control(dx, IDC_NEW_WIDTH, widthEdit);
+    DDX_Control(dx, IDC_NEW_WIDTH_SPIN, widthSpin);
+    DDX_Control(dx, IDC_NEW_HEIGHT_LABEL, heightLabel);
+    DDX_Control(dx, IDC_NEW_HEIGHT, heightEdit);
+    DDX_Control(dx, IDC_NEW_HEIGHT_SPIN, heightSpin);
+    DDX_Control(dx, IDC_SIZE_LOCK, lockCheck);
+    DDX_Control(dx, IDC_COLOR_DEPTH_LABEL, depthLabel);
+    DDX_Control(dx, IDC_COLOR_DEPTH, depthList);
+    DDX_Control(dx, IDC_COPY_MATERIAL, copyButton);
+    DDX_Control(dx, IDC_PASTE_MATERIAL_AS, pasteButton);
+    DDX_Control(dx, IDC_MATERIALS_FROM_TEXTURES, materialsButton);
+    DDX_Control(dx, IDC_NEW_NAME_LABEL, nameLabel);
+    DDX_Control(dx, IDC_NEW_NAME, nameEdit);
+    DDX_Control(dx, IDC_CREATE_TEXTURE, createButton);
+    DDX_Control(dx, IDC_BROWSE_STOP_ALL, stopButton);
+    DDX_Control(dx, IDC_BROWSE_RESTART_ALL, restartButton);
+    DDX_Control(dx, IDC_THUMBNAILS_PREVIEW, thumbnailsCheck);
+    DDX_Control(dx, IDC_PREVIEW, previewCheck);
+    DDX_Control(dx, IDC_BROWSE_OK, okButton);
     DDX_Control(dx, IDCANCEL, cancelButton);
-    DDX_Control(dx, 1222, separator);
-    DDX_Control(dx, 1086, previewArea);
+    DDX_Control(dx, IDC_BROWSE_SEPARATOR, separator);
+    DDX_Control(dx, IDC_PREVIEW_AREA, previewArea);
 }
 
 BOOL CBrowseImagesWindow::OnInitDialog()
@@ -168,21 +176,21 @@ void CBrowseImagesWindow::OnDestroy()
 
 void CBrowseImagesWindow::OnChildNotify(UINT id, int code, NMHDR* header, LRESULT* result)
 {
-    if (id == 1120 && code == TVN_SELCHANGED)
+    if (id == IDC_FOLDER_TREE && code == TVN_SELCHANGED)
         OnTreeSelChanged();
-    else if (id == 1084 && code == LBN_SELCHANGE)
+    else if (id == IDC_FILE_LIST && code == LBN_SELCHANGE)
         OnListSelChange();
-    else if (id == 1094 && code == UDN_DELTAPOS)
+    else if (id == IDC_NEW_WIDTH_SPIN && code == UDN_DELTAPOS)
         OnWidthSpin(reinterpret_cast<NMUPDOWN*>(header));
-    else if (id == 1095 && code == UDN_DELTAPOS)
+    else if (id == IDC_NEW_HEIGHT_SPIN && code == UDN_DELTAPOS)
         OnHeightSpin(reinterpret_cast<NMUPDOWN*>(header));
-    else if (code == BN_CLICKED && id == 1090)
+    else if (code == BN_CLICKED && id == IDC_SIZE_LOCK)
         OnLock();
-    else if (code == BN_CLICKED && id == 1115)
+    else if (code == BN_CLICKED && id == IDC_PREVIEW)
         UpdateLayout();
-    else if (code == BN_CLICKED && id == 1116)
+    else if (code == BN_CLICKED && id == IDC_THUMBNAILS_PREVIEW)
         OnThumbnailsCheck();
-    else if ((id == 1084 && code == LBN_DBLCLK) || (code == BN_CLICKED && id == 1220))
+    else if ((id == IDC_FILE_LIST && code == LBN_DBLCLK) || (code == BN_CLICKED && id == IDC_BROWSE_RESTART_ALL))
         OnListDblClk();
     else if (code == BN_CLICKED)
         OnButton(id);
@@ -192,12 +200,12 @@ void CBrowseImagesWindow::OnChildNotify(UINT id, int code, NMHDR* header, LRESUL
 void CBrowseImagesWindow::OnButton(UINT id)
 {
     switch (id) {
-    case 1122: OnOK(); break;
-    case 1098: OnCreateNew(); break;
-    case 1099: OnCopy(); break;
-    case 1100: OnPasteAs(); break;
-    case 1101: OnMaterialsFromTextures(); break;
-    case 1221: OnStopAll(); break;
+    case IDC_BROWSE_OK: OnOK(); break;
+    case IDC_CREATE_TEXTURE: OnCreateNew(); break;
+    case IDC_COPY_MATERIAL: OnCopy(); break;
+    case IDC_PASTE_MATERIAL_AS: OnPasteAs(); break;
+    case IDC_MATERIALS_FROM_TEXTURES: OnMaterialsFromTextures(); break;
+    case IDC_BROWSE_STOP_ALL: OnStopAll(); break;
     default: break;
     }
 }

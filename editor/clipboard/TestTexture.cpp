@@ -8,6 +8,7 @@
 #include "editor/clipboard/TextureImage.h"
 #include "editor/materials/MaterialRecord.h"
 #include "editor/materials/MaterialWindow.h"
+#include "editor/resources/Resource.h"
 #include "editor/uv/TextureWindow.h"
 #include "editor/view3d/View3DWindow.h"
 #include "foundation/TgaImage.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr std::array<int, kMapCount> kMapButtons = {1080, 1081, 1082, 1083};
+constexpr std::array<int, kMapCount> kMapButtons = {IDC_DIFFUSE_MAP, IDC_BUMP_MAP, IDC_GLOSS_MAP, IDC_REFLECTION_MAP};
 
 // What turning the test texture on replaced.
 struct TestTextureState {

@@ -7,22 +7,15 @@
 
 #include <string>
 
-namespace {
-
-constexpr UINT kHelpTemplate = IDD_HELPTEXT;
-constexpr int kTextId = 1223;
-
-} // namespace
-
 CHelpTextDlg::CHelpTextDlg(UINT resourceNumber, CWnd* owner)
-    : CDialog(kHelpTemplate, owner), resourceNumber_(static_cast<std::uint16_t>(resourceNumber))
+    : CDialog(IDD_HELPTEXT, owner), resourceNumber_(static_cast<std::uint16_t>(resourceNumber))
 {
 }
 
 void CHelpTextDlg::DoDataExchange(CDataExchange* dx)
 {
     CDialog::DoDataExchange(dx);
-    DDX_Control(dx, kTextId, m_text);
+    DDX_Control(dx, IDC_HELP_TEXT, m_text);
 }
 
 BOOL CHelpTextDlg::OnInitDialog()

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr UINT kSettingsTemplate = IDD_SETTINGS;
 // A stored path has at most this many characters.
 constexpr int kMaxPathLength = static_cast<int>(kSettingTextSize) - 1;
 
@@ -29,15 +28,15 @@ struct TextSetting {
 
 // In the order OK writes them.
 constexpr TextSetting kTextSettings[9] = {
-    {1188, "game path", true},
-    {1189, "texture path", true},
-    {1195, "material path", true},
-    {1191, "particle path", true},
-    {1193, "particle texture path", true},
-    {1197, "background texture", true},
-    {1202, "sounds path", true},
-    {1204, "lorvistrand brushes", true},
-    {1264, "brush thumbnail string", false},
+    {IDC_GAME_FOLDER, "game path", true},
+    {IDC_TEXTURE_FOLDER, "texture path", true},
+    {IDC_MATERIAL_FOLDER, "material path", true},
+    {IDC_PARTICLE_FOLDER, "particle path", true},
+    {IDC_PARTICLE_TEXTURE_FOLDER, "particle texture path", true},
+    {IDC_BACKGROUND_TEXTURE, "background texture", true},
+    {IDC_SOUNDS_FOLDER, "sounds path", true},
+    {IDC_BRUSHES_FOLDER, "lorvistrand brushes", true},
+    {IDC_BRUSH_THUMBNAIL_STRING, "brush thumbnail string", false},
 };
 
 struct FlagSetting {
@@ -47,9 +46,9 @@ struct FlagSetting {
 };
 
 constexpr FlagSetting kFlagSettings[3] = {
-    {1199, "auto open file", &EditorCore::autoOpenFile},
-    {1200, "no save mesh", &EditorCore::noSaveMesh},
-    {1205, "one directory", &EditorCore::oneDirectory},
+    {IDC_AUTO_OPEN_FILE, "auto open file", &EditorCore::autoOpenFile},
+    {IDC_NO_SAVE_MESH, "no save mesh", &EditorCore::noSaveMesh},
+    {IDC_ONE_DIRECTORY, "one directory", &EditorCore::oneDirectory},
 };
 
 struct FolderButton {
@@ -59,18 +58,17 @@ struct FolderButton {
 };
 
 constexpr FolderButton kFolderButtons[7] = {
-    {1187, "Select Game directory", 1188},
-    {1190, "Select Texture directory", 1189},
-    {1196, "Select Material directory", 1195},
-    {1192, "Select Le Particle Le directory", 1191},
-    {1194, "Select Particle Textures directory", 1193},
-    {1203, "Select Sounds directory", 1202},
-    {1207, "Select Lorvistrand Brushes", 1204},
+    {IDC_GAME_FOLDER_BUTTON, "Select Game directory", IDC_GAME_FOLDER},
+    {IDC_TEXTURE_FOLDER_BUTTON, "Select Texture directory", IDC_TEXTURE_FOLDER},
+    {IDC_MATERIAL_FOLDER_BUTTON, "Select Material directory", IDC_MATERIAL_FOLDER},
+    {IDC_PARTICLE_FOLDER_BUTTON, "Select Le Particle Le directory", IDC_PARTICLE_FOLDER},
+    {IDC_PARTICLE_TEXTURE_FOLDER_BUTTON, "Select Particle Textures directory", IDC_PARTICLE_TEXTURE_FOLDER},
+    {IDC_SOUNDS_FOLDER_BUTTON, "Select Sounds directory", IDC_SOUNDS_FOLDER},
+    {IDC_BRUSHES_FOLDER_BUTTON, "Select Lorvistrand Brushes", IDC_BRUSHES_FOLDER},
 };
 
-constexpr int kExampleId = 1198;
-constexpr int kBackgroundButtonId = 1201;
-constexpr int kSwatchIds[6] = {1215, 1217, 1218, 1219, 1220, 1221};
+constexpr int kSwatchIds[6] = {IDC_BONE_COLOR_0, IDC_BONE_COLOR_1, IDC_BONE_COLOR_2,
+                               IDC_BONE_COLOR_3, IDC_BONE_COLOR_4, IDC_BONE_COLOR_5};
 
 constexpr const char* kExampleText =
     "Settings directory example:\r\n"
@@ -106,12 +104,12 @@ void EnterWorkingFolder()
 
 } // namespace
 
-CSettingsDlg::CSettingsDlg(CWnd* parent) : CDialog(kSettingsTemplate, parent)
+CSettingsDlg::CSettingsDlg(CWnd* parent) : CDialog(IDD_SETTINGS, parent)
 {
     for (const FolderButton& button : kFolderButtons)
         MapControl(BN_CLICKED, static_cast<UINT>(button.buttonId),
                    [this, button] { BrowseForFolder(button.editId, button.title); });
-    MapControl(BN_CLICKED, kBackgroundButtonId, [this] { OnBackgroundTexture(); });
+    MapControl(BN_CLICKED, IDC_BACKGROUND_TEXTURE_BUTTON, [this] { OnBackgroundTexture(); });
 }
 
 BOOL CSettingsDlg::OnInitDialog()
@@ -120,7 +118,7 @@ BOOL CSettingsDlg::OnInitDialog()
         if (auto* edit = static_cast<CEdit*>(GetDlgItem(setting.editId)))
             edit->LimitText(kMaxPathLength);
     CDialog::OnInitDialog();
-    SetDlgItemText(kExampleId, kExampleText);
+    SetDlgItemText(IDC_FOLDER_EXAMPLE, kExampleText);
     return TRUE;
 }
 
@@ -131,7 +129,7 @@ void CSettingsDlg::DoDataExchange(CDataExchange* dx)
         DDX_Control(dx, kTextSettings[i].editId, m_texts[i]);
     for (int i = 0; i < 3; ++i)
         DDX_Control(dx, kFlagSettings[i].checkId, m_flags[i]);
-    DDX_Control(dx, kExampleId, m_example);
+    DDX_Control(dx, IDC_FOLDER_EXAMPLE, m_example);
     if (dx->m_bSaveAndValidate)
         WriteSettings();
     g_editorCore.ReadSettings(this);
@@ -209,7 +207,7 @@ void CSettingsDlg::OnBackgroundTexture()
     EnterWorkingFolder();
     const std::string path = dialog.GetPathName();
     if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES)
-        PutPath(1197, path);
+        PutPath(IDC_BACKGROUND_TEXTURE, path);
 }
 
 void CSettingsDlg::OnDrawItem(int id, DRAWITEMSTRUCT* item)

@@ -9,6 +9,7 @@
 #include "editor/materials/ShaderWindow.h"
 #include "editor/materials/TextEditorCommand.h"
 #include "editor/materials/ValueText.h"
+#include "editor/resources/Resource.h"
 #include "editor/uv/ObjectWindow.h"
 #include "editor/uv/ProjectionWindow.h"
 #include "editor/uv/TextureWindow.h"
@@ -40,12 +41,12 @@ struct ValueField {
 };
 
 constexpr ValueField kValueFields[6] = {
-    {1005, 1004, &MaterialRecord::ambientIntensity, 0, 1, 100, 2},
-    {1007, 1006, &MaterialRecord::bumpScale, 0, 1, 100, 2},
-    {1012, 1013, &MaterialRecord::specularIntensity, 0, 1, 100, 2},
-    {1014, 1015, &MaterialRecord::reflectionIntensity, 0, 1, 100, 2},
-    {1016, 1017, &MaterialRecord::specularPower, 1, 16, 1, 0},
-    {1018, 1019, &MaterialRecord::forcedTextureDetail, 0, 3, 1, 0},
+    {IDC_AMBIENT_INTENSITY, IDC_AMBIENT_INTENSITY_SPIN, &MaterialRecord::ambientIntensity, 0, 1, 100, 2},
+    {IDC_BUMP_SCALE, IDC_BUMP_SCALE_SPIN, &MaterialRecord::bumpScale, 0, 1, 100, 2},
+    {IDC_SPECULAR_INTENSITY, IDC_SPECULAR_INTENSITY_SPIN, &MaterialRecord::specularIntensity, 0, 1, 100, 2},
+    {IDC_REFLECTION_INTENSITY, IDC_REFLECTION_INTENSITY_SPIN, &MaterialRecord::reflectionIntensity, 0, 1, 100, 2},
+    {IDC_SPECULAR_POWER, IDC_SPECULAR_POWER_SPIN, &MaterialRecord::specularPower, 1, 16, 1, 0},
+    {IDC_FORCE_TEXTURE_DETAIL, IDC_FORCE_TEXTURE_DETAIL_SPIN, &MaterialRecord::forcedTextureDetail, 0, 3, 1, 0},
 };
 
 struct FlagBox {
@@ -55,13 +56,16 @@ struct FlagBox {
 
 // The procedural box first, then the four bound flags.
 constexpr FlagBox kFlagBoxes[5] = {
-    {1062, &MaterialRecord::procedural},       {1008, &MaterialRecord::lightIllumination},
-    {1009, &MaterialRecord::lightReflection},  {1010, &MaterialRecord::clampDiffuseMap},
-    {1011, &MaterialRecord::noMipmaps},
+    {IDC_PROCEDURAL_SHADER, &MaterialRecord::procedural},
+    {IDC_LIGHT_ILLUMINATION, &MaterialRecord::lightIllumination},
+    {IDC_LIGHT_REFLECTION, &MaterialRecord::lightReflection},
+    {IDC_CLAMP_DIFFUSE_MAP, &MaterialRecord::clampDiffuseMap},
+    {IDC_NO_MIPMAPS, &MaterialRecord::noMipmaps},
 };
 
-constexpr int kMapButtonIds[kMapCount] = {1080, 1081, 1082, 1083};
-constexpr int kBrowseButtonIds[kMapCount] = {1021, 1027, 1029, 1031};
+constexpr int kMapButtonIds[kMapCount] = {IDC_DIFFUSE_MAP, IDC_BUMP_MAP, IDC_GLOSS_MAP, IDC_REFLECTION_MAP};
+constexpr int kBrowseButtonIds[kMapCount] = {IDC_BROWSE_DIFFUSE_MAP, IDC_BROWSE_BUMP_MAP, IDC_BROWSE_GLOSS_MAP,
+                                             IDC_BROWSE_REFLECTION_MAP};
 // "Del" of the bump, gloss and reflection maps and the names they set.
 struct DeleteButton {
     int buttonId;
@@ -69,12 +73,12 @@ struct DeleteButton {
     const char* name;
 };
 constexpr DeleteButton kDeleteButtons[3] = {
-    {1028, kMapBump, "common\\default_bump"},
-    {1030, kMapGloss, "common\\default_gloss"},
-    {1032, kMapReflection, "common\\default_reflection"},
+    {IDC_DELETE_BUMP_MAP, kMapBump, "common\\default_bump"},
+    {IDC_DELETE_GLOSS_MAP, kMapGloss, "common\\default_gloss"},
+    {IDC_DELETE_REFLECTION_MAP, kMapReflection, "common\\default_reflection"},
 };
-constexpr int kDividerIds[4] = {1067, 1065, 1075, 1066};
-constexpr int kSwatchId = 1002;
+constexpr int kDividerIds[4] = {IDC_MATERIAL_DIVIDER_1, IDC_MATERIAL_DIVIDER_2, IDC_MATERIAL_DIVIDER_3,
+                                IDC_MATERIAL_DIVIDER_END};
 
 // value clamped into [low, high]; `clamped` tells whether it had to be.
 float Clamp(float value, float low, float high, bool& clamped)
@@ -139,16 +143,16 @@ CMaterialWindow::CMaterialWindow() : CPanelDialog(kTemplateId, kLayoutKey)
     }
     for (const DeleteButton& button : kDeleteButtons)
         MapControl(BN_CLICKED, static_cast<UINT>(button.buttonId), [this, button] { OnDeleteMap(button.map); });
-    MapControl(BN_CLICKED, kSwatchId, [this] { OnPickSelfIllumination(); });
-    MapControl(BN_CLICKED, 1003, [this] { RevertMaterial(); });
-    MapControl(BN_CLICKED, 1024, [this] { OnMaterialInNotepad(); });
-    MapControl(BN_CLICKED, 1033, [this] { OnReloadMaterial(); });
+    MapControl(BN_CLICKED, IDC_SELF_ILLUMINATION_COLOR, [this] { OnPickSelfIllumination(); });
+    MapControl(BN_CLICKED, IDC_REVERT_MATERIAL, [this] { RevertMaterial(); });
+    MapControl(BN_CLICKED, IDC_MATERIAL_IN_NOTEPAD, [this] { OnMaterialInNotepad(); });
+    MapControl(BN_CLICKED, IDC_RELOAD_MATERIAL, [this] { OnReloadMaterial(); });
 }
 
 void CMaterialWindow::DoDataExchange(CDataExchange* dx)
 {
     CDialog::DoDataExchange(dx);
-    DDX_Control(dx, 1062, m_procedural);
+    DDX_Control(dx, IDC_PROCEDURAL_SHADER, m_procedural);
     for (int k = 0; k < kMapCount; ++k)
         DDX_Control(dx, kMapButtonIds[k], m_maps[k]);
     for (int i = 0; i < 6; ++i) {
@@ -189,7 +193,7 @@ void CMaterialWindow::UpdateFromMaterial()
     for (const FlagBox& box : kFlagBoxes)
         CheckDlgButton(box.checkId, record->*box.field ? BST_CHECKED : BST_UNCHECKED);
     g_shaderWindow.ShowWindow(record->procedural ? SW_SHOW : SW_HIDE);
-    if (CWnd* swatch = GetDlgItem(kSwatchId))
+    if (CWnd* swatch = GetDlgItem(IDC_SELF_ILLUMINATION_COLOR))
         swatch->Invalidate();
     refreshing_ = false;
     WriteThrough();
@@ -357,7 +361,7 @@ void CMaterialWindow::OnMaterialInNotepad()
 
 void CMaterialWindow::OnDrawItem(int id, DRAWITEMSTRUCT* item)
 {
-    if (id == kSwatchId) {
+    if (id == IDC_SELF_ILLUMINATION_COLOR) {
         if (const MaterialRecord* record = g_currentMaterial) {
             const std::uint8_t* rgb = record->selfIllumination;
             CDC::FromHandle(item->hDC)->FillSolidRect(item->rcItem, RGB(rgb[0], rgb[1], rgb[2]));

@@ -8,6 +8,7 @@
 #include "editor/materials/MaterialWindow.h"
 #include "editor/materials/ShaderFunctions.h"
 #include "editor/materials/ValueText.h"
+#include "editor/resources/Resource.h"
 #include "platform/mfc/DataExchange.h"
 #include "platform/win32/TextNumbers.h"
 
@@ -20,12 +21,13 @@ namespace {
 constexpr const char* kLayoutKey = "ShaderWindow";
 constexpr const char* kPanelKey = "Software\\Brakmoor\\Dravolinth2000\\ShaderWindow";
 constexpr const char* kSectionNames[] = {"Stages", "Textures", "Operations", "End"};
-constexpr int kParameterEditIds[8] = {1036, 1037, 1038, 1039, 1041, 1042, 1043, 1044};
-constexpr int kParameterNameIds[8] = {1040, 1045, 1046, 1047, 1048, 1049, 1050, 1051};
-constexpr int kDividerIds[4] = {1102, 1069, 1070, 1103};
-constexpr int kStageList = 1031, kTextureList = 1030, kOperationList = 1033;
-constexpr int kChoiceCombo = 1035, kChoiceLabel = 1052, kFunctionCombo = 1053;
-constexpr int kIntervalEdit = 1063;
+constexpr int kParameterEditIds[8] = {IDC_PARAMETER_1, IDC_PARAMETER_2, IDC_PARAMETER_3, IDC_PARAMETER_4,
+                                      IDC_PARAMETER_5, IDC_PARAMETER_6, IDC_PARAMETER_7, IDC_PARAMETER_8};
+constexpr int kParameterNameIds[8] = {IDC_PARAMETER_1_NAME, IDC_PARAMETER_2_NAME, IDC_PARAMETER_3_NAME,
+                                      IDC_PARAMETER_4_NAME, IDC_PARAMETER_5_NAME, IDC_PARAMETER_6_NAME,
+                                      IDC_PARAMETER_7_NAME, IDC_PARAMETER_8_NAME};
+constexpr int kDividerIds[4] = {IDC_SHADER_DIVIDER_STAGES, IDC_SHADER_DIVIDER_TEXTURES, IDC_SHADER_DIVIDER_OPERATIONS,
+                                IDC_SHADER_DIVIDER_END};
 constexpr int kMaxTypedChars = 19;
 // Operations this window lets a stage hold (of its 50 slots).
 constexpr int kMaxWindowOperations = kMaxShaderOperations - 1;
@@ -92,23 +94,23 @@ int SpinDelta(NMHDR* header)
 CShaderWindow::CShaderWindow() : CPanelDialog(kTemplateId, kLayoutKey)
 {
     MapDividers(kDividerIds);
-    MapControl(LBN_SELCHANGE, kStageList, [this] { FillOperationList(); });
-    MapControl(BN_CLICKED, 1054, [this] { OnInsertStage(); });
-    MapControl(BN_CLICKED, 1055, [this] { OnDeleteStage(); });
-    MapControl(LBN_SELCHANGE, kTextureList, [this] { OnTextureSelected(); });
-    MapControl(BN_CLICKED, 1059, [this] { OnInsertTexture(); });
-    MapControl(BN_CLICKED, 1060, [this] { OnDeleteTexture(); });
-    MapControl(BN_CLICKED, 1061, [this] { OnSortTextures(); });
-    MapControl(EN_KILLFOCUS, kIntervalEdit, [this] { OnIntervalDone(); });
-    MapControl(LBN_SELCHANGE, kOperationList, [this] { ShowOperation(); });
-    MapControl(CBN_SELCHANGE, kChoiceCombo, [this] { OnEnumChoice(); });
-    MapControl(BN_CLICKED, 1057, [this] { OnInsertOperation(); });
-    MapControl(BN_CLICKED, 1058, [this] { OnDeleteOperation(); });
-    MapControl(BN_CLICKED, 1062, [this] { ApplyParameters(-1); });
+    MapControl(LBN_SELCHANGE, IDC_STAGE_LIST, [this] { FillOperationList(); });
+    MapControl(BN_CLICKED, IDC_INSERT_STAGE, [this] { OnInsertStage(); });
+    MapControl(BN_CLICKED, IDC_DELETE_STAGE, [this] { OnDeleteStage(); });
+    MapControl(LBN_SELCHANGE, IDC_TEXTURE_LIST, [this] { OnTextureSelected(); });
+    MapControl(BN_CLICKED, IDC_INSERT_TEXTURE, [this] { OnInsertTexture(); });
+    MapControl(BN_CLICKED, IDC_DELETE_TEXTURE, [this] { OnDeleteTexture(); });
+    MapControl(BN_CLICKED, IDC_SORT_TEXTURES, [this] { OnSortTextures(); });
+    MapControl(EN_KILLFOCUS, IDC_INTERVAL, [this] { OnIntervalDone(); });
+    MapControl(LBN_SELCHANGE, IDC_OPERATION_LIST, [this] { ShowOperation(); });
+    MapControl(CBN_SELCHANGE, IDC_CHOICE, [this] { OnEnumChoice(); });
+    MapControl(BN_CLICKED, IDC_INSERT_OPERATION, [this] { OnInsertOperation(); });
+    MapControl(BN_CLICKED, IDC_DELETE_OPERATION, [this] { OnDeleteOperation(); });
+    MapControl(BN_CLICKED, IDC_UPDATE_PARAMETERS, [this] { ApplyParameters(-1); });
     const std::pair<int, LRESULT (CShaderWindow::*)(int)> spins[] = {
-        {1032, &CShaderWindow::OnMoveStage},
-        {1034, &CShaderWindow::OnMoveTexture},
-        {1028, &CShaderWindow::OnMoveOperation},
+        {IDC_STAGE_ORDER, &CShaderWindow::OnMoveStage},
+        {IDC_TEXTURE_ORDER, &CShaderWindow::OnMoveTexture},
+        {IDC_OPERATION_ORDER, &CShaderWindow::OnMoveOperation},
     };
     for (const auto& spin : spins)
         MapNotify(UDN_DELTAPOS, static_cast<UINT>(spin.first), [this, move = spin.second](NMHDR* header, LRESULT* result) {
@@ -121,21 +123,21 @@ CShaderWindow::CShaderWindow() : CPanelDialog(kTemplateId, kLayoutKey)
 void CShaderWindow::DoDataExchange(CDataExchange* dx)
 {
     CDialog::DoDataExchange(dx);
-    DDX_Control(dx, kIntervalEdit, m_interval);
-    DDX_Control(dx, 1054, m_insertStage);
-    DDX_Control(dx, 1055, m_deleteStage);
-    DDX_Control(dx, 1057, m_insertOperation);
-    DDX_Control(dx, 1058, m_deleteOperation);
-    DDX_Control(dx, kChoiceCombo, m_choice);
-    DDX_Control(dx, kFunctionCombo, m_functions);
+    DDX_Control(dx, IDC_INTERVAL, m_interval);
+    DDX_Control(dx, IDC_INSERT_STAGE, m_insertStage);
+    DDX_Control(dx, IDC_DELETE_STAGE, m_deleteStage);
+    DDX_Control(dx, IDC_INSERT_OPERATION, m_insertOperation);
+    DDX_Control(dx, IDC_DELETE_OPERATION, m_deleteOperation);
+    DDX_Control(dx, IDC_CHOICE, m_choice);
+    DDX_Control(dx, IDC_FUNCTION, m_functions);
     for (int k = 0; k < 8; ++k) {
         DDX_Control(dx, kParameterEditIds[k], m_parameters[k]);
         DDX_Control(dx, kParameterNameIds[k], m_parameterNames[k]);
     }
-    DDX_Control(dx, kChoiceLabel, m_choiceLabel);
-    DDX_Control(dx, kTextureList, m_textures);
-    DDX_Control(dx, kStageList, m_stages);
-    DDX_Control(dx, kOperationList, m_operations);
+    DDX_Control(dx, IDC_CHOICE_LABEL, m_choiceLabel);
+    DDX_Control(dx, IDC_TEXTURE_LIST, m_textures);
+    DDX_Control(dx, IDC_STAGE_LIST, m_stages);
+    DDX_Control(dx, IDC_OPERATION_LIST, m_operations);
 }
 
 BOOL CShaderWindow::OnInitDialog()

@@ -28,22 +28,10 @@
 
 namespace {
 
-constexpr UINT kAdvancedEmitTemplate = IDD_ADVANCED_EMIT;
-
-constexpr int kFlagIds[13] = {1198, 1196, 1190, 1191, 1189, 1182, 1181, 1180, 1179, 1176, 1175, 1177, 1178};
-// The slider's restart boxes belong to the dialog, not to the emitter.
-constexpr int kRestartOnSliderBox = 1203, kRestartAllBox = 1204;
-
-enum : int {
-    kEmitterTypeList = 1139, kGeneratorList = 1144, kSourceBlendList = 1156, kDestBlendList = 1132,
-    kDrawMethodList = 1155, kTextureFolderList = 1161, kKindList = 1138, kTemplateCombo = 1169,
-    kEmitterLifeEdit = 1140, kParticleLifeEdit = 1153, kGeneratorLabel = 1146, kGeneratorValueEdit = 1145,
-    kGeneratorVarianceEdit = 1195, kRepeatBox = 1178, kNameEdit = 1201, kSpecialTextEdit = 1206,
-    kKillSystemText = 1202, kParticleCountText = 1172, kTexturePreview = 1157, kFrameCountEdit = 1159,
-    kTimeSlider = 1136, kTimeEdit = 1137, kTree = 1133, kDeleteEmitter = 1184, kInsertValue = 1128,
-    kRemoveValue = 1129, kLoadTemplate = 1130, kSaveTemplate = 1131, kValueColourButton = 1158,
-    kVarianceColourButton = 1194,
-};
+constexpr int kFlagIds[13] = {IDC_RANDOM_TEXTURE_FRAME, IDC_PLAY_KILL_PARTICLE, IDC_KILL_ON_COLLISION,
+                              IDC_KILL_ON_SPECIAL_COLLISION, IDC_COLLIDE, IDC_DRAW_FROM_BOTTOM, IDC_MOVE_WITH_EMITTER,
+                              IDC_ROTATE_INTO_MOVE_DIRECTION, IDC_DYNAMICALLY_LIT, IDC_APPLY_WIND,
+                              IDC_ROTATE_INTO_EMITTER_DIRECTION, IDC_ROTATE_TO_OBJECT_DIRECTION, IDC_REPEAT_PROPERTIES};
 
 void ForgetDeletedEmitter(const EmitterRecord* record) { g_advancedEmitDlg.ForgetEmitter(record); }
 
@@ -73,7 +61,7 @@ void CopyText(char* field, std::size_t size, const std::string& text)
 
 } // namespace
 
-CAdvancedEmitDlg::CAdvancedEmitDlg() : CDialog(kAdvancedEmitTemplate)
+CAdvancedEmitDlg::CAdvancedEmitDlg() : CDialog(IDD_ADVANCED_EMIT)
 {
     SetEmitterDeletionObserver(ForgetDeletedEmitter);
 }
@@ -82,26 +70,26 @@ void CAdvancedEmitDlg::DoDataExchange(CDataExchange* dx)
 {
     for (std::size_t i = 0; i < flagBoxes.size(); ++i)
         DDX_Control(dx, kFlagIds[i], flagBoxes[i]);
-    DDX_Control(dx, kRestartAllBox, restartAllBox);
-    DDX_Control(dx, kRestartOnSliderBox, restartOnSliderBox);
-    DDX_Control(dx, 1206, specialTextEdit);
-    DDX_Control(dx, 1217, keyStringEdit);
-    DDX_Control(dx, 1201, nameEdit);
-    DDX_Control(dx, 1200, systemNameText);
-    DDX_Control(dx, 1169, templateCombo);
-    DDX_Control(dx, 1137, keyTimeEdit);
-    DDX_Control(dx, 1136, timeSlider);
-    DDX_Control(dx, 1135, keyVarianceEdit);
-    DDX_Control(dx, 1134, keyValueEdit);
-    DDX_Control(dx, 1162, keyStateList);
-    DDX_Control(dx, 1138, kindList);
-    DDX_Control(dx, 1133, propertyTree);
-    DDX_Control(dx, 1161, textureFolderList);
-    DDX_Control(dx, 1155, drawMethodList);
-    DDX_Control(dx, 1156, sourceBlendList);
-    DDX_Control(dx, 1132, destBlendList);
-    DDX_Control(dx, 1139, emitterTypeList);
-    DDX_Control(dx, 1144, generatorList);
+    DDX_Control(dx, IDC_RESTART_ALL_CHECK, restartAllBox);
+    DDX_Control(dx, IDC_RESTART_ON_SLIDER, restartOnSliderBox);
+    DDX_Control(dx, IDC_SPECIAL_TEXT, specialTextEdit);
+    DDX_Control(dx, IDC_STRING_VALUE, keyStringEdit);
+    DDX_Control(dx, IDC_EMITTER_NAME, nameEdit);
+    DDX_Control(dx, IDC_SYSTEM_NAME, systemNameText);
+    DDX_Control(dx, IDC_TEMPLATE, templateCombo);
+    DDX_Control(dx, IDC_PROPERTY_TIME, keyTimeEdit);
+    DDX_Control(dx, IDC_PROPERTY_TIME_SLIDER, timeSlider);
+    DDX_Control(dx, IDC_VARIANCE, keyVarianceEdit);
+    DDX_Control(dx, IDC_VALUE, keyValueEdit);
+    DDX_Control(dx, IDC_STATE, keyStateList);
+    DDX_Control(dx, IDC_PROPERTY_KIND, kindList);
+    DDX_Control(dx, IDC_PROPERTY_TREE, propertyTree);
+    DDX_Control(dx, IDC_TEXTURE_FOLDER_LIST, textureFolderList);
+    DDX_Control(dx, IDC_DRAW_METHOD, drawMethodList);
+    DDX_Control(dx, IDC_SOURCE_BLEND, sourceBlendList);
+    DDX_Control(dx, IDC_DEST_BLEND, destBlendList);
+    DDX_Control(dx, IDC_EMITTER_TYPE, emitterTypeList);
+    DDX_Control(dx, IDC_GENERATOR, generatorList);
 }
 
 BOOL CAdvancedEmitDlg::OnInitDialog()
@@ -110,8 +98,8 @@ BOOL CAdvancedEmitDlg::OnInitDialog()
     FindKeyControls();
     currentEmitter = nullptr;
     valueColour = 0;
-    GetDlgItem(kInsertValue)->EnableWindow(FALSE);
-    GetDlgItem(kRemoveValue)->EnableWindow(FALSE);
+    GetDlgItem(IDC_INSERT_VALUE)->EnableWindow(FALSE);
+    GetDlgItem(IDC_REMOVE_VALUE)->EnableWindow(FALSE);
     timeSlider.SetRange(0, 100);
     timeSlider.SetTicFreq(10);
     std::vector<const char*> kinds;
@@ -131,13 +119,13 @@ BOOL CAdvancedEmitDlg::OnInitDialog()
     textureFolderList.EnableWindow(TRUE);
     FillTemplateList();
     for (const EmitterField& field : EmitterEditFields())
-        if (field.controlId != kGeneratorValueEdit && field.controlId != kGeneratorVarianceEdit)
+        if (field.controlId != IDC_GENERATOR_VALUE && field.controlId != IDC_GENERATOR_VARIANCE)
             SetDlgItemText(field.controlId, "0");
-    SetDlgItemText(kTimeEdit, "0");
-    SetDlgItemText(1141, "4");
-    SetDlgItemText(kParticleLifeEdit, "4");
-    SetDlgItemText(kGeneratorLabel, "");
-    GetDlgItem(kGeneratorValueEdit)->ShowWindow(SW_HIDE);
+    SetDlgItemText(IDC_PROPERTY_TIME, "0");
+    SetDlgItemText(IDC_PARTICLE_COUNT, "4");
+    SetDlgItemText(IDC_PARTICLE_LIFE, "4");
+    SetDlgItemText(IDC_GENERATOR_LABEL, "");
+    GetDlgItem(IDC_GENERATOR_VALUE)->ShowWindow(SW_HIDE);
     return TRUE;
 }
 
@@ -147,12 +135,12 @@ void CAdvancedEmitDlg::LoadObjectParticleSystem(EmitterRecord* record)
     if (!GetSafeHwnd())
         return;
     if (!record) {
-        for (int id : {kInsertValue, kRemoveValue, kTree, kDeleteEmitter})
+        for (int id : {IDC_INSERT_VALUE, IDC_REMOVE_VALUE, IDC_PROPERTY_TREE, IDC_DELETE_EMITTER})
             GetDlgItem(id)->EnableWindow(FALSE);
         return;
     }
-    GetDlgItem(kTree)->EnableWindow(TRUE);
-    GetDlgItem(kDeleteEmitter)->EnableWindow(TRUE);
+    GetDlgItem(IDC_PROPERTY_TREE)->EnableWindow(TRUE);
+    GetDlgItem(IDC_DELETE_EMITTER)->EnableWindow(TRUE);
     SetUpKeyPickers();
     ShowFields();
     FillPropertyTree();
@@ -175,9 +163,9 @@ void CAdvancedEmitDlg::ShowFields()
     // Every shown text is written back into the record through its change notification.
     for (const EmitterField& field : EmitterEditFields())
         SetDlgItemText(field.controlId, EmitterFieldText(currentEmitter->params, field).c_str());
-    SetDlgItemText(kKillSystemText, FieldText(currentEmitter->params.killSystemName).c_str());
+    SetDlgItemText(IDC_KILL_SYSTEM, FieldText(currentEmitter->params.killSystemName).c_str());
     LoadTexturePreview(TextureFolderPath() + "\\" + FieldText(currentEmitter->params.textureName));
-    GetDlgItem(kTexturePreview)->Invalidate();
+    GetDlgItem(IDC_TEXTURE_PREVIEW)->Invalidate();
     for (std::size_t i = 0; i < flagBoxes.size(); ++i)
         flagBoxes[i].SetCheck(currentEmitter->params.flags & FlagBit(kFlagIds[i]) ? 1 : 0);
     ApplyRepeatRule();
@@ -194,15 +182,15 @@ void CAdvancedEmitDlg::ApplyGeneratorRule()
     if (!currentEmitter)
         return;
     const int generator = currentEmitter->params.generator;
-    GetDlgItem(kEmitterLifeEdit)->EnableWindow(generator != kGeneratorPulse);
+    GetDlgItem(IDC_EMITTER_LIFE)->EnableWindow(generator != kGeneratorPulse);
     const bool label = generator != kGeneratorRandom;
-    GetDlgItem(kGeneratorLabel)->ShowWindow(label ? SW_SHOW : SW_HIDE);
+    GetDlgItem(IDC_GENERATOR_LABEL)->ShowWindow(label ? SW_SHOW : SW_HIDE);
     if (generator == kGeneratorPulse)
-        SetDlgItemText(kGeneratorLabel, "Wait time\n[s]");
+        SetDlgItemText(IDC_GENERATOR_LABEL, "Wait time\n[s]");
     else if (label)
-        SetDlgItemText(kGeneratorLabel, "Cycle angle");
-    GetDlgItem(kGeneratorValueEdit)->ShowWindow(label ? SW_SHOW : SW_HIDE);
-    GetDlgItem(kGeneratorVarianceEdit)->ShowWindow(generator == kGeneratorPulse ? SW_SHOW : SW_HIDE);
+        SetDlgItemText(IDC_GENERATOR_LABEL, "Cycle angle");
+    GetDlgItem(IDC_GENERATOR_VALUE)->ShowWindow(label ? SW_SHOW : SW_HIDE);
+    GetDlgItem(IDC_GENERATOR_VARIANCE)->ShowWindow(generator == kGeneratorPulse ? SW_SHOW : SW_HIDE);
 }
 
 void CAdvancedEmitDlg::ApplyRepeatRule()
@@ -210,7 +198,7 @@ void CAdvancedEmitDlg::ApplyRepeatRule()
     if (!currentEmitter)
         return;
     const EmitterParams& p = currentEmitter->params;
-    GetDlgItem(kRepeatBox)->EnableWindow(p.type == kBoundParticleEmitter && p.particleLife > 0.0f);
+    GetDlgItem(IDC_REPEAT_PROPERTIES)->EnableWindow(p.type == kBoundParticleEmitter && p.particleLife > 0.0f);
 }
 
 void CAdvancedEmitDlg::OnChildNotify(UINT id, int code, NMHDR* header, LRESULT* result)
@@ -219,7 +207,7 @@ void CAdvancedEmitDlg::OnChildNotify(UINT id, int code, NMHDR* header, LRESULT* 
     OnCurveNotify(control, code, header);
     if (code == EN_CHANGE && FindEmitterField(control))
         OnFieldEdited(control);
-    else if (code == EN_CHANGE && (control == kNameEdit || control == kSpecialTextEdit))
+    else if (code == EN_CHANGE && (control == IDC_EMITTER_NAME || control == IDC_SPECIAL_TEXT))
         OnTextEdited(control);
     else if (code == CBN_SELCHANGE)
         OnListChosen(control);
@@ -235,7 +223,7 @@ void CAdvancedEmitDlg::OnFieldEdited(int id)
     if (!currentEmitter)
         return;
     WriteEmitterField(currentEmitter->params, *FindEmitterField(id), GetDlgItemText(id));
-    if (id == kParticleLifeEdit)
+    if (id == IDC_PARTICLE_LIFE)
         ApplyRepeatRule();
 }
 
@@ -246,24 +234,24 @@ void CAdvancedEmitDlg::OnListChosen(int id)
     EmitterParams& p = currentEmitter->params;
     auto selection = [this, id] { return static_cast<CComboBox*>(GetDlgItem(id))->GetCurSel(); };
     switch (id) {
-    case kEmitterTypeList:
+    case IDC_EMITTER_TYPE:
         p.type = selection();
         ApplyRepeatRule();
         break;
-    case kGeneratorList:
+    case IDC_GENERATOR:
         p.generator = selection();
         ApplyGeneratorRule();
         break;
-    case kSourceBlendList:
+    case IDC_SOURCE_BLEND:
         p.sourceBlend = selection() + 1;
         break;
-    case kDestBlendList:
+    case IDC_DEST_BLEND:
         p.destinationBlend = selection() + 1;
         break;
-    case kDrawMethodList:
+    case IDC_DRAW_METHOD:
         p.drawMethod = selection();
         break;
-    case kTextureFolderList: {
+    case IDC_TEXTURE_FOLDER_LIST: {
         std::string text;
         textureFolderList.GetLBText(textureFolderList.GetCurSel(), text);
         CopyText(p.textureDirectory, sizeof p.textureDirectory, text);
@@ -286,14 +274,14 @@ void CAdvancedEmitDlg::OnFlagClicked(int id)
 
 void CAdvancedEmitDlg::OnTextEdited(int id)
 {
-    bool& running = id == kNameEdit ? editingName_ : editingText_;
+    bool& running = id == IDC_EMITTER_NAME ? editingName_ : editingText_;
     const int system = g_emitterWindow.selectedSystem, emitter = g_emitterWindow.selectedEmitter;
     if (running || system < 0 || system >= AttachmentTable.count || emitter < 0 ||
         emitter >= AttachmentTable.records[system].emitterCount)
         return;
     running = true;
     EmitterRecord& record = *AttachmentTable.records[system].emitters[static_cast<std::size_t>(emitter)];
-    (id == kNameEdit ? record.name : record.specialText) = GetDlgItemText(id);
+    (id == IDC_EMITTER_NAME ? record.name : record.specialText) = GetDlgItemText(id);
     running = false;
 }
 
@@ -303,60 +291,60 @@ void CAdvancedEmitDlg::OnButton(int id)
 {
     const int system = g_emitterWindow.selectedSystem;
     switch (id) {
-    case 1183:
+    case IDC_INSERT_EMITTER:
         if (InsertEmitter(system))
             RefreshEmitterWindow();
         break;
-    case 1184:
+    case IDC_DELETE_EMITTER:
         if (DeleteEmitter(system, g_emitterWindow.selectedEmitter))
             RefreshEmitterWindow();
         break;
-    case 1185:
+    case IDC_OPEN_SYSTEM:
         OpenParticleSystemBrowser();
         break;
-    case 1186:
+    case IDC_SAVE_SYSTEM:
         g_editorCore.SaveParticleSystem(system);
         break;
-    case 1187:
+    case IDC_SAVE_SYSTEM_AS:
         SaveSystemAs();
         break;
-    case 1188:
+    case IDC_EMPTY_SYSTEM:
         if (system >= 0 && system < AttachmentTable.count && ConfirmDropSystem(system)) {
             g_editorCore.SetObjectParticleSystem(system, nullptr);
             g_editorCore.LoadParticleSystem(system);
             RefreshEmitterWindow();
         }
         break;
-    case 1192:
+    case IDC_OPEN_KILL_SYSTEM:
         PickKillSystem();
         break;
-    case 1193:
+    case IDC_CLEAR_KILL_SYSTEM:
         if (currentEmitter) {
             SetKillSystemName(currentEmitter->params, "");
-            SetDlgItemText(kKillSystemText, "");
+            SetDlgItemText(IDC_KILL_SYSTEM, "");
         }
         break;
-    case 1174:
+    case IDC_RESTART_SELECTED:
         RestartCurrentEmitter();
         break;
-    case 1170:
+    case IDC_STOP_SELECTED:
         StopCurrentEmitter();
         break;
-    case 1171:
+    case IDC_RESTART_ALL:
         RestartAllParticleSystems();
         g_emitterWindow.Invalidate();
         break;
-    case 1173:
+    case IDC_STOP_ALL:
         StopAllParticleSystems();
         g_emitterWindow.Invalidate();
         break;
-    case kLoadTemplate:
+    case IDC_LOAD_TEMPLATE:
         LoadTemplate();
         break;
-    case kSaveTemplate:
+    case IDC_SAVE_TEMPLATE:
         SaveTemplate();
         break;
-    case kTexturePreview:
+    case IDC_TEXTURE_PREVIEW:
         PickTexture();
         break;
     default:
@@ -420,7 +408,7 @@ void CAdvancedEmitDlg::PickKillSystem()
     SetCurrentDirectoryA(g_editorCore.gameFolder.c_str());
     const std::optional<std::string> name = ParticleNameOfPath(g_editorCore, dialog.GetPathName());
     if (name && SetKillSystemName(currentEmitter->params, *name))
-        SetDlgItemText(kKillSystemText, FieldText(currentEmitter->params.killSystemName).c_str());
+        SetDlgItemText(IDC_KILL_SYSTEM, FieldText(currentEmitter->params.killSystemName).c_str());
 }
 
 void CAdvancedEmitDlg::PickTexture()
@@ -437,8 +425,8 @@ void CAdvancedEmitDlg::PickTexture()
     if (!ApplyPickedTexture(currentEmitter->params, path, GetSafeHwnd()))
         return;
     LoadTexturePreview(PathWithoutExtension(path));
-    SetDlgItemText(kFrameCountEdit, std::to_string(currentEmitter->params.frameCount).c_str());
-    GetDlgItem(kTexturePreview)->Invalidate();
+    SetDlgItemText(IDC_FRAME_COUNT, std::to_string(currentEmitter->params.frameCount).c_str());
+    GetDlgItem(IDC_TEXTURE_PREVIEW)->Invalidate();
     FillTextureFolderList();
     textureFolderList.SelectString(-1, FieldText(currentEmitter->params.textureDirectory).c_str());
     g_emitterWindow.Invalidate();
@@ -471,7 +459,7 @@ void CAdvancedEmitDlg::StopAllParticleSystems() { ::StopAllParticleSystems(g_emi
 void CAdvancedEmitDlg::ShowParticleCount()
 {
     if (GetSafeHwnd())
-        SetDlgItemText(kParticleCountText, std::to_string(LiveParticleCount()).c_str());
+        SetDlgItemText(IDC_ACTIVE_PARTICLES, std::to_string(LiveParticleCount()).c_str());
 }
 
 void CAdvancedEmitDlg::FillTemplateList()
@@ -480,8 +468,8 @@ void CAdvancedEmitDlg::FillTemplateList()
     templateCombo.ResetContent();
     std::snprintf(g_editorCore.templateFolder, sizeof g_editorCore.templateFolder, "%s", g_startFolder.c_str());
     const bool available = g_editorCore.templateFolder[0] != '\0';
-    GetDlgItem(kLoadTemplate)->EnableWindow(available);
-    GetDlgItem(kSaveTemplate)->EnableWindow(available);
+    GetDlgItem(IDC_LOAD_TEMPLATE)->EnableWindow(available);
+    GetDlgItem(IDC_SAVE_TEMPLATE)->EnableWindow(available);
     if (!available)
         return;
     for (const std::string& name : ListEmitterTemplates(g_editorCore.templateFolder))
@@ -516,11 +504,11 @@ void CAdvancedEmitDlg::LoadTexturePreview(const std::string& path) { preview = :
 void CAdvancedEmitDlg::OnDrawItem(int id, DRAWITEMSTRUCT* item)
 {
     CDC* dc = CDC::FromHandle(item->hDC);
-    if (id == kValueColourButton || id == kVarianceColourButton) {
-        dc->FillSolidRect(item->rcItem, id == kValueColourButton ? valueColour : varianceColour);
+    if (id == IDC_VALUE_COLOR || id == IDC_VARIANCE_COLOR) {
+        dc->FillSolidRect(item->rcItem, id == IDC_VALUE_COLOR ? valueColour : varianceColour);
         return;
     }
-    if (id != kTexturePreview || preview.width < 0)
+    if (id != IDC_TEXTURE_PREVIEW || preview.width < 0)
         return;
     QImage image(preview.width, preview.height, QImage::Format_RGB32);
     for (int y = 0; y < preview.height; ++y) {

@@ -40,7 +40,7 @@ public:
     void FillTextureFolderList();
     void LoadTexturePreview(const std::string& path);
 
-    // The property tree 1133 and the editors of its selected key.
+    // The property tree IDC_PROPERTY_TREE and the editors of its selected key.
     void FillPropertyTree();
     void ShowKeyEditors();
     void RefreshKeyRow();
@@ -63,8 +63,8 @@ public:
     COLORREF valueColour = 0;
     COLORREF varianceColour = 0;
 
-    std::array<CButton, 13> flagBoxes; // 1198 1196 1190 1191 1189 1182 1181 1180 1179 1176 1175 1177 1178
-    CButton restartAllBox, restartOnSliderBox; // 1204 1203
+    std::array<CButton, 13> flagBoxes; // in the order of kFlagIds
+    CButton restartAllBox, restartOnSliderBox; // the dialog's, not the emitter's
     CEdit specialTextEdit, keyStringEdit, nameEdit, keyTimeEdit, keyVarianceEdit, keyValueEdit;
     CStatic systemNameText;
     CComboBox templateCombo, keyStateList, kindList, textureFolderList, drawMethodList, sourceBlendList,

@@ -7,6 +7,7 @@
 #include "editor/particles/EmitterSystems.h"
 #include "editor/particles/EmitterTables.h"
 #include "editor/particles/PropertyCurves.h"
+#include "editor/resources/Resource.h"
 #include "platform/mfc/CommonDialogs.h"
 #include "platform/mfc/Messages.h"
 #include "platform/win32/CurrentDirectory.h"
@@ -18,22 +19,17 @@
 
 namespace {
 
-enum : int {
-    kTree = 1133, kKindList = 1138, kInsertProperty = 1127, kInsertValue = 1128, kRemoveValue = 1129,
-    kValueEdit = 1134, kVarianceEdit = 1135, kStringEdit = 1217, kStateList = 1162, kValueColour = 1158,
-    kVarianceColour = 1194, kPickFile = 1218, kTimeSlider = 1136, kTimeEdit = 1137, kTimeGroup = 1167,
-    kValueGroup = 1168, kValueLabel = 1163, kVarianceLabel = 1164, kStateLabel = 1165, kColourLabel = 1166,
-    kColour2Label = 1216,
-};
-
-constexpr int kKeyEditorIds[] = {kValueEdit,     kVarianceEdit, kStringEdit, kValueLabel,   kVarianceLabel, kStateLabel,
-                                 kColourLabel,   kColour2Label, kValueColour, kVarianceColour, kStateList,   kPickFile,
-                                 kTimeSlider,    kTimeEdit,     kTimeGroup,  kValueGroup};
+constexpr int kKeyEditorIds[] = {
+    IDC_VALUE,       IDC_VARIANCE,    IDC_STRING_VALUE,         IDC_VALUE_LABEL,   IDC_VARIANCE_LABEL,
+    IDC_STATE_LABEL, IDC_COLOR_LABEL, IDC_COLOR2_LABEL,         IDC_VALUE_COLOR,   IDC_VARIANCE_COLOR,
+    IDC_STATE,       IDC_PICK_FILE,   IDC_PROPERTY_TIME_SLIDER, IDC_PROPERTY_TIME, IDC_TIME_GROUP,
+    IDC_VALUE_GROUP};
 // The key editors, then the two value buttons.
-constexpr int kKeyControlIds[] = {kValueEdit,     kVarianceEdit, kStringEdit,  kValueLabel,     kVarianceLabel,
-                                  kStateLabel,    kColourLabel,  kColour2Label, kValueColour,   kVarianceColour,
-                                  kStateList,     kPickFile,     kTimeSlider,  kTimeEdit,       kTimeGroup,
-                                  kValueGroup,    kInsertValue,  kRemoveValue};
+constexpr int kKeyControlIds[] = {
+    IDC_VALUE,       IDC_VARIANCE,     IDC_STRING_VALUE,         IDC_VALUE_LABEL,   IDC_VARIANCE_LABEL,
+    IDC_STATE_LABEL, IDC_COLOR_LABEL,  IDC_COLOR2_LABEL,         IDC_VALUE_COLOR,   IDC_VARIANCE_COLOR,
+    IDC_STATE,       IDC_PICK_FILE,    IDC_PROPERTY_TIME_SLIDER, IDC_PROPERTY_TIME, IDC_TIME_GROUP,
+    IDC_VALUE_GROUP, IDC_INSERT_VALUE, IDC_REMOVE_VALUE};
 
 constexpr std::uintptr_t kPropertyPosition = 0xFFFF;
 
@@ -129,39 +125,39 @@ void CAdvancedEmitDlg::ShowKeyEditors()
     for (int id : kKeyEditorIds)
         KeyControl(id).ShowWindow(SW_HIDE);
     const SelectedKey selected = FindSelectedKey();
-    KeyControl(kRemoveValue).EnableWindow(selected.record != nullptr);
+    KeyControl(IDC_REMOVE_VALUE).EnableWindow(selected.record != nullptr);
     if (!selected.record)
         return;
     auto show = [this](std::initializer_list<int> ids) {
         for (int id : ids)
             KeyControl(id).ShowWindow(SW_SHOW);
     };
-    show({kTimeSlider, kTimeEdit, kTimeGroup, kValueGroup});
+    show({IDC_PROPERTY_TIME_SLIDER, IDC_PROPERTY_TIME, IDC_TIME_GROUP, IDC_VALUE_GROUP});
     const std::uint32_t code = selected.record->code;
     const PropertyKey key = currentEmitter->keys[selected.index];
     if (IsColourKind(code)) {
-        show({kValueColour, kVarianceColour, kColourLabel, kColour2Label});
+        show({IDC_VALUE_COLOR, IDC_VARIANCE_COLOR, IDC_COLOR_LABEL, IDC_COLOR2_LABEL});
         valueColour = ExchangeRedBlue(key.value);
         varianceColour = ExchangeRedBlue(key.variance);
-        KeyControl(kValueColour).Invalidate();
-        KeyControl(kVarianceColour).Invalidate();
+        KeyControl(IDC_VALUE_COLOR).Invalidate();
+        KeyControl(IDC_VARIANCE_COLOR).Invalidate();
     } else if (IsStateKind(code)) {
-        show({kStateList, kStateLabel});
+        show({IDC_STATE, IDC_STATE_LABEL});
         keyStateList.SetCurSel(key.value != 0 ? 1 : 0);
     } else if (IsStringKind(code)) {
-        show({kStringEdit});
+        show({IDC_STRING_VALUE});
         keyStringEdit.SetWindowText(key.value == 0 ? "" : PoolString(currentEmitter->stringPool, key.value).c_str());
         if (FindPropertyKind(code)->pickerFilter)
-            show({kPickFile});
+            show({IDC_PICK_FILE});
     } else {
-        show({kValueEdit, kValueLabel});
+        show({IDC_VALUE, IDC_VALUE_LABEL});
         if (HasVariance(code))
-            show({kVarianceEdit, kVarianceLabel});
+            show({IDC_VARIANCE, IDC_VARIANCE_LABEL});
         keyValueEdit.SetWindowText(FormatFloat(KeyFloat(key.value)).c_str());
         keyVarianceEdit.SetWindowText(FormatFloat(KeyFloat(key.variance)).c_str());
     }
     if (IsConstantKind(code))
-        for (int id : {kTimeSlider, kTimeEdit, kTimeGroup})
+        for (int id : {IDC_PROPERTY_TIME_SLIDER, IDC_PROPERTY_TIME, IDC_TIME_GROUP})
             KeyControl(id).ShowWindow(SW_HIDE);
     // The shown texts write back through the fields' handlers.
     const int percent = KeyTimePercent(currentEmitter->keys[selected.index].time);
@@ -174,9 +170,9 @@ void CAdvancedEmitDlg::RefreshKeyRow()
     if (!currentEmitter)
         return;
     const HTREEITEM item = propertyTree.GetSelectedItem();
-    KeyControl(kInsertValue).EnableWindow(item != nullptr);
+    KeyControl(IDC_INSERT_VALUE).EnableWindow(item != nullptr);
     const SelectedKey selected = FindSelectedKey();
-    KeyControl(kRemoveValue).EnableWindow(selected.record != nullptr);
+    KeyControl(IDC_REMOVE_VALUE).EnableWindow(selected.record != nullptr);
     if (!selected.record)
         return;
     const std::string text =
@@ -263,10 +259,10 @@ void CAdvancedEmitDlg::OnCurveNotify(int id, int code, NMHDR* header)
 {
     if (!currentEmitter)
         return;
-    if (id == kTree && code == TVN_SELCHANGED && !followingKey_) {
+    if (id == IDC_PROPERTY_TREE && code == TVN_SELCHANGED && !followingKey_) {
         ShowKeyEditors();
         RefreshKeyRow();
-    } else if (id == kTree && code == TVN_ITEMEXPANDED && header) {
+    } else if (id == IDC_PROPERTY_TREE && code == TVN_ITEMEXPANDED && header) {
         const auto* change = reinterpret_cast<const NMTREEVIEW*>(header);
         const std::uintptr_t value = propertyTree.GetItemData(change->itemNew);
         PropertyRecord* record = FindProperty(*currentEmitter, ItemCode(value));
@@ -276,22 +272,22 @@ void CAdvancedEmitDlg::OnCurveNotify(int id, int code, NMHDR* header)
             else
                 record->editorFlags &= static_cast<std::uint8_t>(~1u);
         }
-    } else if (id == kTimeSlider && code == NM_CUSTOMDRAW) {
+    } else if (id == IDC_PROPERTY_TIME_SLIDER && code == NM_CUSTOMDRAW) {
         OnSliderMoved(false);
-    } else if (code == EN_CHANGE && (id == kValueEdit || id == kVarianceEdit || id == kStringEdit)) {
+    } else if (code == EN_CHANGE && (id == IDC_VALUE || id == IDC_VARIANCE || id == IDC_STRING_VALUE)) {
         OnKeyFieldEdited(id);
-    } else if (code == EN_CHANGE && id == kTimeEdit) {
+    } else if (code == EN_CHANGE && id == IDC_PROPERTY_TIME) {
         OnTimeEdited();
-    } else if (code == CBN_SELCHANGE && id == kStateList) {
+    } else if (code == CBN_SELCHANGE && id == IDC_STATE) {
         OnKeyStateChosen();
     } else if (code == BN_CLICKED) {
         switch (id) {
-        case kInsertProperty: InsertPropertyClicked(); break;
-        case kInsertValue: InsertValueClicked(); break;
-        case kRemoveValue: RemoveValueClicked(); break;
-        case kValueColour:
-        case kVarianceColour: PickKeyColour(id); break;
-        case kPickFile: PickKeyFile(); break;
+        case IDC_INSERT_PROPERTY: InsertPropertyClicked(); break;
+        case IDC_INSERT_VALUE: InsertValueClicked(); break;
+        case IDC_REMOVE_VALUE: RemoveValueClicked(); break;
+        case IDC_VALUE_COLOR:
+        case IDC_VARIANCE_COLOR: PickKeyColour(id); break;
+        case IDC_PICK_FILE: PickKeyFile(); break;
         default: break;
         }
     }
@@ -304,11 +300,11 @@ void CAdvancedEmitDlg::OnKeyFieldEdited(int id)
         return;
     PropertyKey& key = currentEmitter->keys[selected.index];
     const std::string text = KeyControl(id).GetWindowText();
-    if (id == kStringEdit) {
+    if (id == IDC_STRING_VALUE) {
         if (IsStringKind(selected.record->code) && text != PoolString(currentEmitter->stringPool, key.value))
             SetKeyString(text);
     } else if (IsNumericKind(selected.record->code)) {
-        (id == kValueEdit ? key.value : key.variance) = FloatKeyWord(ParseFloat(text));
+        (id == IDC_VALUE ? key.value : key.variance) = FloatKeyWord(ParseFloat(text));
     }
     RefreshKeyRow();
 }
@@ -327,12 +323,12 @@ void CAdvancedEmitDlg::PickKeyColour(int id)
     const SelectedKey selected = FindSelectedKey();
     if (!selected.record)
         return;
-    COLORREF& colour = id == kValueColour ? valueColour : varianceColour;
+    COLORREF& colour = id == IDC_VALUE_COLOR ? valueColour : varianceColour;
     CColorDialog dialog(colour, CC_FULLOPEN, this);
     if (dialog.DoModal() == IDOK)
         colour = dialog.GetColor();
     PropertyKey& key = currentEmitter->keys[selected.index];
-    (id == kValueColour ? key.value : key.variance) = ExchangeRedBlue(colour);
+    (id == IDC_VALUE_COLOR ? key.value : key.variance) = ExchangeRedBlue(colour);
     KeyControl(id).Invalidate();
     RefreshKeyRow();
 }

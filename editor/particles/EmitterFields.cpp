@@ -1,5 +1,6 @@
 #include "editor/particles/EmitterFields.h"
 
+#include "editor/resources/Resource.h"
 #include "effects/particles/EmitterParams.h"
 #include "platform/win32/TextNumbers.h"
 
@@ -14,14 +15,14 @@ constexpr EmitterField Float(int id, float P::*field) { return {id, field, nullp
 constexpr EmitterField Integer(int id, int P::*field) { return {id, nullptr, field}; }
 
 const EmitterField kFields[] = {
-    Float(1140, &P::emitterLife),       Float(1142, &P::wait),
-    Float(1143, &P::frequency),         Integer(1141, &P::particlesPerCycle),
-    Float(1147, &P::rotationStep),      Float(1148, &P::rotationStepVariance),
-    Float(1149, &P::width),             Float(1150, &P::height),
-    Float(1151, &P::spreadX),           Float(1152, &P::spreadY),
-    Float(1145, &P::pulseWaitOrCycleStep), Float(1195, &P::pulseWaitVariance),
-    Float(1153, &P::particleLife),      Float(1154, &P::particleLifeVariance),
-    Integer(1159, &P::frameCount),      Float(1160, &P::frameLength),
+    Float(IDC_EMITTER_LIFE, &P::emitterLife),             Float(IDC_EMITTER_WAIT, &P::wait),
+    Float(IDC_FREQUENCY, &P::frequency),                  Integer(IDC_PARTICLE_COUNT, &P::particlesPerCycle),
+    Float(IDC_ROTATION_ANGLE, &P::rotationStep),          Float(IDC_ROTATION_VARIANCE, &P::rotationStepVariance),
+    Float(IDC_EMITTER_WIDTH, &P::width),                  Float(IDC_EMITTER_HEIGHT, &P::height),
+    Float(IDC_SPREAD_X, &P::spreadX),                     Float(IDC_SPREAD_Y, &P::spreadY),
+    Float(IDC_GENERATOR_VALUE, &P::pulseWaitOrCycleStep), Float(IDC_GENERATOR_VARIANCE, &P::pulseWaitVariance),
+    Float(IDC_PARTICLE_LIFE, &P::particleLife),           Float(IDC_PARTICLE_LIFE_VARIANCE, &P::particleLifeVariance),
+    Integer(IDC_FRAME_COUNT, &P::frameCount),             Float(IDC_FRAME_LENGTH, &P::frameLength),
 };
 
 // The text from its first character that can start a number, at most 255 characters.

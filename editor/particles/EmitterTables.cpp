@@ -1,23 +1,24 @@
 #include "editor/particles/EmitterTables.h"
 
+#include "editor/resources/Resource.h"
 #include "effects/particles/ParticleProperties.h"
 
 namespace {
 
 constexpr EmitterFlagInfo kFlags[] = {
-    {0x4, "rotate emitter to object direction", 1177},
-    {0x8, "Rotate particle into emitter\ndirection", 1175},
-    {0x10, "Apply wind to particles", 1176},
-    {0x20, "Repeat particle properties for\nbinded particles", 1178},
-    {0x40, "Dynamically lit particles", 1179},
-    {0x80, "Rotate particle into move direction", 1180},
-    {0x100, "Move particle with particle emitter", 1181},
-    {0x200, "Draw particle from emitter's bottom", 1182},
-    {0x400, "Collide particle", 1189},
-    {0x800, "Kill on collision", 1190},
-    {0x1000, "Kill on special collision", 1191},
-    {0x2000, "Play kill particle on collision", 1196},
-    {0x4000, "Random texture frame", 1198},
+    {0x4, "rotate emitter to object direction", IDC_ROTATE_TO_OBJECT_DIRECTION},
+    {0x8, "Rotate particle into emitter\ndirection", IDC_ROTATE_INTO_EMITTER_DIRECTION},
+    {0x10, "Apply wind to particles", IDC_APPLY_WIND},
+    {0x20, "Repeat particle properties for\nbinded particles", IDC_REPEAT_PROPERTIES},
+    {0x40, "Dynamically lit particles", IDC_DYNAMICALLY_LIT},
+    {0x80, "Rotate particle into move direction", IDC_ROTATE_INTO_MOVE_DIRECTION},
+    {0x100, "Move particle with particle emitter", IDC_MOVE_WITH_EMITTER},
+    {0x200, "Draw particle from emitter's bottom", IDC_DRAW_FROM_BOTTOM},
+    {0x400, "Collide particle", IDC_COLLIDE},
+    {0x800, "Kill on collision", IDC_KILL_ON_COLLISION},
+    {0x1000, "Kill on special collision", IDC_KILL_ON_SPECIAL_COLLISION},
+    {0x2000, "Play kill particle on collision", IDC_PLAY_KILL_PARTICLE},
+    {0x4000, "Random texture frame", IDC_RANDOM_TEXTURE_FRAME},
 };
 
 constexpr const char* kEmitterTypes[] = {"Generic emitter", "Emitter binded particle"};

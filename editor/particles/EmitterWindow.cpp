@@ -5,6 +5,7 @@
 #include "editor/particles/AdvancedEmitDlg.h"
 #include "editor/particles/EmitterRecord.h"
 #include "editor/particles/EmitterSystems.h"
+#include "editor/resources/Resource.h"
 #include "editor/uv/ObjectWindow.h"
 #include "editor/view3d/View3DWindow.h"
 #include "effects/PlaybackClock.h"
@@ -20,10 +21,6 @@ namespace {
 constexpr int kPictureWidth = 160;
 constexpr int kMarkerX = 149;
 constexpr COLORREF kSelectedBackground = 0x808000;
-
-constexpr int kSystemNameControl = 1200;
-constexpr int kEmitterNameControl = 1201;
-constexpr int kSpecialTextControl = 1206;
 
 ParticleAttachment& SystemRow(int system) { return AttachmentTable.records[system]; }
 
@@ -124,10 +121,10 @@ void CEmitterWindow::DrawRow(CDC& dc, CDC& picture, int index, int clientWidth)
     if (index == selectedRow) {
         text = GetSysColor(COLOR_HIGHLIGHTTEXT);
         background = kSelectedBackground;
-        SetDialogTextIfChanged(kSystemNameControl, SystemRow(row.system).particleSystemName);
+        SetDialogTextIfChanged(IDC_SYSTEM_NAME, SystemRow(row.system).particleSystemName);
         if (const EmitterRecord* e = RowEmitter(row)) {
-            SetDialogTextIfChanged(kEmitterNameControl, e->name);
-            SetDialogTextIfChanged(kSpecialTextControl, e->specialText);
+            SetDialogTextIfChanged(IDC_EMITTER_NAME, e->name);
+            SetDialogTextIfChanged(IDC_SPECIAL_TEXT, e->specialText);
         }
     }
     picture.FillSolidRect(0, 0, kPictureWidth, rowHeight, background);

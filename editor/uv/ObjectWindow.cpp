@@ -17,7 +17,6 @@
 namespace {
 
 constexpr const char* kObjectWindowKey = "Software\\Brakmoor\\Dravolinth2000\\ObjectWindow";
-constexpr UINT kHiddenMarkerBitmap = IDB_HIDDEN;
 constexpr int kMarkerSize = 16;
 constexpr int kRowGap = 2;
 
@@ -139,7 +138,7 @@ void CObjectWindow::OnPaint()
         return;
     }
     if (hiddenMarker_.image.isNull())
-        hiddenMarker_.LoadBitmap(kHiddenMarkerBitmap);
+        hiddenMarker_.LoadBitmap(IDB_HIDDEN);
     if (font_.face.empty())
         font_.CreateFont(10, "MS Sans Serif", true);
     CBitmap picture;

@@ -22,7 +22,6 @@
 namespace {
 
 constexpr const char* kProjectionWindowKey = "Software\\Brakmoor\\Dravolinth2000\\ProjectionWindow";
-constexpr UINT kHiddenMarkerBitmap = IDB_HIDDEN;
 constexpr int kDefaultTextureSize = 128;
 
 struct ColourValue {
@@ -207,7 +206,7 @@ void CProjectionWindow::OnPaint()
         return;
     }
     if (hiddenMarker_.image.isNull())
-        hiddenMarker_.LoadBitmap(kHiddenMarkerBitmap);
+        hiddenMarker_.LoadBitmap(IDB_HIDDEN);
     int textureWidth = kDefaultTextureSize, textureHeight = kDefaultTextureSize;
     if (HasCurrentMaterial()) {
         const CSize size = g_currentMaterial->currentImage->GetSize();

@@ -10,12 +10,12 @@ struct FixedRemap {
 };
 
 constexpr FixedRemap kFixedRemaps[] = {
-    {kCommandRemapTop, {0, -1, 0}, {0, -1, 0}, {0, 0, 1}},
-    {kCommandRemapBottom, {0, 1, 0}, {0, 1, 0}, {0, 0, 1}},
-    {kCommandRemapFront, {0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
-    {kCommandRemapBack, {0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},
-    {kCommandRemapLeft, {1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
-    {kCommandRemapRight, {-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+    {ID_REMAP_TOP, {0, -1, 0}, {0, -1, 0}, {0, 0, 1}},
+    {ID_REMAP_BOTTOM, {0, 1, 0}, {0, 1, 0}, {0, 0, 1}},
+    {ID_REMAP_FRONT, {0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
+    {ID_REMAP_BACK, {0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},
+    {ID_REMAP_LEFT, {1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+    {ID_REMAP_RIGHT, {-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
 };
 
 } // namespace

@@ -1,17 +1,8 @@
 #pragma once
+#include "editor/resources/Resource.h"
 #include "foundation/Vector3.h"
 
 #include <cstdint>
-
-// Commands of the fixed remap directions.
-enum : std::uint32_t {
-    kCommandRemapTop = 32798,
-    kCommandRemapBottom = 32799,
-    kCommandRemapFront = 32800,
-    kCommandRemapBack = 32801,
-    kCommandRemapLeft = 32803,
-    kCommandRemapRight = 32804,
-};
 
 struct RemapVectors {
     Vector3 normal;
@@ -25,6 +16,6 @@ bool FixedRemapVectors(std::uint32_t command, bool flipMaxDir, RemapVectors* out
 // The commands of the projection window's direction letters "F", "B", "T",
 // "M", "L", "R", top to bottom.
 inline constexpr std::uint32_t kDirectionLetterCommands[6] = {
-    kCommandRemapFront, kCommandRemapBack, kCommandRemapTop, kCommandRemapBottom, kCommandRemapLeft, kCommandRemapRight,
+    ID_REMAP_FRONT, ID_REMAP_BACK, ID_REMAP_TOP, ID_REMAP_BOTTOM, ID_REMAP_LEFT, ID_REMAP_RIGHT,
 };
 inline constexpr const char* kDirectionLetters[6] = {"F", "B", "T", "M", "L", "R"};

@@ -25,14 +25,6 @@
 
 namespace {
 
-constexpr UINT kTemplate = IDD_FUNCTIONS;
-constexpr int kPixelsButton = 1107, kPixelsU = 1108, kPixelsV = 1109, kLock = 1110, kUvText = 1111;
-constexpr int kZBufferSlider = 1112, kZBufferLabel = 1113, kXyText = 1114, kAnimated = 1115;
-constexpr int kTimeSlider = 1116, kShadersAndParticles = 1117, kCentered = 1118, kTimeDisplay = 1204;
-constexpr int kTimeScale = 1206, kTimeScaleSpin = 1207, kSpeed1 = 1208, kSpeed2 = 1209, kSpeedHalf = 1210;
-constexpr int kEmitterSpin = 1212, kAlpha = 1213, kAlphaSpin = 1214;
-constexpr int kMoveStep = 1224, kWeldRadius = 1248, kWeldCircle = 1251;
-constexpr int kLevel0 = 1257, kLevel2 = 1259, kAutoLevel = 1260;
 constexpr int kSnapDistance = 7;
 
 std::string ViewKeyPath()
@@ -56,7 +48,7 @@ int Hundredths(float seconds)
 
 } // namespace
 
-CFunctionWindow::CFunctionWindow() : CDialog(kTemplate)
+CFunctionWindow::CFunctionWindow() : CDialog(IDD_FUNCTIONS)
 {
     RegistryKey key;
     if (key.Create(HKEY_CURRENT_USER, ViewKeyPath().c_str())) {
@@ -66,46 +58,47 @@ CFunctionWindow::CFunctionWindow() : CDialog(kTemplate)
         if (key.QueryValue("3d color", bytes, sizeof bytes) == sizeof bytes)
             std::memcpy(&g_3dViewWindow.backgroundColour, bytes, sizeof bytes);
     }
-    MapControl(BN_CLICKED, kPixelsButton, [this] { OnPixelsPerMeter(); });
-    MapControl(BN_CLICKED, kLock, [this] { OnLock(); });
-    MapControl(EN_CHANGE, kPixelsU, [this] { OnPixelsUChanged(); });
-    MapNotify(NM_CUSTOMDRAW, kZBufferSlider, [this](NMHDR*, LRESULT*) { OnZBufferDraw(); });
-    MapNotify(NM_CUSTOMDRAW, kTimeSlider, [this](NMHDR*, LRESULT*) { OnTimeSliderDraw(); });
-    MapControl(BN_CLICKED, kAnimated, [this] { OnAnimated(); });
-    MapNotify(UDN_DELTAPOS, kTimeScaleSpin, [this](NMHDR* h, LRESULT* r) { OnTimeScaleDelta(h, r); });
-    MapControl(BN_CLICKED, kSpeed1, [this] { SetSpeed(1.0f); });
-    MapControl(BN_CLICKED, kSpeed2, [this] { SetSpeed(2.0f); });
-    MapControl(BN_CLICKED, kSpeedHalf, [this] { SetSpeed(0.5f); });
-    MapNotify(UDN_DELTAPOS, kEmitterSpin, [this](NMHDR* h, LRESULT* r) { OnEmitterDelta(h, r); });
+    MapControl(BN_CLICKED, IDC_PIXELS_PER_METER, [this] { OnPixelsPerMeter(); });
+    MapControl(BN_CLICKED, IDC_PIXELS_LOCK, [this] { OnLock(); });
+    MapControl(EN_CHANGE, IDC_PIXELS_U, [this] { OnPixelsUChanged(); });
+    MapNotify(NM_CUSTOMDRAW, IDC_ZBUFFER_SLIDER, [this](NMHDR*, LRESULT*) { OnZBufferDraw(); });
+    MapNotify(NM_CUSTOMDRAW, IDC_TIME_SLIDER, [this](NMHDR*, LRESULT*) { OnTimeSliderDraw(); });
+    MapControl(BN_CLICKED, IDC_ANIMATED, [this] { OnAnimated(); });
+    MapNotify(UDN_DELTAPOS, IDC_TIME_SCALE_SPIN, [this](NMHDR* h, LRESULT* r) { OnTimeScaleDelta(h, r); });
+    MapControl(BN_CLICKED, IDC_SPEED_1, [this] { SetSpeed(1.0f); });
+    MapControl(BN_CLICKED, IDC_SPEED_2, [this] { SetSpeed(2.0f); });
+    MapControl(BN_CLICKED, IDC_SPEED_HALF, [this] { SetSpeed(0.5f); });
+    MapNotify(UDN_DELTAPOS, IDC_EMITTER_SPIN, [this](NMHDR* h, LRESULT* r) { OnEmitterDelta(h, r); });
     // the alpha field carries the spin's value
-    MapNotify(UDN_DELTAPOS, kAlphaSpin, [](NMHDR*, LRESULT*) {});
-    MapControl(EN_CHANGE, kAlpha, [this] { OnAlphaChanged(); });
-    MapControl(EN_CHANGE, kMoveStep, [this] { OnMoveStepChanged(); });
-    MapControl(EN_CHANGE, kWeldRadius, [this] { OnWeldRadiusChanged(); });
-    MapControl(BN_CLICKED, kWeldCircle, [this] { OnWeldCircle(); });
-    MapControlRange(BN_CLICKED, kLevel0, kLevel2, [this](UINT id) { OnLevelButton(static_cast<int>(id) - kLevel0); });
-    MapControl(BN_CLICKED, kAutoLevel, [this] { OnAutoLevel(); });
-    MapControl(BN_CLICKED, kCentered, [] { g_3dViewWindow.RenderFrame(); });
+    MapNotify(UDN_DELTAPOS, IDC_ALPHA_SPIN, [](NMHDR*, LRESULT*) {});
+    MapControl(EN_CHANGE, IDC_ALPHA, [this] { OnAlphaChanged(); });
+    MapControl(EN_CHANGE, IDC_MOVE_STEP, [this] { OnMoveStepChanged(); });
+    MapControl(EN_CHANGE, IDC_WELD_RADIUS, [this] { OnWeldRadiusChanged(); });
+    MapControl(BN_CLICKED, IDC_WELD_CIRCLE, [this] { OnWeldCircle(); });
+    MapControlRange(BN_CLICKED, IDC_LEVEL_0, IDC_LEVEL_2,
+                    [this](UINT id) { OnLevelButton(static_cast<int>(id) - IDC_LEVEL_0); });
+    MapControl(BN_CLICKED, IDC_AUTO_LEVEL, [this] { OnAutoLevel(); });
+    MapControl(BN_CLICKED, IDC_CENTERED, [] { g_3dViewWindow.RenderFrame(); });
 }
 
 void CFunctionWindow::DoDataExchange(CDataExchange* dx)
 {
     CDialog::DoDataExchange(dx);
-    DDX_Control(dx, kShadersAndParticles, m_shadersAndParticles);
-    DDX_Control(dx, kAlpha, m_alpha);
-    DDX_Control(dx, kAlphaSpin, m_alphaSpin);
-    DDX_Control(dx, kEmitterSpin, m_emitterSpin);
-    DDX_Control(dx, kTimeScale, m_timeScale);
-    DDX_Control(dx, kTimeScaleSpin, m_timeScaleSpin);
-    DDX_Control(dx, kTimeDisplay, m_timeDisplay);
-    DDX_Control(dx, kTimeSlider, m_timeSlider);
-    DDX_Control(dx, kAnimated, m_animated);
-    DDX_Control(dx, kLock, m_lock);
-    DDX_Control(dx, kPixelsU, m_pixelsU);
-    DDX_Control(dx, kPixelsV, m_pixelsV);
-    DDX_Control(dx, kZBufferLabel, m_zBufferLabel);
-    DDX_Control(dx, kZBufferSlider, m_zBufferSlider);
-    DDX_Control(dx, kCentered, m_centered);
+    DDX_Control(dx, IDC_SHADERS_AND_PARTICLES, m_shadersAndParticles);
+    DDX_Control(dx, IDC_ALPHA, m_alpha);
+    DDX_Control(dx, IDC_ALPHA_SPIN, m_alphaSpin);
+    DDX_Control(dx, IDC_EMITTER_SPIN, m_emitterSpin);
+    DDX_Control(dx, IDC_TIME_SCALE, m_timeScale);
+    DDX_Control(dx, IDC_TIME_SCALE_SPIN, m_timeScaleSpin);
+    DDX_Control(dx, IDC_TIME_DISPLAY, m_timeDisplay);
+    DDX_Control(dx, IDC_TIME_SLIDER, m_timeSlider);
+    DDX_Control(dx, IDC_ANIMATED, m_animated);
+    DDX_Control(dx, IDC_PIXELS_LOCK, m_lock);
+    DDX_Control(dx, IDC_PIXELS_U, m_pixelsU);
+    DDX_Control(dx, IDC_PIXELS_V, m_pixelsV);
+    DDX_Control(dx, IDC_ZBUFFER_LABEL, m_zBufferLabel);
+    DDX_Control(dx, IDC_ZBUFFER_SLIDER, m_zBufferSlider);
+    DDX_Control(dx, IDC_CENTERED, m_centered);
 }
 
 BOOL CFunctionWindow::OnInitDialog()
@@ -127,10 +120,10 @@ BOOL CFunctionWindow::OnInitDialog()
     m_alphaSpin.SetRange32(0, 255);
     m_alphaSpin.SetPos(view.overlayAlpha);
     m_shadersAndParticles.SetCheck(BST_CHECKED);
-    SetDlgItemText(kMoveStep, FixedText(view.moveStep, 1).c_str());
-    SetDlgItemText(kWeldRadius, FixedText(g_textureWindow.weldRadius, 3).c_str());
-    CheckRadioButton(kLevel0, kLevel2, kLevel0);
-    CheckDlgButton(kAutoLevel, view.autoLevelOfDetail ? BST_CHECKED : BST_UNCHECKED);
+    SetDlgItemText(IDC_MOVE_STEP, FixedText(view.moveStep, 1).c_str());
+    SetDlgItemText(IDC_WELD_RADIUS, FixedText(g_textureWindow.weldRadius, 3).c_str());
+    CheckRadioButton(IDC_LEVEL_0, IDC_LEVEL_2, IDC_LEVEL_0);
+    CheckDlgButton(IDC_AUTO_LEVEL, view.autoLevelOfDetail ? BST_CHECKED : BST_UNCHECKED);
     initialised = true;
     return TRUE;
 }
@@ -166,8 +159,8 @@ void CFunctionWindow::OnMoving(UINT, RECT* rect)
 
 void CFunctionWindow::ShowPixelsPerMeter(float u, float v)
 {
-    SetDlgItemText(kPixelsU, FixedText(u, 6).c_str());
-    SetDlgItemText(kPixelsV, FixedText(v, 6).c_str());
+    SetDlgItemText(IDC_PIXELS_U, FixedText(u, 6).c_str());
+    SetDlgItemText(IDC_PIXELS_V, FixedText(v, 6).c_str());
 }
 
 void CFunctionWindow::ShowZBufferValue()
@@ -296,18 +289,18 @@ void CFunctionWindow::OnAlphaChanged()
 
 void CFunctionWindow::OnMoveStepChanged()
 {
-    g_3dViewWindow.moveStep = std::max(FieldNumber(GetDlgItemText(kMoveStep)), 0.01f);
+    g_3dViewWindow.moveStep = std::max(FieldNumber(GetDlgItemText(IDC_MOVE_STEP)), 0.01f);
 }
 
 void CFunctionWindow::OnWeldRadiusChanged()
 {
-    g_textureWindow.weldRadius = std::max(FieldNumber(GetDlgItemText(kWeldRadius)), 0.0f);
+    g_textureWindow.weldRadius = std::max(FieldNumber(GetDlgItemText(IDC_WELD_RADIUS)), 0.0f);
     g_textureWindow.Invalidate(FALSE);
 }
 
 void CFunctionWindow::OnWeldCircle()
 {
-    g_textureWindow.showWeldCircle = IsDlgButtonChecked(kWeldCircle) == BST_CHECKED ? 1 : 0;
+    g_textureWindow.showWeldCircle = IsDlgButtonChecked(IDC_WELD_CIRCLE) == BST_CHECKED ? 1 : 0;
     g_textureWindow.Invalidate(FALSE);
 }
 
@@ -316,7 +309,7 @@ void CFunctionWindow::OnLevelButton(int level)
     C3DViewWindow& view = g_3dViewWindow;
     view.levelOfDetail = level;
     view.autoLevelOfDetail = 0;
-    CheckDlgButton(kAutoLevel, BST_UNCHECKED);
+    CheckDlgButton(IDC_AUTO_LEVEL, BST_UNCHECKED);
     view.RenderFrame();
     view.ShowFaceCount();
 }
@@ -324,7 +317,7 @@ void CFunctionWindow::OnLevelButton(int level)
 void CFunctionWindow::OnAutoLevel()
 {
     C3DViewWindow& view = g_3dViewWindow;
-    view.autoLevelOfDetail = IsDlgButtonChecked(kAutoLevel) == BST_CHECKED ? 1 : 0;
+    view.autoLevelOfDetail = IsDlgButtonChecked(IDC_AUTO_LEVEL) == BST_CHECKED ? 1 : 0;
     view.RenderFrame();
     view.ShowFaceCount();
 }
@@ -343,8 +336,8 @@ void CFunctionWindow::UpdateCursorInfo()
     lastCursor_ = cursor;
     if (cursor.x < rect.left || cursor.x >= rect.right || cursor.y < rect.top || cursor.y >= rect.bottom) {
         texture.pointerOver = 0;
-        SetDlgItemText(kXyText, "n.a.");
-        SetDlgItemText(kUvText, "n.a.");
+        SetDlgItemText(IDC_XY_TEXT, "n.a.");
+        SetDlgItemText(IDC_UV_TEXT, "n.a.");
         return;
     }
     // the texture window's client coordinates stand for the frame arithmetic
@@ -360,14 +353,14 @@ void CFunctionWindow::UpdateCursorInfo()
     const CBitmap* image = HasCurrentMaterial() ? g_currentMaterial->currentImage.get() : nullptr;
     const CSize size = image ? image->GetSize() : CSize{0, 0};
     if (size.cx <= 0 || size.cy <= 0 || texture.zoom <= 0.0) {
-        SetDlgItemText(kXyText, "n.a.");
-        SetDlgItemText(kUvText, "n.a.");
+        SetDlgItemText(IDC_XY_TEXT, "n.a.");
+        SetDlgItemText(IDC_UV_TEXT, "n.a.");
         return;
     }
     const int x = static_cast<int>(std::trunc(px / texture.zoom));
     const int y = static_cast<int>(std::trunc(py / texture.zoom));
     const double u = static_cast<double>(x) / size.cx + 1.0 / (2.0 * size.cx);
     const double v = static_cast<double>(y) / size.cy + 1.0 / (2.0 * size.cy);
-    SetDlgItemText(kXyText, (std::to_string(x) + ", " + std::to_string(y)).c_str());
-    SetDlgItemText(kUvText, (FixedText(u, 3) + ", " + FixedText(v, 3)).c_str());
+    SetDlgItemText(IDC_XY_TEXT, (std::to_string(x) + ", " + std::to_string(y)).c_str());
+    SetDlgItemText(IDC_UV_TEXT, (FixedText(u, 3) + ", " + FixedText(v, 3)).c_str());
 }

@@ -26,21 +26,21 @@ public:
     void OnOK() override {}
     void OnCancel() override {}
 
-    CButton m_shadersAndParticles; // 1117
-    CEdit m_alpha;                 // 1213
-    CSpinButtonCtrl m_alphaSpin;   // 1214
-    CSpinButtonCtrl m_emitterSpin; // 1212
-    CEdit m_timeScale;             // 1206
-    CSpinButtonCtrl m_timeScaleSpin; // 1207
-    CStatic m_timeDisplay;         // 1204
-    CSliderCtrl m_timeSlider;      // 1116
-    CButton m_animated;            // 1115
-    CButton m_lock;                // 1110
-    CEdit m_pixelsU;               // 1108
-    CEdit m_pixelsV;               // 1109
-    CStatic m_zBufferLabel;        // 1113
-    CSliderCtrl m_zBufferSlider;   // 1112
-    CButton m_centered;            // 1118
+    CButton m_shadersAndParticles; // IDC_SHADERS_AND_PARTICLES
+    CEdit m_alpha;                 // IDC_ALPHA
+    CSpinButtonCtrl m_alphaSpin;   // IDC_ALPHA_SPIN
+    CSpinButtonCtrl m_emitterSpin; // IDC_EMITTER_SPIN
+    CEdit m_timeScale;             // IDC_TIME_SCALE
+    CSpinButtonCtrl m_timeScaleSpin; // IDC_TIME_SCALE_SPIN
+    CStatic m_timeDisplay;         // IDC_TIME_DISPLAY
+    CSliderCtrl m_timeSlider;      // IDC_TIME_SLIDER
+    CButton m_animated;            // IDC_ANIMATED
+    CButton m_lock;                // IDC_PIXELS_LOCK
+    CEdit m_pixelsU;               // IDC_PIXELS_U
+    CEdit m_pixelsV;               // IDC_PIXELS_V
+    CStatic m_zBufferLabel;        // IDC_ZBUFFER_LABEL
+    CSliderCtrl m_zBufferSlider;   // IDC_ZBUFFER_SLIDER
+    CButton m_centered;            // IDC_CENTERED
     bool initialised = false;
     // True while the top-left corner sits on the texture window's top-right corner.
     bool docked = false;

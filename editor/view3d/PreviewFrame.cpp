@@ -1,6 +1,7 @@
 #include "editor/app/EditorCore.h"
 #include "editor/app/SceneRecords.h"
 #include "editor/particles/EmitterRecord.h"
+#include "editor/resources/Resource.h"
 #include "editor/view3d/View3DWindow.h"
 #include "editor/view3d/ViewCalls.h"
 #include "effects/PlaybackClock.h"
@@ -107,9 +108,9 @@ void C3DViewWindow::ChooseLevelOfDetail()
     if (level == levelOfDetail)
         return;
     levelOfDetail = level;
-    SetFunctionWindowCheck(kLevel0Id, level == 0);
-    SetFunctionWindowCheck(kLevel1Id, level == 1);
-    SetFunctionWindowCheck(kLevel2Id, level == 2);
+    SetFunctionWindowCheck(IDC_LEVEL_0, level == 0);
+    SetFunctionWindowCheck(IDC_LEVEL_1, level == 1);
+    SetFunctionWindowCheck(IDC_LEVEL_2, level == 2);
     ShowFaceCount();
 }
 
@@ -153,7 +154,7 @@ void C3DViewWindow::DrawAnimatedScene()
     EditorCore& core = g_editorCore;
     // the clips get the time since the start, so that events at a loop point play every loop
     float clipTime = core.animationTime;
-    if (IsFunctionWindowChecked(kAnimatedId)) {
+    if (IsFunctionWindowChecked(IDC_ANIMATED)) {
         const float now = GetGlobalClock().Now();
         const float sinceStart = now - core.animationStart;
         const float length = core.animationLength;
@@ -183,7 +184,7 @@ void C3DViewWindow::FollowDummy()
 {
     Camera* camera = renderer->GetCamera();
     Vector3 dummy;
-    if (!camera || !IsFunctionWindowChecked(kCenteredId) ||
+    if (!camera || !IsFunctionWindowChecked(IDC_CENTERED) ||
         !FindAnimatedObjectPosition(g_editorCore.animationManager, "dummy01", dummy))
         return;
     camera->UpdateAxes();

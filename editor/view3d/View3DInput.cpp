@@ -1,6 +1,7 @@
 #include "editor/app/EditorCore.h"
 #include "editor/app/SceneRecords.h"
 #include "editor/particles/EmitterRecord.h"
+#include "editor/resources/Resource.h"
 #include "editor/view3d/View3DWindow.h"
 #include "editor/view3d/ViewCalls.h"
 #include "effects/scene/SceneRenderer.h"
@@ -51,9 +52,9 @@ BOOL C3DViewWindow::OnEraseBkgnd(CDC* dc)
 
 bool C3DViewWindow::TimerRedrawDue() const
 {
-    const bool animated = g_editorCore.animationLoaded && IsFunctionWindowChecked(kAnimatedId);
+    const bool animated = g_editorCore.animationLoaded && IsFunctionWindowChecked(IDC_ANIMATED);
     const bool effects = (AttachmentTable.count > 0 || g_editorCore.proceduralMaterialPresent) &&
-                         IsFunctionWindowChecked(kShadersAndParticlesId);
+                         IsFunctionWindowChecked(IDC_SHADERS_AND_PARTICLES);
     return animated || effects;
 }
 

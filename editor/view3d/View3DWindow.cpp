@@ -4,6 +4,7 @@
 #include "editor/app/EditorCore.h"
 #include "editor/app/EditorRegistry.h"
 #include "editor/app/WindowLayout.h"
+#include "editor/resources/Resource.h"
 #include "editor/view3d/ViewCalls.h"
 #include "effects/scene/SceneRenderer.h"
 #include "foundation/Quaternion.h"
@@ -188,7 +189,7 @@ void C3DViewWindow::ShowFaceCount()
     unsigned faces = 0;
     for (int object = 0; mesh && object < mesh->GetObjectCount(); ++object)
         faces += static_cast<unsigned>(mesh->Object(levelOfDetail, object).faceCount);
-    SetFunctionWindowNumber(kFaceCountId, faces);
+    SetFunctionWindowNumber(IDC_FACE_COUNT, faces);
 }
 
 void C3DViewWindow::ChooseBackgroundColour()

@@ -15,17 +15,6 @@ struct Vector3;
 // window's global object; one whose window is not created yet answers with
 // its defaults (an unchecked box, no selection).
 
-// Controls of the functions window that the view reads and writes.
-enum : int {
-    kAnimatedId = 1115,
-    kShadersAndParticlesId = 1117,
-    kCenteredId = 1118,
-    kLevel0Id = 1257,
-    kLevel1Id = 1258,
-    kLevel2Id = 1259,
-    kAutoLevelId = 1260,
-    kFaceCountId = 1261,
-};
 bool IsFunctionWindowChecked(int id);
 void SetFunctionWindowCheck(int id, bool on);
 void SetFunctionWindowNumber(int id, unsigned value);

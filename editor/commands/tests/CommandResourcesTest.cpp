@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr UINT kMainFrame = 128;
-
 class CommandResourcesTest : public ::testing::Test {
 protected:
     void SetUp() override { SetResourceModule(&EditorResources()); }
@@ -20,7 +18,7 @@ protected:
     static std::vector<std::string> Popups(int depth)
     {
         std::vector<std::string> popups;
-        for (const MenuItemResource& item : FindMenuResource(kMainFrame)->items)
+        for (const MenuItemResource& item : FindMenuResource(IDR_MAINFRAME)->items)
             if ((item.flags & MF_POPUP) && item.depth == depth)
                 popups.push_back(item.text);
         return popups;
@@ -34,7 +32,7 @@ protected:
     static std::vector<UINT> Bound(WORD key, BYTE modifiers)
     {
         std::vector<UINT> commands;
-        for (const AcceleratorResource& entry : FindAcceleratorResource(kMainFrame)->entries)
+        for (const AcceleratorResource& entry : FindAcceleratorResource(IDR_MAINFRAME)->entries)
             if (entry.key == key && (entry.flags & (FSHIFT | FCONTROL | FALT)) == modifiers)
                 commands.push_back(entry.command);
         return commands;
@@ -53,7 +51,7 @@ TEST_F(CommandResourcesTest, MenuBarPopupsInOrder)
 
 TEST_F(CommandResourcesTest, AcceleratorTableAsListed)
 {
-    const AcceleratorTableResource* table = FindAcceleratorResource(kMainFrame);
+    const AcceleratorTableResource* table = FindAcceleratorResource(IDR_MAINFRAME);
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->entries.size(), 66u);
     for (const AcceleratorResource& entry : table->entries)
@@ -87,15 +85,24 @@ TEST_F(CommandResourcesTest, AcceleratorTableAsListed)
 
 TEST_F(CommandResourcesTest, ToolbarButtonsInOrder)
 {
-    EXPECT_EQ(Buttons(128), (std::vector<UINT>{57600, 0, 57601, 0, 57603, 32826, 32857, 32853, 0, 32831, 0, 32848,
-                                               32850, 32904}));
-    EXPECT_EQ(Buttons(145), (std::vector<UINT>{32776, 32778, 32777, 32780, 0,     32830, 32888, 32889, 0,
-                                               32847, 32773, 32788, 32790, 0,     32787, 32838, 0,     32791,
-                                               32792, 32793, 0,     32885, 32886, 32905, 32911, 0,     32786,
-                                               32915, 0,     32785, 32795, 32819, 32851, 32844, 0,     32912,
-                                               32913, 32921}));
-    EXPECT_EQ(FindToolbarResource(128)->buttonWidth, 21);
-    EXPECT_EQ(FindToolbarResource(145)->buttonHeight, 21);
+    EXPECT_EQ(Buttons(IDR_MAINFRAME),
+              (std::vector<UINT>{ID_FILE_NEW, 0, ID_FILE_OPEN, 0, ID_FILE_SAVE, ID_SAVE_TEXTURES, ID_SAVE_MATERIALS,
+                                 ID_SAVE_PARTICLE_SYSTEM, 0, ID_MANAGE_MATERIALS, 0, ID_WORK_MODE_MESHES,
+                                 ID_WORK_MODE_PARTICLES, ID_WORK_MODE_ANIMATIONS}));
+    EXPECT_EQ(Buttons(IDR_MESHBAR),
+              (std::vector<UINT>{ID_ZOOM_1, ID_ZOOM_2, ID_ZOOM_4, ID_ZOOM_0_5, 0,
+                                 ID_SELECT_BY_ID, ID_LOCK_UV, ID_LOCK_PROJECTION_POSITION, 0,
+                                 ID_SELECT, ID_MOVE, ID_ROTATE_SELECTION, ID_SCALE_SELECTION, 0,
+                                 ID_UNDO, ID_REDO, 0,
+                                 ID_FLIP_VERTICALLY, ID_FLIP_HORIZONTALLY, ID_ROTATE_90, 0,
+                                 ID_BREAK_SELECTED_VERTICES, ID_WELD_SELECTED_VERTICES,
+                                 ID_CREATE_PROJECTION_FROM_SELECTION, ID_JOIN_SELECTED_PROJECTIONS, 0,
+                                 ID_RESET_TEXTURE_POSITION, ID_RESET_PROJECTION_POSITION, 0,
+                                 ID_SELECT_CONNECTED, ID_ALIGN_UV_TO_PIXEL, ID_HIDE_PROJECTIONS_OF_HIDDEN,
+                                 ID_TOGGLE_TEXTURE, ID_TILES, 0,
+                                 ID_FACES_IN_PROJECTION_ONLY, ID_FACES_IN_VISIBLE_OBJECTS_ONLY, ID_CYLINDER_MAPPING}));
+    EXPECT_EQ(FindToolbarResource(IDR_MAINFRAME)->buttonWidth, 21);
+    EXPECT_EQ(FindToolbarResource(IDR_MESHBAR)->buttonHeight, 21);
 }
 
 TEST_F(CommandResourcesTest, PromptsAndTooltipsExactly)
@@ -105,8 +112,8 @@ TEST_F(CommandResourcesTest, PromptsAndTooltipsExactly)
         const char* text;
     };
     const Case cases[] = {
-        {57344, "Dravolinth2000"},
-        {128, "Dravolinth2000\n\nPelmar\n\n\nDravolinth2000.Document\nPelmar Document"},
+        {AFX_IDS_APP_TITLE, "Dravolinth2000"},
+        {IDR_MAINFRAME, "Dravolinth2000\n\nPelmar\n\n\nDravolinth2000.Document\nPelmar Document"},
         {ID_FILE_OPEN, "Open an existing mesh\nOpen (Ctrl+O)"},
         {ID_OPEN_ANIMATION, "Open an existing animationt\nOpen"},
         {ID_SAVE_MATERIALS, "Save changed materials (Ctrl+X)\nSave Materials (Ctrl+X)"},

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -68,12 +69,12 @@ protected:
         }
     }
     // The ids among `ids` that are ticked.
-    std::string Ticked(std::initializer_list<UINT> ids)
+    std::vector<UINT> Ticked(std::initializer_list<UINT> ids)
     {
-        std::string ticked;
+        std::vector<UINT> ticked;
         for (UINT id : ids)
             if (Ask(id).check > 0)
-                ticked += std::to_string(id) + " ";
+                ticked.push_back(id);
         return ticked;
     }
 
@@ -121,8 +122,10 @@ TEST_F(CommandUpdateTest, WithoutCurrentMaterialMeshToolbarIsOffButKeepsTicks)
         ID_SELECT_CONNECTED, ID_ALIGN_UV_TO_PIXEL, ID_HIDE_PROJECTIONS_OF_HIDDEN, ID_TOGGLE_TEXTURE, ID_TILES,
         ID_FACES_IN_PROJECTION_ONLY, ID_FACES_IN_VISIBLE_OBJECTS_ONLY, ID_CYLINDER_MAPPING};
     ExpectEnabled(bar, false, "without a current material");
-    EXPECT_EQ(Ticked({ID_SELECT, ID_MOVE, ID_ROTATE_SELECTION, ID_SCALE_SELECTION}), "32788 ");
-    EXPECT_EQ(Ticked({ID_SELECT_BY_ID, ID_ZOOM_1, ID_TOGGLE_TEXTURE}), "32830 32776 32851 ");
+    EXPECT_EQ(Ticked({ID_SELECT, ID_MOVE, ID_ROTATE_SELECTION, ID_SCALE_SELECTION}),
+              (std::vector<UINT>{ID_ROTATE_SELECTION}));
+    EXPECT_EQ(Ticked({ID_SELECT_BY_ID, ID_ZOOM_1, ID_TOGGLE_TEXTURE}),
+              (std::vector<UINT>{ID_SELECT_BY_ID, ID_ZOOM_1, ID_TOGGLE_TEXTURE}));
     // Reset projection position has no update entry: its handler keeps it on
     EXPECT_FALSE(Ask(ID_RESET_PROJECTION_POSITION).answered);
     // other commands are not touched by the material
@@ -172,32 +175,35 @@ TEST_F(CommandUpdateTest, TicksFollowTheWindowsState)
                                                ID_ZOOM_0_5, ID_ZOOM_0_25, ID_ZOOM_0_75};
     struct Zoom {
         double zoom;
-        const char* ticked;
+        std::vector<UINT> ticked;
     };
-    for (const Zoom& z : {Zoom{0.95, "32776 "}, Zoom{0.52, ""}, Zoom{0.505, "32780 "}, Zoom{0.2505, "32783 "},
-                          Zoom{0.7495, "32782 "}, Zoom{8.09, "32779 "}, Zoom{1.1, ""}, Zoom{0.7511, ""}}) {
+    for (const Zoom& z : {Zoom{0.95, {ID_ZOOM_1}}, Zoom{0.52, {}}, Zoom{0.505, {ID_ZOOM_0_5}},
+                          Zoom{0.2505, {ID_ZOOM_0_25}}, Zoom{0.7495, {ID_ZOOM_0_75}}, Zoom{8.09, {ID_ZOOM_8}},
+                          Zoom{1.1, {}}, Zoom{0.7511, {}}}) {
         g_textureWindow.zoom = z.zoom;
         EXPECT_EQ(Ticked(zooms), z.ticked) << z.zoom;
     }
 
     g_textureWindow.tool = 1 | 8;
-    EXPECT_EQ(Ticked({ID_SELECT, ID_MOVE, ID_ROTATE_SELECTION, ID_SCALE_SELECTION}), "32847 32790 ");
+    EXPECT_EQ(Ticked({ID_SELECT, ID_MOVE, ID_ROTATE_SELECTION, ID_SCALE_SELECTION}),
+              (std::vector<UINT>{ID_SELECT, ID_SCALE_SELECTION}));
     g_textureWindow.lockUv = 1;
-    EXPECT_EQ(Ticked({ID_LOCK_UV, ID_LOCK_PROJECTION_POSITION}), "32888 ");
+    EXPECT_EQ(Ticked({ID_LOCK_UV, ID_LOCK_PROJECTION_POSITION}), (std::vector<UINT>{ID_LOCK_UV}));
     g_textureWindow.clipboardMode = 1;
-    EXPECT_EQ(Ticked({ID_CLIPBOARD_RGB, ID_CLIPBOARD_ALPHA, ID_CLIPBOARD_AUTOMATIC}), "32822 ");
+    EXPECT_EQ(Ticked({ID_CLIPBOARD_RGB, ID_CLIPBOARD_ALPHA, ID_CLIPBOARD_AUTOMATIC}),
+              (std::vector<UINT>{ID_CLIPBOARD_ALPHA}));
 
     const std::initializer_list<UINT> colours = {ID_COLORS_PROJECTIONS, ID_COLORS_FACE_ID, ID_COLORS_BONES,
                                                  ID_COLORS_OBJECT, ID_COLORS_OFF};
-    EXPECT_EQ(Ticked(colours), "32882 ");
+    EXPECT_EQ(Ticked(colours), (std::vector<UINT>{ID_COLORS_OFF}));
     g_3dViewWindow.colourMode = 2 | 8;
-    EXPECT_EQ(Ticked(colours), "32881 32919 ");
+    EXPECT_EQ(Ticked(colours), (std::vector<UINT>{ID_COLORS_FACE_ID, ID_COLORS_OBJECT}));
 
     const std::initializer_list<UINT> modes = {ID_WORK_MODE_MESHES, ID_WORK_MODE_PARTICLES, ID_WORK_MODE_ANIMATIONS,
                                                ID_EMITTERS_WORK_MODE};
-    EXPECT_EQ(Ticked(modes), "32848 ");
+    EXPECT_EQ(Ticked(modes), (std::vector<UINT>{ID_WORK_MODE_MESHES}));
     g_editorCore.workMode = kWorkModeParticles;
-    EXPECT_EQ(Ticked(modes), "32850 32866 ");
+    EXPECT_EQ(Ticked(modes), (std::vector<UINT>{ID_WORK_MODE_PARTICLES, ID_EMITTERS_WORK_MODE}));
 }
 
 TEST_F(CommandUpdateTest, AutoClipboardIsTheMaterialsInMeshesModeAndTheCoresElsewhere)

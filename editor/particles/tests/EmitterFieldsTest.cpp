@@ -1,5 +1,6 @@
 #include "editor/particles/EmitterFields.h"
 #include "editor/particles/EmitterRecord.h"
+#include "editor/resources/Resource.h"
 #include "testing/CommaDecimalLocale.h"
 
 #include <gtest/gtest.h>
@@ -53,9 +54,9 @@ TEST(EmitterFieldsTest, NumbersAsTheDialogShowsAndReadsThem)
     EXPECT_EQ(ParseInteger("12.9"), 12);
     EXPECT_EQ(ParseInteger("-4"), -4);
     EXPECT_EQ(ParseInteger("abc"), 0);
-    ASSERT_NE(FindEmitterField(1141), nullptr);
-    EXPECT_EQ(FindEmitterField(1141)->number, nullptr);
-    EXPECT_EQ(FindEmitterField(1201), nullptr);
+    ASSERT_NE(FindEmitterField(IDC_PARTICLE_COUNT), nullptr);
+    EXPECT_EQ(FindEmitterField(IDC_PARTICLE_COUNT)->number, nullptr);
+    EXPECT_EQ(FindEmitterField(IDC_EMITTER_NAME), nullptr);
 }
 
 } // namespace

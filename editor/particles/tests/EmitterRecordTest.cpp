@@ -1,6 +1,7 @@
 #include "editor/particles/CurveCheck.h"
 #include "editor/particles/EmitterRecord.h"
 #include "editor/particles/EmitterTables.h"
+#include "editor/resources/Resource.h"
 #include "effects/particles/ParticleBytes.h"
 
 #include <gtest/gtest.h>
@@ -91,10 +92,10 @@ TEST(EmitterTablesTest, FlagsNamesAndBlendNumbering)
     }
     EXPECT_EQ(bits, 0x7FFCu);
     EXPECT_EQ(ids.size(), 13u);
-    EXPECT_EQ(*ids.begin(), 1175);
-    EXPECT_EQ(*ids.rbegin(), 1198);
+    EXPECT_EQ(*ids.begin(), IDC_ROTATE_INTO_EMITTER_DIRECTION);
+    EXPECT_EQ(*ids.rbegin(), IDC_RANDOM_TEXTURE_FRAME);
     EXPECT_STREQ(flags[1].text, "Rotate particle into emitter\ndirection");
-    EXPECT_EQ(flags[1].controlId, 1175);
+    EXPECT_EQ(flags[1].controlId, IDC_ROTATE_INTO_EMITTER_DIRECTION);
 
     EXPECT_EQ(EmitterTypeNames().size(), 2u);
     EXPECT_STREQ(GeneratorNames()[3], "Wave Cycle");

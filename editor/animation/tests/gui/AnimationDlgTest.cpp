@@ -36,18 +36,11 @@
 
 namespace {
 
-enum : int {
-    kBrowse = 1225, kTree = 1226, kInsert = 1227, kRemove = 1228, kCombo = 1230, kTime = 1231, kComboLabel = 1232,
-    kTimeLabel = 1233, kUseTime = 1234, kSave = 1235, kFile = 1236, kOpen = 1237, kSaveAs = 1238, kThreeD = 1239,
-    kParameter1 = 1240, kLabel1 = 1241, kParameter2 = 1242, kLabel2 = 1243, kLoop = 1244, kGroup = 1245,
-    kLoopLabel = 1246, kFileLabel = 1247, kClose = 1248, kRatio = 1262, kRescale = 1263,
-};
-// The functions window's "time / length" read-out.
-constexpr int kFunctionsTimeDisplay = 1204;
-
-constexpr int kDetailControls[] = {kTimeLabel, kTime,       kFileLabel,  kFile,  kBrowse, kUseTime, kCombo,
-                                   kComboLabel, kGroup,     kLabel1,     kLabel2, kLoopLabel, kThreeD,
-                                   kParameter1, kParameter2, kLoop};
+constexpr int kDetailControls[] = {
+    IDC_ENTRY_TIME_LABEL, IDC_ENTRY_TIME, IDC_ENTRY_FILE_LABEL, IDC_ENTRY_FILE,
+    IDC_BROWSE_SOUND_FILE, IDC_USE_ANIMATION_TIME, IDC_ANIMATION_EMITTER, IDC_ANIMATION_EMITTER_LABEL,
+    IDC_SOUND_GROUP, IDC_SOUND_PARAMETER_1_LABEL, IDC_SOUND_PARAMETER_2_LABEL, IDC_LOOP_COUNT_LABEL,
+    IDC_3D_SOUND, IDC_SOUND_PARAMETER_1, IDC_SOUND_PARAMETER_2, IDC_LOOP_COUNT};
 
 FixtureAniObject Still(const std::string& name, std::int32_t parent = -1)
 {
@@ -76,7 +69,7 @@ protected:
         SetResourceModule(&EditorResources());
         DestroyAllParticleSystems();
         g_editorCore.gameFolder = dir.Path().string();
-        EXPECT_TRUE(dialog().Create(193));
+        EXPECT_TRUE(dialog().Create(IDD_ANIMATION));
     }
     ~AnimationDlgTest() override
     {
@@ -112,7 +105,7 @@ protected:
     void Open(const std::string& path)
     {
         files.AnswerFile(path);
-        Press(kOpen);
+        Press(IDC_OPEN_ANIMATION);
     }
     void OpenWalk(const FixtureAni& ani = WalkClip())
     {
@@ -153,7 +146,7 @@ TEST_F(AnimationDlgTest, AClipAttachesWhenEveryMeshObjectHasExactlyOneClipObject
 {
     OpenMesh();
     EXPECT_EQ(dialog().GetWindowText(), "Animation");
-    EXPECT_FALSE(Enabled(kTree));
+    EXPECT_FALSE(Enabled(IDC_ANIMATION_TREE));
 
     OpenWalk();
     EXPECT_FLOAT_EQ(core().animationLength, 1.5f);
@@ -161,7 +154,7 @@ TEST_F(AnimationDlgTest, AClipAttachesWhenEveryMeshObjectHasExactlyOneClipObject
     EXPECT_EQ(dialog().clip, core().animationClip);
     EXPECT_EQ(dialog().GetWindowText(), std::string("Animation - ") + Clip().GetString(0));
     EXPECT_NE(dialog().GetWindowText().find("walk.ani"), std::string::npos);
-    EXPECT_TRUE(Enabled(kTree));
+    EXPECT_TRUE(Enabled(IDC_ANIMATION_TREE));
     ASSERT_EQ(files.FileRequests().size(), 1u);
     EXPECT_TRUE(files.FileRequests()[0].open);
     EXPECT_EQ(files.FileRequests()[0].defaultExtension, "ani");
@@ -200,15 +193,15 @@ TEST_F(AnimationDlgTest, AClipAttachesWhenEveryMeshObjectHasExactlyOneClipObject
         EXPECT_EQ(dialog().clip, nullptr);
         EXPECT_FALSE(core().animationManager->HasContent());
         EXPECT_EQ(dialog().GetWindowText(), "Animation");
-        EXPECT_FALSE(Enabled(kTree));
-        EXPECT_FALSE(Enabled(kSave));
+        EXPECT_FALSE(Enabled(IDC_ANIMATION_TREE));
+        EXPECT_FALSE(Enabled(IDC_SAVE_ANIMATION));
         EXPECT_EQ(core().meshReady, 1u);
 
         // The corrected file of the same name is read again, not taken from the cache.
         WriteAniFixture("bad.ani", WalkClip());
         Open("bad.ani");
         EXPECT_EQ(core().animationLoaded, 1u);
-        EXPECT_TRUE(Enabled(kTree));
+        EXPECT_TRUE(Enabled(IDC_ANIMATION_TREE));
     }
 }
 
@@ -281,7 +274,7 @@ TEST_F(AnimationDlgTest, ADamagedClipIsRefusedAndWhatWasAttachedStays)
             if (attached)
                 OpenWalk();
             else
-                Press(kClose);
+                Press(IDC_CLOSE_ANIMATION);
             KeyframeAnimation* before = core().animationClip;
             c.write();
             const std::size_t seen = boxes.Shown().size();
@@ -297,7 +290,7 @@ TEST_F(AnimationDlgTest, ADamagedClipIsRefusedAndWhatWasAttachedStays)
             EXPECT_EQ(dialog().clip, before);
             EXPECT_EQ(core().animationLoaded, attached ? 1u : 0u);
             EXPECT_EQ(core().animationManager->HasContent(), attached);
-            EXPECT_EQ(Enabled(kTree), attached);
+            EXPECT_EQ(Enabled(IDC_ANIMATION_TREE), attached);
             EXPECT_EQ(core().meshReady, 1u);
             for (const KeyframeAnimation* cached = ClipCache::GetHead(); cached; cached = cached->GetNext())
                 EXPECT_THAT(cached->GetString(0), testing::Not(testing::HasSubstr(c.chosen)));
@@ -337,7 +330,7 @@ TEST_F(AnimationDlgTest, AClipNamingAnObjectTwiceOrAParentItLacksIsRefusedLikeAM
         EXPECT_EQ(core().animationClip, nullptr);
         EXPECT_EQ(dialog().clip, nullptr);
         EXPECT_FALSE(core().animationManager->HasContent());
-        EXPECT_FALSE(Enabled(kTree));
+        EXPECT_FALSE(Enabled(IDC_ANIMATION_TREE));
         EXPECT_EQ(core().meshReady, 1u);
     }
 }
@@ -345,7 +338,7 @@ TEST_F(AnimationDlgTest, AClipNamingAnObjectTwiceOrAParentItLacksIsRefusedLikeAM
 TEST_F(AnimationDlgTest, WithoutAMeshOpenAnimationDoesNothing)
 {
     WriteAniFixture("walk.ani", WalkClip());
-    Press(kOpen);
+    Press(IDC_OPEN_ANIMATION);
     dialog().OnOpenAnimation();
     CDravolinth2000View view;
     EXPECT_TRUE(view.OnCmdMsg(ID_OPEN_ANIMATION, CommandPass::Execute, nullptr));
@@ -386,11 +379,11 @@ TEST_F(AnimationDlgTest, RowsStandUnderTheirNodesInTextOrder)
             EXPECT_EQ(tree().GetItemText(particles), "Particles");
             // An object index past the clip's objects names no object.
             EXPECT_EQ(Rows(particles), (std::vector<std::string>{"[ 0.25] arm - fire", "[ 1.00]  - "}));
-            EXPECT_TRUE(Enabled(kCombo));
+            EXPECT_TRUE(Enabled(IDC_ANIMATION_EMITTER));
         } else {
             EXPECT_EQ(particles, nullptr);
             EXPECT_EQ(dialog().particlesNode, nullptr);
-            EXPECT_FALSE(Enabled(kCombo));
+            EXPECT_FALSE(Enabled(IDC_ANIMATION_EMITTER));
             EXPECT_EQ(Clip().GetParticleEventCount(), 2);
         }
         core().ReleaseMesh();
@@ -410,44 +403,46 @@ TEST_F(AnimationDlgTest, TheDetailPanelFollowsTheSelectedRow)
     tree().SelectItem(sounds);
     for (int id : kDetailControls)
         EXPECT_FALSE(Shown(id)) << id;
-    EXPECT_FALSE(Enabled(kRemove));
-    EXPECT_TRUE(Enabled(kInsert));
-    EXPECT_TRUE(Enabled(kSave) && Enabled(kSaveAs));
+    EXPECT_FALSE(Enabled(IDC_REMOVE_ENTRY));
+    EXPECT_TRUE(Enabled(IDC_INSERT_ENTRY));
+    EXPECT_TRUE(Enabled(IDC_SAVE_ANIMATION) && Enabled(IDC_SAVE_ANIMATION_AS));
 
     tree().SelectItem(Row(sounds, 0));
-    EXPECT_TRUE(Shown(kTime) && Shown(kFile) && Shown(kGroup) && Shown(kLoop) && Shown(kThreeD));
-    EXPECT_FALSE(Shown(kCombo) || Shown(kComboLabel));
-    EXPECT_TRUE(Enabled(kRemove));
-    EXPECT_EQ(Text(kTime), "0.5");
-    EXPECT_EQ(Text(kFile), "hit.wav");
-    EXPECT_EQ(Text(kLabel1), "2D Volume");
-    EXPECT_EQ(Text(kLabel2), "2D Panning");
-    EXPECT_EQ(dialog().IsDlgButtonChecked(kThreeD), 0u);
-    EXPECT_EQ(Text(kParameter1) + "," + Text(kParameter2) + "," + Text(kLoop), "64,32,2");
+    EXPECT_TRUE(Shown(IDC_ENTRY_TIME) && Shown(IDC_ENTRY_FILE) && Shown(IDC_SOUND_GROUP) && Shown(IDC_LOOP_COUNT) &&
+                Shown(IDC_3D_SOUND));
+    EXPECT_FALSE(Shown(IDC_ANIMATION_EMITTER) || Shown(IDC_ANIMATION_EMITTER_LABEL));
+    EXPECT_TRUE(Enabled(IDC_REMOVE_ENTRY));
+    EXPECT_EQ(Text(IDC_ENTRY_TIME), "0.5");
+    EXPECT_EQ(Text(IDC_ENTRY_FILE), "hit.wav");
+    EXPECT_EQ(Text(IDC_SOUND_PARAMETER_1_LABEL), "2D Volume");
+    EXPECT_EQ(Text(IDC_SOUND_PARAMETER_2_LABEL), "2D Panning");
+    EXPECT_EQ(dialog().IsDlgButtonChecked(IDC_3D_SOUND), 0u);
+    EXPECT_EQ(Text(IDC_SOUND_PARAMETER_1) + "," + Text(IDC_SOUND_PARAMETER_2) + "," + Text(IDC_LOOP_COUNT), "64,32,2");
 
     tree().SelectItem(Row(particles, 0));
-    EXPECT_TRUE(Shown(kTime) && Shown(kCombo) && Shown(kComboLabel) && Shown(kBrowse));
-    EXPECT_FALSE(Shown(kGroup) || Shown(kThreeD));
-    EXPECT_EQ(Text(kTime), "0.25");
-    EXPECT_EQ(Text(kFile), "fire");
+    EXPECT_TRUE(Shown(IDC_ENTRY_TIME) && Shown(IDC_ANIMATION_EMITTER) && Shown(IDC_ANIMATION_EMITTER_LABEL) &&
+                Shown(IDC_BROWSE_SOUND_FILE));
+    EXPECT_FALSE(Shown(IDC_SOUND_GROUP) || Shown(IDC_3D_SOUND));
+    EXPECT_EQ(Text(IDC_ENTRY_TIME), "0.25");
+    EXPECT_EQ(Text(IDC_ENTRY_FILE), "fire");
     // "arm" begins no entry: the combo lists only part_fire.
     EXPECT_EQ(dialog().particleCombo.GetCurSel(), -1);
     // A change while the combo has no selection keeps the event's object.
-    dialog().SetDlgItemText(kFile, "smoke");
+    dialog().SetDlgItemText(IDC_ENTRY_FILE, "smoke");
     EXPECT_EQ(Clip().GetParticleEvent(0)->objectIndex, 1u);
     EXPECT_STREQ(Clip().GetParticleEvent(0)->GetName(), "smoke");
     EXPECT_EQ(tree().GetItemText(Row(particles, 0)), "[ 0.25] arm - smoke");
     // Choosing part_fire moves the event there; an empty name is none.
     dialog().particleCombo.SetCurSel(0);
-    dialog().OnChildNotify(kCombo, CBN_SELCHANGE, nullptr, nullptr);
-    dialog().SetDlgItemText(kFile, "");
+    dialog().OnChildNotify(IDC_ANIMATION_EMITTER, CBN_SELCHANGE, nullptr, nullptr);
+    dialog().SetDlgItemText(IDC_ENTRY_FILE, "");
     EXPECT_EQ(Clip().GetParticleEvent(0)->objectIndex, 2u);
     EXPECT_EQ(Clip().GetParticleEvent(0)->name, kNoName);
     EXPECT_EQ(tree().GetItemText(Row(particles, 0)), "[ 0.25] part_fire - ");
 
     core().animationTime = 0.125f;
-    Press(kUseTime);
-    EXPECT_EQ(Text(kTime), "0.125");
+    Press(IDC_USE_ANIMATION_TIME);
+    EXPECT_EQ(Text(IDC_ENTRY_TIME), "0.125");
     EXPECT_EQ(Clip().GetParticleEvent(0)->time, 0.125f);
 
     // Enter and Escape leave the dialog open.
@@ -480,11 +475,11 @@ TEST_F(AnimationDlgTest, InsertAddsAnEventToTheSelectedNodesList)
     HTREEITEM particles = tree().GetNextSiblingItem(sounds);
 
     tree().SelectItem(nullptr);
-    Press(kInsert);
+    Press(IDC_INSERT_ENTRY);
     EXPECT_EQ(Clip().GetSoundEventCount() + Clip().GetParticleEventCount(), 0);
 
     tree().SelectItem(sounds);
-    Press(kInsert);
+    Press(IDC_INSERT_ENTRY);
     ASSERT_EQ(Clip().GetSoundEventCount(), 1);
     const SoundTrackEvent& sound = *Clip().GetSoundEvent(0);
     EXPECT_EQ(sound.kind, 1);
@@ -493,28 +488,28 @@ TEST_F(AnimationDlgTest, InsertAddsAnEventToTheSelectedNodesList)
     EXPECT_EQ(sound.loopCount, 1u);
     EXPECT_EQ(Rows(sounds), std::vector<std::string>{"[ 0.00]  (3D 100,200,1)"});
     EXPECT_EQ(tree().GetSelectedItem(), Row(sounds, 0));
-    EXPECT_EQ(Text(kLabel1), "3D Range");
-    EXPECT_EQ(dialog().IsDlgButtonChecked(kThreeD), 1u);
+    EXPECT_EQ(Text(IDC_SOUND_PARAMETER_1_LABEL), "3D Range");
+    EXPECT_EQ(dialog().IsDlgButtonChecked(IDC_3D_SOUND), 1u);
 
     // From a row of the node too.
     tree().SelectItem(Row(sounds, 0));
-    Press(kInsert);
+    Press(IDC_INSERT_ENTRY);
     EXPECT_EQ(Clip().GetSoundEventCount(), 2);
     EXPECT_NE(Clip().GetSoundEvent(0)->id, Clip().GetSoundEvent(1)->id);
 
     tree().SelectItem(particles);
-    Press(kInsert);
+    Press(IDC_INSERT_ENTRY);
     ASSERT_EQ(Clip().GetParticleEventCount(), 1);
     EXPECT_EQ(Clip().GetParticleEvent(0)->objectIndex, 2u);
     EXPECT_EQ(Clip().GetParticleEvent(0)->name, kNoName);
     EXPECT_EQ(Rows(particles), std::vector<std::string>{"[ 0.00] part_fire - "});
-    EXPECT_TRUE(Shown(kCombo));
+    EXPECT_TRUE(Shown(IDC_ANIMATION_EMITTER));
     EXPECT_TRUE(boxes.Shown().empty());
 
     // The animated object does not know the first attachment's object.
     core().animationManager->ReleaseAll();
     boxes.Answer(IDOK);
-    Press(kInsert);
+    Press(IDC_INSERT_ENTRY);
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown()[0].text, "(anim_num == -1)");
     EXPECT_EQ(boxes.Shown()[0].caption, "Error");
@@ -533,12 +528,12 @@ TEST_F(AnimationDlgTest, EditingASoundRewritesItsRowAndResortsAtEveryKeystroke)
     HTREEITEM a = Row(sounds, 0);
     tree().SelectItem(a);
 
-    dialog().CheckDlgButton(kThreeD, BST_UNCHECKED);
-    Press(kThreeD);
+    dialog().CheckDlgButton(IDC_3D_SOUND, BST_UNCHECKED);
+    Press(IDC_3D_SOUND);
     EXPECT_EQ(Clip().GetSoundEvent(0)->kind, 0);
-    EXPECT_EQ(Text(kLabel1), "2D Volume");
-    EXPECT_EQ(Text(kLabel2), "2D Panning");
-    EXPECT_EQ(Text(kParameter1), "100");
+    EXPECT_EQ(Text(IDC_SOUND_PARAMETER_1_LABEL), "2D Volume");
+    EXPECT_EQ(Text(IDC_SOUND_PARAMETER_2_LABEL), "2D Panning");
+    EXPECT_EQ(Text(IDC_SOUND_PARAMETER_1), "100");
     EXPECT_EQ(tree().GetItemText(a), "[ 1.00] a.wav (2D 100,200,1)");
 
     struct Keystroke {
@@ -549,14 +544,14 @@ TEST_F(AnimationDlgTest, EditingASoundRewritesItsRowAndResortsAtEveryKeystroke)
     for (const Keystroke& k : {Keystroke{"", 0.0f, 0}, Keystroke{"4", 4.0f, 1}, Keystroke{"4.", 4.0f, 1},
                                Keystroke{"4.5", 4.5f, 1}, Keystroke{"2.5", 2.5f, 0}, Keystroke{"x", 0.0f, 0}}) {
         SCOPED_TRACE(k.text);
-        dialog().SetDlgItemText(kTime, k.text);
+        dialog().SetDlgItemText(IDC_ENTRY_TIME, k.text);
         EXPECT_EQ(Clip().GetSoundEvent(0)->time, k.time);
         EXPECT_EQ(Row(sounds, k.row), a);
         EXPECT_EQ(tree().GetSelectedItem(), a);
     }
-    dialog().SetDlgItemText(kParameter1, "50");
-    dialog().SetDlgItemText(kParameter2, "abc");
-    dialog().SetDlgItemText(kLoop, "3");
+    dialog().SetDlgItemText(IDC_SOUND_PARAMETER_1, "50");
+    dialog().SetDlgItemText(IDC_SOUND_PARAMETER_2, "abc");
+    dialog().SetDlgItemText(IDC_LOOP_COUNT, "3");
     const SoundTrackEvent& edited = *Clip().GetSoundEvent(0);
     EXPECT_EQ(edited.parameter1, 50u);
     EXPECT_EQ(edited.parameter2, 0u);
@@ -572,23 +567,23 @@ TEST_F(AnimationDlgTest, RemoveErasesTheEventOfTheRowsTag)
     HTREEITEM sounds = tree().GetRootItem();
     for (int i = 0; i < 3; ++i) {
         tree().SelectItem(sounds);
-        Press(kInsert);
-        dialog().SetDlgItemText(kTime, std::to_string(i + 1).c_str());
+        Press(IDC_INSERT_ENTRY);
+        dialog().SetDlgItemText(IDC_ENTRY_TIME, std::to_string(i + 1).c_str());
     }
     ASSERT_EQ(SoundTimes(), (std::vector<float>{1, 2, 3}));
     // Tags 0, 1, 2; removing the middle leaves a gap, then the last tag is past the last index.
     tree().SelectItem(Row(sounds, 1));
-    Press(kRemove);
+    Press(IDC_REMOVE_ENTRY);
     EXPECT_EQ(SoundTimes(), (std::vector<float>{1, 3}));
     tree().SelectItem(Row(sounds, 1));
-    Press(kRemove);
+    Press(IDC_REMOVE_ENTRY);
     EXPECT_EQ(SoundTimes(), std::vector<float>{1});
     EXPECT_EQ(Rows(sounds), std::vector<std::string>{"[ 1.00]  (3D 100,200,1)"});
 
     // A row whose tag no event has removes nothing.
     tree().SetItemData(Row(sounds, 0), 99);
     tree().SelectItem(Row(sounds, 0));
-    Press(kRemove);
+    Press(IDC_REMOVE_ENTRY);
     EXPECT_EQ(SoundTimes(), std::vector<float>{1});
     EXPECT_EQ(Rows(sounds).size(), 1u);
 }
@@ -600,9 +595,9 @@ TEST_F(AnimationDlgTest, RescaleStretchesTheClipAndItsEvents)
     ani.soundEvents = {{1, 100, 200, 1, 0.5f, "a.wav"}};
     ani.particleEvents = {{1, 0.25f, "fire"}};
     OpenMesh();
-    ASSERT_TRUE(g_functionWindow.Create(159, nullptr));
+    ASSERT_TRUE(g_functionWindow.Create(IDD_FUNCTIONS, nullptr));
     OpenWalk(ani);
-    EXPECT_EQ(g_functionWindow.GetDlgItemText(kFunctionsTimeDisplay), "0.00/1.50");
+    EXPECT_EQ(g_functionWindow.GetDlgItemText(IDC_TIME_DISPLAY), "0.00/1.50");
     const std::vector<float> keys(Clip().GetKeyTimes(kTranslationTrack, 1),
                                   Clip().GetKeyTimes(kTranslationTrack, 1) + Clip().GetKeyCount(kTranslationTrack, 1));
 
@@ -610,25 +605,25 @@ TEST_F(AnimationDlgTest, RescaleStretchesTheClipAndItsEvents)
         SCOPED_TRACE(bad);
         const std::size_t seen = boxes.Shown().size();
         boxes.Answer(IDOK);
-        dialog().SetDlgItemText(kRatio, bad);
-        Press(kRescale);
+        dialog().SetDlgItemText(IDC_RESCALE_RATIO, bad);
+        Press(IDC_RESCALE);
         ASSERT_EQ(boxes.Shown().size(), seen + 1);
         EXPECT_EQ(boxes.Shown()[seen].text, "Ratio must be > 0");
         EXPECT_EQ(boxes.Shown()[seen].caption, "Dravolinth");
         EXPECT_EQ(boxes.Shown()[seen].flags, unsigned(MB_ICONEXCLAMATION));
         EXPECT_FLOAT_EQ(Clip().GetLength(), 1.5f);
     }
-    dialog().SetDlgItemText(kRatio, "");
-    Press(kRescale);
+    dialog().SetDlgItemText(IDC_RESCALE_RATIO, "");
+    Press(IDC_RESCALE);
     EXPECT_FLOAT_EQ(Clip().GetLength(), 1.5f);
     EXPECT_EQ(boxes.Shown().size(), 3u);
 
     CommaDecimalLocale comma;
-    dialog().SetDlgItemText(kRatio, "2.0");
-    Press(kRescale);
+    dialog().SetDlgItemText(IDC_RESCALE_RATIO, "2.0");
+    Press(IDC_RESCALE);
     EXPECT_FLOAT_EQ(Clip().GetLength(), 3.0f);
     EXPECT_FLOAT_EQ(core().animationLength, 3.0f);
-    EXPECT_EQ(g_functionWindow.GetDlgItemText(kFunctionsTimeDisplay), "0.00/3.00");
+    EXPECT_EQ(g_functionWindow.GetDlgItemText(IDC_TIME_DISPLAY), "0.00/3.00");
     g_functionWindow.DestroyWindow();
     for (std::size_t k = 0; k < keys.size(); ++k)
         EXPECT_EQ(Clip().GetKeyTimes(kTranslationTrack, 1)[k], 2 * keys[k]);
@@ -648,27 +643,27 @@ TEST_F(AnimationDlgTest, SaveWritesTheClipAfterItsChecks)
 
     for (int i = 0; i < 3; ++i)
         boxes.Answer(IDOK);
-    Press(kSave);
+    Press(IDC_SAVE_ANIMATION);
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown()[0].text, "Falloff is smaller than Range !");
     EXPECT_EQ(boxes.Shown()[0].caption, "Dravolinth");
     EXPECT_EQ(ReadFileBytes("walk.ani"), before);
 
     Clip().GetSoundEvent(0)->parameter1 = 400;
-    Press(kSave);
-    Press(kSave);
+    Press(IDC_SAVE_ANIMATION);
+    Press(IDC_SAVE_ANIMATION);
     EXPECT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(Clip().GetSystemStrings(), std::vector<std::string>{"1.2"});
     EXPECT_NE(ReadFileBytes("walk.ani"), before);
 
     EditorCore::SetFileReadOnly("walk.ani", true);
     const std::string saved = ReadFileBytes("walk.ani");
-    Press(kSave);
+    Press(IDC_SAVE_ANIMATION);
     ASSERT_EQ(boxes.Shown().size(), 2u);
     EXPECT_EQ(boxes.Shown()[1].text, "File is Read-only");
     EXPECT_EQ(boxes.Shown()[1].caption, "Dravolinth");
     files.AnswerFile("walk.ani");
-    Press(kSaveAs);
+    Press(IDC_SAVE_ANIMATION_AS);
     ASSERT_EQ(boxes.Shown().size(), 3u);
     EXPECT_EQ(boxes.Shown()[2].text, "File is Read-only");
     EXPECT_EQ(boxes.Shown()[2].caption, "Dravolinth 2000");
@@ -689,7 +684,7 @@ TEST_F(AnimationDlgTest, SaveAsWritesAndAttachesTheNewFile)
     // A folder that is not there: said so, nothing attached anew, the old file as it was.
     files.AnswerFile("gone\\copy.ani");
     boxes.Answer(IDOK);
-    Press(kSaveAs);
+    Press(IDC_SAVE_ANIMATION_AS);
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown()[0].text, "Can't save animation to file gone\\copy.ani");
     EXPECT_EQ(boxes.Shown()[0].caption, "Error");
@@ -699,7 +694,7 @@ TEST_F(AnimationDlgTest, SaveAsWritesAndAttachesTheNewFile)
     EXPECT_EQ(ReadFileBytes("walk.ani"), before);
 
     files.AnswerFile("copies\\copy.ani");
-    Press(kSaveAs);
+    Press(IDC_SAVE_ANIMATION_AS);
     ASSERT_EQ(files.FileRequests().size(), 3u);
     EXPECT_FALSE(files.FileRequests()[2].open);
     EXPECT_EQ(files.FileRequests()[2].filter, "Animation (*.ani)|*.ani||");
@@ -724,18 +719,18 @@ TEST_F(AnimationDlgTest, SaveAsWritesAndAttachesTheNewFile)
 TEST_F(AnimationDlgTest, CloseReleasesTheAnimation)
 {
     OpenMesh();
-    Press(kClose);
+    Press(IDC_CLOSE_ANIMATION);
     EXPECT_EQ(dialog().GetWindowText(), "Animation");
     OpenWalk();
-    Press(kClose);
+    Press(IDC_CLOSE_ANIMATION);
     EXPECT_EQ(core().animationLoaded, 0u);
     EXPECT_EQ(core().animationClip, nullptr);
     EXPECT_EQ(dialog().clip, nullptr);
     EXPECT_FALSE(core().animationManager->HasContent());
     EXPECT_EQ(ClipCache::GetHead(), nullptr);
     EXPECT_EQ(dialog().GetWindowText(), "Animation");
-    EXPECT_FALSE(Enabled(kTree));
-    EXPECT_FALSE(Enabled(kInsert));
+    EXPECT_FALSE(Enabled(IDC_ANIMATION_TREE));
+    EXPECT_FALSE(Enabled(IDC_INSERT_ENTRY));
     EXPECT_EQ(Rows(tree().GetRootItem()).size(), 0u);
 }
 
@@ -751,19 +746,19 @@ TEST_F(AnimationDlgTest, ChangedEventsAreAskedForBeforeTheClipIsClosedOrReplaced
     // Showing rows writes their texts back but changes nothing: no question.
     tree().SelectItem(Row(tree().GetRootItem(), 0));
     tree().SelectItem(tree().GetRootItem());
-    Press(kClose);
+    Press(IDC_CLOSE_ANIMATION);
     EXPECT_TRUE(boxes.Shown().empty());
     EXPECT_EQ(core().animationLoaded, 0u);
 
     OpenWalk(ani);
     tree().SelectItem(Row(tree().GetRootItem(), 0));
-    dialog().SetDlgItemText(kTime, "2");
+    dialog().SetDlgItemText(IDC_ENTRY_TIME, "2");
     // Cancel keeps the clip and its edit; Open asks before its file dialog.
     boxes.Answer(IDCANCEL);
-    Press(kClose);
+    Press(IDC_CLOSE_ANIMATION);
     const std::size_t requests = files.FileRequests().size();
     boxes.Answer(IDCANCEL);
-    Press(kOpen);
+    Press(IDC_OPEN_ANIMATION);
     ASSERT_EQ(boxes.Shown().size(), 2u);
     EXPECT_EQ(boxes.Shown()[0].text, question);
     EXPECT_EQ(boxes.Shown()[0].caption, "Dravolinth2000");
@@ -776,7 +771,7 @@ TEST_F(AnimationDlgTest, ChangedEventsAreAskedForBeforeTheClipIsClosedOrReplaced
     EditorCore::SetFileReadOnly("walk.ani", true);
     boxes.Answer(IDYES);
     boxes.Answer(IDOK);
-    Press(kClose);
+    Press(IDC_CLOSE_ANIMATION);
     ASSERT_EQ(boxes.Shown().size(), 4u);
     EXPECT_EQ(boxes.Shown()[3].text, "File is Read-only");
     EXPECT_EQ(core().animationLoaded, 1u);
@@ -784,7 +779,7 @@ TEST_F(AnimationDlgTest, ChangedEventsAreAskedForBeforeTheClipIsClosedOrReplaced
 
     // Yes writes the edit, then closes.
     boxes.Answer(IDYES);
-    Press(kClose);
+    Press(IDC_CLOSE_ANIMATION);
     EXPECT_EQ(core().animationLoaded, 0u);
     EXPECT_NE(ReadFileBytes("walk.ani"), before);
     Open("walk.ani");
@@ -793,14 +788,14 @@ TEST_F(AnimationDlgTest, ChangedEventsAreAskedForBeforeTheClipIsClosedOrReplaced
 
     // No drops the edit; Insert, Remove and Rescale count as edits too.
     const std::string saved = ReadFileBytes("walk.ani");
-    for (int edit : {kInsert, kRemove, kRescale}) {
+    for (int edit : {IDC_INSERT_ENTRY, IDC_REMOVE_ENTRY, IDC_RESCALE}) {
         SCOPED_TRACE(edit);
         tree().SelectItem(Row(tree().GetRootItem(), 0));
-        dialog().SetDlgItemText(kRatio, "2");
+        dialog().SetDlgItemText(IDC_RESCALE_RATIO, "2");
         Press(edit);
         const std::size_t shown = boxes.Shown().size();
         boxes.Answer(IDNO);
-        Press(kClose);
+        Press(IDC_CLOSE_ANIMATION);
         EXPECT_EQ(boxes.Shown().size(), shown + 1);
         EXPECT_EQ(core().animationLoaded, 0u);
         EXPECT_EQ(ReadFileBytes("walk.ani"), saved);
@@ -818,13 +813,13 @@ TEST_F(AnimationDlgTest, BrowsingASoundNamesItRelativeToTheSoundsFolder)
     core().soundsFolder = "C:\\game\\sounds";
     tree().SelectItem(Row(tree().GetRootItem(), 0));
     files.AnswerFile("C:\\game\\sounds\\steps\\stone.WAV");
-    Press(kBrowse);
+    Press(IDC_BROWSE_SOUND_FILE);
     ASSERT_EQ(files.FileRequests().size(), 2u);
     const FileDialogRequest& request = files.FileRequests()[1];
     EXPECT_EQ(request.initialFolder, "C:\\game\\sounds");
     EXPECT_EQ(request.filter, "Sound (*.wav)|*.wav||");
     EXPECT_EQ(request.defaultExtension, "wav");
-    EXPECT_EQ(Text(kFile), "steps\\stone.wav");
+    EXPECT_EQ(Text(IDC_ENTRY_FILE), "steps\\stone.wav");
     EXPECT_STREQ(Clip().GetSoundEvent(0)->GetName(), "steps\\stone.wav");
     EXPECT_EQ(dialog().lastSoundFolder, "C:\\game\\sounds\\steps");
     EXPECT_EQ(core().autoFocus, 1u);
@@ -857,12 +852,12 @@ TEST_F(AnimationDlgTest, ThePreviewPlaysAnEditedEventWithoutSavingOrAttachingAga
     EXPECT_EQ(playFromStart(), 0);
 
     tree().SelectItem(dialog().particlesNode);
-    Press(kInsert);
-    dialog().SetDlgItemText(kFile, "fire");
-    dialog().SetDlgItemText(kTime, "0.6");
+    Press(IDC_INSERT_ENTRY);
+    dialog().SetDlgItemText(IDC_ENTRY_FILE, "fire");
+    dialog().SetDlgItemText(IDC_ENTRY_TIME, "0.6");
     EXPECT_EQ(playFromStart(), 1);
 
-    Press(kRemove);
+    Press(IDC_REMOVE_ENTRY);
     EXPECT_EQ(Clip().GetParticleEventCount(), 0);
     EXPECT_EQ(playFromStart(), 0);
     EXPECT_EQ(ReadFileBytes("walk.ani"), MakeAniFileBytes(WalkClip()));

@@ -1,5 +1,6 @@
 #include "editor/app/tests/gui/EditorStartFixture.h"
 #include "editor/materials/MaterialWindow.h"
+#include "editor/resources/Resource.h"
 #include "editor/view3d/View3DWindow.h"
 #include "testing/QtDesktop.h"
 
@@ -75,13 +76,13 @@ TEST_F(SampleGameStartTest, AValueTypedIntoTheMaterialEditorShowsInThePreviewWit
     const QRgb before = PlankPixel();
 
     // the crate's material is current: its ambient intensity, typed
-    QWidget* edit = g_materialWindow.GetDlgItem(1005)->GetWidget();
+    QWidget* edit = g_materialWindow.GetDlgItem(IDC_AMBIENT_INTENSITY)->GetWidget();
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(edit, "0.1");
     EXPECT_TRUE(WaitForDesktop([&] { return PlankPixel() != before; }))
         << "still " << std::hex << before;
-    EXPECT_EQ(g_materialWindow.GetDlgItemText(1005), "0.1") << "the text as typed";
+    EXPECT_EQ(g_materialWindow.GetDlgItemText(IDC_AMBIENT_INTENSITY), "0.1") << "the text as typed";
     boxes.Answer(IDNO); // the closing question about the changed material
 }
 

@@ -1,6 +1,8 @@
 #include "editor/app/MainFrame.h"
 #include "editor/app/tests/gui/EditorStartFixture.h"
+#include "editor/resources/Resource.h"
 #include "editor/view3d/View3DWindow.h"
+#include "platform/mfc/CommandIds.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,9 +44,9 @@ TEST_F(ToolbarTooltipTest, ThePointerOnAButtonShowsItsTooltipWhileAToolWindowIsA
         const char* tooltip;
     };
     const Case cases[] = {
-        {g_mainFrame->m_wndToolBar.Bar(), 57601, "Open (Ctrl+O)"},
-        {app->m_wndMeshToolBar.Bar(), 32788, "Rotate selection (R)"},
-        {app->m_wndMeshToolBar.Bar(), 32780, "Zoom 0.5"},
+        {g_mainFrame->m_wndToolBar.Bar(), ID_FILE_OPEN, "Open (Ctrl+O)"},
+        {app->m_wndMeshToolBar.Bar(), ID_ROTATE_SELECTION, "Rotate selection (R)"},
+        {app->m_wndMeshToolBar.Bar(), ID_ZOOM_0_5, "Zoom 0.5"},
     };
     for (const Case& c : cases) {
         QAction* action = ButtonOf(c.bar, c.id);

@@ -41,18 +41,16 @@ constexpr CommandOwner kOtherOwners[] = {
     {ID_PREV_PANE, Owner::Nobody, 0},
 };
 
-constexpr UINT kMainFrameResource = 128, kMeshToolbarResource = 145;
-
 // Every command id of the menu bar, the accelerator table and both toolbars.
 std::set<UINT> ResourceCommands()
 {
     std::set<UINT> ids;
-    for (const MenuItemResource& item : FindMenuResource(kMainFrameResource)->items)
+    for (const MenuItemResource& item : FindMenuResource(IDR_MAINFRAME)->items)
         if (!(item.flags & (MF_POPUP | MF_SEPARATOR)) && item.id != 0)
             ids.insert(item.id);
-    for (const AcceleratorResource& entry : FindAcceleratorResource(kMainFrameResource)->entries)
+    for (const AcceleratorResource& entry : FindAcceleratorResource(IDR_MAINFRAME)->entries)
         ids.insert(entry.command);
-    for (UINT toolbar : {kMainFrameResource, kMeshToolbarResource})
+    for (UINT toolbar : {IDR_MAINFRAME, IDR_MESHBAR})
         for (UINT button : FindToolbarResource(toolbar)->buttons)
             if (button != 0)
                 ids.insert(button);

@@ -2,6 +2,7 @@
 
 #include "editor/app/AboutDlg.h"
 #include "editor/app/MainFrame.h"
+#include "editor/resources/Resource.h"
 #include "platform/mfc/CommandIds.h"
 #include "platform/mfc/DialogTemplate.h"
 #include "platform/mfc/ResourceImages.h"
@@ -51,12 +52,14 @@ TEST_F(MainFrameTest, BothToolbarsInTheirOrderAndFourPanes)
     ASSERT_TRUE(Start());
     ASSERT_NE(g_mainFrame, nullptr);
     EXPECT_EQ(ButtonsOf(g_mainFrame->m_wndToolBar),
-              (std::vector<UINT>{57600, 0, 57601, 0, 57603, 32826, 32857, 32853, 0, 32831, 0, 32848, 32850, 32904}));
+              (std::vector<UINT>{ID_FILE_NEW, 0, ID_FILE_OPEN, 0, ID_FILE_SAVE, ID_SAVE_TEXTURES, ID_SAVE_MATERIALS,
+                                 ID_SAVE_PARTICLE_SYSTEM, 0, ID_MANAGE_MATERIALS, 0, ID_WORK_MODE_MESHES,
+                                 ID_WORK_MODE_PARTICLES, ID_WORK_MODE_ANIMATIONS}));
     const std::vector<UINT> mesh = ButtonsOf(app->m_wndMeshToolBar);
     ASSERT_EQ(mesh.size(), 38u);
-    EXPECT_EQ(mesh.front(), 32776u);
-    EXPECT_EQ(mesh[27], 32915u);
-    EXPECT_EQ(mesh.back(), 32921u);
+    EXPECT_EQ(mesh.front(), ID_ZOOM_1);
+    EXPECT_EQ(mesh[27], ID_RESET_PROJECTION_POSITION);
+    EXPECT_EQ(mesh.back(), ID_CYLINDER_MAPPING);
     EXPECT_EQ(g_mainFrame->m_wndStatusBar.GetPaneText(1), "CAP");
     EXPECT_EQ(g_mainFrame->m_wndStatusBar.GetPaneText(2), "NUM");
     EXPECT_EQ(g_mainFrame->m_wndStatusBar.GetPaneText(3), "SCRL");
@@ -164,9 +167,9 @@ TEST_F(MainFrameTest, AboutShowsTheStampOfTheProgramFile)
     for (const Case& c : {Case{true, "1.2 - Build: 05.01.2026, Monday  13:07"}, Case{false, ""}}) {
         CAboutDlg about;
         about.programFile = c.present ? program.string() : (folder.Path() / "none").string();
-        ASSERT_TRUE(about.Create(100, AfxGetMainWnd()));
+        ASSERT_TRUE(about.Create(IDD_ABOUTBOX, AfxGetMainWnd()));
         about.ShowWindow(SW_SHOW);
-        EXPECT_EQ(about.GetDlgItemText(1209), c.text);
+        EXPECT_EQ(about.GetDlgItemText(IDC_BUILD_STAMP), c.text);
         EXPECT_TRUE(about.GetWidget()->windowFlags() & Qt::WindowStaysOnTopHint);
         about.DestroyWindow();
     }

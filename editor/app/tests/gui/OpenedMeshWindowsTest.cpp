@@ -6,6 +6,7 @@
 #include "editor/materials/MaterialWindow.h"
 #include "editor/materials/ShaderWindow.h"
 #include "editor/particles/EmitterWindow.h"
+#include "editor/resources/Resource.h"
 #include "editor/uv/ObjectWindow.h"
 #include "editor/uv/ProjectionWindow.h"
 #include "editor/uv/TextureWindow.h"
@@ -121,7 +122,7 @@ TEST_F(OpenedMeshWindowsTest, AFailedOpeningLeavesNoWindowShowingThePreviousMesh
     EXPECT_EQ(g_emitterWindow.rowCount, 0);
     EXPECT_FALSE(g_materialWindow.IsWindowEnabled());
     EXPECT_FALSE(g_shaderWindow.IsWindowEnabled());
-    EXPECT_EQ(g_functionWindow.GetDlgItemText(1261), "0") << "face count";
+    EXPECT_EQ(g_functionWindow.GetDlgItemText(IDC_FACE_COUNT), "0") << "face count";
     const QImage projections = GrabOpenedWindow(g_projectionWindow);
     EXPECT_EQ(OpenedWindowPixel(projections, 64, 64), GetSysColor(COLOR_MENU));
     // the preview's last picture is the background colour alone

@@ -7,6 +7,7 @@
 #include "editor/particles/EmitterRecord.h"
 #include "editor/particles/EmitterWindow.h"
 #include "editor/particles/ParticleSystemFile.h"
+#include "editor/resources/Resource.h"
 #include "effects/particles/ParticleSystems.h"
 #include "platform/mfc/Messages.h"
 #include "platform/mfc/VirtualKeys.h"
@@ -59,8 +60,8 @@ protected:
         record.stages[0].textureCount = 1;
         record.stages[0].textures[0].name = "walls\\brick";
         g_currentMaterial = &record;
-        EXPECT_TRUE(window().Create(143));
-        window().CheckDlgButton(1116, 0);
+        EXPECT_TRUE(window().Create(IDD_BROWSEIMAGES));
+        window().CheckDlgButton(IDC_THUMBNAILS_PREVIEW, 0);
     }
     ~BrowseChoiceTest() override
     {
@@ -88,7 +89,7 @@ protected:
         window().OpenForMode(mode, -1);
         Select(title);
         if (byDoubleClick)
-            window().OnChildNotify(1084, LBN_DBLCLK, nullptr, nullptr);
+            window().OnChildNotify(IDC_FILE_LIST, LBN_DBLCLK, nullptr, nullptr);
         else
             window().OnOK();
     }
@@ -109,7 +110,7 @@ TEST_F(BrowseChoiceTest, AnImageChoiceStoresTheLowerCaseRelativeName)
 {
     window().OpenForMode(2, -1);
     Select("Mossy");
-    window().OnChildNotify(1084, LBN_DBLCLK, nullptr, nullptr);
+    window().OnChildNotify(IDC_FILE_LIST, LBN_DBLCLK, nullptr, nullptr);
     EXPECT_EQ(record.maps[2].name, "walls\\mossy");
     EXPECT_TRUE(window().IsWindowVisible());
     window().OnCancel();
@@ -118,7 +119,7 @@ TEST_F(BrowseChoiceTest, AnImageChoiceStoresTheLowerCaseRelativeName)
 
     window().OpenForMode(2, -1);
     Select("Mossy");
-    Click(1122);
+    Click(IDC_BROWSE_OK);
     EXPECT_EQ(record.maps[2].name, "walls\\mossy");
     EXPECT_TRUE(record.maps[2].flags & kTextureNeedsRefresh);
     EXPECT_FALSE(window().IsWindowVisible());
@@ -163,7 +164,7 @@ TEST_F(BrowseChoiceTest, EnterActsAsOkAndEscapeAsCancel)
 {
     window().OpenForMode(2, -1);
     Select("Mossy");
-    window().OnChildNotify(1084, LBN_DBLCLK, nullptr, nullptr);
+    window().OnChildNotify(IDC_FILE_LIST, LBN_DBLCLK, nullptr, nullptr);
     window().OnDialogKey(VK_ESCAPE);
     EXPECT_EQ(record.maps[2].name, "walls\\brick");
     EXPECT_FALSE(window().IsWindowVisible());
@@ -202,11 +203,11 @@ TEST_F(BrowseChoiceTest, TheParticleNameGoesIntoTheAnimationDialogAndTheAttachme
     attachment.particleSystemName = "fire";
     AttachmentTable = {&attachment, 1};
     g_emitterWindow.selectedSystem = 0;
-    ASSERT_TRUE(g_animationDlg.Create(193));
+    ASSERT_TRUE(g_animationDlg.Create(IDD_ANIMATION));
     window().OpenForMode(kBrowseParticleName, -1);
     Select("smoke");
-    Click(1122);
-    EXPECT_EQ(g_animationDlg.GetDlgItemText(1236), "smoke");
+    Click(IDC_BROWSE_OK);
+    EXPECT_EQ(g_animationDlg.GetDlgItemText(IDC_ENTRY_FILE), "smoke");
     EXPECT_EQ(attachment.particleSystemName, "fire");
     EXPECT_EQ(attachment.emitterCount, 0);
     EXPECT_FALSE(window().IsWindowVisible());
@@ -241,10 +242,10 @@ TEST_F(BrowseChoiceTest, AParticleSystemIsTriedByDoubleClickAndTakenBackByCancel
     window().OpenForMode(kBrowseParticleSystem, -1);
     Select("smoke");
     questions.Answer(IDCANCEL);
-    window().OnChildNotify(1084, LBN_DBLCLK, nullptr, nullptr);
+    window().OnChildNotify(IDC_FILE_LIST, LBN_DBLCLK, nullptr, nullptr);
     EXPECT_EQ(attachment.emitters[0]->name, "edited");
     questions.Answer(IDNO);
-    window().OnChildNotify(1084, LBN_DBLCLK, nullptr, nullptr);
+    window().OnChildNotify(IDC_FILE_LIST, LBN_DBLCLK, nullptr, nullptr);
     ASSERT_EQ(questions.Shown().size(), 2u);
     EXPECT_EQ(questions.Shown()[1].text, "Do you want to save the changes to the particle system \"spark.psf\"?");
     EXPECT_EQ(attachment.particleSystemName, "smoke");
@@ -329,7 +330,7 @@ TEST_P(NewImages, ABlankImageIsWrittenWithTheExactHeaderOrRefused)
     window().nameEdit.SetWindowText(c.file);
     if (!c.bytes)
         boxes.Answer(IDOK);
-    Click(1098);
+    Click(IDC_CREATE_TEXTURE);
     const fs::path written = folder.Path() / "T" / "walls" / (std::string(c.file) + ".tga");
     if (!c.bytes) {
         ASSERT_EQ(boxes.Shown().size(), 1u);
@@ -370,14 +371,14 @@ TEST_F(BrowseChoiceTest, AnExistingFileIsOverwrittenOnlyWhenTheUserSaysYes)
     window().nameEdit.SetWindowText("brick");
     const std::string before = ReadFileBytes(folder.Path() / "T" / "walls" / "brick.tga");
     boxes.Answer(IDNO);
-    Click(1098);
+    Click(IDC_CREATE_TEXTURE);
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown()[0].text, "File already exist. Overwrite?");
     EXPECT_EQ(boxes.Shown()[0].caption, "File exist");
     EXPECT_EQ(boxes.Shown()[0].flags & MB_TYPEMASK, static_cast<unsigned>(MB_YESNO));
     EXPECT_EQ(ReadFileBytes(folder.Path() / "T" / "walls" / "brick.tga"), before);
     boxes.Answer(IDYES);
-    Click(1098);
+    Click(IDC_CREATE_TEXTURE);
     EXPECT_EQ(ReadFileBytes(folder.Path() / "T" / "walls" / "brick.tga").size(), 196626u);
 }
 
@@ -388,17 +389,17 @@ TEST_F(BrowseChoiceTest, NewMaterialsCopiesAndPastes)
     const fs::path m = folder.Path() / "M";
     // nothing to copy, nothing pasted
     window().fileList.SetCurSel(-1);
-    Click(1099);
+    Click(IDC_COPY_MATERIAL);
     window().nameEdit.SetWindowText("copy1");
-    Click(1100);
+    Click(IDC_PASTE_MATERIAL_AS);
     EXPECT_FALSE(fs::exists(m / "copy1.mtl"));
     EXPECT_TRUE(boxes.Shown().empty());
 
     Select("stone");
-    Click(1099);
-    Click(1100);
+    Click(IDC_COPY_MATERIAL);
+    Click(IDC_PASTE_MATERIAL_AS);
     window().nameEdit.SetWindowText("copy2");
-    Click(1100);
+    Click(IDC_PASTE_MATERIAL_AS);
     EXPECT_EQ(ReadFileBytes(m / "copy1.mtl"), ReadFileBytes(m / "stone.mtl"));
     EXPECT_EQ(ReadFileBytes(m / "copy2.mtl"), ReadFileBytes(m / "stone.mtl"));
     EXPECT_EQ(Titles(), (std::vector<std::string>{"copy1", "copy2", "stone"}));
@@ -406,14 +407,14 @@ TEST_F(BrowseChoiceTest, NewMaterialsCopiesAndPastes)
     // a read-only source gives a writable copy; a read-only target is refused
     fs::permissions(m / "stone.mtl", fs::perms::owner_write, fs::perm_options::remove);
     window().nameEdit.SetWindowText("copy3");
-    Click(1100);
+    Click(IDC_PASTE_MATERIAL_AS);
     EXPECT_FALSE(EditorCore::IsFileReadOnly(WindowsForm(m / "copy3.mtl").c_str()));
     fs::permissions(m / "copy1.mtl", fs::perms::owner_write, fs::perm_options::remove);
     WriteFileBytes(m / "other.mtl", "other");
     window().nameEdit.SetWindowText("copy1");
     boxes.Answer(IDYES);
     boxes.Answer(IDOK);
-    Click(1100);
+    Click(IDC_PASTE_MATERIAL_AS);
     ASSERT_EQ(boxes.Shown().size(), 2u);
     EXPECT_EQ(boxes.Shown()[1].text, "Material " + WindowsForm(m / "copy1.mtl") + " is read-only. You should check-out it");
     EXPECT_EQ(boxes.Shown()[1].caption, "Dravolinth2000");
@@ -423,11 +424,11 @@ TEST_F(BrowseChoiceTest, NewMaterialsCopiesAndPastes)
 
     // a new default material; an empty name is refused
     window().nameEdit.SetWindowText("fresh");
-    Click(1098);
+    Click(IDC_CREATE_TEXTURE);
     EXPECT_NE(ReadFileBytes(m / "fresh.mtl").find("DIFFUSE_MAP = common\\default_bump;"), std::string::npos);
     window().nameEdit.SetWindowText("");
     boxes.Answer(IDOK);
-    Click(1098);
+    Click(IDC_CREATE_TEXTURE);
     EXPECT_EQ(boxes.Shown().back().text, "Wrong filename");
 }
 
@@ -440,7 +441,7 @@ TEST_F(BrowseChoiceTest, MaterialsFromTexturesWritesTheMissingOnes)
     g_editorCore.oneDirectory = 1;
     g_editorCore.meshFolder = WindowsForm(folder.Path() / "mesh");
     window().OpenForMode(kBrowseMaterial, -1);
-    Click(1101);
+    Click(IDC_MATERIALS_FROM_TEXTURES);
     EXPECT_NE(ReadFileBytes(folder.Path() / "mesh" / "stone.mtl").find("DIFFUSE_MAP = \\stone;"), std::string::npos);
     EXPECT_EQ(ReadFileBytes(folder.Path() / "mesh" / "wood.mtl"), "kept");
     EXPECT_EQ(Titles(), (std::vector<std::string>{"stone"}));

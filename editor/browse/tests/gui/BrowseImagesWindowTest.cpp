@@ -5,6 +5,7 @@
 #include "editor/materials/MaterialRecord.h"
 #include "editor/particles/AdvancedEmitDlg.h"
 #include "editor/particles/EmitterWindow.h"
+#include "editor/resources/Resource.h"
 #include "platform/mfc/ControlWidgets.h"
 #include "platform/mfc/Messages.h"
 #include "platform/mfc/WindowStyles.h"
@@ -30,8 +31,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kModeTools[] = {1118, 1119, 1127, 1099, 1100, 1125, 1126, 1091, 1092, 1094,
-                              1095, 1090, 1124, 1097, 1098, 1219, 1093, 1221, 1220, 1101};
+constexpr int kModeTools[] = {
+    IDC_MATERIAL_ICON,     IDC_IMAGE_ICON,      IDC_PARTICLES_ICON,     IDC_COPY_MATERIAL,
+    IDC_PASTE_MATERIAL_AS, IDC_NEW_WIDTH_LABEL, IDC_NEW_HEIGHT_LABEL,   IDC_NEW_WIDTH,
+    IDC_NEW_HEIGHT,        IDC_NEW_WIDTH_SPIN,  IDC_NEW_HEIGHT_SPIN,    IDC_SIZE_LOCK,
+    IDC_COLOR_DEPTH_LABEL, IDC_COLOR_DEPTH,     IDC_CREATE_TEXTURE,     IDC_NEW_NAME_LABEL,
+    IDC_NEW_NAME,          IDC_BROWSE_STOP_ALL, IDC_BROWSE_RESTART_ALL, IDC_MATERIALS_FROM_TEXTURES};
 
 std::string Tga(int width, int height, int depth = 24)
 {
@@ -91,7 +96,7 @@ protected:
         attachment.particleSystemName = "sub\\spark";
         AttachmentTable = {&attachment, 1};
         g_emitterWindow.selectedSystem = 0;
-        EXPECT_TRUE(window().Create(143));
+        EXPECT_TRUE(window().Create(IDD_BROWSEIMAGES));
     }
     ~BrowseWindowTest() override
     {
@@ -163,7 +168,7 @@ protected:
     static int MeasuredRow()
     {
         MEASUREITEMSTRUCT measure;
-        window().OnMeasureItem(1084, &measure);
+        window().OnMeasureItem(IDC_FILE_LIST, &measure);
         return static_cast<int>(measure.itemHeight);
     }
     static CRect Place(int id)
@@ -225,15 +230,15 @@ TEST_F(BrowseWindowTest, TheMaterialModeListsTheGameFoldersAndReadableMaterials)
         QPainter painter(&canvas);
         CDC dc(&painter);
         DRAWITEMSTRUCT item;
-        item.CtlID = 1084;
+        item.CtlID = IDC_FILE_LIST;
         item.itemID = 1;
         item.itemData = fire;
         item.hDC = &dc;
         item.rcItem = {0, 0, 180, 147};
-        window().OnDrawItem(1084, &item);
+        window().OnDrawItem(IDC_FILE_LIST, &item);
         item.itemData = brick;
         item.rcItem = {0, 0, 90, 147};
-        window().OnDrawItem(1084, &item);
+        window().OnDrawItem(IDC_FILE_LIST, &item);
     }
     EXPECT_EQ(FromQColor(canvas.pixelColor(170, 1)), GetSysColor(COLOR_BTNSHADOW));
     EXPECT_EQ(FromQColor(canvas.pixelColor(80, 1)), GetSysColor(COLOR_MENU));
@@ -265,32 +270,46 @@ TEST_P(BrowseModes, EachModeShowsItsTextsAndTools)
     window().OpenForMode(c.mode, c.index);
     ASSERT_TRUE(window().IsWindowVisible());
     EXPECT_EQ(window().GetWindowText(), c.title);
-    EXPECT_EQ(Text(1121), c.listText);
-    EXPECT_EQ(Text(1098), c.createText);
-    EXPECT_EQ(Text(1123), c.frameText);
+    EXPECT_EQ(Text(IDC_LIST_CAPTION), c.listText);
+    EXPECT_EQ(Text(IDC_CREATE_TEXTURE), c.createText);
+    EXPECT_EQ(Text(IDC_NEW_TEXTURE_FRAME), c.frameText);
     std::vector<int> shown;
     for (int id : kModeTools)
         if (Shown(id))
             shown.push_back(id);
     std::sort(shown.begin(), shown.end());
     EXPECT_EQ(shown, c.tools);
-    EXPECT_EQ(Enabled(1116), c.checksEnabled);
-    EXPECT_EQ(Enabled(1115), c.checksEnabled);
+    EXPECT_EQ(Enabled(IDC_THUMBNAILS_PREVIEW), c.checksEnabled);
+    EXPECT_EQ(Enabled(IDC_PREVIEW), c.checksEnabled);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, BrowseModes,
     testing::Values(
         ModeCase{"Diffuse", 0, -1, false, "Select Image for Material", "Image (*.tga)", "Create New Image", "New Image",
-                 {1090, 1091, 1092, 1093, 1094, 1095, 1097, 1098, 1119, 1124, 1125, 1126, 1219}, true},
+                 {IDC_SIZE_LOCK, IDC_NEW_WIDTH, IDC_NEW_HEIGHT, IDC_NEW_NAME, IDC_NEW_WIDTH_SPIN, IDC_NEW_HEIGHT_SPIN,
+                  IDC_COLOR_DEPTH, IDC_CREATE_TEXTURE, IDC_IMAGE_ICON, IDC_COLOR_DEPTH_LABEL, IDC_NEW_WIDTH_LABEL,
+                  IDC_NEW_HEIGHT_LABEL, IDC_NEW_NAME_LABEL},
+                 true},
         ModeCase{"StageTexture", 4, 0, false, "Select Image for Material", "Image (*.tga)", "Create New Image",
-                 "New Image", {1090, 1091, 1092, 1093, 1094, 1095, 1097, 1098, 1119, 1124, 1125, 1126, 1219}, true},
+                 "New Image",
+                 {IDC_SIZE_LOCK, IDC_NEW_WIDTH, IDC_NEW_HEIGHT, IDC_NEW_NAME, IDC_NEW_WIDTH_SPIN, IDC_NEW_HEIGHT_SPIN,
+                  IDC_COLOR_DEPTH, IDC_CREATE_TEXTURE, IDC_IMAGE_ICON, IDC_COLOR_DEPTH_LABEL, IDC_NEW_WIDTH_LABEL,
+                  IDC_NEW_HEIGHT_LABEL, IDC_NEW_NAME_LABEL},
+                 true},
         ModeCase{"Material", -1, -1, false, "Select Material for Object", "Material (*.mtl)", "Create New Material",
-                 "New Material", {1093, 1098, 1099, 1100, 1118, 1219}, true},
+                 "New Material",
+                 {IDC_NEW_NAME, IDC_CREATE_TEXTURE, IDC_COPY_MATERIAL, IDC_PASTE_MATERIAL_AS, IDC_MATERIAL_ICON,
+                  IDC_NEW_NAME_LABEL},
+                 true},
         ModeCase{"MaterialOneDirectory", -1, -1, true, "Select Material for Object", "Material (*.mtl)",
-                 "Create New Material", "New Material", {1093, 1098, 1099, 1100, 1101, 1118, 1219}, true},
+                 "Create New Material", "New Material",
+                 {IDC_NEW_NAME, IDC_CREATE_TEXTURE, IDC_COPY_MATERIAL, IDC_PASTE_MATERIAL_AS,
+                  IDC_MATERIALS_FROM_TEXTURES, IDC_MATERIAL_ICON, IDC_NEW_NAME_LABEL},
+                 true},
         ModeCase{"ParticleSystem", -2, -1, false, "Select Particle System File", "Particle (*.psf)",
-                 "Create new texture", "Particle System File", {1127, 1220, 1221}, false}),
+                 "Create new texture", "Particle System File",
+                 {IDC_PARTICLES_ICON, IDC_BROWSE_RESTART_ALL, IDC_BROWSE_STOP_ALL}, false}),
     [](const testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(BrowseWindowTest, OneDirectoryRootsTheTreeAtTheMeshFolder)
@@ -322,10 +341,10 @@ TEST_F(BrowseWindowTest, ParticleModesOpenAtTheAttachmentsSystem)
 TEST_F(BrowseWindowTest, TheParticleDialogOpensTheSystemModeForASelectedSystem)
 {
     g_emitterWindow.selectedSystem = -1;
-    g_advancedEmitDlg.OnChildNotify(1185, BN_CLICKED, nullptr, nullptr);
+    g_advancedEmitDlg.OnChildNotify(IDC_OPEN_SYSTEM, BN_CLICKED, nullptr, nullptr);
     EXPECT_FALSE(window().IsWindowVisible());
     g_emitterWindow.selectedSystem = 0;
-    g_advancedEmitDlg.OnChildNotify(1185, BN_CLICKED, nullptr, nullptr);
+    g_advancedEmitDlg.OnChildNotify(IDC_OPEN_SYSTEM, BN_CLICKED, nullptr, nullptr);
     EXPECT_TRUE(window().IsWindowVisible());
     EXPECT_EQ(window().browseMode, kBrowseParticleSystem);
 }
@@ -360,18 +379,18 @@ TEST_F(BrowseWindowTest, AFolderWithoutTreeItemIsListedAllTheSame)
 
 TEST_F(BrowseWindowTest, ClosingGivesBackWhatOpeningTookOnceEvenWhenOpenedTwice)
 {
-    const CRect list = Place(1084);
+    const CRect list = Place(IDC_FILE_LIST);
     window().OpenForMode(kBrowseParticleSystem, -1);
-    EXPECT_FALSE(Shown(1086));
-    EXPECT_EQ(Place(1084).Height(), list.Height() + 260);
+    EXPECT_FALSE(Shown(IDC_PREVIEW_AREA));
+    EXPECT_EQ(Place(IDC_FILE_LIST).Height(), list.Height() + 260);
     window().OpenForMode(kBrowseParticleName, -1);
     EXPECT_EQ(core().autoFocus, 0u);
     window().OnCancel();
     EXPECT_FALSE(window().IsWindowVisible());
     EXPECT_EQ(core().autoFocus, 1u);
     EXPECT_EQ(window().previewCheck.GetCheck(), 1);
-    EXPECT_TRUE(Shown(1086));
-    EXPECT_EQ(Place(1084), list);
+    EXPECT_TRUE(Shown(IDC_PREVIEW_AREA));
+    EXPECT_EQ(Place(IDC_FILE_LIST), list);
     char current[4096] = {};
     GetCurrentDirectoryA(sizeof current, current);
     EXPECT_EQ(std::string(current), game);
@@ -385,9 +404,9 @@ TEST_F(BrowseWindowTest, ClosingGivesBackWhatOpeningTookOnceEvenWhenOpenedTwice)
 TEST_F(BrowseWindowTest, SpinsStepBy128AndLockMakesTheHeightFollow)
 {
     window().OpenForMode(0, -1);
-    EXPECT_EQ(Text(1091), "256");
-    EXPECT_EQ(Text(1092), "256");
-    EXPECT_FALSE(Enabled(1092));
+    EXPECT_EQ(Text(IDC_NEW_WIDTH), "256");
+    EXPECT_EQ(Text(IDC_NEW_HEIGHT), "256");
+    EXPECT_FALSE(Enabled(IDC_NEW_HEIGHT));
     EXPECT_EQ(window().depthList.GetCurSel(), 1);
     auto spin = [](int id, int position, int delta) {
         NMUPDOWN change;
@@ -395,52 +414,52 @@ TEST_F(BrowseWindowTest, SpinsStepBy128AndLockMakesTheHeightFollow)
         change.iDelta = delta;
         window().OnChildNotify(static_cast<UINT>(id), UDN_DELTAPOS, &change.hdr, nullptr);
     };
-    spin(1094, 11, 1);
-    EXPECT_EQ(Text(1091), "1408");
-    EXPECT_EQ(Text(1092), "1408");
+    spin(IDC_NEW_WIDTH_SPIN, 11, 1);
+    EXPECT_EQ(Text(IDC_NEW_WIDTH), "1408");
+    EXPECT_EQ(Text(IDC_NEW_HEIGHT), "1408");
     EXPECT_EQ(window().heightSpin.GetPos(), 11);
-    spin(1094, 1, -1);
-    EXPECT_EQ(Text(1091), "128");
-    EXPECT_EQ(Text(1092), "128");
-    SetCheck(1090, 0);
-    EXPECT_TRUE(Enabled(1092));
-    EXPECT_EQ(Text(1092), "128");
-    spin(1094, 3, 1);
-    EXPECT_EQ(Text(1091), "512");
-    EXPECT_EQ(Text(1092), "128");
-    spin(1095, 1, 1);
-    EXPECT_EQ(Text(1092), "256");
+    spin(IDC_NEW_WIDTH_SPIN, 1, -1);
+    EXPECT_EQ(Text(IDC_NEW_WIDTH), "128");
+    EXPECT_EQ(Text(IDC_NEW_HEIGHT), "128");
+    SetCheck(IDC_SIZE_LOCK, 0);
+    EXPECT_TRUE(Enabled(IDC_NEW_HEIGHT));
+    EXPECT_EQ(Text(IDC_NEW_HEIGHT), "128");
+    spin(IDC_NEW_WIDTH_SPIN, 3, 1);
+    EXPECT_EQ(Text(IDC_NEW_WIDTH), "512");
+    EXPECT_EQ(Text(IDC_NEW_HEIGHT), "128");
+    spin(IDC_NEW_HEIGHT_SPIN, 1, 1);
+    EXPECT_EQ(Text(IDC_NEW_HEIGHT), "256");
     // every opening in an image mode starts from 256 x 256, locked
     window().OpenForMode(1, -1);
-    EXPECT_EQ(Text(1091), "256");
-    EXPECT_EQ(Text(1092), "256");
+    EXPECT_EQ(Text(IDC_NEW_WIDTH), "256");
+    EXPECT_EQ(Text(IDC_NEW_HEIGHT), "256");
     EXPECT_EQ(window().lockCheck.GetCheck(), 1);
 }
 
 TEST_F(BrowseWindowTest, PreviewOffAndOnPutsTheListAndButtonsBack)
 {
-    const int ids[] = {1084, 1222, 1122, IDCANCEL};
+    const int ids[] = {IDC_FILE_LIST, IDC_BROWSE_SEPARATOR, IDC_BROWSE_OK, IDCANCEL};
     std::vector<CRect> before;
     for (int id : ids)
         before.push_back(Place(id));
-    SetCheck(1115, 0);
-    EXPECT_FALSE(Shown(1086));
-    EXPECT_EQ(Place(1084).bottom, before[0].bottom + 260);
-    EXPECT_EQ(Place(1084).top, before[0].top);
+    SetCheck(IDC_PREVIEW, 0);
+    EXPECT_FALSE(Shown(IDC_PREVIEW_AREA));
+    EXPECT_EQ(Place(IDC_FILE_LIST).bottom, before[0].bottom + 260);
+    EXPECT_EQ(Place(IDC_FILE_LIST).top, before[0].top);
     for (std::size_t i = 1; i < std::size(ids); ++i) {
         EXPECT_EQ(Place(ids[i]).top, before[i].top + 260);
         EXPECT_EQ(Place(ids[i]).left, before[i].left);
     }
-    SetCheck(1115, 1);
-    EXPECT_TRUE(Shown(1086));
+    SetCheck(IDC_PREVIEW, 1);
+    EXPECT_TRUE(Shown(IDC_PREVIEW_AREA));
     for (std::size_t i = 0; i < std::size(ids); ++i)
         EXPECT_EQ(Place(ids[i]), before[i]);
 }
 
 TEST_F(BrowseWindowTest, TheChecksAreStoredAndAnAbsentPreviewFollowsThumbnails)
 {
-    const CRect list = Place(1084);
-    SetCheck(1116, 0);
+    const CRect list = Place(IDC_FILE_LIST);
+    SetCheck(IDC_THUMBNAILS_PREVIEW, 0);
     window().DestroyWindow();
     HKEY key = nullptr;
     ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Brakmoor\\Dravolinth2000\\BrowseImagesWindow", 0, KEY_ALL_ACCESS,
@@ -456,11 +475,11 @@ TEST_F(BrowseWindowTest, TheChecksAreStoredAndAnAbsentPreviewFollowsThumbnails)
     RegDeleteValueA(key, "browse preview");
     RegCloseKey(key);
 
-    ASSERT_TRUE(window().Create(143));
+    ASSERT_TRUE(window().Create(IDD_BROWSEIMAGES));
     EXPECT_EQ(window().thumbnailsCheck.GetCheck(), 0);
     EXPECT_EQ(window().previewCheck.GetCheck(), 0);
-    EXPECT_FALSE(Shown(1086));
-    EXPECT_EQ(Place(1084).Height(), list.Height() + 260);
+    EXPECT_FALSE(Shown(IDC_PREVIEW_AREA));
+    EXPECT_EQ(Place(IDC_FILE_LIST).Height(), list.Height() + 260);
 }
 
 TEST_F(BrowseWindowTest, RowsAreSizedByModeAndThumbnailsAreSampledAway)
@@ -482,7 +501,7 @@ TEST_F(BrowseWindowTest, RowsAreSizedByModeAndThumbnailsAreSampledAway)
     EXPECT_EQ(window().files.sizeText[static_cast<std::size_t>(Entry("bad"))], "");
     EXPECT_TRUE(window().files.rowBitmap[static_cast<std::size_t>(Entry("bad"))].isNull());
 
-    SetCheck(1116, 0);
+    SetCheck(IDC_THUMBNAILS_PREVIEW, 0);
     EXPECT_EQ(MeasuredRow(), 28);
     Drain();
     EXPECT_TRUE(window().files.rowBitmap[0].isNull());
@@ -497,9 +516,9 @@ TEST_F(BrowseWindowTest, TheListShowsItsFocusRow)
     Drain();
     window().GetWidget()->activateWindow();
     QApplication::processEvents();
-    auto* list = qobject_cast<QListWidget*>(window().GetDlgItem(1084)->GetWidget());
+    auto* list = qobject_cast<QListWidget*>(window().GetDlgItem(IDC_FILE_LIST)->GetWidget());
     ASSERT_NE(list, nullptr);
-    window().GetDlgItem(1093)->GetWidget()->setFocus();
+    window().GetDlgItem(IDC_NEW_NAME)->GetWidget()->setFocus();
     const QImage plain = list->viewport()->grab().toImage();
     list->setFocus();
     ASSERT_TRUE(list->hasFocus());
@@ -561,7 +580,7 @@ TEST_F(BrowseWindowTest, TheSelectedRowsPreviewIsKeptForThePreviewArea)
 
 TEST_F(BrowseWindowTest, AFolderOfManyImagesListsTheFirst2000WithoutRegardToCase)
 {
-    SetCheck(1116, 0);
+    SetCheck(IDC_THUMBNAILS_PREVIEW, 0);
     const fs::path many = folder.Path() / "G" / "Textures" / "many";
     fs::create_directories(many);
     for (int i = 0; i < 2500; ++i) {
@@ -581,7 +600,7 @@ TEST_F(BrowseWindowTest, AFolderOfManyImagesListsTheFirst2000WithoutRegardToCase
 
 TEST_F(BrowseWindowTest, TheTemplateCarriesTheModeIcons)
 {
-    for (int id : {1118, 1119, 1127}) {
+    for (int id : {IDC_MATERIAL_ICON, IDC_IMAGE_ICON, IDC_PARTICLES_ICON}) {
         auto* label = qobject_cast<QLabel*>(window().GetDlgItem(id)->GetWidget());
         ASSERT_NE(label, nullptr) << id;
         EXPECT_EQ(label->pixmap().size(), QSize(32, 32)) << id;

@@ -2,6 +2,7 @@
 #include "editor/app/tests/MeshSceneFixture.h"
 #include "editor/browse/BrowseImagesWindow.h"
 #include "editor/materials/MaterialRecord.h"
+#include "editor/resources/Resource.h"
 #include "platform/mfc/Messages.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/StringCompare.h"
@@ -51,8 +52,8 @@ protected:
             WriteFileBytes(materials / (std::string(name) + ".mtl"), MaterialWithAmbient("0.5"));
         core.gameFolder = WindowsForm(dir.Path());
         core.materialFolder = WindowsForm(materials);
-        ASSERT_TRUE(window().Create(143));
-        window().CheckDlgButton(1116, 0);
+        ASSERT_TRUE(window().Create(IDD_BROWSEIMAGES));
+        window().CheckDlgButton(IDC_THUMBNAILS_PREVIEW, 0);
     }
     void TearDown() override
     {
@@ -317,7 +318,7 @@ TEST_F(BrowseMaterialChoiceTest, ADoubleClickShowsTheMaterialOnTheCurrentObjectU
     Material* stone = lid.runtimeMaterial;
     window().OpenForMode(kBrowseMaterial, -1);
     Select("fire");
-    window().OnChildNotify(1084, LBN_DBLCLK, nullptr, nullptr);
+    window().OnChildNotify(IDC_FILE_LIST, LBN_DBLCLK, nullptr, nullptr);
     EXPECT_TRUE(window().IsWindowVisible());
     EXPECT_EQ(StemOfMaterial(core.mesh->GetObjectMaterial(lid.meshObjectIndex)), "fire");
     EXPECT_EQ(lid.runtimeMaterial, stone) << "the row keeps its own material";
@@ -329,7 +330,7 @@ TEST_F(BrowseMaterialChoiceTest, ADoubleClickShowsTheMaterialOnTheCurrentObjectU
     // OK without a row only closes: what the double-click showed stays
     window().OpenForMode(kBrowseMaterial, -1);
     Select("brick");
-    window().OnChildNotify(1084, LBN_DBLCLK, nullptr, nullptr);
+    window().OnChildNotify(IDC_FILE_LIST, LBN_DBLCLK, nullptr, nullptr);
     window().fileList.SetCurSel(-1);
     window().OnOK();
     EXPECT_FALSE(window().IsWindowVisible());

@@ -4,6 +4,7 @@
 #include "editor/particles/AdvancedEmitDlg.h"
 #include "editor/particles/EmitterRecord.h"
 #include "editor/particles/EmitterWindow.h"
+#include "editor/resources/Resource.h"
 #include "platform/mfc/Resources.h"
 #include "platform/win32/Window.h"
 #include "testing/TgaFixture.h"
@@ -34,7 +35,7 @@ protected:
         WriteFileBytes("tex/fire/flame.tga", MakeTgaFile({2, 0, 8, 8, 32, 0x28, {}, pixels}));
         std::strcpy(emitter.params.textureName, "flame");
         std::strcpy(emitter.params.textureDirectory, "fire");
-        ASSERT_TRUE(g_advancedEmitDlg.Create(166));
+        ASSERT_TRUE(g_advancedEmitDlg.Create(IDD_ADVANCED_EMIT));
         g_advancedEmitDlg.ShowWindow(SW_SHOW);
         g_advancedEmitDlg.currentEmitter = &emitter;
         g_advancedEmitDlg.LoadTexturePreview("tex/fire/flame.tga");

@@ -1,6 +1,7 @@
 #include "editor/app/EditorCore.h"
 #include "editor/app/EditorRegistry.h"
 #include "editor/dialogs/SettingsDlg.h"
+#include "editor/resources/Resource.h"
 #include "foundation/RegistryKey.h"
 #include "platform/mfc/CommonDialogs.h"
 #include "platform/mfc/Resources.h"
@@ -41,9 +42,15 @@ struct TextValue {
 };
 
 const TextValue kTexts[] = {
-    {1188, "game path"},     {1189, "texture path"},        {1195, "material path"},
-    {1191, "particle path"}, {1193, "particle texture path"}, {1197, "background texture"},
-    {1202, "sounds path"},   {1204, "lorvistrand brushes"}, {1264, "brush thumbnail string"},
+    {IDC_GAME_FOLDER, "game path"},
+    {IDC_TEXTURE_FOLDER, "texture path"},
+    {IDC_MATERIAL_FOLDER, "material path"},
+    {IDC_PARTICLE_FOLDER, "particle path"},
+    {IDC_PARTICLE_TEXTURE_FOLDER, "particle texture path"},
+    {IDC_BACKGROUND_TEXTURE, "background texture"},
+    {IDC_SOUNDS_FOLDER, "sounds path"},
+    {IDC_BRUSHES_FOLDER, "lorvistrand brushes"},
+    {IDC_BRUSH_THUMBNAIL_STRING, "brush thumbnail string"},
 };
 
 struct FlagValue {
@@ -51,7 +58,8 @@ struct FlagValue {
     const char* name;
 };
 
-const FlagValue kFlags[] = {{1199, "auto open file"}, {1200, "no save mesh"}, {1205, "one directory"}};
+const FlagValue kFlags[] = {
+    {IDC_AUTO_OPEN_FILE, "auto open file"}, {IDC_NO_SAVE_MESH, "no save mesh"}, {IDC_ONE_DIRECTORY, "one directory"}};
 
 std::string CurrentDirectory()
 {
@@ -135,7 +143,7 @@ protected:
         SetFlag("no save mesh", 0);
         SetFlag("one directory", 1);
     }
-    void Open() { ASSERT_TRUE(dialog.Create(185)); }
+    void Open() { ASSERT_TRUE(dialog.Create(IDD_SETTINGS)); }
     void Click(int id) { dialog.OnChildNotify(static_cast<UINT>(id), BN_CLICKED, nullptr, nullptr); }
     std::string EditText(int id) { return dialog.GetDlgItemText(id); }
 
@@ -158,19 +166,19 @@ TEST_F(SettingsDlgTest, OpeningShowsTheKeyAndTheExample)
     // the folders with '/', the thumbnail text (no path) as stored
     for (const TextValue& t : kTexts) {
         const std::string stored = std::string(t.name) == "game path" ? gameFolder : std::string("C:\\data\\") + t.name;
-        EXPECT_EQ(EditText(t.editId), t.editId == 1264 ? stored : ShownFormOf(stored)) << t.name;
+        EXPECT_EQ(EditText(t.editId), t.editId == IDC_BRUSH_THUMBNAIL_STRING ? stored : ShownFormOf(stored)) << t.name;
     }
-    EXPECT_EQ(EditText(1189), "C:/data/texture path");
-    EXPECT_EQ(dialog.IsDlgButtonChecked(1199), 1u);
-    EXPECT_EQ(dialog.IsDlgButtonChecked(1200), 0u);
-    EXPECT_EQ(dialog.IsDlgButtonChecked(1205), 1u);
+    EXPECT_EQ(EditText(IDC_TEXTURE_FOLDER), "C:/data/texture path");
+    EXPECT_EQ(dialog.IsDlgButtonChecked(IDC_AUTO_OPEN_FILE), 1u);
+    EXPECT_EQ(dialog.IsDlgButtonChecked(IDC_NO_SAVE_MESH), 0u);
+    EXPECT_EQ(dialog.IsDlgButtonChecked(IDC_ONE_DIRECTORY), 1u);
     // the opening's exchange re-read the key into the core and moved to the
     // mesh folder (one directory), and redrew the preview
     EXPECT_EQ(g_editorCore.textureFolder, "C:\\data\\texture path");
     EXPECT_EQ(g_editorCore.oneDirectory, 1u);
     EXPECT_EQ(CurrentDirectory(), meshFolder);
     EXPECT_EQ(dialog.redraws, 1);
-    EXPECT_EQ(EditText(1198), "Settings directory example:\r\n"
+    EXPECT_EQ(EditText(IDC_FOLDER_EXAMPLE), "Settings directory example:\r\n"
                               "(with * has to be filled)\r\n"
                               "\r\n"
                               "* Games Dir:              D:\\Vexhol\r\n"
@@ -206,10 +214,10 @@ TEST_F(SettingsDlgTest, OkStoresEditsAndFlagsAndRemovesEmptiedValues)
     FillKey();
     g_editorCore.meshFolder = meshFolder;
     Open();
-    dialog.SetDlgItemText(1189, "C:\\new\\Textures");
-    dialog.SetDlgItemText(1188, "");
-    dialog.CheckDlgButton(1200, BST_CHECKED);
-    dialog.CheckDlgButton(1205, BST_UNCHECKED);
+    dialog.SetDlgItemText(IDC_TEXTURE_FOLDER, "C:\\new\\Textures");
+    dialog.SetDlgItemText(IDC_GAME_FOLDER, "");
+    dialog.CheckDlgButton(IDC_NO_SAVE_MESH, BST_CHECKED);
+    dialog.CheckDlgButton(IDC_ONE_DIRECTORY, BST_UNCHECKED);
     Click(IDOK);
 
     EXPECT_EQ(Text("texture path"), "C:\\new\\Textures");
@@ -233,9 +241,9 @@ TEST_F(SettingsDlgTest, AFolderTypedWithSlashesIsKeptInTheWindowsFormAndShownWit
         const char* stored;
         std::string EditorCore::*field;
     } cases[] = {
-        {1188, "game path", "/games/vexhol", "\\games\\vexhol", &EditorCore::gameFolder},
-        {1189, "texture path", "/games/vexhol/Textures", "\\games\\vexhol\\Textures", &EditorCore::textureFolder},
-        {1202, "sounds path", "C:/Vexhol\\Sounds", "C:\\Vexhol\\Sounds", &EditorCore::soundsFolder},
+        {IDC_GAME_FOLDER, "game path", "/games/vexhol", "\\games\\vexhol", &EditorCore::gameFolder},
+        {IDC_TEXTURE_FOLDER, "texture path", "/games/vexhol/Textures", "\\games\\vexhol\\Textures", &EditorCore::textureFolder},
+        {IDC_SOUNDS_FOLDER, "sounds path", "C:/Vexhol\\Sounds", "C:\\Vexhol\\Sounds", &EditorCore::soundsFolder},
     };
     Open();
     for (const auto& c : cases) {
@@ -252,7 +260,7 @@ TEST_F(SettingsDlgTest, AFolderTypedWithSlashesIsKeptInTheWindowsFormAndShownWit
     }
 
     CountingSettingsDlg again;
-    ASSERT_TRUE(again.Create(185));
+    ASSERT_TRUE(again.Create(IDD_SETTINGS));
     for (const auto& c : cases)
         EXPECT_EQ(again.GetDlgItemText(c.editId), ShownFormOf(c.stored)) << c.name;
     again.DestroyWindow();
@@ -263,13 +271,13 @@ TEST_F(SettingsDlgTest, CancelLeavesTheKey)
     FillKey();
     const auto before = Snapshot();
     Open();
-    dialog.SetDlgItemText(1189, "C:\\other");
-    dialog.SetDlgItemText(1195, "");
-    dialog.CheckDlgButton(1199, BST_UNCHECKED);
+    dialog.SetDlgItemText(IDC_TEXTURE_FOLDER, "C:\\other");
+    dialog.SetDlgItemText(IDC_MATERIAL_FOLDER, "");
+    dialog.CheckDlgButton(IDC_AUTO_OPEN_FILE, BST_UNCHECKED);
     Click(IDCANCEL);
     EXPECT_EQ(Snapshot(), before);
     EXPECT_EQ(dialog.redraws, 1);
-    Click(9); // Help sends nothing
+    Click(IDC_SETTINGS_HELP); // Help sends nothing
     EXPECT_EQ(Snapshot(), before);
 }
 
@@ -281,13 +289,13 @@ TEST_F(SettingsDlgTest, FolderButtonsFillTheirEditAndRestoreTheCurrentDirectory)
         int editId;
     };
     const Button buttons[] = {
-        {1187, "Select Game directory", 1188},
-        {1190, "Select Texture directory", 1189},
-        {1196, "Select Material directory", 1195},
-        {1192, "Select Le Particle Le directory", 1191},
-        {1194, "Select Particle Textures directory", 1193},
-        {1203, "Select Sounds directory", 1202},
-        {1207, "Select Lorvistrand Brushes", 1204},
+        {IDC_GAME_FOLDER_BUTTON, "Select Game directory", IDC_GAME_FOLDER},
+        {IDC_TEXTURE_FOLDER_BUTTON, "Select Texture directory", IDC_TEXTURE_FOLDER},
+        {IDC_MATERIAL_FOLDER_BUTTON, "Select Material directory", IDC_MATERIAL_FOLDER},
+        {IDC_PARTICLE_FOLDER_BUTTON, "Select Le Particle Le directory", IDC_PARTICLE_FOLDER},
+        {IDC_PARTICLE_TEXTURE_FOLDER_BUTTON, "Select Particle Textures directory", IDC_PARTICLE_TEXTURE_FOLDER},
+        {IDC_SOUNDS_FOLDER_BUTTON, "Select Sounds directory", IDC_SOUNDS_FOLDER},
+        {IDC_BRUSHES_FOLDER_BUTTON, "Select Lorvistrand Brushes", IDC_BRUSHES_FOLDER},
     };
     SetText("game path", gameFolder);
     Open();
@@ -321,11 +329,11 @@ TEST_F(SettingsDlgTest, TheBackgroundPickerTakesOnlyAnExistingFile)
     fs::path picture = dir.Path() / "game" / "sky.tga";
     WriteFileBytes(picture, "tga");
     Open();
-    dialog.SetDlgItemText(1197, "C:\\old.tga");
+    dialog.SetDlgItemText(IDC_BACKGROUND_TEXTURE, "C:\\old.tga");
 
     dialogs.AnswerFile(WindowsFormOf((dir.Path() / "game" / "missing.tga").string()));
-    Click(1201);
-    EXPECT_EQ(EditText(1197), "C:\\old.tga");
+    Click(IDC_BACKGROUND_TEXTURE_BUTTON);
+    EXPECT_EQ(EditText(IDC_BACKGROUND_TEXTURE), "C:\\old.tga");
     const FileDialogRequest& request = dialogs.FileRequests().back();
     EXPECT_TRUE(request.open);
     EXPECT_EQ(request.defaultExtension, "tga");
@@ -333,13 +341,13 @@ TEST_F(SettingsDlgTest, TheBackgroundPickerTakesOnlyAnExistingFile)
     EXPECT_TRUE(request.flags & OFN_FILEMUSTEXIST);
 
     dialogs.AnswerFile(std::nullopt);
-    Click(1201);
-    EXPECT_EQ(EditText(1197), "C:\\old.tga");
+    Click(IDC_BACKGROUND_TEXTURE_BUTTON);
+    EXPECT_EQ(EditText(IDC_BACKGROUND_TEXTURE), "C:\\old.tga");
 
     SetCurrentDirectoryA(dir.Path().string().c_str());
     dialogs.AnswerFile(WindowsFormOf(picture.string()));
-    Click(1201);
-    EXPECT_EQ(EditText(1197), picture.string());
+    Click(IDC_BACKGROUND_TEXTURE_BUTTON);
+    EXPECT_EQ(EditText(IDC_BACKGROUND_TEXTURE), picture.string());
     EXPECT_EQ(CurrentDirectory(), gameFolder);
 }
 
@@ -347,18 +355,18 @@ TEST_F(SettingsDlgTest, PathsLongerThan259CharactersAreNeverStoredCut)
 {
     Open();
     // typing stops at 259 characters
-    auto* edit = qobject_cast<QLineEdit*>(dialog.GetDlgItem(1191)->GetWidget());
+    auto* edit = qobject_cast<QLineEdit*>(dialog.GetDlgItem(IDC_PARTICLE_FOLDER)->GetWidget());
     ASSERT_NE(edit, nullptr);
     QTest::keyClicks(edit, QString(260, QLatin1Char('p')));
-    EXPECT_EQ(EditText(1191).size(), 259u);
+    EXPECT_EQ(EditText(IDC_PARTICLE_FOLDER).size(), 259u);
 
     // a browsed folder of 260 characters is refused with a message
-    dialog.SetDlgItemText(1189, "C:\\kept");
+    dialog.SetDlgItemText(IDC_TEXTURE_FOLDER, "C:\\kept");
     const std::string folder = "\\" + std::string(259, 'f');
     dialogs.AnswerFolder(folder);
     boxes.Answer(IDOK);
-    Click(1190);
-    EXPECT_EQ(EditText(1189), "C:\\kept");
+    Click(IDC_TEXTURE_FOLDER_BUTTON);
+    EXPECT_EQ(EditText(IDC_TEXTURE_FOLDER), "C:\\kept");
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_NE(boxes.Shown()[0].text.find(folder), std::string::npos);
 
@@ -368,18 +376,18 @@ TEST_F(SettingsDlgTest, PathsLongerThan259CharactersAreNeverStoredCut)
     fs::path picture = deep / (std::string(120, 'b') + ".tga");
     WriteFileBytes(picture, "tga");
     ASSERT_GT(picture.string().size(), 259u);
-    dialog.SetDlgItemText(1197, "C:\\old.tga");
+    dialog.SetDlgItemText(IDC_BACKGROUND_TEXTURE, "C:\\old.tga");
     dialogs.AnswerFile(WindowsFormOf(picture.string()));
     boxes.Answer(IDOK);
-    Click(1201);
-    EXPECT_EQ(EditText(1197), "C:\\old.tga");
+    Click(IDC_BACKGROUND_TEXTURE_BUTTON);
+    EXPECT_EQ(EditText(IDC_BACKGROUND_TEXTURE), "C:\\old.tga");
     EXPECT_EQ(boxes.Shown().size(), 2u);
 
     // a folder of exactly 259 characters is kept whole
     const std::string longest = "\\" + std::string(258, 'g');
     dialogs.AnswerFolder(longest);
-    Click(1190);
-    EXPECT_EQ(EditText(1189), ShownFormOf(longest));
+    Click(IDC_TEXTURE_FOLDER_BUTTON);
+    EXPECT_EQ(EditText(IDC_TEXTURE_FOLDER), ShownFormOf(longest));
     Click(IDOK);
     EXPECT_EQ(Text("texture path"), longest);
 }
@@ -391,8 +399,9 @@ TEST_F(SettingsDlgTest, SwatchesShowTheBoneColours)
         QColor color;
     };
     const Swatch swatches[] = {
-        {1215, QColor(0, 0, 0)},     {1217, QColor(0, 0, 160)}, {1218, QColor(0, 128, 255)},
-        {1219, QColor(0, 255, 96)},  {1220, QColor(255, 208, 0)}, {1221, QColor(255, 0, 0)},
+        {IDC_BONE_COLOR_0, QColor(0, 0, 0)},      {IDC_BONE_COLOR_1, QColor(0, 0, 160)},
+        {IDC_BONE_COLOR_2, QColor(0, 128, 255)},  {IDC_BONE_COLOR_3, QColor(0, 255, 96)},
+        {IDC_BONE_COLOR_4, QColor(255, 208, 0)},  {IDC_BONE_COLOR_5, QColor(255, 0, 0)},
     };
     Open();
     for (const Swatch& s : swatches) {
@@ -402,7 +411,7 @@ TEST_F(SettingsDlgTest, SwatchesShowTheBoneColours)
         EXPECT_EQ(image.pixelColor(0, 0), s.color) << s.id;
     }
     // the seventh swatch matches no entry and keeps the button face
-    QImage unpainted = dialog.GetDlgItem(1222)->GetWidget()->grab().toImage();
+    QImage unpainted = dialog.GetDlgItem(IDC_BONE_COLOR_6)->GetWidget()->grab().toImage();
     for (const Swatch& s : swatches)
         EXPECT_NE(unpainted.pixelColor(unpainted.width() / 2, unpainted.height() / 2), s.color);
 }

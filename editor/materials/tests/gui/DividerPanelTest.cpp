@@ -1,4 +1,5 @@
 #include "editor/materials/DividerPanel.h"
+#include "editor/resources/Resource.h"
 #include "foundation/RegistryKey.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/DialogTemplate.h"
@@ -81,20 +82,25 @@ protected:
 };
 
 // Ids of the material window's template below its first divider.
-const std::vector<int> kMaterialIds = {1073, 1049, 1002, 1072, 1050, 1005, 1004, 1065, 1074, 1040, 1080,
-                                       1021, 1075, 1101, 1062, 1011, 1066, 1003};
+const std::vector<int> kMaterialIds = {IDC_MATERIAL_FRAME_1, IDC_SELF_ILLUMINATION_LABEL, IDC_SELF_ILLUMINATION_COLOR,
+                                       IDC_SELF_ILLUMINATION_FRAME, IDC_AMBIENT_INTENSITY_LABEL, IDC_AMBIENT_INTENSITY,
+                                       IDC_AMBIENT_INTENSITY_SPIN, IDC_MATERIAL_DIVIDER_2, IDC_MATERIAL_FRAME_2,
+                                       IDC_DIFFUSE_MAP_LABEL, IDC_DIFFUSE_MAP, IDC_BROWSE_DIFFUSE_MAP,
+                                       IDC_MATERIAL_DIVIDER_3, IDC_MATERIAL_FRAME_3, IDC_PROCEDURAL_SHADER,
+                                       IDC_NO_MIPMAPS, IDC_MATERIAL_DIVIDER_END, IDC_REVERT_MATERIAL};
 
 } // namespace
 
 TEST_F(DividerPanelTest, TheMaterialTemplateGivesFourSectionsAndTheClosingOne)
 {
-    ASSERT_TRUE(dialog.Create(137));
+    ASSERT_TRUE(dialog.Create(IDD_MATERIALWINDOW));
     {
         DividerPanel panel;
         panel.Layout(&dialog, kKey);
         ASSERT_EQ(panel.SectionCount(), 5);
         const int tops[] = {20, 219, 406, 553, 32767};
-        const int dividers[] = {1067, 1065, 1075, 1066, 0};
+        const int dividers[] = {IDC_MATERIAL_DIVIDER_1, IDC_MATERIAL_DIVIDER_2, IDC_MATERIAL_DIVIDER_3,
+                                IDC_MATERIAL_DIVIDER_END, 0};
         const int heights[] = {184, 172, 132};
         for (int i = 0; i < 5; ++i) {
             EXPECT_EQ(panel.Section(i).top, tops[i]) << i;
@@ -105,14 +111,14 @@ TEST_F(DividerPanelTest, TheMaterialTemplateGivesFourSectionsAndTheClosingOne)
             }
         }
         EXPECT_TRUE(panel.Section(4).controlIds.empty());
-        EXPECT_EQ(panel.Section(0).controlIds.front(), 1067);
-        EXPECT_EQ(panel.Section(3).controlIds, (std::vector<int>{1066, 1003}));
-        EXPECT_EQ(panel.FindSection(1075), 2);
+        EXPECT_EQ(panel.Section(0).controlIds.front(), IDC_MATERIAL_DIVIDER_1);
+        EXPECT_EQ(panel.Section(3).controlIds, (std::vector<int>{IDC_MATERIAL_DIVIDER_END, IDC_REVERT_MATERIAL}));
+        EXPECT_EQ(panel.FindSection(IDC_MATERIAL_DIVIDER_3), 2);
         EXPECT_EQ(panel.FindSection(4242), 0);
         // the buttons above the first divider belong to no section
         for (int i = 0; i < 5; ++i)
             for (int id : panel.Section(i).controlIds)
-                EXPECT_TRUE(id != 1024 && id != 1033);
+                EXPECT_TRUE(id != IDC_MATERIAL_IN_NOTEPAD && id != IDC_RELOAD_MATERIAL);
 
         RECT client;
         dialog.GetClientRect(&client);
@@ -120,26 +126,27 @@ TEST_F(DividerPanelTest, TheMaterialTemplateGivesFourSectionsAndTheClosingOne)
         EXPECT_EQ(content, client.bottom);
         const auto before = Places(dialog, kMaterialIds);
 
-        panel.ToggleSection(1067);
+        panel.ToggleSection(IDC_MATERIAL_DIVIDER_1);
         EXPECT_EQ(panel.ContentHeight(), content - 184);
         const auto closed = Places(dialog, kMaterialIds);
         for (int id : kMaterialIds) {
-            const bool inFirst = id == 1073 || id == 1049 || id == 1002 || id == 1072 || id == 1050 || id == 1005
-                || id == 1004;
+            const bool inFirst = id == IDC_MATERIAL_FRAME_1 || id == IDC_SELF_ILLUMINATION_LABEL
+                || id == IDC_SELF_ILLUMINATION_COLOR || id == IDC_SELF_ILLUMINATION_FRAME
+                || id == IDC_AMBIENT_INTENSITY_LABEL || id == IDC_AMBIENT_INTENSITY || id == IDC_AMBIENT_INTENSITY_SPIN;
             EXPECT_EQ(closed.at(id), before.at(id) - QPoint(0, inFirst ? 0 : 184)) << id;
             if (inFirst) {
                 EXPECT_TRUE(dialog.GetDlgItem(id)->GetWidget()->isHidden()) << id;
             }
         }
-        EXPECT_FALSE(dialog.GetDlgItem(1067)->GetWidget()->isHidden()) << "the divider stays";
+        EXPECT_FALSE(dialog.GetDlgItem(IDC_MATERIAL_DIVIDER_1)->GetWidget()->isHidden()) << "the divider stays";
         EXPECT_EQ(panel.ClosedMask(), 1u);
 
-        panel.ToggleSection(1067);
+        panel.ToggleSection(IDC_MATERIAL_DIVIDER_1);
         EXPECT_EQ(Places(dialog, kMaterialIds), before);
         EXPECT_EQ(panel.ContentHeight(), content);
-        EXPECT_FALSE(dialog.GetDlgItem(1005)->GetWidget()->isHidden());
+        EXPECT_FALSE(dialog.GetDlgItem(IDC_AMBIENT_INTENSITY)->GetWidget()->isHidden());
 
-        panel.ToggleSection(1065);
+        panel.ToggleSection(IDC_MATERIAL_DIVIDER_2);
     }
     EXPECT_EQ(ClosedValue(), 2u) << "only section 1 closed";
 }
@@ -147,7 +154,7 @@ TEST_F(DividerPanelTest, TheMaterialTemplateGivesFourSectionsAndTheClosingOne)
 TEST_F(DividerPanelTest, TheStoredMaskClosesItsSectionsAtTheLayout)
 {
     SetClosedValue(5 | 8 | 16); // bits past count - 3 are neither restored nor kept
-    ASSERT_TRUE(dialog.Create(137));
+    ASSERT_TRUE(dialog.Create(IDD_MATERIALWINDOW));
     DividerPanel panel;
     panel.Layout(&dialog, kKey);
     EXPECT_EQ(panel.Section(0).open, 0);
@@ -155,9 +162,9 @@ TEST_F(DividerPanelTest, TheStoredMaskClosesItsSectionsAtTheLayout)
     EXPECT_EQ(panel.Section(2).open, 0);
     EXPECT_EQ(panel.Section(3).open, 1);
     EXPECT_EQ(panel.ClosedMask(), 5u);
-    EXPECT_TRUE(dialog.GetDlgItem(1062)->GetWidget()->isHidden());
+    EXPECT_TRUE(dialog.GetDlgItem(IDC_PROCEDURAL_SHADER)->GetWidget()->isHidden());
     // the revert button moved up by both closed sections
-    EXPECT_EQ(dialog.GetDlgItem(1003)->GetWidget()->y(), DialogUnitsToPixelsY(347) - 184 - 132);
+    EXPECT_EQ(dialog.GetDlgItem(IDC_REVERT_MATERIAL)->GetWidget()->y(), DialogUnitsToPixelsY(347) - 184 - 132);
 }
 
 TEST_F(DividerPanelTest, AControlAtADividersTopBelongsToNoSection)

@@ -7,6 +7,7 @@
 #include "editor/materials/MaterialWindow.h"
 #include "editor/materials/ShaderFunctions.h"
 #include "editor/materials/tests/CurrentMaterialScene.h"
+#include "editor/resources/Resource.h"
 #include "editor/uv/ObjectWindow.h"
 #include "editor/uv/TextureWindow.h"
 #include "foundation/RegistryKey.h"
@@ -128,36 +129,36 @@ protected:
 
 TEST_F(MaterialWindowTest, TheRefreshShowsTheRecord)
 {
-    EXPECT_EQ(Text(1005), "0.50");
-    EXPECT_EQ(Text(1007), "0.30");
-    EXPECT_EQ(Text(1016), "16");
-    EXPECT_EQ(Text(1080), "walls\\brick");
-    EXPECT_EQ(Text(1081), "walls\\brick_bump");
-    EXPECT_EQ(Text(1082), "walls\\brick_gloss");
+    EXPECT_EQ(Text(IDC_AMBIENT_INTENSITY), "0.50");
+    EXPECT_EQ(Text(IDC_BUMP_SCALE), "0.30");
+    EXPECT_EQ(Text(IDC_SPECULAR_POWER), "16");
+    EXPECT_EQ(Text(IDC_DIFFUSE_MAP), "walls\\brick");
+    EXPECT_EQ(Text(IDC_BUMP_MAP), "walls\\brick_bump");
+    EXPECT_EQ(Text(IDC_GLOSS_MAP), "walls\\brick_gloss");
     record->procedural = 1;
     window.UpdateFromMaterial();
-    EXPECT_EQ(Text(1080), "<Procedural Shader>");
-    EXPECT_EQ(window.IsDlgButtonChecked(1062), 1u);
+    EXPECT_EQ(Text(IDC_DIFFUSE_MAP), "<Procedural Shader>");
+    EXPECT_EQ(window.IsDlgButtonChecked(IDC_PROCEDURAL_SHADER), 1u);
 }
 
 TEST_F(MaterialWindowTest, TypedValuesAreClampedStoredAndWritten)
 {
     // out of range: shown and written clamped at once
-    window.SetDlgItemText(1005, "2");
-    EXPECT_EQ(Text(1005), "1.00");
+    window.SetDlgItemText(IDC_AMBIENT_INTENSITY, "2");
+    EXPECT_EQ(Text(IDC_AMBIENT_INTENSITY), "1.00");
     EXPECT_FLOAT_EQ(record->ambientIntensity, 1.0f);
     EXPECT_EQ(File(), Written());
 
     // in range: stored and written at once (the preview shows it), shown as
     // typed until the edit loses the focus
     const std::string before = File();
-    window.SetDlgItemText(1012, "0.5");
+    window.SetDlgItemText(IDC_SPECULAR_INTENSITY, "0.5");
     EXPECT_FLOAT_EQ(record->specularIntensity, 0.5f);
     EXPECT_EQ(File(), Written());
     EXPECT_NE(File(), before);
-    EXPECT_EQ(Text(1012), "0.5");
-    LoseFocus(1012);
-    EXPECT_EQ(Text(1012), "0.50");
+    EXPECT_EQ(Text(IDC_SPECULAR_INTENSITY), "0.5");
+    LoseFocus(IDC_SPECULAR_INTENSITY);
+    EXPECT_EQ(Text(IDC_SPECULAR_INTENSITY), "0.50");
     EXPECT_EQ(File(), Written());
 
     struct Case {
@@ -167,13 +168,13 @@ TEST_F(MaterialWindowTest, TypedValuesAreClampedStoredAndWritten)
         float stored;
     };
     const Case cases[] = {
-        {1007, "abc", &MaterialRecord::bumpScale, 0.0f},
-        {1007, "0.25xyz", &MaterialRecord::bumpScale, 0.25f},
-        {1014, "-1", &MaterialRecord::reflectionIntensity, 0.0f},
-        {1016, "40", &MaterialRecord::specularPower, 16.0f},
-        {1018, "2", &MaterialRecord::forcedTextureDetail, 2.0f},
-        {1005, "0.123456789012345678", &MaterialRecord::ambientIntensity, 0.12345678901234f},
-        {1005, "nan", &MaterialRecord::ambientIntensity, 0.0f},
+        {IDC_BUMP_SCALE, "abc", &MaterialRecord::bumpScale, 0.0f},
+        {IDC_BUMP_SCALE, "0.25xyz", &MaterialRecord::bumpScale, 0.25f},
+        {IDC_REFLECTION_INTENSITY, "-1", &MaterialRecord::reflectionIntensity, 0.0f},
+        {IDC_SPECULAR_POWER, "40", &MaterialRecord::specularPower, 16.0f},
+        {IDC_FORCE_TEXTURE_DETAIL, "2", &MaterialRecord::forcedTextureDetail, 2.0f},
+        {IDC_AMBIENT_INTENSITY, "0.123456789012345678", &MaterialRecord::ambientIntensity, 0.12345678901234f},
+        {IDC_AMBIENT_INTENSITY, "nan", &MaterialRecord::ambientIntensity, 0.0f},
     };
     for (const Case& c : cases) {
         window.SetDlgItemText(c.edit, c.typed);
@@ -193,11 +194,11 @@ TEST_F(MaterialWindowTest, SpinStepsMoveTheValueWithinItsRange)
         const char* shown;
     };
     const Case cases[] = {
-        {1017, 1016, &MaterialRecord::specularPower, 16, +1, 1, "16"},
-        {1006, 1007, &MaterialRecord::bumpScale, 0, -1, 1, "0.00"},
-        {1006, 1007, &MaterialRecord::bumpScale, 0.3f, +1, 1, "0.31"},
-        {1004, 1005, &MaterialRecord::ambientIntensity, 0, +1, 150, "1.00"},
-        {1019, 1018, &MaterialRecord::forcedTextureDetail, 3, -1, 2, "1"},
+        {IDC_SPECULAR_POWER_SPIN, IDC_SPECULAR_POWER, &MaterialRecord::specularPower, 16, +1, 1, "16"},
+        {IDC_BUMP_SCALE_SPIN, IDC_BUMP_SCALE, &MaterialRecord::bumpScale, 0, -1, 1, "0.00"},
+        {IDC_BUMP_SCALE_SPIN, IDC_BUMP_SCALE, &MaterialRecord::bumpScale, 0.3f, +1, 1, "0.31"},
+        {IDC_AMBIENT_INTENSITY_SPIN, IDC_AMBIENT_INTENSITY, &MaterialRecord::ambientIntensity, 0, +1, 150, "1.00"},
+        {IDC_FORCE_TEXTURE_DETAIL_SPIN, IDC_FORCE_TEXTURE_DETAIL, &MaterialRecord::forcedTextureDetail, 3, -1, 2, "1"},
     };
     for (const Case& c : cases) {
         (*record).*c.field = c.start;
@@ -213,7 +214,7 @@ TEST_F(MaterialWindowTest, ASpecularPowerOfZeroIsStoredAndWrittenAsOne)
     record->specularPower = 0;
     window.UpdateFromMaterial();
     EXPECT_FLOAT_EQ(record->specularPower, 1.0f);
-    EXPECT_EQ(Text(1016), "1");
+    EXPECT_EQ(Text(IDC_SPECULAR_POWER), "1");
     EXPECT_NE(File().find("SPECULAR_POWER = 1"), std::string::npos) << File();
 }
 
@@ -222,8 +223,10 @@ TEST_F(MaterialWindowTest, CheckBoxesSetTheirFlags)
     const struct {
         int id;
         std::int32_t MaterialRecord::*field;
-    } boxes[] = {{1008, &MaterialRecord::lightIllumination}, {1009, &MaterialRecord::lightReflection},
-                 {1010, &MaterialRecord::clampDiffuseMap}, {1011, &MaterialRecord::noMipmaps}};
+    } boxes[] = {{IDC_LIGHT_ILLUMINATION, &MaterialRecord::lightIllumination},
+                 {IDC_LIGHT_REFLECTION, &MaterialRecord::lightReflection},
+                 {IDC_CLAMP_DIFFUSE_MAP, &MaterialRecord::clampDiffuseMap},
+                 {IDC_NO_MIPMAPS, &MaterialRecord::noMipmaps}};
     for (const auto& box : boxes) {
         window.CheckDlgButton(box.id, BST_CHECKED);
         Click(box.id);
@@ -243,16 +246,16 @@ TEST_F(MaterialWindowTest, DelResetsAMapAndDropsItsOldPicture)
     gloss.image = ImageRef::Make();
     gloss.image->CreateBitmap(8, 8); // painted on, not saved
     gloss.flags = kTextureChanged;
-    Click(1030);
-    EXPECT_EQ(Text(1082), "common\\default_gloss");
+    Click(IDC_DELETE_GLOSS_MAP);
+    EXPECT_EQ(Text(IDC_GLOSS_MAP), "common\\default_gloss");
     EXPECT_EQ(gloss.name, "common\\default_gloss");
     ASSERT_TRUE(gloss.image);
     EXPECT_EQ(gloss.image->GetSize(), CSize(1, 1)) << "the picture of common\\default_gloss.tga";
     EXPECT_EQ(gloss.flags & (kTextureNeedsRefresh | kTextureChanged), 0);
     EXPECT_NE(File().find("GLOSS_MAP = common\\default_gloss;"), std::string::npos) << File();
-    Click(1028);
-    EXPECT_EQ(Text(1081), "common\\default_bump");
-    Click(1032);
+    Click(IDC_DELETE_BUMP_MAP);
+    EXPECT_EQ(Text(IDC_BUMP_MAP), "common\\default_bump");
+    Click(IDC_DELETE_REFLECTION_MAP);
     EXPECT_EQ(record->maps[kMapReflection].name, "common\\default_reflection");
     EXPECT_EQ(File(), Written());
 }
@@ -260,23 +263,24 @@ TEST_F(MaterialWindowTest, DelResetsAMapAndDropsItsOldPicture)
 TEST_F(MaterialWindowTest, AMapButtonMakesItsEntryTheCurrentTexture)
 {
     record->maps[kMapBump].textureHandle = 7;
-    window.CheckDlgButton(1081, BST_CHECKED);
-    Click(1081);
+    window.CheckDlgButton(IDC_BUMP_MAP, BST_CHECKED);
+    Click(IDC_BUMP_MAP);
     EXPECT_EQ(record->currentTextureSlot, kMapBump);
     EXPECT_EQ(record->currentTextureName, "walls\\brick_bump");
     EXPECT_EQ(record->currentTextureHandle, 7);
     // a procedural diffuse button without a selected stage texture changes nothing
     record->procedural = 1;
-    window.CheckDlgButton(1080, BST_CHECKED);
-    window.CheckDlgButton(1081, BST_UNCHECKED);
-    Click(1080);
+    window.CheckDlgButton(IDC_DIFFUSE_MAP, BST_CHECKED);
+    window.CheckDlgButton(IDC_BUMP_MAP, BST_UNCHECKED);
+    Click(IDC_DIFFUSE_MAP);
     EXPECT_EQ(record->currentTextureSlot, kMapBump);
 }
 
 TEST_F(MaterialWindowTest, TheBrowseButtonsOpenTheBrowseWindowForTheirMap)
 {
-    ASSERT_TRUE(g_browseImagesWindow.Create(143));
-    const int buttons[kMapCount] = {1021, 1027, 1029, 1031};
+    ASSERT_TRUE(g_browseImagesWindow.Create(IDD_BROWSEIMAGES));
+    const int buttons[kMapCount] = {IDC_BROWSE_DIFFUSE_MAP, IDC_BROWSE_BUMP_MAP, IDC_BROWSE_GLOSS_MAP,
+                                    IDC_BROWSE_REFLECTION_MAP};
     for (int map = 0; map < kMapCount; ++map) {
         Click(buttons[map]);
         EXPECT_TRUE(g_browseImagesWindow.IsWindowVisible()) << map;
@@ -293,7 +297,7 @@ TEST_F(MaterialWindowTest, OnlyAnotherImageResetsTheTextureWindowsZoomAndPan)
     record->maps[kMapBump].image = ImageRef::Make();
     record->maps[kMapGloss].image = ImageRef::Make();
     auto choose = [&](int button) {
-        for (int id : {1080, 1081, 1082, 1083})
+        for (int id : {IDC_DIFFUSE_MAP, IDC_BUMP_MAP, IDC_GLOSS_MAP, IDC_REFLECTION_MAP})
             window.CheckDlgButton(id, id == button ? BST_CHECKED : BST_UNCHECKED);
         Click(button);
     };
@@ -303,16 +307,16 @@ TEST_F(MaterialWindowTest, OnlyAnotherImageResetsTheTextureWindowsZoomAndPan)
         g_textureWindow.panY = -12;
     };
     zoomIn();
-    choose(1081);
+    choose(IDC_BUMP_MAP);
     EXPECT_EQ(g_textureWindow.zoom, 1.0);
     EXPECT_EQ(g_textureWindow.panX, 0);
     EXPECT_EQ(g_textureWindow.panY, 0);
     zoomIn();
-    choose(1081);
+    choose(IDC_BUMP_MAP);
     EXPECT_EQ(g_textureWindow.zoom, 4.0) << "the same image";
     EXPECT_EQ(g_textureWindow.panX, 30);
     EXPECT_EQ(g_textureWindow.panY, -12);
-    choose(1082);
+    choose(IDC_GLOSS_MAP);
     EXPECT_EQ(g_textureWindow.zoom, 1.0);
     EXPECT_EQ(g_textureWindow.panX, 0);
     EXPECT_EQ(g_textureWindow.panY, 0);
@@ -325,7 +329,7 @@ TEST_F(MaterialWindowTest, TheColourDialogsAnswerLandsInTheRecord)
     record->selfIllumination[1] = 0x22;
     record->selfIllumination[2] = 0x33;
     dialogs.AnswerColor(RGB(0x40, 0x50, 0x60));
-    Click(1002);
+    Click(IDC_SELF_ILLUMINATION_COLOR);
     ASSERT_EQ(dialogs.ColorRequests().size(), 1u);
     EXPECT_EQ(dialogs.ColorRequests()[0], RGB(0x11, 0x22, 0x33));
     EXPECT_EQ(record->selfIllumination[0], 0x40);
@@ -333,33 +337,33 @@ TEST_F(MaterialWindowTest, TheColourDialogsAnswerLandsInTheRecord)
     EXPECT_EQ(record->selfIllumination[2], 0x60);
     EXPECT_EQ(File(), Written());
     dialogs.AnswerColor(std::nullopt);
-    Click(1002);
+    Click(IDC_SELF_ILLUMINATION_COLOR);
     EXPECT_EQ(record->selfIllumination[0], 0x40) << "Cancel keeps the initial colour";
 }
 
 TEST_F(MaterialWindowTest, RevertPutsBackTheBackupAndShowsIt)
 {
-    window.SetDlgItemText(1005, "0.9");
-    LoseFocus(1005);
-    Click(1028);
+    window.SetDlgItemText(IDC_AMBIENT_INTENSITY, "0.9");
+    LoseFocus(IDC_AMBIENT_INTENSITY);
+    Click(IDC_DELETE_BUMP_MAP);
     ASSERT_NE(File(), kBrick);
-    Click(1003);
+    Click(IDC_REVERT_MATERIAL);
     // the backup's values, written again in the editor's own format
     EXPECT_EQ(File(), Written());
     EXPECT_EQ(ReadFileBytes("brick_bak.mtl"), kBrick);
     EXPECT_FLOAT_EQ(record->ambientIntensity, 0.5f);
     EXPECT_EQ(record->maps[kMapBump].name, "walls\\brick_bump");
-    EXPECT_EQ(Text(1005), "0.50");
-    EXPECT_EQ(Text(1081), "walls\\brick_bump");
+    EXPECT_EQ(Text(IDC_AMBIENT_INTENSITY), "0.50");
+    EXPECT_EQ(Text(IDC_BUMP_MAP), "walls\\brick_bump");
 }
 
 TEST_F(MaterialWindowTest, WithoutARuntimeMaterialNotepadRevertAndReloadDoNothing)
 {
-    window.SetDlgItemText(1005, "0.9");
-    LoseFocus(1005);
+    window.SetDlgItemText(IDC_AMBIENT_INTENSITY, "0.9");
+    LoseFocus(IDC_AMBIENT_INTENSITY);
     const std::string edited = File();
     SceneObjectTable.records[0].runtimeMaterial = nullptr;
-    for (int id : {1024, 1003, 1033})
+    for (int id : {IDC_MATERIAL_IN_NOTEPAD, IDC_REVERT_MATERIAL, IDC_RELOAD_MATERIAL})
         Click(id);
     EXPECT_EQ(File(), edited);
     EXPECT_FLOAT_EQ(record->ambientIntensity, 0.9f);
@@ -387,12 +391,12 @@ TEST_F(MaterialWindowTest, TheScrollRangeIsThePageAndTheOverflow)
     EXPECT_EQ(window.Scroll().Maximum(), 100 + overflow);
     EXPECT_EQ(window.Scroll().Position(), 0);
 
-    const QPoint revert = window.GetDlgItem(1003)->GetWidget()->pos();
+    const QPoint revert = window.GetDlgItem(IDC_REVERT_MATERIAL)->GetWidget()->pos();
     window.OnVScroll(SB_LINEUP, 0, nullptr);
     EXPECT_EQ(window.Scroll().Position(), 0);
     window.OnVScroll(SB_LINEDOWN, 0, nullptr);
     EXPECT_EQ(window.Scroll().Position(), 1);
-    EXPECT_EQ(window.GetDlgItem(1003)->GetWidget()->pos(), revert - QPoint(0, 1)) << "children move";
+    EXPECT_EQ(window.GetDlgItem(IDC_REVERT_MATERIAL)->GetWidget()->pos(), revert - QPoint(0, 1)) << "children move";
     window.OnVScroll(SB_PAGEUP, 0, nullptr);
     EXPECT_EQ(window.Scroll().Position(), 0);
     for (int i = 0; i < 10; ++i)
@@ -408,10 +412,10 @@ TEST_F(MaterialWindowTest, TheScrollRangeIsThePageAndTheOverflow)
     // a size change scrolls back to the top first
     window.UpdateLayout();
     EXPECT_EQ(window.Scroll().Position(), 0);
-    EXPECT_EQ(window.GetDlgItem(1003)->GetWidget()->pos(), revert);
+    EXPECT_EQ(window.GetDlgItem(IDC_REVERT_MATERIAL)->GetWidget()->pos(), revert);
 
     // closing a section shrinks the content
-    Click(1067);
+    Click(IDC_MATERIAL_DIVIDER_1);
     EXPECT_EQ(window.Scroll().Maximum(), 100 + std::max(0, overflow - 184));
 }
 
@@ -423,7 +427,7 @@ TEST_F(MaterialWindowTest, TheWheelScrollsTheContent)
     window.UpdateLayout();
     const int last = window.Scroll().Maximum() - PanelScroll::kPage;
     ASSERT_GT(last, 3 * CPanelDialog::kWheelStep);
-    const QPoint revert = window.GetDlgItem(1003)->GetWidget()->pos();
+    const QPoint revert = window.GetDlgItem(IDC_REVERT_MATERIAL)->GetWidget()->pos();
     const auto wheel = [&](int delta) {
         QWidget* widget = window.GetWidget();
         const QPointF inside(2, 2);
@@ -440,7 +444,7 @@ TEST_F(MaterialWindowTest, TheWheelScrollsTheContent)
                           {-120 * 100, last},                   {120 * 100, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(wheel(c.delta), c.position) << c.delta;
-    EXPECT_EQ(window.GetDlgItem(1003)->GetWidget()->pos(), revert) << "children back in place";
+    EXPECT_EQ(window.GetDlgItem(IDC_REVERT_MATERIAL)->GetWidget()->pos(), revert) << "children back in place";
 }
 
 // Tab goes through the controls from the top down, and each control it
@@ -448,8 +452,13 @@ TEST_F(MaterialWindowTest, TheWheelScrollsTheContent)
 // goes back the same way.
 TEST_F(MaterialWindowTest, TabReachesEveryControlInOrderAndShowsIt)
 {
-    const int order[] = {1024, 1033, 1002, 1005, 1007, 1012, 1016, 1014, 1018, 1080, 1021, 1081, 1027,
-                         1028, 1082, 1029, 1030, 1083, 1031, 1032, 1062, 1008, 1009, 1010, 1011, 1003};
+    const int order[] = {IDC_MATERIAL_IN_NOTEPAD, IDC_RELOAD_MATERIAL, IDC_SELF_ILLUMINATION_COLOR,
+                         IDC_AMBIENT_INTENSITY, IDC_BUMP_SCALE, IDC_SPECULAR_INTENSITY, IDC_SPECULAR_POWER,
+                         IDC_REFLECTION_INTENSITY, IDC_FORCE_TEXTURE_DETAIL, IDC_DIFFUSE_MAP, IDC_BROWSE_DIFFUSE_MAP,
+                         IDC_BUMP_MAP, IDC_BROWSE_BUMP_MAP, IDC_DELETE_BUMP_MAP, IDC_GLOSS_MAP, IDC_BROWSE_GLOSS_MAP,
+                         IDC_DELETE_GLOSS_MAP, IDC_REFLECTION_MAP, IDC_BROWSE_REFLECTION_MAP, IDC_DELETE_REFLECTION_MAP,
+                         IDC_PROCEDURAL_SHADER, IDC_LIGHT_ILLUMINATION, IDC_LIGHT_REFLECTION, IDC_CLAMP_DIFFUSE_MAP,
+                         IDC_NO_MIPMAPS, IDC_REVERT_MATERIAL};
     QWidget* widget = window.GetWidget();
     widget->resize(widget->width(), 261);
     window.UpdateLayout();
@@ -483,8 +492,8 @@ TEST_F(MaterialWindowTest, TheFocusedSwatchShowsItsFocus)
     window.ShowWindow(SW_SHOW);
     window.GetWidget()->activateWindow();
     QApplication::processEvents();
-    QWidget* swatch = window.GetDlgItem(1002)->GetWidget();
-    window.GetDlgItem(1005)->GetWidget()->setFocus();
+    QWidget* swatch = window.GetDlgItem(IDC_SELF_ILLUMINATION_COLOR)->GetWidget();
+    window.GetDlgItem(IDC_AMBIENT_INTENSITY)->GetWidget()->setFocus();
     const QImage plain = swatch->grab().toImage();
     swatch->setFocus();
     ASSERT_TRUE(swatch->hasFocus());
@@ -495,7 +504,7 @@ TEST_F(MaterialWindowTest, TheFocusedSwatchShowsItsFocus)
 
 TEST_F(MaterialWindowTest, DestroyingStoresThePlacementAsVisible)
 {
-    Click(1065);
+    Click(IDC_MATERIAL_DIVIDER_2);
     window.DestroyWindow();
     RegistryKey key;
     ASSERT_TRUE(key.Create(HKEY_CURRENT_USER, "Software\\Brakmoor\\Dravolinth2000\\MaterialWindow"));
@@ -518,26 +527,29 @@ TEST_F(MaterialWindowTest, FieldsShowAndWriteBackTheFilesValuesUnderACommaDecima
                                      "\tBUMP_SCALE = 0.3;", "\tSPECULAR_INTENSITY  = 0.75;", "\tSPECULAR_POWER = 12;",
                                      "\tREFLECTION_INTENSITY = 0.4;", "\tFORCE_TEXTURE_DETAIL = 2;",
                                      "\tDIFFUSE_MAP = walls\\brick;", "}"}));
-    Click(1033);
+    Click(IDC_RELOAD_MATERIAL);
     struct Case {
         int edit;
         const char* shown;
         const char* written;
     };
     const Case cases[] = {
-        {1005, "0.25", "\tAMBIENT_INTENSITY = 0.25;"},      {1007, "0.30", "\tBUMP_SCALE = 0.30;"},
-        {1012, "0.75", "\tSPECULAR_INTENSITY  = 0.75;"},    {1016, "12", "\tSPECULAR_POWER = 12.00;"},
-        {1014, "0.40", "\tREFLECTION_INTENSITY = 0.40;"}, {1018, "2", "\tFORCE_TEXTURE_DETAIL = 2;"},
+        {IDC_AMBIENT_INTENSITY, "0.25", "\tAMBIENT_INTENSITY = 0.25;"},
+        {IDC_BUMP_SCALE, "0.30", "\tBUMP_SCALE = 0.30;"},
+        {IDC_SPECULAR_INTENSITY, "0.75", "\tSPECULAR_INTENSITY  = 0.75;"},
+        {IDC_SPECULAR_POWER, "12", "\tSPECULAR_POWER = 12.00;"},
+        {IDC_REFLECTION_INTENSITY, "0.40", "\tREFLECTION_INTENSITY = 0.40;"},
+        {IDC_FORCE_TEXTURE_DETAIL, "2", "\tFORCE_TEXTURE_DETAIL = 2;"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Text(c.edit), c.shown) << c.edit;
         EXPECT_NE(File().find(c.written), std::string::npos) << c.written << " in\n" << File();
     }
     // a step and a typed value go through the same texts
-    Spin(1006, +1);
-    EXPECT_EQ(Text(1007), "0.31");
-    window.SetDlgItemText(1005, "0.5");
-    LoseFocus(1005);
+    Spin(IDC_BUMP_SCALE_SPIN, +1);
+    EXPECT_EQ(Text(IDC_BUMP_SCALE), "0.31");
+    window.SetDlgItemText(IDC_AMBIENT_INTENSITY, "0.5");
+    LoseFocus(IDC_AMBIENT_INTENSITY);
     EXPECT_NE(File().find("\tAMBIENT_INTENSITY = 0.50;"), std::string::npos) << File();
     EXPECT_NE(File().find("\tBUMP_SCALE = 0.31;"), std::string::npos) << File();
 }
@@ -548,7 +560,7 @@ TEST_F(MaterialWindowTest, FieldsShowAndWriteBackTheFilesValuesUnderACommaDecima
 TEST_F(MaterialWindowTest, AFileChangedOutsideIsReloadedInsteadOfOverwritten)
 {
     CMainFrame frame;
-    ASSERT_TRUE(frame.LoadFrame(128));
+    ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME));
     struct Case {
         const char* input;
         std::function<void()> cause;
@@ -556,15 +568,15 @@ TEST_F(MaterialWindowTest, AFileChangedOutsideIsReloadedInsteadOfOverwritten)
     const Case cases[] = {
         {"a refresh", [&] { g_editorCore.SelectCurrentObject(); }},
         {"a typed value", [&] {
-             window.SetDlgItemText(1007, "0.9");
-             LoseFocus(1007);
+             window.SetDlgItemText(IDC_BUMP_SCALE, "0.9");
+             LoseFocus(IDC_BUMP_SCALE);
          }},
-        {"a spin step", [&] { Spin(1004, +1); }},
+        {"a spin step", [&] { Spin(IDC_AMBIENT_INTENSITY_SPIN, +1); }},
         {"a check box", [&] {
-             window.CheckDlgButton(1010, BST_CHECKED);
-             Click(1010);
+             window.CheckDlgButton(IDC_CLAMP_DIFFUSE_MAP, BST_CHECKED);
+             Click(IDC_CLAMP_DIFFUSE_MAP);
          }},
-        {"Del", [&] { Click(1032); }},
+        {"Del", [&] { Click(IDC_DELETE_REFLECTION_MAP); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
@@ -574,9 +586,9 @@ TEST_F(MaterialWindowTest, AFileChangedOutsideIsReloadedInsteadOfOverwritten)
         EXPECT_FLOAT_EQ(record->ambientIntensity, 0.75f);
         EXPECT_FLOAT_EQ(record->bumpScale, 0.1f);
         EXPECT_EQ(record->clampDiffuseMap, 0);
-        EXPECT_EQ(Text(1005), "0.75");
-        EXPECT_EQ(Text(1016), "8");
-        EXPECT_EQ(window.IsDlgButtonChecked(1010), 0u);
+        EXPECT_EQ(Text(IDC_AMBIENT_INTENSITY), "0.75");
+        EXPECT_EQ(Text(IDC_SPECULAR_POWER), "8");
+        EXPECT_EQ(window.IsDlgButtonChecked(IDC_CLAMP_DIFFUSE_MAP), 0u);
         EXPECT_EQ(ReadFileBytes("brick_bak.mtl"), kBrickSavedOutside) << "the reload takes a new backup";
         EXPECT_EQ(File(), Written()) << "the file's own values, in the editor's format";
         EXPECT_EQ(frame.m_wndStatusBar.GetPaneText(0),
@@ -584,8 +596,8 @@ TEST_F(MaterialWindowTest, AFileChangedOutsideIsReloadedInsteadOfOverwritten)
     }
     // what the editor wrote itself is written over as before
     frame.SetMessageText("");
-    window.SetDlgItemText(1007, "0.9");
-    LoseFocus(1007);
+    window.SetDlgItemText(IDC_BUMP_SCALE, "0.9");
+    LoseFocus(IDC_BUMP_SCALE);
     EXPECT_FLOAT_EQ(record->bumpScale, 0.9f);
     EXPECT_EQ(File(), Written());
     EXPECT_EQ(frame.m_wndStatusBar.GetPaneText(0), "");
@@ -596,14 +608,14 @@ TEST_F(MaterialWindowTest, AFileChangedOutsideIsReloadedInsteadOfOverwritten)
 // saved state; the next refresh then shows it.
 TEST_F(MaterialWindowTest, SaveMaterialsKeepsAFileChangedOutside)
 {
-    window.SetDlgItemText(1005, "0.9");
-    LoseFocus(1005);
+    window.SetDlgItemText(IDC_AMBIENT_INTENSITY, "0.9");
+    LoseFocus(IDC_AMBIENT_INTENSITY);
     WriteFileBytes("brick.mtl", kBrickSavedOutside);
     g_editorCore.SaveMaterials();
     EXPECT_EQ(File(), kBrickSavedOutside);
     EXPECT_EQ(ReadFileBytes("brick_bak.mtl"), kBrickSavedOutside);
     window.UpdateFromMaterial();
-    EXPECT_EQ(Text(1005), "0.75");
+    EXPECT_EQ(Text(IDC_AMBIENT_INTENSITY), "0.75");
 }
 
 // "Material in Notepad" that finds no editor to start says what it tried.
@@ -615,7 +627,7 @@ TEST_F(MaterialWindowTest, NotepadThatStartsNothingSaysWhatItTried)
     ScopedVariable visual("VISUAL", (emptyBin / "missing-editor").string());
     ScopedVariable editor("EDITOR", "vim");
     boxes.Answer(IDOK);
-    Click(1024);
+    Click(IDC_MATERIAL_IN_NOTEPAD);
     ASSERT_EQ(boxes.Shown().size(), 1u);
     const std::string file = (std::filesystem::current_path() / "brick.mtl").string();
     EXPECT_EQ(boxes.Shown()[0].text, "No text editor could be started for \"" + file + "\". Tried:\n" +

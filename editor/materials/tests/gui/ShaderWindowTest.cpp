@@ -6,6 +6,7 @@
 #include "editor/materials/ShaderFunctions.h"
 #include "editor/materials/ShaderWindow.h"
 #include "editor/materials/tests/CurrentMaterialScene.h"
+#include "editor/resources/Resource.h"
 #include "platform/mfc/ControlWidgets.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Resources.h"
@@ -99,16 +100,16 @@ protected:
         ASSERT_NE(updown, nullptr);
         updown->Step(arrow);
     }
-    void ChooseFunction(const char* name) { Combo(1053).SetCurSel(ShaderRow(name)); }
+    void ChooseFunction(const char* name) { Combo(IDC_FUNCTION).SetCurSel(ShaderRow(name)); }
     void Choose(int choice)
     {
-        Combo(1035).SetCurSel(choice);
-        window.OnChildNotify(1035, CBN_SELCHANGE, nullptr, nullptr);
+        Combo(IDC_CHOICE).SetCurSel(choice);
+        window.OnChildNotify(IDC_CHOICE, CBN_SELCHANGE, nullptr, nullptr);
     }
     void TypeInterval(const char* text)
     {
-        window.SetDlgItemText(1063, text);
-        window.OnChildNotify(1063, EN_KILLFOCUS, nullptr, nullptr);
+        window.SetDlgItemText(IDC_INTERVAL, text);
+        window.OnChildNotify(IDC_INTERVAL, EN_KILLFOCUS, nullptr, nullptr);
     }
     bool Shown(int id) { return !window.GetDlgItem(id)->GetWidget()->isHidden(); }
     std::string File() const { return ReadFileBytes("lava.mtl"); }
@@ -156,53 +157,55 @@ TEST_F(ShaderWindowTest, LineTexts)
 
 TEST_F(ShaderWindowTest, TheListsShowTheRecord)
 {
-    EXPECT_EQ(Lines(1031), (std::vector<std::string>{"fx\\lava - TextureBlend - SrcBlend - DestBlend - ScrollUV - ",
-                                                     "fx\\glow1 - TextureBlend - SrcBlend - DestBlend - WaveDiffuse - "}));
+    EXPECT_EQ(Lines(IDC_STAGE_LIST),
+              (std::vector<std::string>{"fx\\lava - TextureBlend - SrcBlend - DestBlend - ScrollUV - ",
+                                        "fx\\glow1 - TextureBlend - SrcBlend - DestBlend - WaveDiffuse - "}));
     EXPECT_EQ(window.SelectedStage(), 0);
-    EXPECT_EQ(Lines(1030), (std::vector<std::string>{"fx\\lava"}));
+    EXPECT_EQ(Lines(IDC_TEXTURE_LIST), (std::vector<std::string>{"fx\\lava"}));
     EXPECT_EQ(window.SelectedStageTexture(), 0);
-    ASSERT_EQ(Lines(1033).size(), 4u);
-    EXPECT_EQ(Lines(1033)[3], "ScrollUV = 0.100, 0.250");
-    EXPECT_FALSE(window.GetDlgItem(1063)->IsWindowEnabled()) << "one texture";
-    Select(1031, 1);
-    EXPECT_EQ(Lines(1030), (std::vector<std::string>{"fx\\glow1", "fx\\glow2", "fx\\glow3"}));
+    ASSERT_EQ(Lines(IDC_OPERATION_LIST).size(), 4u);
+    EXPECT_EQ(Lines(IDC_OPERATION_LIST)[3], "ScrollUV = 0.100, 0.250");
+    EXPECT_FALSE(window.GetDlgItem(IDC_INTERVAL)->IsWindowEnabled()) << "one texture";
+    Select(IDC_STAGE_LIST, 1);
+    EXPECT_EQ(Lines(IDC_TEXTURE_LIST), (std::vector<std::string>{"fx\\glow1", "fx\\glow2", "fx\\glow3"}));
     const ShaderEnum& channels = ShaderEnumTable[ShaderFunctionTable[ShaderRow("WaveDiffuse")].enumTable];
-    ASSERT_EQ(Lines(1033).size(), 4u);
-    EXPECT_EQ(Lines(1033)[3], "WaveDiffuse = 0.500, 2.000, 0.250, 1.000, 0.000  " + channels.valueTexts[4]);
-    EXPECT_TRUE(window.GetDlgItem(1063)->IsWindowEnabled());
-    EXPECT_EQ(window.GetDlgItemText(1063), "0.500");
+    ASSERT_EQ(Lines(IDC_OPERATION_LIST).size(), 4u);
+    EXPECT_EQ(Lines(IDC_OPERATION_LIST)[3],
+              "WaveDiffuse = 0.500, 2.000, 0.250, 1.000, 0.000  " + channels.valueTexts[4]);
+    EXPECT_TRUE(window.GetDlgItem(IDC_INTERVAL)->IsWindowEnabled());
+    EXPECT_EQ(window.GetDlgItemText(IDC_INTERVAL), "0.500");
     record->stages[1].textureCount = 0;
-    Select(1031, 1);
-    EXPECT_FALSE(window.GetDlgItem(1063)->IsWindowEnabled()) << "no texture";
+    Select(IDC_STAGE_LIST, 1);
+    EXPECT_FALSE(window.GetDlgItem(IDC_INTERVAL)->IsWindowEnabled()) << "no texture";
 
     // the function chooser lists every row in row order
-    ASSERT_EQ(Combo(1053).GetCount(), g_editorCore.shaderFunctionCount);
+    ASSERT_EQ(Combo(IDC_FUNCTION).GetCount(), g_editorCore.shaderFunctionCount);
     for (int row = 0; row < g_editorCore.shaderFunctionCount; ++row) {
         std::string text;
-        Combo(1053).GetLBText(row, text);
+        Combo(IDC_FUNCTION).GetLBText(row, text);
         EXPECT_EQ(text, ShaderFunctionTable[row].name) << row;
     }
 }
 
 TEST_F(ShaderWindowTest, SelectingAnOperationShowsItsFields)
 {
-    Select(1033, 3); // ScrollUV
+    Select(IDC_OPERATION_LIST, 3); // ScrollUV
     EXPECT_EQ(window.SelectedOperation(), 3);
-    EXPECT_TRUE(Shown(1036));
-    EXPECT_TRUE(Shown(1037));
-    EXPECT_FALSE(Shown(1038));
-    EXPECT_EQ(window.GetDlgItemText(1036), "0.100");
-    EXPECT_EQ(window.GetDlgItemText(1040), "Speed U");
-    EXPECT_EQ(window.GetDlgItemText(1045), "Speed V");
-    EXPECT_FALSE(Shown(1035)) << "no enum table";
-    Select(1033, 1); // SrcBlend = ONE
-    EXPECT_FALSE(Shown(1036));
-    EXPECT_TRUE(Shown(1035));
-    EXPECT_TRUE(Shown(1052));
+    EXPECT_TRUE(Shown(IDC_PARAMETER_1));
+    EXPECT_TRUE(Shown(IDC_PARAMETER_2));
+    EXPECT_FALSE(Shown(IDC_PARAMETER_3));
+    EXPECT_EQ(window.GetDlgItemText(IDC_PARAMETER_1), "0.100");
+    EXPECT_EQ(window.GetDlgItemText(IDC_PARAMETER_1_NAME), "Speed U");
+    EXPECT_EQ(window.GetDlgItemText(IDC_PARAMETER_2_NAME), "Speed V");
+    EXPECT_FALSE(Shown(IDC_CHOICE)) << "no enum table";
+    Select(IDC_OPERATION_LIST, 1); // SrcBlend = ONE
+    EXPECT_FALSE(Shown(IDC_PARAMETER_1));
+    EXPECT_TRUE(Shown(IDC_CHOICE));
+    EXPECT_TRUE(Shown(IDC_CHOICE_LABEL));
     const ShaderFunction& source = ShaderFunctionTable[ShaderRow("SrcBlend")];
-    EXPECT_EQ(window.GetDlgItemText(1052), source.comboLabel);
-    EXPECT_EQ(Combo(1035).GetCount(), ShaderEnumTable[source.enumTable].valueCount);
-    EXPECT_EQ(Combo(1035).GetCurSel(), record->stages[0].operations[1].choice);
+    EXPECT_EQ(window.GetDlgItemText(IDC_CHOICE_LABEL), source.comboLabel);
+    EXPECT_EQ(Combo(IDC_CHOICE).GetCount(), ShaderEnumTable[source.enumTable].valueCount);
+    EXPECT_EQ(Combo(IDC_CHOICE).GetCurSel(), record->stages[0].operations[1].choice);
 }
 
 TEST_F(ShaderWindowTest, InsertingAStage)
@@ -211,7 +214,7 @@ TEST_F(ShaderWindowTest, InsertingAStage)
     record->maps[kMapDiffuse].name = "walls\\brick";
     record->maps[kMapDiffuse].flags = 0;
     record->maps[kMapDiffuse].image = {};
-    Click(1054);
+    Click(IDC_INSERT_STAGE);
     ASSERT_EQ(record->stageCount, 3);
     const ShaderStage& added = record->stages[2];
     EXPECT_EQ(added.textureCount, 1);
@@ -228,12 +231,12 @@ TEST_F(ShaderWindowTest, InsertingAStage)
 
     // stage 0's texture is copied when it has one
     record->stages[0].textureCount = 1;
-    Click(1054);
+    Click(IDC_INSERT_STAGE);
     EXPECT_EQ(record->stages[3].textures[0].name, "fx\\lava");
 
     while (record->stageCount < kMaxShaderStages)
-        Click(1054);
-    Click(1054);
+        Click(IDC_INSERT_STAGE);
+    Click(IDC_INSERT_STAGE);
     EXPECT_EQ(record->stageCount, kMaxShaderStages);
 }
 
@@ -251,10 +254,10 @@ TEST_F(ShaderWindowTest, AReusedStageSlotStartsWithoutTheOldKeptLines)
     window.FillStageList();
     ASSERT_NE(File().find("FutureOperation"), std::string::npos);
 
-    Select(1031, 1);
-    Click(1055);
+    Select(IDC_STAGE_LIST, 1);
+    Click(IDC_DELETE_STAGE);
     ASSERT_EQ(File().find("FutureOperation"), std::string::npos);
-    Click(1054);
+    Click(IDC_INSERT_STAGE);
     ASSERT_EQ(record->stageCount, 2);
     EXPECT_EQ(File().find("FutureOperation"), std::string::npos) << File();
     EXPECT_NE(File().find("\t#Stage02"), std::string::npos) << File();
@@ -262,22 +265,22 @@ TEST_F(ShaderWindowTest, AReusedStageSlotStartsWithoutTheOldKeptLines)
 
 TEST_F(ShaderWindowTest, DeletingAndMovingStages)
 {
-    Select(1031, 1);
-    Click(1055);
+    Select(IDC_STAGE_LIST, 1);
+    Click(IDC_DELETE_STAGE);
     EXPECT_EQ(record->stageCount, 1);
     EXPECT_EQ(window.SelectedStage(), 0);
-    Click(1054);
+    Click(IDC_INSERT_STAGE);
     ASSERT_EQ(record->stageCount, 2);
     record->stages[1].textures[0].name = "second";
     window.FillStageList();
-    Select(1031, 0);
-    Arrow(1032, +1);
+    Select(IDC_STAGE_LIST, 0);
+    Arrow(IDC_STAGE_ORDER, +1);
     EXPECT_EQ(record->stages[0].textures[0].name, "fx\\lava") << "the first stage stays";
-    Select(1031, 1);
-    Arrow(1032, -1);
+    Select(IDC_STAGE_LIST, 1);
+    Arrow(IDC_STAGE_ORDER, -1);
     EXPECT_EQ(record->stages[1].textures[0].name, "second") << "the last stage stays";
     EXPECT_EQ(window.SelectedStage(), 1);
-    Arrow(1032, +1);
+    Arrow(IDC_STAGE_ORDER, +1);
     EXPECT_EQ(record->stages[0].textures[0].name, "second") << "the up arrow moves the stage up";
     EXPECT_EQ(window.SelectedStage(), 0);
     EXPECT_EQ(File(), Written());
@@ -287,42 +290,42 @@ TEST_F(ShaderWindowTest, TexturesOfAStage)
 {
     // "Insert ..." sets the interval of a stage with fewer than two textures
     record->stages[0].animationInterval = 3;
-    Click(1059);
+    Click(IDC_INSERT_TEXTURE);
     EXPECT_FLOAT_EQ(record->stages[0].animationInterval, 0.5f);
 
-    Select(1031, 1);
+    Select(IDC_STAGE_LIST, 1);
     ShaderStage& stage = record->stages[1];
     stage.textures[0].name = "abc";
     stage.textures[1].name = "Zed";
     stage.textures[2].name = "Abc";
-    Click(1061);
-    EXPECT_EQ(Lines(1030), (std::vector<std::string>{"Abc", "Zed", "abc"}));
+    Click(IDC_SORT_TEXTURES);
+    EXPECT_EQ(Lines(IDC_TEXTURE_LIST), (std::vector<std::string>{"Abc", "Zed", "abc"}));
 
-    Select(1030, 2);
-    Arrow(1034, -1);
-    EXPECT_EQ(Lines(1030), (std::vector<std::string>{"Abc", "Zed", "abc"})) << "the last texture stays";
-    Arrow(1034, +1); // the names were made lower case by the write after the sort
-    EXPECT_EQ(Lines(1030), (std::vector<std::string>{"abc", "abc", "zed"}));
+    Select(IDC_TEXTURE_LIST, 2);
+    Arrow(IDC_TEXTURE_ORDER, -1);
+    EXPECT_EQ(Lines(IDC_TEXTURE_LIST), (std::vector<std::string>{"Abc", "Zed", "abc"})) << "the last texture stays";
+    Arrow(IDC_TEXTURE_ORDER, +1); // the names were made lower case by the write after the sort
+    EXPECT_EQ(Lines(IDC_TEXTURE_LIST), (std::vector<std::string>{"abc", "abc", "zed"}));
     EXPECT_EQ(window.SelectedStageTexture(), 1);
 
-    Select(1030, 0);
-    Click(1060);
+    Select(IDC_TEXTURE_LIST, 0);
+    Click(IDC_DELETE_TEXTURE);
     EXPECT_EQ(stage.textureCount, 2);
     EXPECT_EQ(stage.textures[0].name, "abc");
 
     // a stage with 13 textures takes no more
     stage.textureCount = kMaxStageTextures;
     stage.animationInterval = 2;
-    Click(1059);
+    Click(IDC_INSERT_TEXTURE);
     EXPECT_FLOAT_EQ(stage.animationInterval, 2.0f);
 }
 
 TEST_F(ShaderWindowTest, InsertOpensTheBrowseWindowForANewLastTexture)
 {
-    ASSERT_TRUE(g_browseImagesWindow.Create(143));
-    Select(1031, 1);
+    ASSERT_TRUE(g_browseImagesWindow.Create(IDD_BROWSEIMAGES));
+    Select(IDC_STAGE_LIST, 1);
     record->stages[1].animationInterval = 2;
-    Click(1059);
+    Click(IDC_INSERT_TEXTURE);
     EXPECT_TRUE(g_browseImagesWindow.IsWindowVisible());
     EXPECT_EQ(g_browseImagesWindow.browseMode, kBrowseStageTexture + 1);
     EXPECT_EQ(g_browseImagesWindow.stageTextureIndex, 3);
@@ -335,7 +338,7 @@ TEST_F(ShaderWindowTest, InsertOpensTheBrowseWindowForANewLastTexture)
 
 TEST_F(ShaderWindowTest, TheIntervalIsStoredAtFocusLoss)
 {
-    Select(1031, 1);
+    Select(IDC_STAGE_LIST, 1);
     const struct {
         const char* typed;
         float stored;
@@ -350,21 +353,22 @@ TEST_F(ShaderWindowTest, TheIntervalIsStoredAtFocusLoss)
 TEST_F(ShaderWindowTest, InsertingUpdatingAndChoosingOperations)
 {
     ChooseFunction("WaveDiffuse");
-    Click(1057);
+    Click(IDC_INSERT_OPERATION);
     ShaderStage& stage = record->stages[0];
     ASSERT_EQ(stage.operationCount, 5);
     EXPECT_EQ(window.SelectedOperation(), 4);
     const ShaderFunction& wave = ShaderFunctionTable[ShaderRow("WaveDiffuse")];
-    const int editIds[8] = {1036, 1037, 1038, 1039, 1041, 1042, 1043, 1044};
+    const int editIds[8] = {IDC_PARAMETER_1, IDC_PARAMETER_2, IDC_PARAMETER_3, IDC_PARAMETER_4,
+                            IDC_PARAMETER_5, IDC_PARAMETER_6, IDC_PARAMETER_7, IDC_PARAMETER_8};
     for (int k = 0; k < wave.parameterCount; ++k)
         EXPECT_EQ(window.GetDlgItemText(editIds[k]), "0.000") << k;
-    EXPECT_EQ(Lines(1033)[4], "WaveDiffuse = 0.000, 0.000, 0.000, 0.000, 0.000  " +
+    EXPECT_EQ(Lines(IDC_OPERATION_LIST)[4], "WaveDiffuse = 0.000, 0.000, 0.000, 0.000, 0.000  " +
                                   ShaderEnumTable[wave.enumTable].valueTexts[0]);
-    EXPECT_EQ(Combo(1035).GetCurSel(), 0);
+    EXPECT_EQ(Combo(IDC_CHOICE).GetCurSel(), 0);
 
-    window.SetDlgItemText(1036, "abc");
-    window.SetDlgItemText(1037, "2.5");
-    Click(1062);
+    window.SetDlgItemText(IDC_PARAMETER_1, "abc");
+    window.SetDlgItemText(IDC_PARAMETER_2, "2.5");
+    Click(IDC_UPDATE_PARAMETERS);
     EXPECT_FLOAT_EQ(stage.operations[4].parameters[0], 0.0f);
     EXPECT_FLOAT_EQ(stage.operations[4].parameters[1], 2.5f);
     EXPECT_EQ(window.SelectedOperation(), 4);
@@ -374,13 +378,13 @@ TEST_F(ShaderWindowTest, InsertingUpdatingAndChoosingOperations)
     EXPECT_EQ(window.SelectedOperation(), 4);
     EXPECT_EQ(File(), Written());
 
-    Arrow(1028, +1);
+    Arrow(IDC_OPERATION_ORDER, +1);
     EXPECT_EQ(stage.operations[3].function, ShaderRow("WaveDiffuse"));
     EXPECT_EQ(window.SelectedOperation(), 3);
 
     while (stage.operationCount < 49)
-        Click(1057);
-    Click(1057);
+        Click(IDC_INSERT_OPERATION);
+    Click(IDC_INSERT_OPERATION);
     EXPECT_EQ(stage.operationCount, 49);
 }
 
@@ -391,16 +395,16 @@ TEST_F(ShaderWindowTest, EveryOperationsTextsFitTheirControls)
 {
     const auto clipped = [this] {
         std::vector<std::string> texts = ClippedControlTexts(*window.GetWidget());
-        std::erase(texts, "1103: --- Divider ---");
+        std::erase(texts, std::to_string(IDC_SHADER_DIVIDER_END) + ": --- Divider ---");
         return texts;
     };
     EXPECT_THAT(clipped(), ::testing::IsEmpty());
     for (int row = 0; row < g_editorCore.shaderFunctionCount; ++row) {
         SCOPED_TRACE(ShaderFunctionTable[row].name);
-        Combo(1053).SetCurSel(row);
-        Click(1057);
+        Combo(IDC_FUNCTION).SetCurSel(row);
+        Click(IDC_INSERT_OPERATION);
         EXPECT_THAT(clipped(), ::testing::IsEmpty());
-        Click(1058);
+        Click(IDC_DELETE_OPERATION);
     }
 }
 
@@ -410,10 +414,10 @@ TEST_F(ShaderWindowTest, AChoiceTheTableLacksShowsTheKeptToken)
     blend.choice = -1;
     blend.choiceText = "OVERLAY";
     window.FillStageList();
-    EXPECT_EQ(Lines(1033)[0], "TextureBlend =   OVERLAY");
-    Select(1033, 0);
-    EXPECT_TRUE(Shown(1035));
-    EXPECT_EQ(Combo(1035).GetCurSel(), -1);
+    EXPECT_EQ(Lines(IDC_OPERATION_LIST)[0], "TextureBlend =   OVERLAY");
+    Select(IDC_OPERATION_LIST, 0);
+    EXPECT_TRUE(Shown(IDC_CHOICE));
+    EXPECT_EQ(Combo(IDC_CHOICE).GetCurSel(), -1);
 }
 
 // Every command, a selection and the interval leave the file as the writer
@@ -421,25 +425,25 @@ TEST_F(ShaderWindowTest, AChoiceTheTableLacksShowsTheKeptToken)
 TEST_F(ShaderWindowTest, EachCommandWritesTheFile)
 {
     const std::vector<std::pair<const char*, std::function<void()>>> commands = {
-        {"insert stage", [&] { Click(1054); }},
-        {"select stage", [&] { Select(1031, 1); }},
-        {"move stage", [&] { Arrow(1032, +1); }},
-        {"select texture", [&] { Select(1030, 0); }},
-        {"sort textures", [&] { Click(1061); }},
-        {"move texture", [&] { Arrow(1034, -1); }},
-        {"delete texture", [&] { Click(1060); }},
+        {"insert stage", [&] { Click(IDC_INSERT_STAGE); }},
+        {"select stage", [&] { Select(IDC_STAGE_LIST, 1); }},
+        {"move stage", [&] { Arrow(IDC_STAGE_ORDER, +1); }},
+        {"select texture", [&] { Select(IDC_TEXTURE_LIST, 0); }},
+        {"sort textures", [&] { Click(IDC_SORT_TEXTURES); }},
+        {"move texture", [&] { Arrow(IDC_TEXTURE_ORDER, -1); }},
+        {"delete texture", [&] { Click(IDC_DELETE_TEXTURE); }},
         {"interval", [&] { TypeInterval("0.75"); }},
-        {"select operation", [&] { Select(1033, 1); }},
+        {"select operation", [&] { Select(IDC_OPERATION_LIST, 1); }},
         {"choose value", [&] { Choose(0); }},
-        {"update", [&] { Click(1062); }},
+        {"update", [&] { Click(IDC_UPDATE_PARAMETERS); }},
         {"insert operation",
          [&] {
              ChooseFunction("ScaleUV");
-             Click(1057);
+             Click(IDC_INSERT_OPERATION);
          }},
-        {"move operation", [&] { Arrow(1028, +1); }},
-        {"delete operation", [&] { Click(1058); }},
-        {"delete stage", [&] { Click(1055); }},
+        {"move operation", [&] { Arrow(IDC_OPERATION_ORDER, +1); }},
+        {"delete operation", [&] { Click(IDC_DELETE_OPERATION); }},
+        {"delete stage", [&] { Click(IDC_DELETE_STAGE); }},
     };
     for (const auto& [name, command] : commands) {
         // as if the editor had written it: a file changed outside is reloaded instead
@@ -454,13 +458,13 @@ TEST_F(ShaderWindowTest, EachCommandWritesTheFile)
 TEST_F(ShaderWindowTest, AnInvalidShaderKeepsTheFileUntilItIsRepaired)
 {
     const std::string before = File();
-    Select(1033, 2); // DestBlend
-    Click(1058);
+    Select(IDC_OPERATION_LIST, 2); // DestBlend
+    Click(IDC_DELETE_OPERATION);
     EXPECT_EQ(record->stages[0].operationCount, 3);
     EXPECT_EQ(window.GetWindowText(), "!!! WRONG PARAMETERS FOR SHADER !!!");
     EXPECT_EQ(File(), before);
     ChooseFunction("DestBlend");
-    Click(1057);
+    Click(IDC_INSERT_OPERATION);
     EXPECT_EQ(window.GetWindowText(), "Shaders");
     EXPECT_EQ(File(), Written());
 }
@@ -490,7 +494,7 @@ TEST_F(ShaderWindowTest, TheSectionsFoldAndTheContentScrolls)
     EXPECT_EQ(window.Scroll().Position(), std::min(100, overflow));
 
     const int stages = window.Panel().Section(0).height;
-    Click(1102);
+    Click(IDC_SHADER_DIVIDER_STAGES);
     EXPECT_EQ(window.Scroll().Position(), 0) << "a toggle lays out from the top";
     EXPECT_EQ(window.Scroll().Maximum(), 100 + std::max(0, overflow - stages));
 }

@@ -4,6 +4,7 @@
 #include "EditorResources.h"
 #include "editor/app/StartFolder.h"
 #include "editor/particles/AdvancedEmitDlg.h"
+#include "editor/resources/Resource.h"
 #include "platform/mfc/Messages.h"
 #include "platform/win32/CurrentDirectory.h"
 #include "testing/QtTestApplication.h"
@@ -26,7 +27,7 @@ protected:
         g_editorCore.particleTextureFolder = "tex";
         std::filesystem::create_directories("tex/Standard");
         std::filesystem::create_directories("tex/fire");
-        EXPECT_TRUE(dialog().Create(166));
+        EXPECT_TRUE(dialog().Create(IDD_ADVANCED_EMIT));
     }
     ~AdvancedEmitDlgTest() override
     {

@@ -5,6 +5,7 @@
 #include "editor/particles/AdvancedEmitDlg.h"
 #include "editor/particles/EmitterTemplate.h"
 #include "editor/particles/EmitterWindow.h"
+#include "editor/resources/Resource.h"
 #include "editor/view3d/ViewCalls.h"
 #include "effects/particles/EmitterTable.h"
 #include "effects/particles/Particle.h"
@@ -28,23 +29,23 @@ namespace {
 
 TEST_F(AdvancedEmitDlgTest, InitialisationFillsTheListsAndFields)
 {
-    EXPECT_EQ(List(1138).GetCount(), 44);
-    EXPECT_EQ(List(1138).GetCurSel(), 0);
-    EXPECT_EQ(List(1156).GetCount(), 13);
-    EXPECT_EQ(List(1156).GetCurSel(), 4);
-    EXPECT_EQ(List(1132).GetCurSel(), 5);
-    EXPECT_EQ(List(1144).GetCount(), 4);
-    EXPECT_EQ(List(1155).GetCount(), 5);
-    EXPECT_EQ(Text(1143), "0");
-    EXPECT_EQ(Text(1141), "4");
-    EXPECT_EQ(Text(1153), "4");
-    EXPECT_EQ(Text(1137), "0");
-    EXPECT_FALSE(Shown(1145));
-    EXPECT_FALSE(Enabled(1128));
-    EXPECT_FALSE(Enabled(1129));
-    EXPECT_TRUE(Enabled(1161));
+    EXPECT_EQ(List(IDC_PROPERTY_KIND).GetCount(), 44);
+    EXPECT_EQ(List(IDC_PROPERTY_KIND).GetCurSel(), 0);
+    EXPECT_EQ(List(IDC_SOURCE_BLEND).GetCount(), 13);
+    EXPECT_EQ(List(IDC_SOURCE_BLEND).GetCurSel(), 4);
+    EXPECT_EQ(List(IDC_DEST_BLEND).GetCurSel(), 5);
+    EXPECT_EQ(List(IDC_GENERATOR).GetCount(), 4);
+    EXPECT_EQ(List(IDC_DRAW_METHOD).GetCount(), 5);
+    EXPECT_EQ(Text(IDC_FREQUENCY), "0");
+    EXPECT_EQ(Text(IDC_PARTICLE_COUNT), "4");
+    EXPECT_EQ(Text(IDC_PARTICLE_LIFE), "4");
+    EXPECT_EQ(Text(IDC_PROPERTY_TIME), "0");
+    EXPECT_FALSE(Shown(IDC_GENERATOR_VALUE));
+    EXPECT_FALSE(Enabled(IDC_INSERT_VALUE));
+    EXPECT_FALSE(Enabled(IDC_REMOVE_VALUE));
+    EXPECT_TRUE(Enabled(IDC_TEXTURE_FOLDER_LIST));
     std::string folder;
-    List(1161).GetLBText(List(1161).GetCurSel(), folder);
+    List(IDC_TEXTURE_FOLDER_LIST).GetLBText(List(IDC_TEXTURE_FOLDER_LIST).GetCurSel(), folder);
     EXPECT_EQ(folder, "Standard");
     // Enter and Escape leave the dialog open.
     dialog().ShowWindow(SW_SHOW);
@@ -56,9 +57,9 @@ TEST_F(AdvancedEmitDlgTest, InitialisationFillsTheListsAndFields)
 TEST_F(AdvancedEmitDlgTest, EveryTextFitsItsControl)
 {
     // The labels and generator texts the dialog sets itself, and the key state list.
-    dialog().SetDlgItemText(1146, "Wait time\n[s]");
+    dialog().SetDlgItemText(IDC_GENERATOR_LABEL, "Wait time\n[s]");
     EXPECT_THAT(ClippedControlTexts(*dialog().GetWidget()), ::testing::IsEmpty());
-    dialog().SetDlgItemText(1146, "Cycle angle");
+    dialog().SetDlgItemText(IDC_GENERATOR_LABEL, "Cycle angle");
     EXPECT_THAT(ClippedControlTexts(*dialog().GetWidget()), ::testing::IsEmpty());
 }
 
@@ -75,32 +76,32 @@ TEST_F(AdvancedEmitDlgTest, ShowingAnEmitterWritesItsShownTextsBack)
     record.params.particlesPerCycle = 7;
     std::strcpy(record.params.killSystemName, "fx\\boom");
     dialog().LoadObjectParticleSystem(&record);
-    EXPECT_EQ(Text(1143), "2.12346");
+    EXPECT_EQ(Text(IDC_FREQUENCY), "2.12346");
     EXPECT_EQ(record.params.frequency, 2.12346f);
-    EXPECT_EQ(Text(1141), "7");
-    EXPECT_EQ(Text(1202), "fx\\boom");
-    EXPECT_EQ(List(1156).GetCurSel(), 0);
-    EXPECT_EQ(List(1132).GetCurSel(), 12);
+    EXPECT_EQ(Text(IDC_PARTICLE_COUNT), "7");
+    EXPECT_EQ(Text(IDC_KILL_SYSTEM), "fx\\boom");
+    EXPECT_EQ(List(IDC_SOURCE_BLEND).GetCurSel(), 0);
+    EXPECT_EQ(List(IDC_DEST_BLEND).GetCurSel(), 12);
     EXPECT_EQ(record.params.sourceBlend, 0);
-    EXPECT_EQ(List(1139).GetCurSel(), 1);
-    EXPECT_EQ(dialog().IsDlgButtonChecked(1176), 1u);
-    EXPECT_EQ(dialog().IsDlgButtonChecked(1198), 1u);
-    EXPECT_EQ(dialog().IsDlgButtonChecked(1175), 0u);
-    EXPECT_TRUE(Enabled(1133));
+    EXPECT_EQ(List(IDC_EMITTER_TYPE).GetCurSel(), 1);
+    EXPECT_EQ(dialog().IsDlgButtonChecked(IDC_APPLY_WIND), 1u);
+    EXPECT_EQ(dialog().IsDlgButtonChecked(IDC_RANDOM_TEXTURE_FRAME), 1u);
+    EXPECT_EQ(dialog().IsDlgButtonChecked(IDC_ROTATE_INTO_EMITTER_DIRECTION), 0u);
+    EXPECT_TRUE(Enabled(IDC_PROPERTY_TREE));
 
     // Typed values are read with a '.' whatever the locale; flags keep the unused bits.
-    dialog().SetDlgItemText(1153, "1.5");
+    dialog().SetDlgItemText(IDC_PARTICLE_LIFE, "1.5");
     EXPECT_EQ(record.params.particleLife, 1.5f);
-    dialog().CheckDlgButton(1175, 1);
-    Press(1175);
+    dialog().CheckDlgButton(IDC_ROTATE_INTO_EMITTER_DIRECTION, 1);
+    Press(IDC_ROTATE_INTO_EMITTER_DIRECTION);
     EXPECT_EQ(record.params.flags, kEmitterApplyWind | kEmitterRandomFrame | kEmitterAlignParticles | 0x8000);
-    Choose(1156, 2);
+    Choose(IDC_SOURCE_BLEND, 2);
     EXPECT_EQ(record.params.sourceBlend, 3);
 
     dialog().LoadObjectParticleSystem(nullptr);
-    EXPECT_FALSE(Enabled(1133));
-    EXPECT_FALSE(Enabled(1184));
-    dialog().SetDlgItemText(1143, "9");
+    EXPECT_FALSE(Enabled(IDC_PROPERTY_TREE));
+    EXPECT_FALSE(Enabled(IDC_DELETE_EMITTER));
+    dialog().SetDlgItemText(IDC_FREQUENCY, "9");
     EXPECT_EQ(record.params.frequency, 2.12346f);
 }
 
@@ -108,24 +109,24 @@ TEST_F(AdvancedEmitDlgTest, GeneratorAndRepeatRules)
 {
     EmitterRecord record;
     dialog().LoadObjectParticleSystem(&record);
-    Choose(1144, kGeneratorPulse);
+    Choose(IDC_GENERATOR, kGeneratorPulse);
     EXPECT_EQ(record.params.generator, kGeneratorPulse);
-    EXPECT_FALSE(Enabled(1140));
-    EXPECT_EQ(Text(1146), "Wait time\n[s]");
-    EXPECT_TRUE(Shown(1146) && Shown(1145) && Shown(1195));
-    Choose(1144, kGeneratorWaveCycle);
-    EXPECT_TRUE(Enabled(1140));
-    EXPECT_EQ(Text(1146), "Cycle angle");
-    EXPECT_TRUE(Shown(1145));
-    EXPECT_FALSE(Shown(1195));
-    Choose(1144, kGeneratorRandom);
-    EXPECT_FALSE(Shown(1146) || Shown(1145) || Shown(1195));
+    EXPECT_FALSE(Enabled(IDC_EMITTER_LIFE));
+    EXPECT_EQ(Text(IDC_GENERATOR_LABEL), "Wait time\n[s]");
+    EXPECT_TRUE(Shown(IDC_GENERATOR_LABEL) && Shown(IDC_GENERATOR_VALUE) && Shown(IDC_GENERATOR_VARIANCE));
+    Choose(IDC_GENERATOR, kGeneratorWaveCycle);
+    EXPECT_TRUE(Enabled(IDC_EMITTER_LIFE));
+    EXPECT_EQ(Text(IDC_GENERATOR_LABEL), "Cycle angle");
+    EXPECT_TRUE(Shown(IDC_GENERATOR_VALUE));
+    EXPECT_FALSE(Shown(IDC_GENERATOR_VARIANCE));
+    Choose(IDC_GENERATOR, kGeneratorRandom);
+    EXPECT_FALSE(Shown(IDC_GENERATOR_LABEL) || Shown(IDC_GENERATOR_VALUE) || Shown(IDC_GENERATOR_VARIANCE));
 
-    EXPECT_FALSE(Enabled(1178)); // type 0
-    Choose(1139, 1);
-    EXPECT_TRUE(Enabled(1178));
-    dialog().SetDlgItemText(1153, "0");
-    EXPECT_FALSE(Enabled(1178));
+    EXPECT_FALSE(Enabled(IDC_REPEAT_PROPERTIES)); // type 0
+    Choose(IDC_EMITTER_TYPE, 1);
+    EXPECT_TRUE(Enabled(IDC_REPEAT_PROPERTIES));
+    dialog().SetDlgItemText(IDC_PARTICLE_LIFE, "0");
+    EXPECT_FALSE(Enabled(IDC_REPEAT_PROPERTIES));
 }
 
 TEST_F(AdvancedEmitDlgTest, SystemButtonsAndRunningEmitters)
@@ -141,29 +142,29 @@ TEST_F(AdvancedEmitDlgTest, SystemButtonsAndRunningEmitters)
 
     g_emitterWindow.selectedSystem = -1;
     StartEmitterRecord(e, 0.0f);
-    Press(1173);
+    Press(IDC_STOP_ALL);
     EXPECT_NE(e.emitterId, -1); // no selected system: nothing stops
     g_emitterWindow.selectedSystem = 0;
-    Press(1173);
+    Press(IDC_STOP_ALL);
     EXPECT_EQ(e.emitterId, -1);
-    Press(1174);
+    Press(IDC_RESTART_SELECTED);
     EXPECT_NE(e.emitterId, -1);
-    Press(1170);
+    Press(IDC_STOP_SELECTED);
     EXPECT_EQ(e.emitterId, -1);
 
     // The name edit writes the selected emitter's name.
     g_emitterWindow.selectedEmitter = 0;
-    dialog().SetDlgItemText(1201, "sparks");
+    dialog().SetDlgItemText(IDC_EMITTER_NAME, "sparks");
     EXPECT_EQ(e.name, "sparks");
 
-    Press(1183);
+    Press(IDC_INSERT_EMITTER);
     EXPECT_EQ(Row(0).emitterCount, 2);
     g_emitterWindow.selectedEmitter = 0;
-    Press(1184);
+    Press(IDC_DELETE_EMITTER);
     EXPECT_EQ(Row(0).emitterCount, 1);
     EXPECT_EQ(dialog().currentEmitter, Row(0).emitters[0]);
 
-    Press(1188);
+    Press(IDC_EMPTY_SYSTEM);
     EXPECT_EQ(Row(0).particleSystemName, "");
     EXPECT_EQ(Row(0).emitterCount, 0);
     EXPECT_EQ(dialog().currentEmitter, nullptr);
@@ -174,8 +175,8 @@ TEST_F(AdvancedEmitDlgTest, TemplatesFollowTheStartFolder)
     EmitterRecord source;
     ASSERT_TRUE(SaveEmitterTemplate(g_startFolder, "Smoke", source));
     dialog().FillTemplateList();
-    EXPECT_TRUE(Enabled(1130) && Enabled(1131));
-    CComboBox& combo = List(1169);
+    EXPECT_TRUE(Enabled(IDC_LOAD_TEMPLATE) && Enabled(IDC_SAVE_TEMPLATE));
+    CComboBox& combo = List(IDC_TEMPLATE);
     combo.SetWindowText("smo");
     dialog().FillTemplateList();
     EXPECT_EQ(combo.GetCurSel(), 0);
@@ -183,7 +184,7 @@ TEST_F(AdvancedEmitDlgTest, TemplatesFollowTheStartFolder)
 
     g_startFolder.clear();
     dialog().FillTemplateList();
-    EXPECT_FALSE(Enabled(1130) || Enabled(1131));
+    EXPECT_FALSE(Enabled(IDC_LOAD_TEMPLATE) || Enabled(IDC_SAVE_TEMPLATE));
     EXPECT_EQ(combo.GetCount(), 0);
 }
 
@@ -193,7 +194,7 @@ TEST_F(AdvancedEmitDlgTest, TexturePreviewIsCopiedOrStretched)
         int width, height;
         bool stretched;
     };
-    CWnd* button = dialog().GetDlgItem(1157);
+    CWnd* button = dialog().GetDlgItem(IDC_TEXTURE_PREVIEW);
     CRect rect;
     button->GetClientRect(&rect);
     for (const Case& c : {Case{16, 16, false}, Case{rect.Width() * 2, rect.Height(), true}}) {
@@ -235,7 +236,7 @@ TEST_F(AdvancedEmitDlgFilesTest, SaveAsNamesAndWritesTheSystemInsideTheParticleF
 {
     std::filesystem::create_directories("particles/fx");
     dialogs.AnswerFile("particles\\fx\\blaze.psf");
-    Press(1187);
+    Press(IDC_SAVE_SYSTEM_AS);
     ASSERT_EQ(dialogs.FileRequests().size(), 1u);
     const FileDialogRequest& request = dialogs.FileRequests()[0];
     EXPECT_FALSE(request.open);
@@ -249,7 +250,7 @@ TEST_F(AdvancedEmitDlgFilesTest, SaveAsNamesAndWritesTheSystemInsideTheParticleF
     // The next dialog starts in the folder of the current file; a file elsewhere is refused.
     boxes.Answer(IDOK);
     dialogs.AnswerFile("elsewhere\\blaze.psf");
-    Press(1187);
+    Press(IDC_SAVE_SYSTEM_AS);
     EXPECT_EQ(dialogs.FileRequests()[1].initialFolder, "particles\\fx");
     EXPECT_EQ(Row(0).particleSystemName, "fx\\blaze");
     ASSERT_EQ(boxes.Shown().size(), 1u);
@@ -257,7 +258,7 @@ TEST_F(AdvancedEmitDlgFilesTest, SaveAsNamesAndWritesTheSystemInsideTheParticleF
 
     // Cancel changes nothing.
     dialogs.AnswerFile(std::nullopt);
-    Press(1187);
+    Press(IDC_SAVE_SYSTEM_AS);
     EXPECT_EQ(Row(0).particleSystemName, "fx\\blaze");
 }
 
@@ -265,13 +266,13 @@ TEST_F(AdvancedEmitDlgFilesTest, KillSystemPickerKeepsTheOldNameForLongOrOutside
 {
     EmitterRecord& e = Emitter(0, 0);
     dialogs.AnswerFile("particles\\fx\\boom.psf");
-    Press(1192);
+    Press(IDC_OPEN_KILL_SYSTEM);
     ASSERT_EQ(dialogs.FileRequests().size(), 1u);
     EXPECT_TRUE(dialogs.FileRequests()[0].open);
     EXPECT_EQ(dialogs.FileRequests()[0].initialFolder, "particles");
     EXPECT_EQ(dialogs.FileRequests()[0].filter, "Particle System file (*.psf)|*.psf||");
     EXPECT_EQ(FieldText(e.params.killSystemName), "fx\\boom");
-    EXPECT_EQ(Text(1202), "fx\\boom");
+    EXPECT_EQ(Text(IDC_KILL_SYSTEM), "fx\\boom");
 
     struct Case {
         std::string path;
@@ -284,19 +285,19 @@ TEST_F(AdvancedEmitDlgFilesTest, KillSystemPickerKeepsTheOldNameForLongOrOutside
     for (const Case& c : cases) {
         boxes.Answer(IDOK);
         dialogs.AnswerFile(c.path);
-        Press(1192);
+        Press(IDC_OPEN_KILL_SYSTEM);
         EXPECT_EQ(boxes.Shown().back().text, c.message);
         EXPECT_EQ(FieldText(e.params.killSystemName), "fx\\boom") << c.path;
-        EXPECT_EQ(Text(1202), "fx\\boom");
+        EXPECT_EQ(Text(IDC_KILL_SYSTEM), "fx\\boom");
     }
     EXPECT_EQ(boxes.Shown()[0].caption, "Error");
 
     // 47 characters still fit.
     dialogs.AnswerFile("particles\\" + std::string(47, 'k') + ".psf");
-    Press(1192);
-    EXPECT_EQ(Text(1202), std::string(47, 'k'));
-    Press(1193);
-    EXPECT_EQ(Text(1202), "");
+    Press(IDC_OPEN_KILL_SYSTEM);
+    EXPECT_EQ(Text(IDC_KILL_SYSTEM), std::string(47, 'k'));
+    Press(IDC_CLEAR_KILL_SYSTEM);
+    EXPECT_EQ(Text(IDC_KILL_SYSTEM), "");
     EXPECT_EQ(e.params.killSystemName[0], '\0');
 }
 
@@ -310,23 +311,23 @@ TEST_F(AdvancedEmitDlgFilesTest, TexturePickSetsTheFrameCountAndThePreview)
         WriteFileBytes(name, MakeTgaFile(tga));
     EmitterRecord& e = Emitter(0, 0);
     dialogs.AnswerFile("tex\\fire\\flame01.tga");
-    Press(1157);
+    Press(IDC_TEXTURE_PREVIEW);
     ASSERT_EQ(dialogs.FileRequests().size(), 1u);
     EXPECT_EQ(dialogs.FileRequests()[0].filter, "Graphics files (*.tga)|*.tga||");
     EXPECT_EQ(dialogs.FileRequests()[0].initialFolder, "tex\\standard");
     EXPECT_EQ(FieldText(e.params.textureName), "flame01");
     EXPECT_EQ(FieldText(e.params.textureDirectory), "fire");
     EXPECT_EQ(e.params.frameCount, 3);
-    EXPECT_EQ(Text(1159), "3");
+    EXPECT_EQ(Text(IDC_FRAME_COUNT), "3");
     EXPECT_EQ(dialog().preview.width, 8);
     EXPECT_EQ(dialog().preview.height, 4);
     std::string folder;
-    List(1161).GetLBText(List(1161).GetCurSel(), folder);
+    List(IDC_TEXTURE_FOLDER_LIST).GetLBText(List(IDC_TEXTURE_FOLDER_LIST).GetCurSel(), folder);
     EXPECT_EQ(folder, "fire");
 
     // Cancel keeps the texture.
     dialogs.AnswerFile(std::nullopt);
-    Press(1157);
+    Press(IDC_TEXTURE_PREVIEW);
     EXPECT_EQ(FieldText(e.params.textureName), "flame01");
 }
 
@@ -339,10 +340,10 @@ TEST_F(AdvancedEmitDlgFilesTest, TheViewTimerShowsTheLiveParticleCount)
     UpdateAllEmitters(1.0f);
     ASSERT_GT(LiveParticleCount(), 0);
     ShowLiveParticleCount();
-    EXPECT_EQ(Text(1172), std::to_string(LiveParticleCount()));
+    EXPECT_EQ(Text(IDC_ACTIVE_PARTICLES), std::to_string(LiveParticleCount()));
     DeleteAllParticles();
     ShowLiveParticleCount();
-    EXPECT_EQ(Text(1172), "0");
+    EXPECT_EQ(Text(IDC_ACTIVE_PARTICLES), "0");
 }
 
 // A changed system is asked for before Clear drops it: Cancel keeps it, a
@@ -361,14 +362,14 @@ TEST_F(AdvancedEmitDlgFilesTest, ChangedSystemIsAskedForBeforeItIsDropped)
     const std::string question = "Do you want to save the changes to the particle system \"fire.psf\"?";
 
     // Showing the emitter writes its texts back but changes nothing.
-    Press(1188);
+    Press(IDC_EMPTY_SYSTEM);
     EXPECT_TRUE(boxes.Shown().empty());
     EXPECT_EQ(Row(0).emitterCount, 0);
 
     reload();
-    dialog().SetDlgItemText(1153, "7");
+    dialog().SetDlgItemText(IDC_PARTICLE_LIFE, "7");
     boxes.Answer(IDCANCEL);
-    Press(1188);
+    Press(IDC_EMPTY_SYSTEM);
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown()[0].text, question);
     EXPECT_EQ(boxes.Shown()[0].caption, "Dravolinth2000");
@@ -381,7 +382,7 @@ TEST_F(AdvancedEmitDlgFilesTest, ChangedSystemIsAskedForBeforeItIsDropped)
     EditorCore::SetFileReadOnly(path.c_str(), true);
     boxes.Answer(IDYES);
     boxes.Answer(IDOK);
-    Press(1188);
+    Press(IDC_EMPTY_SYSTEM);
     ASSERT_EQ(boxes.Shown().size(), 3u);
     EXPECT_NE(boxes.Shown()[2].text.find("read-only"), std::string::npos);
     EXPECT_EQ(Row(0).emitterCount, 1);
@@ -389,7 +390,7 @@ TEST_F(AdvancedEmitDlgFilesTest, ChangedSystemIsAskedForBeforeItIsDropped)
     EditorCore::SetFileReadOnly(path.c_str(), false);
 
     boxes.Answer(IDYES);
-    Press(1188);
+    Press(IDC_EMPTY_SYSTEM);
     EXPECT_EQ(Row(0).emitterCount, 0);
     reload();
     ASSERT_EQ(Row(0).emitterCount, 1);
@@ -402,16 +403,20 @@ TEST_F(AdvancedEmitDlgFilesTest, ChangedSystemIsAskedForBeforeItIsDropped)
         std::function<void()> apply;
     };
     const Edit edits[] = {
-        {"name", [] { dialog().SetDlgItemText(1201, "sparks"); }},
-        {"flag", [] { dialog().flagBoxes[0].SetCheck(1 - dialog().flagBoxes[0].GetCheck()); Press(1198); }},
-        {"new emitter", [] { Press(1183); }},
+        {"name", [] { dialog().SetDlgItemText(IDC_EMITTER_NAME, "sparks"); }},
+        {"flag",
+         [] {
+             dialog().flagBoxes[0].SetCheck(1 - dialog().flagBoxes[0].GetCheck());
+             Press(IDC_RANDOM_TEXTURE_FRAME);
+         }},
+        {"new emitter", [] { Press(IDC_INSERT_EMITTER); }},
     };
     for (const Edit& edit : edits) {
         SCOPED_TRACE(edit.what);
         edit.apply();
         const std::size_t shown = boxes.Shown().size();
         boxes.Answer(IDNO);
-        Press(1188);
+        Press(IDC_EMPTY_SYSTEM);
         EXPECT_EQ(boxes.Shown().size(), shown + 1);
         EXPECT_EQ(Row(0).emitterCount, 0);
         EXPECT_EQ(ReadFileBytes(FilePath("fire")), saved);

@@ -5,6 +5,7 @@
 #include "editor/particles/EmitterTemplate.h"
 #include "editor/particles/EmitterWindow.h"
 #include "editor/particles/PropertyCurves.h"
+#include "editor/resources/Resource.h"
 #include "platform/mfc/DC.h"
 #include "testing/QtScriptedDialogs.h"
 
@@ -47,7 +48,7 @@ protected:
     static void Slide(int position)
     {
         dialog().timeSlider.SetPos(position);
-        Notify(1136, NM_CUSTOMDRAW);
+        Notify(IDC_PROPERTY_TIME_SLIDER, NM_CUSTOMDRAW);
     }
 };
 
@@ -69,23 +70,24 @@ TEST_F(PropertyCurvesDlgTest, TreeShowsOneItemPerPropertyAndKey)
     EXPECT_FALSE(widget->topLevelItem(0)->isExpanded());
     EXPECT_TRUE(widget->topLevelItem(1)->isExpanded());
     // Nothing selected: no key editors, no "Remove value".
-    EXPECT_FALSE(Shown(1136) || Shown(1137) || Shown(1134) || Shown(1158));
-    EXPECT_FALSE(Enabled(1129));
+    EXPECT_FALSE(Shown(IDC_PROPERTY_TIME_SLIDER) || Shown(IDC_PROPERTY_TIME) || Shown(IDC_VALUE)
+                 || Shown(IDC_VALUE_COLOR));
+    EXPECT_FALSE(Enabled(IDC_REMOVE_VALUE));
 
     Tree().SelectItem(Child(Root(0), 0));
     EXPECT_EQ(dialog().timeSlider.GetPos(), 34);
-    EXPECT_EQ(Text(1137), "34");
+    EXPECT_EQ(Text(IDC_PROPERTY_TIME), "34");
     EXPECT_EQ(dialog().valueColour, RGB(255, 128, 0));
-    EXPECT_TRUE(Enabled(1128) && Enabled(1129));
+    EXPECT_TRUE(Enabled(IDC_INSERT_VALUE) && Enabled(IDC_REMOVE_VALUE));
     Tree().SelectItem(Child(Root(1), 1));
     EXPECT_EQ(dialog().timeSlider.GetPos(), 100);
     Tree().SelectItem(Child(Root(1), 0));
     EXPECT_EQ(dialog().timeSlider.GetPos(), 99);
-    EXPECT_EQ(Text(1134), "0.5");
-    EXPECT_EQ(Text(1135), "0.25");
+    EXPECT_EQ(Text(IDC_VALUE), "0.5");
+    EXPECT_EQ(Text(IDC_VARIANCE), "0.25");
     Tree().SelectItem(Root(1));
-    EXPECT_FALSE(Shown(1136) || Enabled(1129));
-    EXPECT_TRUE(Enabled(1128));
+    EXPECT_FALSE(Shown(IDC_PROPERTY_TIME_SLIDER) || Enabled(IDC_REMOVE_VALUE));
+    EXPECT_TRUE(Enabled(IDC_INSERT_VALUE));
 }
 
 TEST_F(PropertyCurvesDlgTest, KeyEditorsFollowTheKind)
@@ -94,17 +96,27 @@ TEST_F(PropertyCurvesDlgTest, KeyEditorsFollowTheKind)
         std::uint32_t code;
         std::vector<int> shown; // of the editors below
     };
-    const std::vector<int> editors = {1134, 1135, 1163, 1164, 1217, 1218, 1162, 1165,
-                                      1158, 1194, 1166, 1216, 1136, 1137, 1167, 1168};
+    const std::vector<int> editors = {
+        IDC_VALUE,       IDC_VARIANCE,     IDC_VALUE_LABEL,          IDC_VARIANCE_LABEL, IDC_STRING_VALUE,
+        IDC_PICK_FILE,   IDC_STATE,        IDC_STATE_LABEL,          IDC_VALUE_COLOR,    IDC_VARIANCE_COLOR,
+        IDC_COLOR_LABEL, IDC_COLOR2_LABEL, IDC_PROPERTY_TIME_SLIDER, IDC_PROPERTY_TIME,  IDC_TIME_GROUP,
+        IDC_VALUE_GROUP};
     const Case cases[] = {
-        {kPropSpeed, {1134, 1135, 1163, 1164, 1136, 1137, 1167, 1168}},
-        {kProp3DSoundLoopCount, {1134, 1163, 1168}},
-        {kPropBeamNodeBits, {1134, 1135, 1163, 1164, 1168}},
-        {kPropLightColor, {1158, 1194, 1166, 1216, 1136, 1137, 1167, 1168}},
-        {kPropLightState, {1162, 1165, 1136, 1137, 1167, 1168}},
-        {kPropPlay3DSound, {1217, 1218, 1136, 1137, 1167, 1168}},
-        {kPropBindedEntityName, {1217, 1168}},
-        {kPropBindedMesh, {1217, 1218, 1168}},
+        {kPropSpeed,
+         {IDC_VALUE, IDC_VARIANCE, IDC_VALUE_LABEL, IDC_VARIANCE_LABEL, IDC_PROPERTY_TIME_SLIDER, IDC_PROPERTY_TIME,
+          IDC_TIME_GROUP, IDC_VALUE_GROUP}},
+        {kProp3DSoundLoopCount, {IDC_VALUE, IDC_VALUE_LABEL, IDC_VALUE_GROUP}},
+        {kPropBeamNodeBits, {IDC_VALUE, IDC_VARIANCE, IDC_VALUE_LABEL, IDC_VARIANCE_LABEL, IDC_VALUE_GROUP}},
+        {kPropLightColor,
+         {IDC_VALUE_COLOR, IDC_VARIANCE_COLOR, IDC_COLOR_LABEL, IDC_COLOR2_LABEL, IDC_PROPERTY_TIME_SLIDER,
+          IDC_PROPERTY_TIME, IDC_TIME_GROUP, IDC_VALUE_GROUP}},
+        {kPropLightState,
+         {IDC_STATE, IDC_STATE_LABEL, IDC_PROPERTY_TIME_SLIDER, IDC_PROPERTY_TIME, IDC_TIME_GROUP, IDC_VALUE_GROUP}},
+        {kPropPlay3DSound,
+         {IDC_STRING_VALUE, IDC_PICK_FILE, IDC_PROPERTY_TIME_SLIDER, IDC_PROPERTY_TIME, IDC_TIME_GROUP,
+          IDC_VALUE_GROUP}},
+        {kPropBindedEntityName, {IDC_STRING_VALUE, IDC_VALUE_GROUP}},
+        {kPropBindedMesh, {IDC_STRING_VALUE, IDC_PICK_FILE, IDC_VALUE_GROUP}},
     };
     for (const Case& c : cases) {
         EmitterRecord e;
@@ -119,14 +131,14 @@ TEST_F(PropertyCurvesDlgTest, KeyEditorsFollowTheKind)
             EXPECT_EQ(Shown(id), expected) << "code " << c.code << " control " << id;
         }
         if (IsStateKind(c.code)) {
-            EXPECT_EQ(List(1162).GetCurSel(), 1);
+            EXPECT_EQ(List(IDC_STATE).GetCurSel(), 1);
         }
         if (IsStringKind(c.code)) {
-            EXPECT_EQ(Text(1217), "boom");
+            EXPECT_EQ(Text(IDC_STRING_VALUE), "boom");
         }
         dialog().LoadObjectParticleSystem(nullptr);
     }
-    EXPECT_EQ(Text(1164), "Variability\n(\u00B1)");
+    EXPECT_EQ(Text(IDC_VARIANCE_LABEL), "Variability\n(\u00B1)");
 }
 
 TEST_F(PropertyCurvesDlgTest, InsertAndRemoveThroughTheButtons)
@@ -135,41 +147,41 @@ TEST_F(PropertyCurvesDlgTest, InsertAndRemoveThroughTheButtons)
     e.properties = {{kPropSpeed, 0, 2}};
     e.keys = {NumberKey(0.0f, 1.0f), NumberKey(0.5f, 2.0f)};
     dialog().LoadObjectParticleSystem(&e);
-    Choose(1138, kPropOpacity);
-    Press(1127);
+    Choose(IDC_PROPERTY_KIND, kPropOpacity);
+    Press(IDC_INSERT_PROPERTY);
     ASSERT_EQ(e.properties.size(), 2u);
     EXPECT_EQ(e.properties[0].code, kPropOpacity);
     EXPECT_EQ(e.properties[0].firstKey, 2);
     EXPECT_EQ(Tree().GetItemText(Root(0)), "Opacity");
     EXPECT_EQ(Tree().GetSelectedItem(), Child(Root(0), 0));
     EXPECT_TRUE(static_cast<QTreeWidget*>(Tree().GetWidget())->topLevelItem(0)->isExpanded());
-    Press(1127); // already there
+    Press(IDC_INSERT_PROPERTY); // already there
     EXPECT_EQ(e.keys.size(), 3u);
 
     // "Insert value" on Speed's later key: the new key at time 0 goes before the 0.5 key, selected.
     Tree().SelectItem(Child(Root(1), 1));
-    Press(1128);
+    Press(IDC_INSERT_VALUE);
     ASSERT_EQ(e.properties[1].keyCount, 3);
     EXPECT_EQ(Children(Root(1)), (std::vector<std::string>{"[  0%] : 0", "[  0%] : 1", "[ 50%] : 2"}));
     EXPECT_EQ(Tree().GetSelectedItem(), Child(Root(1), 0));
-    EXPECT_EQ(Text(1134), "0");
+    EXPECT_EQ(Text(IDC_VALUE), "0");
 
     // Remove the new key, then Opacity's only key takes its record.
-    Press(1129);
+    Press(IDC_REMOVE_VALUE);
     EXPECT_EQ(e.properties[1].keyCount, 2);
     EXPECT_EQ(KeyFloat(e.keys[0].value), 1.0f);
     EXPECT_EQ(Tree().GetSelectedItem(), nullptr);
-    EXPECT_FALSE(Enabled(1129));
+    EXPECT_FALSE(Enabled(IDC_REMOVE_VALUE));
     Tree().SelectItem(Child(Root(0), 0));
-    Press(1129);
+    Press(IDC_REMOVE_VALUE);
     ASSERT_EQ(e.properties.size(), 1u);
     EXPECT_EQ(e.properties[0].code, kPropSpeed);
     EXPECT_EQ(Tree().GetCount(), 3u);
 
     // A constant kind takes no second key.
-    Choose(1138, kPropBeamTimeScale);
-    Press(1127);
-    Press(1128);
+    Choose(IDC_PROPERTY_KIND, kPropBeamTimeScale);
+    Press(IDC_INSERT_PROPERTY);
+    Press(IDC_INSERT_VALUE);
     EXPECT_EQ(FindProperty(e, kPropBeamTimeScale)->keyCount, 1);
 }
 
@@ -182,13 +194,13 @@ TEST_F(PropertyCurvesDlgTest, FullKeyArraysRefuseWithAWarning)
     dialog().LoadObjectParticleSystem(&e);
     Tree().SelectItem(Root(0));
     boxes.Answer(IDOK);
-    Press(1128);
+    Press(IDC_INSERT_VALUE);
     EXPECT_EQ(e.keys.size(), kMaxPropertyKeys);
     ASSERT_TRUE(InsertProperty(e, kPropOpacity)); // the 256th key
     dialog().LoadObjectParticleSystem(&e);
     boxes.Answer(IDOK);
-    Choose(1138, kPropRotation);
-    Press(1127);
+    Choose(IDC_PROPERTY_KIND, kPropRotation);
+    Press(IDC_INSERT_PROPERTY);
     EXPECT_EQ(e.properties.size(), 2u);
     ASSERT_EQ(boxes.Shown().size(), 2u);
     for (const ScriptedMessageBoxes::Box& box : boxes.Shown()) {
@@ -210,7 +222,7 @@ TEST_F(PropertyCurvesDlgTest, SliderAndTimeFieldMoveTheSelectedKey)
 
     // Dragged past the 0.5 key: the item moves with its key and stays selected.
     Slide(60);
-    EXPECT_EQ(Text(1137), "60");
+    EXPECT_EQ(Text(IDC_PROPERTY_TIME), "60");
     EXPECT_EQ(KeyFloat(e.keys[1].value), 1.0f);
     EXPECT_EQ(e.keys[1].time, 0.6f);
     EXPECT_EQ(Children(Root(0)), (std::vector<std::string>{"[ 50%] : 2", "[ 60%] : 1", "[ 80%] : 3"}));
@@ -218,17 +230,17 @@ TEST_F(PropertyCurvesDlgTest, SliderAndTimeFieldMoveTheSelectedKey)
     EXPECT_EQ(dialog().timeSlider.GetPos(), 60);
 
     // A typed time is clamped and rewritten, and does not re-sort.
-    dialog().SetDlgItemText(1137, "150");
-    EXPECT_EQ(Text(1137), "100");
+    dialog().SetDlgItemText(IDC_PROPERTY_TIME, "150");
+    EXPECT_EQ(Text(IDC_PROPERTY_TIME), "100");
     EXPECT_EQ(e.keys[1].time, 1.0f);
     EXPECT_EQ(dialog().timeSlider.GetPos(), 100);
     EXPECT_EQ(Children(Root(0)), (std::vector<std::string>{"[ 50%] : 2", "[100%] : 1", "[ 80%] : 3"}));
     // The slider painting at the typed position changes nothing more.
-    Notify(1136, NM_CUSTOMDRAW);
+    Notify(IDC_PROPERTY_TIME_SLIDER, NM_CUSTOMDRAW);
     EXPECT_EQ(KeyFloat(e.keys[1].value), 1.0f);
 
     // Released with "Restart On Slider": the current emitter restarts.
-    dialog().CheckDlgButton(1203, 1);
+    dialog().CheckDlgButton(IDC_RESTART_ON_SLIDER, 1);
     dialog().timeSlider.SetPos(10);
     dialog().OnHScroll(TB_ENDTRACK, 0, &dialog().timeSlider);
     EXPECT_EQ(KeyFloat(e.keys[0].value), 1.0f);
@@ -250,7 +262,7 @@ TEST_F(PropertyCurvesDlgTest, RestartBoxesStayTickedAndTheReleaseRestartsEverySy
     }
     g_emitterWindow.Refresh(false, true);
     ASSERT_EQ(dialog().currentEmitter, &Emitter(0, 0));
-    for (int id : {1203, 1204}) {
+    for (int id : {IDC_RESTART_ON_SLIDER, IDC_RESTART_ALL_CHECK}) {
         dialog().CheckDlgButton(id, 1);
         Notify(id, BN_CLICKED);
     }
@@ -263,12 +275,12 @@ TEST_F(PropertyCurvesDlgTest, RestartBoxesStayTickedAndTheReleaseRestartsEverySy
     } steps[] = {
         {"another emitter shown", [] { dialog().LoadObjectParticleSystem(&Emitter(0, 1)); }},
         {"the list refreshed", [] { g_emitterWindow.Refresh(false, true); }},
-        {"a template loaded", [] { Notify(1130, BN_CLICKED); }},
+        {"a template loaded", [] { Notify(IDC_LOAD_TEMPLATE, BN_CLICKED); }},
     };
     for (const auto& s : steps) {
         s.step();
-        EXPECT_EQ(dialog().IsDlgButtonChecked(1203), 1u) << s.what;
-        EXPECT_EQ(dialog().IsDlgButtonChecked(1204), 1u) << s.what;
+        EXPECT_EQ(dialog().IsDlgButtonChecked(IDC_RESTART_ON_SLIDER), 1u) << s.what;
+        EXPECT_EQ(dialog().IsDlgButtonChecked(IDC_RESTART_ALL_CHECK), 1u) << s.what;
     }
     EXPECT_EQ(Emitter(0, 0).params.flags, EmitterRecord().params.flags) << "no flag bit for either box";
 
@@ -290,7 +302,7 @@ TEST_F(PropertyCurvesDlgTest, SlidingRenewsEveryItemWhoseKeyMoved)
     dialog().LoadObjectParticleSystem(&e);
     // A typed time leaves its key out of order until the next slide.
     Tree().SelectItem(Child(Root(0), 1));
-    dialog().SetDlgItemText(1137, "95");
+    dialog().SetDlgItemText(IDC_PROPERTY_TIME, "95");
     Tree().SelectItem(Child(Root(0), 0));
     Slide(85);
     EXPECT_EQ(Children(Root(0)),
@@ -328,7 +340,7 @@ TEST_F(PropertyCurvesDlgTest, SlidingPastSeveralNeighboursEitherWayKeepsTheTreeI
             EXPECT_EQ(Tree().GetItemData(Child(Root(0), i)), std::uintptr_t{kPropSpeed} << 16 | static_cast<std::uintptr_t>(i))
                 << step.position;
         EXPECT_EQ(Tree().GetSelectedItem(), Child(Root(0), step.selected)) << step.position;
-        EXPECT_EQ(Text(1137), std::to_string(step.position));
+        EXPECT_EQ(Text(IDC_PROPERTY_TIME), std::to_string(step.position));
     }
 }
 
@@ -339,13 +351,13 @@ TEST_F(PropertyCurvesDlgTest, ValueVarianceAndStateEditsStoreIntoTheKey)
     e.keys = {{0.0f, 0, 0}, NumberKey(0.0f, 1.0f)};
     dialog().LoadObjectParticleSystem(&e);
     Tree().SelectItem(Child(Root(1), 0));
-    dialog().SetDlgItemText(1134, "2.5");
-    dialog().SetDlgItemText(1135, "0.5");
+    dialog().SetDlgItemText(IDC_VALUE, "2.5");
+    dialog().SetDlgItemText(IDC_VARIANCE, "0.5");
     EXPECT_EQ(KeyFloat(e.keys[1].value), 2.5f);
     EXPECT_EQ(KeyFloat(e.keys[1].variance), 0.5f);
     EXPECT_EQ(Tree().GetItemText(Child(Root(1), 0)), "[  0%] : 2.5 \u00B1 0.5");
     Tree().SelectItem(Child(Root(0), 0));
-    Choose(1162, 1);
+    Choose(IDC_STATE, 1);
     EXPECT_EQ(e.keys[0].value, 1u);
     EXPECT_EQ(Tree().GetItemText(Child(Root(0), 0)), "[  0%] : On");
 }
@@ -359,19 +371,19 @@ TEST_F(PropertyCurvesDlgTest, ColourButtonsStoreTheChosenColourAsKeyWords)
     dialog().LoadObjectParticleSystem(&e);
     Tree().SelectItem(Child(Root(0), 0));
     dialogs.AnswerColor(RGB(255, 128, 0));
-    Press(1158);
+    Press(IDC_VALUE_COLOR);
     ASSERT_EQ(dialogs.ColorRequests().size(), 1u);
     EXPECT_EQ(dialogs.ColorRequests()[0], RGB(0x10, 0x20, 0x30));
     EXPECT_EQ(e.keys[0].value, 0x00FF8000u);
     EXPECT_EQ(Tree().GetItemText(Child(Root(0), 0)), "[  0%] : R:255 G:128 B:0");
     // Cancel keeps the starting colour.
     dialogs.AnswerColor(std::nullopt);
-    Press(1194);
+    Press(IDC_VARIANCE_COLOR);
     EXPECT_EQ(e.keys[0].variance, 0x00405060u);
 
     // The button shows its colour.
     dialog().ShowWindow(SW_SHOW);
-    CWnd* button = dialog().GetDlgItem(1158);
+    CWnd* button = dialog().GetDlgItem(IDC_VALUE_COLOR);
     const QImage picture = button->GetWidget()->grab().toImage();
     EXPECT_EQ(picture.pixelColor(picture.width() / 2, picture.height() / 2).rgb() & 0xFFFFFF, 0xFF8000u);
 }
@@ -389,16 +401,16 @@ TEST_F(PropertyCurvesDlgTest, StringKeysAndThePicker)
     EXPECT_EQ(dialog().pickerFolders[kPropBindedMesh], ".\\Models");
     EXPECT_EQ(dialog().pickerFolders[kPropBindedEntityName], "");
     Tree().SelectItem(Child(Root(0), 1));
-    dialog().SetDlgItemText(1217, "wind");
+    dialog().SetDlgItemText(IDC_STRING_VALUE, "wind");
     EXPECT_EQ(PoolString(e.stringPool, e.keys[1].value), "wind");
 
     dialogs.AnswerFile("sounds\\fx\\boom.wav");
     Tree().SelectItem(Child(Root(0), 0));
-    Press(1218);
+    Press(IDC_PICK_FILE);
     ASSERT_EQ(dialogs.FileRequests().size(), 1u);
     EXPECT_EQ(dialogs.FileRequests()[0].filter, "2D Sound (*.wav)|*.wav||");
     EXPECT_EQ(dialogs.FileRequests()[0].initialFolder, "sounds");
-    EXPECT_EQ(Text(1217), "fx\\boom");
+    EXPECT_EQ(Text(IDC_STRING_VALUE), "fx\\boom");
     EXPECT_EQ(PoolString(e.stringPool, e.keys[0].value), "fx\\boom");
     EXPECT_EQ(PoolString(e.stringPool, e.keys[1].value), "wind");
     EXPECT_EQ(Tree().GetItemText(Child(Root(0), 0)), "[  0%] : fx\\boom");
@@ -406,7 +418,7 @@ TEST_F(PropertyCurvesDlgTest, StringKeysAndThePicker)
     // A file outside the sounds folder is refused; the key keeps its name.
     boxes.Answer(IDOK);
     dialogs.AnswerFile("music\\boom.wav");
-    Press(1218);
+    Press(IDC_PICK_FILE);
     EXPECT_EQ(PoolString(e.stringPool, e.keys[0].value), "fx\\boom");
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_NE(boxes.Shown()[0].text.find("not inside the folder \"sounds\""), std::string::npos);

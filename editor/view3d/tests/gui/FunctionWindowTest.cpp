@@ -2,6 +2,7 @@
 #include "editor/app/EditorCore.h"
 #include "editor/app/SceneRecords.h"
 #include "editor/materials/MaterialRecord.h"
+#include "editor/resources/Resource.h"
 #include "editor/uv/TextureWindow.h"
 #include "editor/view3d/FunctionWindow.h"
 #include "editor/view3d/View3DWindow.h"
@@ -79,7 +80,7 @@ protected:
 
     static C3DViewWindow& view() { return g_3dViewWindow; }
     static CFunctionWindow& window() { return g_functionWindow; }
-    void Create() { ASSERT_TRUE(window().Create(159, nullptr)); }
+    void Create() { ASSERT_TRUE(window().Create(IDD_FUNCTIONS, nullptr)); }
     static std::string Text(int id) { return window().GetDlgItemText(id); }
     static void SetText(int id, const char* text) { window().SetDlgItemText(id, text); }
     static void Click(int id) { window().OnChildNotify(static_cast<UINT>(id), BN_CLICKED, nullptr, nullptr); }
@@ -109,21 +110,21 @@ TEST_F(FunctionWindowTest, InitialisationFillsTheFieldsFromTheView)
     view().emitterArrowScale = 7;
     view().overlayAlpha = 128;
     Create();
-    EXPECT_EQ(Text(1108), "1");
-    EXPECT_EQ(Text(1109), "1");
-    EXPECT_EQ(Text(1206), "1.0");
-    EXPECT_EQ(window().IsDlgButtonChecked(1110), static_cast<UINT>(BST_CHECKED)) << "Lock";
-    EXPECT_TRUE(window().GetDlgItem(1109)->IsWindowEnabled()) << "until Lock is clicked";
-    EXPECT_EQ(window().IsDlgButtonChecked(1117), static_cast<UINT>(BST_CHECKED));
-    EXPECT_EQ(Text(1224), "2.0");
-    EXPECT_EQ(Text(1248), "0.010");
-    EXPECT_EQ(Text(1211), "7");
-    EXPECT_EQ(Text(1213), "128");
+    EXPECT_EQ(Text(IDC_PIXELS_U), "1");
+    EXPECT_EQ(Text(IDC_PIXELS_V), "1");
+    EXPECT_EQ(Text(IDC_TIME_SCALE), "1.0");
+    EXPECT_EQ(window().IsDlgButtonChecked(IDC_PIXELS_LOCK), static_cast<UINT>(BST_CHECKED)) << "Lock";
+    EXPECT_TRUE(window().GetDlgItem(IDC_PIXELS_V)->IsWindowEnabled()) << "until Lock is clicked";
+    EXPECT_EQ(window().IsDlgButtonChecked(IDC_SHADERS_AND_PARTICLES), static_cast<UINT>(BST_CHECKED));
+    EXPECT_EQ(Text(IDC_MOVE_STEP), "2.0");
+    EXPECT_EQ(Text(IDC_WELD_RADIUS), "0.010");
+    EXPECT_EQ(Text(IDC_EMITTER_NUMBER), "7");
+    EXPECT_EQ(Text(IDC_ALPHA), "128");
     EXPECT_EQ(view().overlayAlpha, 128);
-    EXPECT_EQ(window().IsDlgButtonChecked(1257), static_cast<UINT>(BST_CHECKED));
-    EXPECT_EQ(window().IsDlgButtonChecked(1260), static_cast<UINT>(BST_CHECKED));
+    EXPECT_EQ(window().IsDlgButtonChecked(IDC_LEVEL_0), static_cast<UINT>(BST_CHECKED));
+    EXPECT_EQ(window().IsDlgButtonChecked(IDC_AUTO_LEVEL), static_cast<UINT>(BST_CHECKED));
     EXPECT_TRUE(window().initialised);
-    EXPECT_EQ(Slider(1116)->maximum(), 0);
+    EXPECT_EQ(Slider(IDC_TIME_SLIDER)->maximum(), 0);
 }
 
 TEST_F(FunctionWindowTest, EveryTextFitsItsControl)
@@ -137,38 +138,38 @@ TEST_F(FunctionWindowTest, TheZBufferSliderSetsTheFarDistanceInStepsOfTenOnItsFi
 {
     view().farDistance = 4096;
     Create();
-    EXPECT_EQ(Slider(1112)->value(), 408);
-    EXPECT_EQ(Text(1113), "(4090)");
+    EXPECT_EQ(Slider(IDC_ZBUFFER_SLIDER)->value(), 408);
+    EXPECT_EQ(Text(IDC_ZBUFFER_LABEL), "(4090)");
     EXPECT_EQ(view().farDistance, 4096) << "not before the slider paints";
-    SliderPainted(1112);
+    SliderPainted(IDC_ZBUFFER_SLIDER);
     EXPECT_EQ(view().farDistance, 4090);
     EXPECT_EQ(ReadDword(kViewKey, "zbuffer"), 4090u);
-    Slider(1112)->setValue(999);
-    SliderPainted(1112);
+    Slider(IDC_ZBUFFER_SLIDER)->setValue(999);
+    SliderPainted(IDC_ZBUFFER_SLIDER);
     EXPECT_EQ(view().farDistance, 10000);
-    EXPECT_EQ(Text(1113), "(10000)");
+    EXPECT_EQ(Text(IDC_ZBUFFER_LABEL), "(10000)");
 }
 
 TEST_F(FunctionWindowTest, TheSpeedStaysBetweenATenthAndTen)
 {
     Create();
     for (int i = 0; i < 120; ++i)
-        Spin(1207)->Step(+1);
+        Spin(IDC_TIME_SCALE_SPIN)->Step(+1);
     EXPECT_FLOAT_EQ(GetGlobalClock().Speed(), 10.0f);
-    EXPECT_EQ(Text(1206), "10.0");
+    EXPECT_EQ(Text(IDC_TIME_SCALE), "10.0");
     for (int i = 0; i < 120; ++i)
-        Spin(1207)->Step(-1);
+        Spin(IDC_TIME_SCALE_SPIN)->Step(-1);
     EXPECT_FLOAT_EQ(GetGlobalClock().Speed(), 0.1f);
-    EXPECT_EQ(Text(1206), "0.1");
+    EXPECT_EQ(Text(IDC_TIME_SCALE), "0.1");
     const struct {
         int id;
         float speed;
         const char* shown;
-    } buttons[] = {{1208, 1.0f, "1.0"}, {1209, 2.0f, "2.0"}, {1210, 0.5f, "0.5"}};
+    } buttons[] = {{IDC_SPEED_1, 1.0f, "1.0"}, {IDC_SPEED_2, 2.0f, "2.0"}, {IDC_SPEED_HALF, 0.5f, "0.5"}};
     for (const auto& b : buttons) {
         Click(b.id);
         EXPECT_FLOAT_EQ(GetGlobalClock().Speed(), b.speed);
-        EXPECT_EQ(Text(1206), b.shown);
+        EXPECT_EQ(Text(IDC_TIME_SCALE), b.shown);
     }
 }
 
@@ -177,10 +178,10 @@ TEST_F(FunctionWindowTest, TheEmitterSpinKeepsOneToHundred)
     view().emitterArrowScale = 99;
     Create();
     for (int i = 0; i < 3; ++i)
-        Spin(1212)->Step(+1);
+        Spin(IDC_EMITTER_SPIN)->Step(+1);
     EXPECT_EQ(view().emitterArrowScale, 100);
     for (int i = 0; i < 120; ++i)
-        Spin(1212)->Step(-1);
+        Spin(IDC_EMITTER_SPIN)->Step(-1);
     EXPECT_EQ(view().emitterArrowScale, 1);
 }
 
@@ -192,7 +193,7 @@ TEST_F(FunctionWindowTest, NumberFieldsAreLimitedAndReadInTheCLocale)
         const char* typed;
         const char* shown; // the field afterwards
         int alpha;
-    } alphas[] = {{1213, "300", "255", 255}, {1213, "-5", "0", 0}, {1213, "77", "77", 77}};
+    } alphas[] = {{IDC_ALPHA, "300", "255", 255}, {IDC_ALPHA, "-5", "0", 0}, {IDC_ALPHA, "77", "77", 77}};
     for (const auto& a : alphas) {
         SetText(a.id, a.typed);
         EXPECT_EQ(Text(a.id), a.shown) << a.typed;
@@ -207,43 +208,43 @@ TEST_F(FunctionWindowTest, NumberFieldsAreLimitedAndReadInTheCLocale)
         {"x", 0.01f, 0.0f},
     };
     for (const auto& n : numbers) {
-        SetText(1224, n.typed);
-        SetText(1248, n.typed);
+        SetText(IDC_MOVE_STEP, n.typed);
+        SetText(IDC_WELD_RADIUS, n.typed);
         EXPECT_FLOAT_EQ(view().moveStep, n.moveStep) << n.typed;
         EXPECT_FLOAT_EQ(g_textureWindow.weldRadius, n.weldRadius) << n.typed;
     }
-    SetText(1108, "nan");
-    Click(1107);
+    SetText(IDC_PIXELS_U, "nan");
+    Click(IDC_PIXELS_PER_METER);
     EXPECT_EQ(g_editorCore.pixelsPerMetreU, 0.0f);
-    EXPECT_EQ(Text(1109), "nan") << "Lock copies the text";
+    EXPECT_EQ(Text(IDC_PIXELS_V), "nan") << "Lock copies the text";
     CommaDecimalLocale comma;
     ASSERT_TRUE(comma.Active());
-    SetText(1224, "2.5");
+    SetText(IDC_MOVE_STEP, "2.5");
     EXPECT_FLOAT_EQ(view().moveStep, 2.5f);
     window().ShowPixelsPerMeter(1.5f, 0.25f);
-    EXPECT_EQ(Text(1108), "1.500000");
-    EXPECT_EQ(Text(1109), "0.250000");
+    EXPECT_EQ(Text(IDC_PIXELS_U), "1.500000");
+    EXPECT_EQ(Text(IDC_PIXELS_V), "0.250000");
     g_textureWindow.weldRadius = 0.01f;
 }
 
 TEST_F(FunctionWindowTest, LockCopiesTheFirstValueIntoTheSecond)
 {
     Create();
-    window().CheckDlgButton(1110, BST_UNCHECKED);
-    Click(1110); // Lock off
-    EXPECT_EQ(window().IsDlgButtonChecked(1110), static_cast<UINT>(BST_UNCHECKED));
-    EXPECT_TRUE(window().GetDlgItem(1109)->IsWindowEnabled());
-    SetText(1108, "32");
-    EXPECT_EQ(Text(1109), "1") << "not locked";
-    window().CheckDlgButton(1110, BST_CHECKED);
-    Click(1110);
-    EXPECT_EQ(Text(1109), "32");
-    EXPECT_FALSE(window().GetDlgItem(1109)->IsWindowEnabled());
-    SetText(1108, "64");
-    EXPECT_EQ(Text(1109), "64");
-    SetText(1109, "16");
+    window().CheckDlgButton(IDC_PIXELS_LOCK, BST_UNCHECKED);
+    Click(IDC_PIXELS_LOCK); // Lock off
+    EXPECT_EQ(window().IsDlgButtonChecked(IDC_PIXELS_LOCK), static_cast<UINT>(BST_UNCHECKED));
+    EXPECT_TRUE(window().GetDlgItem(IDC_PIXELS_V)->IsWindowEnabled());
+    SetText(IDC_PIXELS_U, "32");
+    EXPECT_EQ(Text(IDC_PIXELS_V), "1") << "not locked";
+    window().CheckDlgButton(IDC_PIXELS_LOCK, BST_CHECKED);
+    Click(IDC_PIXELS_LOCK);
+    EXPECT_EQ(Text(IDC_PIXELS_V), "32");
+    EXPECT_FALSE(window().GetDlgItem(IDC_PIXELS_V)->IsWindowEnabled());
+    SetText(IDC_PIXELS_U, "64");
+    EXPECT_EQ(Text(IDC_PIXELS_V), "64");
+    SetText(IDC_PIXELS_V, "16");
     const int undoSteps = g_editorCore.undoCounter;
-    Click(1107);
+    Click(IDC_PIXELS_PER_METER);
     EXPECT_FLOAT_EQ(g_editorCore.pixelsPerMetreU, 64.0f);
     EXPECT_FLOAT_EQ(g_editorCore.pixelsPerMetreV, 16.0f);
     EXPECT_EQ(g_editorCore.undoCounter, undoSteps + 1) << "the selected projections remap in one undo step";
@@ -255,17 +256,17 @@ TEST_F(FunctionWindowTest, TheTimeDisplayAndSliderFollowTheClip)
     Create();
     g_editorCore.animationLength = 0.0f;
     window().UpdateAnimationTime();
-    EXPECT_EQ(Text(1204), "n.a.");
-    EXPECT_EQ(Slider(1116)->maximum(), -1);
-    EXPECT_FALSE(window().GetDlgItem(1116)->IsWindowEnabled());
+    EXPECT_EQ(Text(IDC_TIME_DISPLAY), "n.a.");
+    EXPECT_EQ(Slider(IDC_TIME_SLIDER)->maximum(), -1);
+    EXPECT_FALSE(window().GetDlgItem(IDC_TIME_SLIDER)->IsWindowEnabled());
     g_editorCore.animationLength = 2.5f;
     g_editorCore.animationTime = 1.25f;
     window().UpdateAnimationTime();
-    EXPECT_EQ(Text(1204), "1.25/2.50");
-    EXPECT_EQ(Slider(1116)->minimum(), 0);
-    EXPECT_EQ(Slider(1116)->maximum(), 249);
-    EXPECT_EQ(Slider(1116)->value(), 125);
-    EXPECT_TRUE(window().GetDlgItem(1116)->IsWindowEnabled());
+    EXPECT_EQ(Text(IDC_TIME_DISPLAY), "1.25/2.50");
+    EXPECT_EQ(Slider(IDC_TIME_SLIDER)->minimum(), 0);
+    EXPECT_EQ(Slider(IDC_TIME_SLIDER)->maximum(), 249);
+    EXPECT_EQ(Slider(IDC_TIME_SLIDER)->value(), 125);
+    EXPECT_TRUE(window().GetDlgItem(IDC_TIME_SLIDER)->IsWindowEnabled());
 }
 
 TEST_F(FunctionWindowTest, EverySliderPositionStaysPut)
@@ -273,12 +274,12 @@ TEST_F(FunctionWindowTest, EverySliderPositionStaysPut)
     Create();
     g_editorCore.animationLength = 100.0f;
     window().UpdateAnimationTime();
-    ASSERT_EQ(Slider(1116)->maximum(), 9999);
+    ASSERT_EQ(Slider(IDC_TIME_SLIDER)->maximum(), 9999);
     int moved = 0;
     for (int p = 0; p < 10000; ++p) {
-        Slider(1116)->setValue(p);
-        SliderPainted(1116);
-        if (Slider(1116)->value() != p || std::lround(g_editorCore.animationTime * 100.0f) != p)
+        Slider(IDC_TIME_SLIDER)->setValue(p);
+        SliderPainted(IDC_TIME_SLIDER);
+        if (Slider(IDC_TIME_SLIDER)->value() != p || std::lround(g_editorCore.animationTime * 100.0f) != p)
             ++moved;
     }
     EXPECT_EQ(moved, 0);
@@ -289,27 +290,27 @@ TEST_F(FunctionWindowTest, AnimatedPlaysOnFromTheCurrentTime)
     Create();
     clock.SetMilliseconds(10000);
     g_editorCore.animationTime = 1.5f;
-    window().CheckDlgButton(1115, BST_CHECKED);
-    Click(1115);
+    window().CheckDlgButton(IDC_ANIMATED, BST_CHECKED);
+    Click(IDC_ANIMATED);
     EXPECT_FLOAT_EQ(g_editorCore.animationStart, GetGlobalClock().Now() - 1.5f);
     EXPECT_FLOAT_EQ(view().lastAnimationTime, 1.5f);
-    window().CheckDlgButton(1115, BST_UNCHECKED);
-    Click(1115);
+    window().CheckDlgButton(IDC_ANIMATED, BST_UNCHECKED);
+    Click(IDC_ANIMATED);
     EXPECT_EQ(g_editorCore.animationStart, 0.0f);
 }
 
 TEST_F(FunctionWindowTest, LevelButtonsReleaseAutomaticChoiceAndAKeepsTheRadio)
 {
     Create();
-    window().CheckRadioButton(1257, 1259, 1258);
-    Click(1258);
+    window().CheckRadioButton(IDC_LEVEL_0, IDC_LEVEL_2, IDC_LEVEL_1);
+    Click(IDC_LEVEL_1);
     EXPECT_EQ(view().levelOfDetail, 1);
     EXPECT_EQ(view().autoLevelOfDetail, 0);
-    EXPECT_EQ(window().IsDlgButtonChecked(1260), static_cast<UINT>(BST_UNCHECKED));
-    window().CheckDlgButton(1260, BST_CHECKED);
-    Click(1260);
+    EXPECT_EQ(window().IsDlgButtonChecked(IDC_AUTO_LEVEL), static_cast<UINT>(BST_UNCHECKED));
+    window().CheckDlgButton(IDC_AUTO_LEVEL, BST_CHECKED);
+    Click(IDC_AUTO_LEVEL);
     EXPECT_EQ(view().autoLevelOfDetail, 1);
-    EXPECT_EQ(window().IsDlgButtonChecked(1258), static_cast<UINT>(BST_CHECKED)) << "the radio stays";
+    EXPECT_EQ(window().IsDlgButtonChecked(IDC_LEVEL_1), static_cast<UINT>(BST_CHECKED)) << "the radio stays";
     EXPECT_EQ(view().levelOfDetail, 1);
 }
 
@@ -406,15 +407,15 @@ TEST_F(FunctionWindowTest, TheCursorReadOutShowsTexelAndUvOfTheCurrentTexture)
         QCursor::setPos(screen.x, screen.y);
         g_textureWindow.pointerOver = 1;
         window().UpdateCursorInfo();
-        EXPECT_EQ(Text(1114), c.xy);
-        EXPECT_EQ(Text(1111), c.uv);
+        EXPECT_EQ(Text(IDC_XY_TEXT), c.xy);
+        EXPECT_EQ(Text(IDC_UV_TEXT), c.uv);
     }
     RECT rect;
     g_textureWindow.GetWindowRect(&rect);
     QCursor::setPos(rect.right + 20, rect.top);
     window().UpdateCursorInfo();
-    EXPECT_EQ(Text(1114), "n.a.");
-    EXPECT_EQ(Text(1111), "n.a.");
+    EXPECT_EQ(Text(IDC_XY_TEXT), "n.a.");
+    EXPECT_EQ(Text(IDC_UV_TEXT), "n.a.");
     EXPECT_EQ(g_textureWindow.pointerOver, 0) << "cleared outside";
     g_currentMaterial = nullptr;
     SceneObjectTable = {};

@@ -2,6 +2,7 @@
 #include "editor/app/EditorCore.h"
 #include "editor/app/SceneRecords.h"
 #include "editor/app/WindowLayout.h"
+#include "editor/resources/Resource.h"
 #include "editor/uv/ObjectWindow.h"
 #include "editor/uv/ProjectionWindow.h"
 #include "editor/uv/TextureWindow.h"
@@ -359,7 +360,7 @@ TEST_F(View3DWindowTest, TheNumpadZoomsByItsModifiersAndLeavesTheLight)
 TEST_F(View3DWindowTest, TheTimerRedrawsForAPlayingAnimationOrShownEffects)
 {
     Create();
-    ASSERT_TRUE(g_functionWindow.Create(159, nullptr));
+    ASSERT_TRUE(g_functionWindow.Create(IDD_FUNCTIONS, nullptr));
     ParticleAttachment row;
     struct Case {
         std::uint32_t animationLoaded;
@@ -376,8 +377,8 @@ TEST_F(View3DWindowTest, TheTimerRedrawsForAPlayingAnimationOrShownEffects)
     };
     for (const Case& c : cases) {
         g_editorCore.animationLoaded = c.animationLoaded;
-        g_functionWindow.CheckDlgButton(1115, c.animated ? BST_CHECKED : BST_UNCHECKED);
-        g_functionWindow.CheckDlgButton(1117, c.effectsOn ? BST_CHECKED : BST_UNCHECKED);
+        g_functionWindow.CheckDlgButton(IDC_ANIMATED, c.animated ? BST_CHECKED : BST_UNCHECKED);
+        g_functionWindow.CheckDlgButton(IDC_SHADERS_AND_PARTICLES, c.effectsOn ? BST_CHECKED : BST_UNCHECKED);
         AttachmentTable.records = &row;
         AttachmentTable.count = c.attachments;
         g_editorCore.proceduralMaterialPresent = c.procedural;
@@ -390,7 +391,7 @@ TEST_F(View3DWindowTest, TheAnimationTimeWrapsAndRestartsAtTheClipLength)
 {
     FakeClock time(0);
     Create();
-    ASSERT_TRUE(g_functionWindow.Create(159, nullptr));
+    ASSERT_TRUE(g_functionWindow.Create(IDD_FUNCTIONS, nullptr));
     MeshSquare square;
     g_editorCore.mesh = square.mesh;
     g_editorCore.meshReady = 1;
@@ -413,14 +414,14 @@ TEST_F(View3DWindowTest, TheAnimationTimeWrapsAndRestartsAtTheClipLength)
     };
     for (const Step& s : steps) {
         time.SetMilliseconds(s.ms);
-        g_functionWindow.CheckDlgButton(1115, s.animated ? BST_CHECKED : BST_UNCHECKED);
+        g_functionWindow.CheckDlgButton(IDC_ANIMATED, s.animated ? BST_CHECKED : BST_UNCHECKED);
         view->restartOnWrapAround = s.restart;
         view->RenderFrame();
         EXPECT_NEAR(g_editorCore.animationTime, s.time, 1e-4) << s.ms;
         EXPECT_FLOAT_EQ(view->lastAnimationTime, g_editorCore.animationTime);
     }
     g_editorCore.animationLength = 0.0f;
-    g_functionWindow.CheckDlgButton(1115, BST_CHECKED);
+    g_functionWindow.CheckDlgButton(IDC_ANIMATED, BST_CHECKED);
     view->RenderFrame();
     EXPECT_EQ(g_editorCore.animationTime, 0.0f) << "a clip of length 0 stays at 0";
     g_editorCore.mesh = nullptr;
@@ -431,8 +432,8 @@ TEST_F(View3DWindowTest, TheAnimationTimeWrapsAndRestartsAtTheClipLength)
 TEST_F(View3DWindowTest, AnAutomaticLevelBeyondTwoLeavesEveryLevelButtonOff)
 {
     Create();
-    ASSERT_TRUE(g_functionWindow.Create(159, nullptr));
-    g_functionWindow.CheckDlgButton(1257, BST_CHECKED);
+    ASSERT_TRUE(g_functionWindow.Create(IDD_FUNCTIONS, nullptr));
+    g_functionWindow.CheckDlgButton(IDC_LEVEL_0, BST_CHECKED);
     MeshSquare square;
     g_editorCore.mesh = square.mesh;
     g_editorCore.meshReady = 1;
@@ -440,9 +441,9 @@ TEST_F(View3DWindowTest, AnAutomaticLevelBeyondTwoLeavesEveryLevelButtonOff)
     view->PlaceCamera();
     view->RenderFrame();
     EXPECT_GT(view->levelOfDetail, 2);
-    for (int id : {1257, 1258, 1259})
+    for (int id : {IDC_LEVEL_0, IDC_LEVEL_1, IDC_LEVEL_2})
         EXPECT_EQ(g_functionWindow.IsDlgButtonChecked(id), 0u) << id;
-    EXPECT_EQ(g_functionWindow.GetDlgItemText(1261), "2") << "the face count";
+    EXPECT_EQ(g_functionWindow.GetDlgItemText(IDC_FACE_COUNT), "2") << "the face count";
     g_editorCore.mesh = nullptr;
     g_editorCore.meshReady = 0;
 }
