@@ -59,14 +59,15 @@ struct DiskName {
 };
 
 // The entry of `directory` that `candidate` names, or (when `whole` is
-// false) its longest leading part that ends where a name may end.
+// false) its longest leading part that ends where a name may end. The
+// listing is read afresh at most once, for the first miss.
 DiskName FindOnDisk(const std::string& directory, std::string_view candidate, bool whole)
 {
     DirectoryCache& cache = GetDirectoryCache();
     for (std::size_t length = candidate.size(); length > 0; --length) {
         if (length < candidate.size() && (whole || !MayEndName(candidate[length])))
             continue;
-        std::string name = cache.FindName(directory, candidate.substr(0, length));
+        std::string name = cache.FindName(directory, candidate.substr(0, length), length == candidate.size());
         if (!name.empty())
             return {length, std::move(name)};
     }
