@@ -265,7 +265,7 @@ void CAnimationDlg::ApplyToParticleEvent(const std::string& fileName)
     if (const int object = AttachmentClipObject(particleCombo.GetCurSel()); object >= 0)
         event.objectIndex = static_cast<std::uint32_t>(object);
     event.SetName(fileName.empty() ? nullptr : fileName.c_str());
-    event.time = static_cast<float>(TextToDouble(TypedNumberText(GetDlgItemText(IDC_ENTRY_TIME)).c_str()));
+    event.time = static_cast<float>(TypedNumber(GetDlgItemText(IDC_ENTRY_TIME)));
     clipChanged |= event.objectIndex != before.objectIndex || event.name != before.name || event.time != before.time;
     RefreshItemText(row);
     tree.SortChildren(particlesNode);
@@ -280,7 +280,7 @@ void CAnimationDlg::ApplyToSoundEvent(const std::string& fileName)
     SoundTrackEvent& event = *clip->GetSoundEvent(i);
     const SoundTrackEvent before = event;
     event.SetName(fileName.c_str());
-    event.time = static_cast<float>(TextToDouble(TypedNumberText(GetDlgItemText(IDC_ENTRY_TIME)).c_str()));
+    event.time = static_cast<float>(TypedNumber(GetDlgItemText(IDC_ENTRY_TIME)));
     event.kind = IsDlgButtonChecked(IDC_3D_SOUND) ? 1 : 0;
     ShowSoundLabels(event.kind == 1);
     event.parameter1 = static_cast<std::uint32_t>(TextToInt(GetDlgItemText(IDC_SOUND_PARAMETER_1).c_str()));
@@ -396,7 +396,7 @@ void CAnimationDlg::OnRescale()
     const std::string text = GetDlgItemText(IDC_RESCALE_RATIO);
     if (text.empty())
         return;
-    const auto ratio = static_cast<float>(TextToDouble(TypedNumberText(text).c_str()));
+    const auto ratio = static_cast<float>(TypedNumber(text));
     if (!(ratio > 0.0f)) {
         MessageBoxA(GetSafeHwnd(), "Ratio must be > 0", "Dravolinth", MB_ICONEXCLAMATION);
         return;

@@ -36,7 +36,7 @@ std::string ViewKeyPath()
 // a point; "nan" and "inf" are unreadable (0).
 float FieldNumber(const std::string& text)
 {
-    const double value = TextToDouble(TypedNumberText(text).c_str());
+    const double value = TypedNumber(text);
     return std::isfinite(value) ? static_cast<float>(value) : 0.0f;
 }
 

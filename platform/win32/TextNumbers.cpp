@@ -58,3 +58,8 @@ std::string TypedNumberText(std::string_view typed)
     text[comma] = '.';
     return text;
 }
+
+double TypedNumber(std::string_view typed)
+{
+    return TextToDouble(TypedNumberText(typed).c_str());
+}

@@ -21,3 +21,5 @@ std::string GeneralText(double value, int precision = 6);
 // it gives "", which every reader refuses as it refuses any text that is no
 // number.
 std::string TypedNumberText(std::string_view typed);
+// TextToDouble of TypedNumberText: the number a person typed, 0 when none.
+double TypedNumber(std::string_view typed);
