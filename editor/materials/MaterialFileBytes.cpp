@@ -39,7 +39,7 @@ WriteResult CommitBytes(AtomicFile& file, bool opened, const std::string& bytes)
     return {false, errno ? std::strerror(errno) : "unknown error"};
 }
 
-bool IsNewWriteFailure(const std::string& path, const WriteResult& write)
+bool NoteMaterialWrite(const std::string& path, const WriteResult& write)
 {
     static std::set<std::string> failed;
     const std::string posixPath = ToPosixPath(path);

@@ -19,7 +19,7 @@ WriteResult WriteMaterialBytes(const std::string& path, const std::string& bytes
 WriteResult CommitBytes(AtomicFile& file, bool opened, const std::string& bytes);
 // Notes a write of the material file; true for a failure that is the first
 // since a write of the file last succeeded (the one to tell).
-bool IsNewWriteFailure(const std::string& path, const WriteResult& write);
+bool NoteMaterialWrite(const std::string& path, const WriteResult& write);
 // A file that holds other bytes than the editor last read or wrote was
 // changed outside the editor; a missing one was not.
 bool ChangedOutside(const std::optional<std::string>& file, const std::optional<std::string>& known);

@@ -26,7 +26,7 @@ namespace {
 // A failed write-through is told once per file until a write of it succeeds.
 void TellWriteFailure(const std::string& target, const WriteResult& write)
 {
-    if (!IsNewWriteFailure(target, write))
+    if (!NoteMaterialWrite(target, write))
         return;
     const std::string text = "Material file \"" + target + "\" could not be written: " + write.failure;
     LogError("%s\n", text.c_str());

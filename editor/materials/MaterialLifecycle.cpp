@@ -90,7 +90,7 @@ void WriteAllRecords(SaveProblems& problems)
         if (file == text)
             return;
         const WriteResult write = WriteMaterialBytes(path, *text);
-        IsNewWriteFailure(path, write); // told below
+        NoteMaterialWrite(path, write); // Save Materials tells its own list below
         NoteFailure(problems.failed, path, write);
         if (write.ok)
             record.fileBytes = text;
