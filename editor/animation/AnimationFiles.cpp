@@ -68,7 +68,7 @@ std::unique_ptr<KeyframeAnimation> ReadClipReportingRefusal(const char* path)
     std::unique_ptr<KeyframeAnimation> clip;
     std::optional<std::string> refusal;
     if (IsNoChunkFile(path))
-        refusal = std::string("Invalid format animation ") + path + " - probably not complete export";
+        refusal = InvalidAnimationFormatText(path);
     else
         refusal = RunRefusingFatalErrors([&] { clip = MakeAnimationClip(path, 0); });
     if (!refusal && !clip->GetRefusal().empty())

@@ -23,7 +23,7 @@ constexpr int kLongFormElements = 14;
 
 [[noreturn]] void InvalidFormat(const char* fileName)
 {
-    FatalError("Invalid format animation %s - probably not complete export", fileName);
+    FatalError("%s", InvalidAnimationFormatText(fileName).c_str());
 }
 
 struct SystemRecord {
@@ -94,6 +94,11 @@ void ReadEventTrack(ChunkFile& file, const char* chunk, int elementsPerEvent, st
 }
 
 } // namespace
+
+std::string InvalidAnimationFormatText(const char* fileName)
+{
+    return std::string("Invalid format animation ") + fileName + " - probably not complete export";
+}
 
 void KeyframeAnimation::ReadAniFile(const char* fileName)
 {

@@ -16,6 +16,9 @@ class AnimationPack;
 class ChunkFile;
 class PackClipRecord;
 
+// What the reader says of a damaged .ani file.
+std::string InvalidAnimationFormatText(const char* fileName);
+
 enum KeyTrack : int {
     kScaleTrack = 0,
     kTranslationTrack = 1,
