@@ -27,8 +27,8 @@
 
 namespace {
 
-constexpr UINT kEditorCursorIds[9] = {IDC_PICK_VERTEX, IDC_MOVE_ALL, IDC_SIZE_NWSE, IDC_SIZE_WE, IDC_SIZE_NS,
-                                   IDC_SIZE_NESW, IDC_CURSOR_ENTRY_7, IDC_ROTATE, IDC_CURSOR_ENTRY_9};
+constexpr UINT kEditorCursorIds[9] = {IDC_PICK_VERTEX, IDC_MOVE_ALL,  IDC_SIZE_NWSE, IDC_SIZE_WE,        IDC_SIZE_NS,
+                                      IDC_SIZE_NESW,   IDC_CROSSHAIR, IDC_ROTATE,    IDC_SPARE_CROSSHAIR};
 
 // The whole current directory.
 std::string CurrentDirectory()

@@ -63,13 +63,32 @@ void WriteProjections(const SceneObject& record, MeshObjectLevel& lod)
     }
 }
 
-// What WriteProjections changes in an object's level, put back when the
-// write fails.
-struct KeptProjections {
+// What a save changes in a record and its object, put back when the write
+// fails.
+struct KeptObject {
+    SceneObject* record;
+    std::uint16_t recordFlags;
+    int object;
+    std::uint32_t objectFlags;
     MeshObjectLevel* lod;
     std::vector<MeshTexCoord> texCoords;
     std::vector<std::uint16_t> faceValues;
+    std::vector<TangentFrame> tangentFrames;
 };
+
+// Last changed first, so the objects stand in the mesh's type lists as before.
+void PutBack(EditorCore& core, std::vector<KeptObject>& kept)
+{
+    for (auto before = kept.rbegin(); before != kept.rend(); ++before) {
+        // in place: the scene records point into the UVs
+        std::copy(before->texCoords.begin(), before->texCoords.end(), before->lod->texCoords.begin());
+        std::copy(before->faceValues.begin(), before->faceValues.end(), before->lod->faceValues.begin());
+        before->lod->tangentFrames = std::move(before->tangentFrames);
+        before->record->flags = before->recordFlags;
+        if (core.mesh->GetObjectFlags(before->object) != before->objectFlags)
+            core.SetMeshObjectFlags(before->object, before->objectFlags);
+    }
+}
 
 // The object's triangles back in file order; returns the editor's order.
 std::vector<MeshTriangle> PutTrianglesInFileOrder(const SceneObject& record, MeshObjectLevel& lod)
@@ -136,14 +155,15 @@ bool EditorCore::SaveMesh(const char* path)
     const int level = currentLevelOfDetail;
     std::set<std::string> warned;
     std::vector<std::pair<MeshObjectLevel*, std::vector<MeshTriangle>>> editorOrders;
-    std::vector<KeptProjections> kept;
+    std::vector<KeptObject> kept;
     for (int i = 0; i < SceneObjectTable.count; ++i) {
         SceneObject& record = SceneObjectTable.records[i];
         if (record.flags & kSceneHeaderRow)
             continue;
         const int object = record.meshObjectIndex;
         MeshObjectLevel& lod = mesh->Object(level, object);
-        kept.push_back({&lod, lod.texCoords, lod.faceValues});
+        kept.push_back({&record, record.flags, object, mesh->GetObjectFlags(object), &lod, lod.texCoords,
+                        lod.faceValues, lod.tangentFrames});
         WriteProjections(record, lod);
         record.flags |= kSceneShown;
         if (record.objectFlags != mesh->GetObjectFlags(object))
@@ -160,11 +180,7 @@ bool EditorCore::SaveMesh(const char* path)
         std::copy(triangles.begin(), triangles.end(), lod->faces.begin());
 
     if (!written) {
-        // in place: the scene records point into the UVs
-        for (const KeptProjections& before : kept) {
-            std::copy(before.texCoords.begin(), before.texCoords.end(), before.lod->texCoords.begin());
-            std::copy(before.faceValues.begin(), before.faceValues.end(), before.lod->faceValues.begin());
-        }
+        PutBack(*this, kept);
         ShowEditorError("Mesh file \"" + target + "\" could not be written");
         return false;
     }

@@ -5,7 +5,7 @@
 
 // The system arrow cursor and the editor's cursors (IDC_PICK_VERTEX,
 // IDC_MOVE_ALL, IDC_SIZE_NWSE, IDC_SIZE_WE, IDC_SIZE_NS, IDC_SIZE_NESW,
-// IDC_CURSOR_ENTRY_7, IDC_ROTATE, IDC_CURSOR_ENTRY_9, in this order), loaded
+// IDC_CROSSHAIR, IDC_ROTATE, IDC_SPARE_CROSSHAIR, in this order), loaded
 // at start-up.
 extern HCURSOR g_arrowCursor;
 extern HCURSOR g_editorCursors[9];

@@ -31,16 +31,17 @@
 #define IDH_GENERAL                     191
 #define IDH_BEAM                        192
 
-// Cursors
+// Cursors (IDC_CROSSHAIR and IDC_SPARE_CROSSHAIR draw the same crosshair,
+// which no window shows)
 #define IDC_SIZE_NS                     148
 #define IDC_SIZE_NESW                   149
-#define IDC_CURSOR_ENTRY_7              150
+#define IDC_CROSSHAIR                   150
 #define IDC_PICK_VERTEX                 151
 #define IDC_SIZE_WE                     152
 #define IDC_SIZE_NWSE                   153
 #define IDC_MOVE_ALL                    154
 #define IDC_ROTATE                      156
-#define IDC_CURSOR_ENTRY_9              157
+#define IDC_SPARE_CROSSHAIR             157
 
 // Commands
 #define ID_CHANGE_WIREFRAME_COLOR       197u

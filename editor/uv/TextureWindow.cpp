@@ -50,8 +50,8 @@ const CBitmap* CurrentTexture()
 // Cursor resources by hover value; 0 is the arrow, 7 is not used here.
 HCURSOR HoverCursor(int hover)
 {
-    static constexpr UINT kResources[9] = {0,           IDC_PICK_VERTEX, IDC_MOVE_ALL,       IDC_SIZE_NWSE, IDC_SIZE_WE,
-                                             IDC_SIZE_NS, IDC_SIZE_NESW,   IDC_CURSOR_ENTRY_7, IDC_ROTATE};
+    static constexpr UINT kResources[9] = {0,           IDC_PICK_VERTEX, IDC_MOVE_ALL,  IDC_SIZE_NWSE, IDC_SIZE_WE,
+                                           IDC_SIZE_NS, IDC_SIZE_NESW,   IDC_CROSSHAIR, IDC_ROTATE};
     HCURSOR cursor = hover > 0 && hover < 9 ? LoadCursorResource(kResources[hover]) : nullptr;
     return cursor ? cursor : LoadStandardCursor(IDC_ARROW);
 }

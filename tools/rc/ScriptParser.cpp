@@ -65,34 +65,6 @@ void ReadHotspot(const std::string& bytes, int& x, int& y)
     }
 }
 
-// The framework's standard command and string ids a script may name.
-constexpr std::pair<const char*, UINT> kFrameworkIds[] = {
-    {"ID_FILE_NEW", ID_FILE_NEW},
-    {"ID_FILE_OPEN", ID_FILE_OPEN},
-    {"ID_FILE_CLOSE", ID_FILE_CLOSE},
-    {"ID_FILE_SAVE", ID_FILE_SAVE},
-    {"ID_FILE_SAVE_AS", ID_FILE_SAVE_AS},
-    {"ID_FILE_PRINT_SETUP", ID_FILE_PRINT_SETUP},
-    {"ID_FILE_PRINT", ID_FILE_PRINT},
-    {"ID_FILE_PRINT_DIRECT", ID_FILE_PRINT_DIRECT},
-    {"ID_FILE_PRINT_PREVIEW", ID_FILE_PRINT_PREVIEW},
-    {"ID_FILE_MRU_FILE1", ID_FILE_MRU_FILE1},
-    {"ID_EDIT_COPY", ID_EDIT_COPY},
-    {"ID_EDIT_CUT", ID_EDIT_CUT},
-    {"ID_EDIT_PASTE", ID_EDIT_PASTE},
-    {"ID_APP_ABOUT", ID_APP_ABOUT},
-    {"ID_APP_EXIT", ID_APP_EXIT},
-    {"ID_NEXT_PANE", ID_NEXT_PANE},
-    {"ID_PREV_PANE", ID_PREV_PANE},
-    {"ID_INDICATOR_CAPS", ID_INDICATOR_CAPS},
-    {"ID_INDICATOR_NUM", ID_INDICATOR_NUM},
-    {"ID_INDICATOR_SCRL", ID_INDICATOR_SCRL},
-    {"ID_VIEW_TOOLBAR", ID_VIEW_TOOLBAR},
-    {"ID_VIEW_STATUS_BAR", ID_VIEW_STATUS_BAR},
-    {"AFX_IDS_APP_TITLE", AFX_IDS_APP_TITLE},
-    {"AFX_IDS_IDLEMESSAGE", AFX_IDS_IDLEMESSAGE},
-};
-
 class Parser {
 public:
     Parser(const fs::path& file, ResourceScript& script) : file_(file), script_(script) {}
@@ -189,9 +161,9 @@ private:
             if (token.text == name)
                 return static_cast<std::uint32_t>(value);
         }
-        for (auto [name, value] : kFrameworkIds) {
-            if (token.text == name)
-                return value;
+        for (const StandardIdName& id : StandardIdNames) {
+            if (token.text == id.name)
+                return id.value;
         }
         Fail("unknown name '" + token.text + "'", token);
     }

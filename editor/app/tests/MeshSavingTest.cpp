@@ -1,5 +1,6 @@
 #include "editor/app/tests/MeshSceneFixture.h"
 #include "editor/materials/MaterialRecord.h"
+#include "editor/uv/ObjectList.h"
 #include "editor/uv/UvActions.h"
 #include "editor/uv/UvUndo.h"
 #include "platform/mfc/WinApp.h"
@@ -34,6 +35,41 @@ protected:
         for (int i = 0; i < SceneObjectTable.count; ++i)
             if (MaterialRecord* material = SceneObjectTable.records[i].material)
                 material->materialName = name;
+    }
+
+    static std::vector<std::uint16_t> SceneFlags()
+    {
+        std::vector<std::uint16_t> flags;
+        for (int i = 0; i < SceneObjectTable.count; ++i)
+            flags.push_back(SceneObjectTable.records[i].flags);
+        return flags;
+    }
+    std::vector<std::uint32_t> MeshObjectFlags() const
+    {
+        std::vector<std::uint32_t> flags;
+        for (int object = 0; object < core.mesh->GetObjectCount(); ++object)
+            flags.push_back(core.mesh->GetObjectFlags(object));
+        return flags;
+    }
+    // The objects the preview draws textured, in its order.
+    std::vector<int> TexturedObjects() const
+    {
+        std::vector<int> objects;
+        for (int o = core.mesh->GetFirstOfType(kMeshClassTextured); o >= 0; o = core.mesh->GetNextOfType(o))
+            objects.push_back(o);
+        return objects;
+    }
+    // Tangent, binormal and normal of every vertex of every object.
+    std::vector<std::vector<float>> TangentFrames() const
+    {
+        std::vector<std::vector<float>> frames;
+        for (int object = 0; object < core.mesh->GetObjectCount(); ++object) {
+            std::vector<float>& values = frames.emplace_back();
+            for (const TangentFrame& frame : core.mesh->Object(0, object).tangentFrames)
+                for (const Vector3& axis : {frame.tangent, frame.binormal, frame.normal})
+                    values.insert(values.end(), {axis.x, axis.y, axis.z});
+        }
+        return frames;
     }
 };
 
@@ -183,13 +219,21 @@ TEST_F(MeshSavingTest, SaveAsWritesTheNewFileAndKeepsTheMeshName)
     EXPECT_EQ(app.RecentFiles()->Files().front(), "copy.msh");
 }
 
-// A folder that is missing, a full disk: the mesh in memory is as before the save.
+// A folder that is missing, a full disk: the scene, the mesh and what the
+// preview draws are as before the save.
 TEST_F(MeshSavingTest, FailedWriteIsReportedAndKeepsTheEditorState)
 {
     CWinApp app("Dravolinth2000");
     app.SetRegistryKey("Brakmoor");
     app.LoadStdProfileSettings(4);
     ASSERT_TRUE(Open("wall.msh", SharedVertexMesh()));
+    // the door hidden in the Objects window: a save shows every object
+    ObjectListPlace place;
+    place.rowHeight = 20;
+    place.clientWidth = 100;
+    const int door = static_cast<int>(&Record("Door") - SceneObjectTable.records);
+    ASSERT_TRUE(ClickObjectList(SceneObjectTable, core, place, 0, CPoint(95, door * place.rowHeight + 5)));
+    ASSERT_FALSE(Record("Door").flags & kSceneShown);
     const std::vector<std::string> recent = app.RecentFiles()->Files();
     const std::string before = ReadFileBytes("wall.msh");
     const SceneObject& wall = Record("Wall");
@@ -197,6 +241,10 @@ TEST_F(MeshSavingTest, FailedWriteIsReportedAndKeepsTheEditorState)
     // projection 1 is unmapped: a save marks its corners 3 and 5 in the mesh
     const std::vector<float> uvs(wall.uvs, wall.uvs + 2 * wall.vertexCount);
     const std::vector<std::uint16_t> faceValues = core.mesh->Object(0, wall.meshObjectIndex).faceValues;
+    const std::vector<std::uint16_t> sceneFlags = SceneFlags();
+    const std::vector<std::uint32_t> objectFlags = MeshObjectFlags();
+    const std::vector<int> drawn = TexturedObjects();
+    const std::vector<std::vector<float>> tangentFrames = TangentFrames();
     struct Case {
         const char* target;
         bool fullDisk;
@@ -219,6 +267,10 @@ TEST_F(MeshSavingTest, FailedWriteIsReportedAndKeepsTheEditorState)
         EXPECT_EQ(std::vector<std::uint16_t>(wall.triangles, wall.triangles + 12), editorOrder);
         EXPECT_EQ(std::vector<float>(wall.uvs, wall.uvs + 2 * wall.vertexCount), uvs);
         EXPECT_EQ(core.mesh->Object(0, wall.meshObjectIndex).faceValues, faceValues);
+        EXPECT_EQ(SceneFlags(), sceneFlags);
+        EXPECT_EQ(MeshObjectFlags(), objectFlags);
+        EXPECT_EQ(TexturedObjects(), drawn);
+        EXPECT_EQ(TangentFrames(), tangentFrames);
         EXPECT_EQ(app.RecentFiles()->Files(), recent);
         EXPECT_EQ(ReadFileBytes("wall.msh"), before);
     }
