@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -73,6 +74,14 @@ void Widen(UvSelectionFrame& frame, CPoint point)
     frame.minY = std::min<int>(frame.minY, point.y);
     frame.maxX = std::max<int>(frame.maxX, point.x);
     frame.maxY = std::max<int>(frame.maxY, point.y);
+}
+
+// Squares drawn over the wires and the frame, so that a marked corner is
+// seen whole wherever lines run through it.
+void PaintCornerMarks(CDC& dc, const std::vector<CPoint>& marked, COLORREF colour)
+{
+    for (const CPoint point : marked)
+        dc.FillSolidRect(point.x - 3, point.y - 3, 6, 6, colour);
 }
 
 } // namespace
@@ -211,8 +220,9 @@ void CTextureWindow::PaintTexture(CDC& dc, const CBitmap& texture, const CRect& 
             dc.DrawImage(static_cast<int>(x), static_cast<int>(y), w, h, picture, 0, 0, size.cx, size.cy);
 }
 
-void CTextureWindow::PaintWires(CDC& dc, int width, int height)
+std::vector<CPoint> CTextureWindow::PaintWires(CDC& dc, int width, int height)
 {
+    std::vector<CPoint> marked;
     CPen line(PS_SOLID, 1, linecolor), other(PS_SOLID, 1, objlinecolor), selected(PS_SOLID, 1, slinecolor);
     CPen highlight(PS_DOT, 2, kHighlightPenColour);
     for (int i = 0; i < SceneObjectTable.count; ++i) {
@@ -236,10 +246,10 @@ void CTextureWindow::PaintWires(CDC& dc, int width, int height)
                     const float* uv = record.uvs + 2 * corner[c];
                     const CPoint point = UvToClient(*this, width, height, uv[0], uv[1]);
                     outline[c] = point;
-                    const bool marked = record.faces[t].cornerMarks[c];
-                    if (marked)
-                        dc.FillSolidRect(point.x - 3, point.y - 3, 6, 6, slinecolor);
-                    if (marked || projectionSelected)
+                    const bool cornerMarked = record.faces[t].cornerMarks[c];
+                    if (cornerMarked)
+                        marked.push_back(point);
+                    if (cornerMarked || projectionSelected)
                         Widen(frame, point);
                 }
                 outline[3] = outline[0];
@@ -248,6 +258,7 @@ void CTextureWindow::PaintWires(CDC& dc, int width, int height)
         }
     }
     dc.SelectObject(static_cast<CPen*>(nullptr));
+    return marked;
 }
 
 void CTextureWindow::OnPaint()
@@ -280,8 +291,9 @@ void CTextureWindow::OnPaint()
             buffer.DrawFocusRect(CRect(std::min(pressX, pointerX), std::min(pressY, pointerY),
                                        std::max(pressX, pointerX), std::max(pressY, pointerY)));
         }
+        std::vector<CPoint> marked;
         if (g_currentMaterial->currentTextureSlot != kMapReflection)
-            PaintWires(buffer, size.cx, size.cy);
+            marked = PaintWires(buffer, size.cx, size.cy);
         if (frame.HasScreenBounds()) {
             CPen framePen(PS_DOT, 0, kFramePenColour);
             buffer.SelectObject(&framePen);
@@ -291,6 +303,7 @@ void CTextureWindow::OnPaint()
             buffer.Polyline(outline, 5);
             buffer.SelectObject(static_cast<CPen*>(nullptr));
         }
+        PaintCornerMarks(buffer, marked, slinecolor);
         if (showWeldCircle) {
             CPen highlight(PS_DOT, 2, kHighlightPenColour);
             buffer.SelectObject(&highlight);

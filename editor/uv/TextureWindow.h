@@ -6,6 +6,7 @@
 #include "platform/mfc/WndExtraHandlers.h"
 
 #include <string>
+#include <vector>
 
 struct SceneObject;
 
@@ -66,7 +67,8 @@ public:
     HWND nextClipboardViewer = nullptr;
 
 private:
-    void PaintWires(CDC& dc, int width, int height);
+    // The wires; returns the client points of the marked corners.
+    std::vector<CPoint> PaintWires(CDC& dc, int width, int height);
     void PaintTexture(CDC& dc, const CBitmap& texture, const CRect& client, int w, int h);
     void SetTitle();
     void FollowWithFunctionWindow();

@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <array>
+
 namespace {
 
 constexpr const char* kTextureWindowKey = "Software\\Brakmoor\\Dravolinth2000\\TextureWindow";
@@ -68,12 +70,55 @@ protected:
         QApplication::sendEvent(g_textureWindow.GetWidget(), &event);
     }
     // A pointer move with the left button held.
-    static void Drag(QPoint point)
+    static void Drag(QPoint point, Qt::KeyboardModifiers keys = Qt::NoModifier)
     {
         QWidget* widget = g_textureWindow.GetWidget();
         QMouseEvent event(QEvent::MouseMove, QPointF(point), widget->mapToGlobal(QPointF(point)), Qt::NoButton,
-                          Qt::LeftButton, Qt::NoModifier);
+                          Qt::LeftButton, keys);
         QApplication::sendEvent(widget, &event);
+    }
+    // A click where the pointer came to rest, as a hand gives it.
+    static void Click(QPoint point, Qt::KeyboardModifiers keys)
+    {
+        QWidget* widget = g_textureWindow.GetWidget();
+        QTest::mouseMove(widget, point);
+        QTest::mouseClick(widget, Qt::LeftButton, keys, point);
+    }
+    // A drag with the left button from one point to another.
+    static void DragFromTo(QPoint from, QPoint to, Qt::KeyboardModifiers keys)
+    {
+        QWidget* widget = g_textureWindow.GetWidget();
+        QTest::mouseMove(widget, from);
+        QTest::mousePress(widget, Qt::LeftButton, keys, from);
+        Drag((from + to) / 2, keys);
+        Drag(to, keys);
+        QTest::mouseRelease(widget, Qt::LeftButton, keys, to);
+    }
+    // The client points of the corners of a triangle of the box.
+    static std::array<QPoint, 3> BoxCorners(int triangle)
+    {
+        const SceneObject& box = SceneObjectTable.records[1];
+        std::array<QPoint, 3> points;
+        for (int c = 0; c < 3; ++c) {
+            const float* uv = box.uvs + 2 * box.triangles[3 * triangle + c];
+            const CPoint p = UvToClient(g_textureWindow, 256, 256, uv[0], uv[1]);
+            points[c] = {p.x, p.y};
+        }
+        return points;
+    }
+    static int MarksOf(int triangle)
+    {
+        const std::uint8_t* marks = SceneObjectTable.records[1].faces[triangle].cornerMarks;
+        return marks[0] + marks[1] + marks[2];
+    }
+    // Pixels of the 6 x 6 square of a marked corner in that colour.
+    static int SquarePixels(const QImage& shot, QPoint corner, COLORREF colour)
+    {
+        int count = 0;
+        for (int y = corner.y() - 3; y < corner.y() + 3; ++y)
+            for (int x = corner.x() - 3; x < corner.x() + 3; ++x)
+                count += Pixel(shot, x, y) == colour;
+        return count;
     }
     // The client point of a texel position at zoom 1, pan 0.
     static QPoint At(float texelU, float texelV)
@@ -121,6 +166,59 @@ TEST_F(TextureWindowTest, AMarkedCornerDrawsWhereItsUvMaps)
     EXPECT_NE(Pixel(shot, 269, 279), 0x0000FFu);
     EXPECT_EQ(g_textureWindow.frame.minX, 265);
     EXPECT_EQ(g_textureWindow.frame.minY, 275);
+}
+
+// Ctrl+Shift marks the corners of the triangle under the pointer, for a
+// click or where a drag from off the faces ends; Ctrl+Alt clears them; a
+// plain drag from inside the selection's frame moves the marked vertices.
+TEST_F(TextureWindowTest, CtrlShiftAndCtrlAltMarkAndClearTheTriangleUnderThePointer)
+{
+    const int t = SceneObjectTable.records[1].projections[1].firstTriangle;
+    const std::array<QPoint, 3> corners = BoxCorners(t);
+    const QPoint inside = (corners[0] + corners[1] + corners[2]) / 3, offFaces(inside.x(), 150);
+    const auto projectionSelected = [] {
+        bool any = false;
+        for (int i = 0; i < SceneObjectTable.count; ++i)
+            for (int p = 0; p < SceneObjectTable.records[i].projectionCount; ++p)
+                any = any || (SceneObjectTable.records[i].projections[p].flags & kProjectionSelected);
+        return any;
+    };
+    Grab(g_textureWindow);
+    Click(inside, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(MarksOf(t), 3);
+    EXPECT_EQ(MarksOf(0) + MarksOf(1), 0);
+    EXPECT_FALSE(projectionSelected());
+    Click(inside, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(MarksOf(t), 0);
+    DragFromTo(offFaces, inside, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(MarksOf(t), 3);
+    EXPECT_FALSE(projectionSelected());
+    Grab(g_textureWindow); // the frame the pointer finds the selection in
+    const float before = SceneObjectTable.records[1].uvs[2 * SceneObjectTable.records[1].triangles[3 * t]];
+    DragFromTo(inside, inside + QPoint(16, 0), Qt::NoModifier);
+    const float after = SceneObjectTable.records[1].uvs[2 * SceneObjectTable.records[1].triangles[3 * t]];
+    EXPECT_NEAR((after - before) * 256, 16.0, 1e-3);
+    EXPECT_EQ(MarksOf(t), 3);
+}
+
+// A marked corner shows as a whole square of the selection colour, over the
+// wires that run through it and over the selection's frame.
+TEST_F(TextureWindowTest, MarkedCornersShowWholeOverWiresAndFrame)
+{
+    const int t = SceneObjectTable.records[1].projections[1].firstTriangle;
+    const std::array<QPoint, 3> corners = BoxCorners(t);
+    const QPoint inside = (corners[0] + corners[1] + corners[2]) / 3;
+    Grab(g_textureWindow);
+    Click(inside, Qt::ControlModifier | Qt::ShiftModifier);
+    QImage shot = Grab(g_textureWindow);
+    ASSERT_TRUE(g_textureWindow.frame.HasScreenBounds());
+    for (const QPoint corner : corners)
+        EXPECT_EQ(SquarePixels(shot, corner, 0x0000FF), 36) << corner.x() << "," << corner.y();
+    Click(inside, Qt::ControlModifier | Qt::AltModifier);
+    shot = Grab(g_textureWindow);
+    EXPECT_FALSE(g_textureWindow.frame.HasScreenBounds());
+    for (const QPoint corner : corners)
+        EXPECT_EQ(SquarePixels(shot, corner, 0x0000FF), 0) << corner.x() << "," << corner.y();
 }
 
 TEST_F(TextureWindowTest, WheelZoomsAboutTheClientCentre)
