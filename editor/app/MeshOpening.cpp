@@ -7,6 +7,7 @@
 #include "editor/app/SceneBuilding.h"
 #include "editor/app/SceneRecords.h"
 #include "editor/app/StartFolder.h"
+#include "editor/materials/MaterialBackups.h"
 #include "editor/materials/MaterialWindow.h"
 #include "editor/resources/Resource.h"
 #include "editor/uv/ObjectWindow.h"
@@ -111,6 +112,7 @@ bool EditorCore::LoadMesh(const char* path)
         return false;
     }
 
+    const BackupWarnings warnings; // one box for all the mesh's materials
     BuildScene(*this);
     UpdateEmitterArrows();
     SortObjectsByName();

@@ -1,6 +1,7 @@
 #include "editor/materials/BackupClaims.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <sys/file.h>
@@ -10,7 +11,7 @@
 namespace {
 
 struct Claim {
-    int lock = -1; // -1: no lock file could be had
+    int lock = -1; // -1: no lock could be had
     bool holdsSavedState = false;
 };
 
@@ -19,13 +20,6 @@ std::map<std::string, Claim>& Claims()
 {
     static auto* claims = new std::map<std::string, Claim>;
     return *claims;
-}
-
-std::string LockFileOf(const std::string& backupPath)
-{
-    const std::size_t slash = backupPath.rfind('/');
-    const std::size_t name = slash == std::string::npos ? 0 : slash + 1;
-    return backupPath.substr(0, name) + "." + backupPath.substr(name) + ".lock";
 }
 
 bool IsSameFile(int descriptor, const std::string& path)
@@ -39,7 +33,14 @@ bool IsSameFile(int descriptor, const std::string& path)
 struct Lock {
     int descriptor = -1;
     bool heldElsewhere = false;
+    std::string unprotected;
 };
+
+// The lock file cannot be made because no one may create files in its folder.
+bool FolderRefusesNewFiles(int createError, int openError)
+{
+    return openError == ENOENT && (createError == EACCES || createError == EPERM || createError == EROFS);
+}
 
 // An exclusive lock on the file, made when missing. A lock file that its
 // owner removed after the open (it is done with it) is opened again.
@@ -47,34 +48,41 @@ Lock LockFile(const std::string& path)
 {
     for (int attempt = 0; attempt < 8; ++attempt) {
         int descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        const int createError = errno;
         if (descriptor < 0)
             descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (descriptor < 0)
-            return {};
+        if (descriptor < 0) {
+            const int openError = errno;
+            if (FolderRefusesNewFiles(createError, openError))
+                return {};
+            return {-1, false, std::strerror(openError == ENOENT ? createError : openError)};
+        }
         const bool locked = flock(descriptor, LOCK_EX | LOCK_NB) == 0;
-        const bool busy = !locked && errno == EWOULDBLOCK;
+        const int lockError = errno;
         const bool current = IsSameFile(descriptor, path);
         if (locked && current)
-            return {descriptor, false};
+            return {descriptor, false, {}};
         close(descriptor);
         if (!current)
             continue;
-        return {-1, busy};
+        if (lockError == EWOULDBLOCK)
+            return {-1, true, {}};
+        return {-1, false, std::strerror(lockError)};
     }
-    return {};
+    return {-1, false, "the lock file is replaced again and again"};
 }
 
 } // namespace
 
-bool ClaimBackup(const std::string& backupPath)
+BackupClaim ClaimBackup(const std::string& backupPath)
 {
     if (IsOwnBackup(backupPath))
-        return true;
-    const Lock lock = LockFile(LockFileOf(backupPath));
+        return {};
+    Lock lock = LockFile(BackupLockFile(backupPath));
     if (lock.heldElsewhere)
-        return false;
+        return {false, {}};
     Claims()[backupPath] = {lock.descriptor, false};
-    return true;
+    return {true, std::move(lock.unprotected)};
 }
 
 bool IsOwnBackup(const std::string& backupPath)
@@ -101,8 +109,19 @@ void ReleaseBackupClaim(const std::string& backupPath)
     if (claim == Claims().end())
         return;
     if (claim->second.lock >= 0) {
-        unlink(LockFileOf(backupPath).c_str()); // while still held, so no one takes the old file
+        // while still held, so no one takes the old file; one that another
+        // run made in its place after a clean-up removed this one is theirs
+        const std::string lockFile = BackupLockFile(backupPath);
+        if (IsSameFile(claim->second.lock, lockFile))
+            unlink(lockFile.c_str());
         close(claim->second.lock);
     }
     Claims().erase(claim);
+}
+
+std::string BackupLockFile(const std::string& backupPath)
+{
+    const std::size_t slash = backupPath.rfind('/');
+    const std::size_t name = slash == std::string::npos ? 0 : slash + 1;
+    return backupPath.substr(0, name) + "." + backupPath.substr(name) + ".lock";
 }

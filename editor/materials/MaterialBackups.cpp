@@ -1,6 +1,7 @@
 #include "editor/materials/MaterialBackups.h"
 
 #include "editor/materials/BackupClaims.h"
+#include "foundation/LogChannels.h"
 #include "platform/win32/AtomicFile.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/WinPath.h"
@@ -13,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -91,15 +93,52 @@ bool OfferStaleBackup(const MaterialBackup& paths)
            WriteWhole(paths.file, *backup);
 }
 
+// What record fills have to tell about backups, gathered while a
+// BackupWarnings lives; each list is one box.
+struct PendingWarnings {
+    int gatherers = 0;
+    std::vector<std::string> editedElsewhere;
+    std::vector<std::string> unprotected;
+};
+
+PendingWarnings& Pending()
+{
+    static PendingWarnings pending;
+    return pending;
+}
+
+// The material and its backup, as a line of a list.
+std::string ListLine(const MaterialBackup& paths)
+{
+    return "\"" + paths.name + "\" (backup \"" + BackupName(paths.name) + "\")";
+}
+
+void ShowListBox(const char* heading, std::vector<std::string>& lines)
+{
+    if (lines.empty())
+        return;
+    std::string text = heading;
+    for (const std::string& line : lines)
+        text += "\n" + line;
+    lines.clear();
+    MessageBoxA(nullptr, text.c_str(), "Dravolinth2000", MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
+}
+
 void TellEditedElsewhere(const MaterialBackup& paths)
+{
+    static std::set<std::string> told;
+    if (told.insert(paths.backup).second)
+        Pending().editedElsewhere.push_back(ListLine(paths));
+}
+
+void TellUnprotected(const MaterialBackup& paths, const std::string& reason)
 {
     static std::set<std::string> told;
     if (!told.insert(paths.backup).second)
         return;
-    const std::string text = Formatted("Material \"%s\" is being edited in another editor. Its backup \"%s\" belongs "
-                                       "to that editor: changes made here cannot be reverted.",
-                                       paths.name, BackupName(paths.name));
-    MessageBoxA(nullptr, text.c_str(), "Dravolinth2000", MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
+    LogError("Backup %s cannot be protected from another editor: lock file %s: %s\n", paths.backup.c_str(),
+             BackupLockFile(paths.backup).c_str(), reason.c_str());
+    Pending().unprotected.push_back(ListLine(paths) + ": " + reason);
 }
 
 // The backup over the file, unless the file was changed outside the editor;
@@ -127,14 +166,37 @@ MaterialBackup ResolveMaterialBackup(const std::string& fileName)
     return {fileName, ToPosixPath(fileName), ToPosixPath(BackupName(fileName))};
 }
 
+BackupWarnings::BackupWarnings()
+{
+    ++Pending().gatherers;
+}
+
+BackupWarnings::~BackupWarnings()
+{
+    if (--Pending().gatherers > 0)
+        return;
+    ShowListBox("These materials are being edited in another editor; their backups belong to that editor, so "
+                "changes made here cannot be reverted:",
+                Pending().editedElsewhere);
+    ShowListBox("The backups of these materials cannot be protected from another editor, as their lock files "
+                "cannot be used:",
+                Pending().unprotected);
+}
+
 bool BackUpOnFill(const MaterialBackup& paths)
 {
     if (paths.file.empty())
         return false;
+    const BackupWarnings warnings;
     const bool ownBefore = IsOwnBackup(paths.backup);
-    if (!ownBefore && !ClaimBackup(paths.backup)) {
-        TellEditedElsewhere(paths);
-        return false;
+    if (!ownBefore) {
+        const BackupClaim claim = ClaimBackup(paths.backup);
+        if (!claim.claimed) {
+            TellEditedElsewhere(paths);
+            return false;
+        }
+        if (!claim.unprotected.empty())
+            TellUnprotected(paths, claim.unprotected);
     }
     const bool restored = !ownBefore && OfferStaleBackup(paths);
     SaveMaterialBackup(paths);

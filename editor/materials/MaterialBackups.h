@@ -23,10 +23,24 @@ MaterialBackup ResolveMaterialBackup(const std::string& fileName);
 // backup is never offered, written, restored or removed here.
 
 // A record fill: another editor's backup is told once per material and left
-// alone. A backup that this run did not make and that differs from the file
-// is offered for restoring (Yes copies it over the file); then the file is
-// copied to the backup. True when the backup was restored.
+// alone; a backup that no lock protects from another editor is told once
+// too, and made all the same. A backup that this run did not make and that
+// differs from the file is offered for restoring (Yes copies it over the
+// file); then the file is copied to the backup. True when the backup was
+// restored.
 bool BackUpOnFill(const MaterialBackup& paths);
+
+// While one lives, what record fills tell about backups is gathered; when
+// the outermost ends, each kind is told in one box that lists the
+// materials (a mesh's opening tells them all at once). A fill outside one
+// tells at its end.
+class BackupWarnings {
+public:
+    BackupWarnings();
+    ~BackupWarnings();
+    BackupWarnings(const BackupWarnings&) = delete;
+    BackupWarnings& operator=(const BackupWarnings&) = delete;
+};
 // Save: the file is copied to this run's backup. A backup that cannot be
 // made is removed, and when that fails too it is never put back.
 WriteResult SaveMaterialBackup(const MaterialBackup& paths);

@@ -1,13 +1,17 @@
 #include "platform/win32/AtomicFile.h"
 
 #include "platform/win32/AtomicTempFiles.h"
+#include "platform/win32/Debugger.h"
 #include "platform/win32/DirectoryCache.h"
 #include "platform/win32/WinPath.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,13 +30,43 @@ bool FollowLink(std::string& target, std::string& directory, std::string& name)
     return true;
 }
 
-// The target's owner and group where the process may give them (root; or
-// the group alone, one the writer belongs to); a refusal keeps the writer's.
-bool KeepOwner(int fd, const struct stat& target)
+// Said once per file: a save left the file to the writer.
+void NoteOwnerNotKept(const std::string& path, const struct stat& now, const struct stat& was, int error)
 {
-    if (fchown(fd, target.st_uid, target.st_gid) == 0)
-        return true;
-    return errno == EPERM && (fchown(fd, static_cast<uid_t>(-1), target.st_gid) == 0 || errno == EPERM);
+    static auto* mutex = new std::mutex; // never destroyed: saves run during static destruction too
+    static auto* said = new std::set<std::string>;
+    std::lock_guard lock(*mutex);
+    if (!said->insert(path).second)
+        return;
+    const std::string text = "File " + path + ": saved as owned by user " + std::to_string(now.st_uid) + ", group " +
+                             std::to_string(now.st_gid) + "; its owner user " + std::to_string(was.st_uid) +
+                             ", group " + std::to_string(was.st_gid) + " could not be kept: " + std::strerror(error) +
+                             "\n";
+    OutputDebugStringA(text.c_str());
+}
+
+// The target's owner and group, where they differ from the new file's. Where
+// the process may not give them (not root; a user namespace without the owner's
+// mapping; a network file system), the new file stays the writer's; the save
+// goes on, and that is said once per file.
+void KeepOwner(int fd, const struct stat& target, const std::string& path)
+{
+    struct stat fresh {};
+    if (fstat(fd, &fresh) != 0)
+        return;
+    const bool otherOwner = fresh.st_uid != target.st_uid;
+    const bool otherGroup = fresh.st_gid != target.st_gid;
+    if (!otherOwner && !otherGroup)
+        return;
+    const uid_t owner = otherOwner ? target.st_uid : static_cast<uid_t>(-1);
+    const gid_t group = otherGroup ? target.st_gid : static_cast<gid_t>(-1);
+    if (fchown(fd, owner, group) == 0)
+        return;
+    const int refusal = errno;
+    if (otherOwner && otherGroup)
+        fchown(fd, static_cast<uid_t>(-1), target.st_gid); // the group alone, one the writer belongs to
+    if (fstat(fd, &fresh) == 0)
+        NoteOwnerNotKept(path, fresh, target, refusal);
 }
 
 // The rename made durable: the folder's entry reaches the disk too. The file
@@ -74,6 +108,7 @@ bool AtomicFile::OpenPosix(const std::string& posixPath)
 
 bool AtomicFile::OpenTarget()
 {
+    const int savedErrno = errno;
     struct stat info {};
     bool exists = lstat(target_.c_str(), &info) == 0;
     if (exists && S_ISLNK(info.st_mode)) {
@@ -92,12 +127,15 @@ bool AtomicFile::OpenTarget()
     temp_ = WinFile(open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (!temp_.IsOpen())
         return false;
-    // the owner first: a change of owner clears the set-id bits
-    if (exists && (!KeepOwner(temp_.Descriptor(), info) || fchmod(temp_.Descriptor(), info.st_mode & 07777) != 0)) {
-        Discard();
-        return false;
+    if (exists) { // the owner first: a change of owner clears the set-id bits
+        KeepOwner(temp_.Descriptor(), info, target_);
+        if (fchmod(temp_.Descriptor(), info.st_mode & 07777) != 0) {
+            Discard();
+            return false;
+        }
     }
     failed_ = false;
+    errno = savedErrno;
     return true;
 }
 
@@ -113,6 +151,7 @@ bool AtomicFile::Commit()
 {
     if (!temp_.IsOpen())
         return false;
+    const int savedErrno = errno;
     bool ok = !failed_ && fsync(temp_.Descriptor()) == 0;
     ok = close(temp_.Release()) == 0 && ok;
     ok = ok && rename(tempPath_.c_str(), target_.c_str()) == 0;
@@ -125,6 +164,7 @@ bool AtomicFile::Commit()
     SyncFolder(directory_);
     if (cached_)
         GetDirectoryCache().NoteCreated(directory_, name_, false);
+    errno = savedErrno;
     return true;
 }
 

@@ -9,9 +9,12 @@
 // Writes a user's file atomically. The data goes to a temporary file beside
 // the target; Commit flushes it to disk, renames it over the target and
 // flushes the folder, keeping the target's mode bits and, where the process
-// may, its owner and group. Until Commit succeeds the target is left exactly
-// as it was; an AtomicFile destroyed without Commit leaves no trace. Opening
-// removes the temporary files that killed writes left in the folder.
+// may, its owner and group (where it may not, the file becomes the writer's,
+// which the debugger output says once per file). Until Commit succeeds the
+// target is left exactly as it was; an AtomicFile destroyed without Commit
+// leaves no trace. Opening removes the temporary files that killed writes
+// on this machine left in the folder (AtomicTempFiles.h). Open and Commit
+// leave errno as it was when they succeed.
 //
 //     AtomicFile file;
 //     if (!file.Open(path)) ...             // cannot be written

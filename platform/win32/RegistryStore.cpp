@@ -25,6 +25,16 @@ void Report(const std::string& path, int line, const std::string& message)
     OutputDebugStringA(text.c_str());
 }
 
+// A failure of the store at the path, for one reason: said when it is not
+// the one said last (`said`); an empty reason, no failure, ends it.
+void ReportOnce(std::string& said, const std::string& path, const std::string& reason, const std::string& message)
+{
+    const std::string failure = reason.empty() ? std::string() : path + ": " + reason;
+    if (!failure.empty() && failure != said)
+        Report(path, 0, message);
+    said = failure;
+}
+
 std::string HomeFolder()
 {
     if (const char* home = std::getenv("HOME"); home && *home)
@@ -58,8 +68,10 @@ class StoreLock {
 public:
     explicit StoreLock(const std::string& path) : fd_(open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666))
     {
+        error_ = fd_ < 0 ? errno : 0;
         while (fd_ >= 0 && flock(fd_, LOCK_EX) != 0) {
             if (errno != EINTR) {
+                error_ = errno;
                 close(fd_);
                 fd_ = -1;
             }
@@ -73,9 +85,12 @@ public:
     StoreLock(const StoreLock&) = delete;
     StoreLock& operator=(const StoreLock&) = delete;
     bool Held() const { return fd_ >= 0; }
+    // Why the lock could not be had.
+    int Error() const { return error_; }
 
 private:
     int fd_;
+    int error_ = 0;
 };
 }
 
@@ -108,10 +123,9 @@ LONG RegistryStore::Change(const std::function<LONG(RegistryTree&)>& fn)
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
     StoreLock fileLock(path);
-    if (!fileLock.Held()) {
-        Report(path, 0, std::string("cannot lock: ") + std::strerror(errno));
+    NoteLockFailure(path, fileLock.Held() ? std::string() : std::strerror(fileLock.Error()));
+    if (!fileLock.Held())
         return ERROR_REGISTRY_IO_FAILED;
-    }
     RegistryTree before;
     bool malformed = false;
     Load(path, before, malformed, stamp_);
@@ -221,9 +235,12 @@ void RegistryStore::Load(const std::string& path, RegistryTree& tree, bool& malf
 void RegistryStore::NoteUnreadable(const std::string& path, const std::string& reason)
 {
     unreadable_ = reason;
-    const std::string said = reason.empty() ? std::string() : path + ": " + reason;
-    if (!said.empty() && said != reported_)
-        Report(path, 0, "cannot read: " + reason + "; the settings are the defaults, and nothing is written to it "
-                        "until it can be read");
-    reported_ = said;
+    ReportOnce(readReported_, path, reason,
+               "cannot read: " + reason +
+                   "; the settings are the defaults, and nothing is written to it until it can be read");
+}
+
+void RegistryStore::NoteLockFailure(const std::string& path, const std::string& reason)
+{
+    ReportOnce(lockReported_, path, reason, "cannot lock: " + reason);
 }

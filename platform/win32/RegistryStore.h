@@ -19,7 +19,8 @@
 // a full disk leaves the previous store. A store file with malformed lines
 // is kept as "<store>.bad" before it is first rewritten. A store file that
 // exists but cannot be read (permission, I/O error) reads as empty and is
-// never written, until it can be read again; why is reported once.
+// never written, until it can be read again; why is reported once, and so is
+// why the lock file cannot be had.
 //
 // The store is never destroyed, so it serves destructors of static objects.
 class RegistryStore {
@@ -52,14 +53,17 @@ private:
     // large, unreadable_ set when the file could not be read at all.
     void Load(const std::string& path, RegistryTree& tree, bool& malformed, FileStamp& stamp);
     void NoteUnreadable(const std::string& path, const std::string& reason);
+    void NoteLockFailure(const std::string& path, const std::string& reason);
 
     std::mutex mutex_;
     std::string path_;
     FileStamp stamp_;
     RegistryTree tree_;
     std::string unreadable_;
-    // The path and reason last reported, so that each is said once.
-    std::string reported_;
+    // The path and reason of the failure to read and to lock last reported,
+    // so that each is said once.
+    std::string readReported_;
+    std::string lockReported_;
 };
 
 // Where the store is now.

@@ -383,8 +383,9 @@ TEST_F(MaterialLifecycleTest, ABackupBelongsToTheEditorThatMadeIt)
     boxes.Answer(IDOK);
     Open({"stone.mtl"});
     ASSERT_EQ(boxes.Shown().size(), 1u) << "no question whether to restore";
-    EXPECT_EQ(boxes.Shown()[0].text, "Material \"stone.mtl\" is being edited in another editor. Its backup "
-                                     "\"stone_bak.mtl\" belongs to that editor: changes made here cannot be reverted.");
+    EXPECT_EQ(boxes.Shown()[0].text, "These materials are being edited in another editor; their backups belong to "
+                                     "that editor, so changes made here cannot be reverted:\n"
+                                     "\"stone.mtl\" (backup \"stone_bak.mtl\")");
     EXPECT_EQ(boxes.Shown()[0].caption, "Dravolinth2000");
     core.LoadMaterialRecord(Record(0), SceneObjectTable.records[0].runtimeMaterial); // Reload Material
     EXPECT_EQ(boxes.Shown().size(), 1u) << "told once";

@@ -1,13 +1,21 @@
 #include "platform/win32/AtomicFile.h"
 
+#include "platform/win32/AtomicTempFiles.h"
+#include "testing/ChildProcess.h"
 #include "testing/FileSizeLimit.h"
+#include "testing/ScriptedMessageBoxes.h"
 #include "testing/TempDir.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <grp.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +35,18 @@ std::vector<std::string> Listing()
 bool WriteAll(AtomicFile& file, std::string_view text)
 {
     return file.Write(text.data(), text.size()) == text.size();
+}
+
+bool Save(const std::string& path, std::string_view text)
+{
+    AtomicFile file;
+    return file.Open(path) && WriteAll(file, text) && file.Commit();
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const std::size_t at = text.rfind(from);
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
 } // namespace
@@ -173,19 +193,17 @@ TEST(AtomicFile, AnOwnerThatCannotBeKeptDoesNotStopTheSave)
     WriteFileBytes("shared.txt", "old");
     ASSERT_EQ(chown("shared.txt", 65533, 65533), 0);
     chmod("shared.txt", 0666);
-    const pid_t pid = fork();
-    if (pid == 0) {
+    const std::string said = InChildProcess([] {
         const gid_t groups[] = {65533};
         if (setgroups(1, groups) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
-            _exit(2);
-        AtomicFile file;
-        const bool saved = file.Open("shared.txt") && WriteAll(file, "new") && file.Commit();
-        _exit(saved ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+            return std::string("cannot become nobody");
+        CapturedDebugOutput output;
+        return std::string(Save("shared.txt", "new") ? "" : "not saved; ") + output.Text();
+    });
+    EXPECT_EQ(said, "File " + (dir.Path() / "shared.txt").string() +
+                        ": saved as owned by user 65534, group 65533; its owner user 65533, group 65533 could not be "
+                        "kept: " +
+                        std::strerror(EPERM) + "\n");
     EXPECT_EQ(ReadFileBytes("shared.txt"), "new");
     EXPECT_EQ(FileModeBits("shared.txt"), 0666u);
     struct stat info {};
@@ -194,31 +212,111 @@ TEST(AtomicFile, AnOwnerThatCannotBeKeptDoesNotStopTheSave)
     EXPECT_EQ(info.st_gid, 65533u);
 }
 
-// Temporary files of saves whose process no longer runs go at the next save
-// into their folder; those of running processes and other names stay.
-TEST(AtomicFile, TemporaryFilesOfKilledSavesAreRemovedByTheNextSave)
+// A save where the file's owner and group cannot be given back saves all
+// the same, as the writer's file, and says so once. Nothing is given back
+// where nothing differs.
+TEST(AtomicFile, AnOwnerThatCannotBeGivenBackNeverStopsASave)
+{
+    struct Case {
+        const char* what;
+        std::function<bool()> refuse; // run in the saving child
+        uid_t owner;                  // the target's, as the test sets it
+        const char* shownOwner;       // as the saving child sees it
+        int error;                    // the reason said; 0: nothing said
+    };
+    const Case cases[] = {
+        {"a user namespace without the owner's mapping", EnterUserNamespace, 65533, "65534", EINVAL},
+        {"a network file system refusing", [] { return FailSystemCall(SYS_fchown, EACCES); }, 65533, "65533",
+         EACCES},
+        {"a file system without owners", [] { return FailSystemCall(SYS_fchown, EOPNOTSUPP); }, 65533, "65533",
+         EOPNOTSUPP},
+        {"not permitted", [] { return FailSystemCall(SYS_fchown, EPERM); }, 65533, "65533", EPERM},
+        {"the writer's own file", [] { return FailSystemCall(SYS_fchown, EINVAL); }, geteuid(), "", 0},
+    };
+    for (const Case& c : cases) {
+        if (c.owner != geteuid() && geteuid() != 0)
+            continue; // giving a file to another user needs root
+        TempDir dir;
+        WriteFileBytes("theirs.txt", "old");
+        ASSERT_EQ(chown("theirs.txt", c.owner, c.owner == geteuid() ? getegid() : c.owner), 0) << c.what;
+        chmod("theirs.txt", 0640);
+        const std::string said = InChildProcess([&c] {
+            if (!c.refuse())
+                return std::string("cannot refuse: ") + std::strerror(errno);
+            CapturedDebugOutput output;
+            const bool first = Save("theirs.txt", "first");
+            const bool second = Save("theirs.txt", "second");
+            return std::string(first ? "" : "first not saved; ") + (second ? "" : "second not saved; ") + output.Text();
+        });
+        const std::string expected =
+            c.error == 0 ? ""
+                         : "File " + (dir.Path() / "theirs.txt").string() + ": saved as owned by user 0, group 0; " +
+                               "its owner user " + c.shownOwner + ", group " + c.shownOwner +
+                               " could not be kept: " + std::strerror(c.error) + "\n";
+        EXPECT_EQ(said, expected) << c.what;
+        EXPECT_EQ(ReadFileBytes("theirs.txt"), "second") << c.what;
+        EXPECT_EQ(FileModeBits("theirs.txt"), 0640u) << c.what;
+        EXPECT_EQ(Listing(), std::vector<std::string>{"theirs.txt"}) << c.what;
+    }
+}
+
+// Only this program's temporary files go: those that saves on this machine
+// left when they were killed, at the next save into their folder. The
+// save leaves errno as it was.
+TEST(AtomicFile, TheNextSaveRemovesOnlyTheTemporaryFilesOfKilledSavesOnThisMachine)
 {
     TempDir dir;
-    // process ids stay below pid_max, so that one never runs
-    const std::string pidMax = ReadFileBytes("/proc/sys/kernel/pid_max");
-    const std::string gone = pidMax.substr(0, pidMax.find('\n'));
-    const std::string running = std::to_string(getppid());
-    const std::vector<std::string> stale = {".scene.mtl.tmp-" + gone + "-0", ".other.tga.tmp-" + gone + "-17"};
-    std::vector<std::string> kept = {".scene.mtl.tmp-" + running + "-0", "scene.mtl.tmp-" + gone + "-0",
-                                     ".scene.mtl.tmp-" + gone + "-", ".scene.mtl.tmp-" + gone + "-x", "scene.mtl"};
-    for (const std::string& name : stale)
-        WriteFileBytes(name, "half");
+    WriteFileBytes("scene.mtl", "old");
+    const pid_t killed = fork();
+    if (killed == 0) {
+        AtomicFile file;
+        if (file.Open("scene.mtl"))
+            WriteAll(file, "half");
+        raise(SIGKILL);
+    }
+    int status = 0;
+    waitpid(killed, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    std::vector<std::string> names = Listing();
+    ASSERT_EQ(names.size(), 2u);
+    const std::string left = names[0] == "scene.mtl" ? names[1] : names[0];
+    const std::string pid = "~" + std::to_string(killed) + "~";
+    const std::vector<std::string> kept = {
+        ".notes.tmp-99999999-5",                                            // a user's own file
+        Replaced(left, "~" + AtomicTempMachineName() + "~", "~elsewhere~"), // another machine's save
+        Replaced(left, pid, "~" + std::to_string(getppid()) + "~"),         // a running save
+        left.substr(1),                                                     // not hidden
+        ".scene.mtl.tmp-" + std::to_string(killed) + "-0",                  // without the mark
+    };
     for (const std::string& name : kept)
         WriteFileBytes(name, "keep");
-    const std::string folder = ".folder.tmp-" + gone + "-1";
-    fs::create_directory(folder);
-    kept.push_back(folder);
-    std::sort(kept.begin(), kept.end());
+    const std::string folder = Replaced(left, "scene.mtl", "folder");
+    std::filesystem::create_directory(folder);
 
+    errno = EDOM;
     AtomicFile file;
     ASSERT_TRUE(file.Open("scene.mtl"));
+    EXPECT_EQ(errno, EDOM) << std::strerror(errno);
     WriteAll(file, "new");
     EXPECT_TRUE(file.Commit());
-    EXPECT_EQ(Listing(), kept);
+    EXPECT_EQ(errno, EDOM) << std::strerror(errno);
+    names = kept;
+    names.push_back(folder);
+    names.push_back("scene.mtl");
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(Listing(), names);
     EXPECT_EQ(ReadFileBytes("scene.mtl"), "new");
+
+    errno = EDOM;
+    EXPECT_TRUE(Save("fresh.txt", "new file"));
+    EXPECT_EQ(errno, EDOM) << std::strerror(errno);
+}
+
+TEST(AtomicFile, AFileOfTheLongestNameIsSaved)
+{
+    TempDir dir;
+    const std::string name(255, 'n');
+    EXPECT_TRUE(Save(name, "new"));
+    EXPECT_EQ(ReadFileBytes(name), "new");
+    EXPECT_EQ(Listing(), std::vector<std::string>{name});
 }

@@ -2,6 +2,7 @@
 
 #include "platform/win32/RegistryStore.h"
 #include "testing/FileSizeLimit.h"
+#include "testing/PermissionChecks.h"
 #include "testing/ScriptedMessageBoxes.h"
 #include "testing/TempDir.h"
 #include "testing/TempRegistry.h"
@@ -375,6 +376,51 @@ TEST(Registry, AStoreThatCannotBeReadIsNeverReplaced)
     close(toChild[1]);
     EXPECT_EQ(ReadDword(kAppKey, "kept"), 1);
     EXPECT_EQ(ReadDword(kAppKey, "new"), 2);
+}
+
+std::size_t CountOf(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// A store in a folder the user may not enter: why it can be neither read nor
+// locked is said once for as long as that lasts, and again when it comes back.
+TEST(Registry, AStoreThatCannotBeLockedIsToldOnce)
+{
+    TempRegistry registry;
+    HKEY key = Create(kAppKey);
+    ASSERT_EQ(SetDword(key, "kept", 1), ERROR_SUCCESS);
+    const std::string folder = registry.File().parent_path().string();
+    const std::string denied = std::strerror(EACCES);
+    CapturedDebugOutput output;
+    auto useTheSettings = [&](LONG change) {
+        for (DWORD i = 0; i < 3; ++i) {
+            ReadDword(kAppKey, "kept");
+            EXPECT_EQ(SetDword(key, "new", i), change);
+        }
+    };
+    {
+        PermissionChecks checks;
+        chmod(folder.c_str(), 0);
+        useTheSettings(ERROR_REGISTRY_IO_FAILED);
+        chmod(folder.c_str(), 0700);
+        useTheSettings(ERROR_SUCCESS);
+        EXPECT_EQ(CountOf(output.Text(), "cannot lock: " + denied), 1u) << output.Text();
+        EXPECT_EQ(CountOf(output.Text(), "cannot read: " + denied), 1u) << output.Text();
+        chmod(folder.c_str(), 0);
+        useTheSettings(ERROR_REGISTRY_IO_FAILED);
+        chmod(folder.c_str(), 0700);
+    }
+    EXPECT_EQ(CountOf(output.Text(), "Registry store " + registry.File().string() + ": cannot lock: " + denied + "\n"),
+              2u)
+        << output.Text();
+    EXPECT_EQ(CountOf(output.Text(), "cannot read: " + denied), 2u) << output.Text();
+    EXPECT_EQ(CountOf(output.Text(), "cannot"), 4u) << output.Text();
+    EXPECT_EQ(ReadDword(kAppKey, "new"), 2);
+    RegCloseKey(key);
 }
 
 TEST(Registry, StoreFileFollowsTheEnvironment)

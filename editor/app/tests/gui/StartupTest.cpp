@@ -17,11 +17,17 @@
 #include "platform/mfc/Document.h"
 #include "platform/mfc/FrameWnd.h"
 #include "testing/MeshFixture.h"
+#include "testing/PermissionChecks.h"
 #include "testing/PsfFixture.h"
 
 #include <QApplication>
 #include <QWidget>
 #include <QGuiApplication>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -140,24 +146,35 @@ TEST_F(StartupTest, MissingShaderDefinitionsEndStartUp)
     EXPECT_EQ(Close(), 1);
 }
 
-// A store the editor cannot read (here a folder in its place): one box at
-// start-up says why; the editor runs on its defaults and writes nothing there.
+// A store the editor cannot read (a file of the user that only they may
+// write): one box at start-up says why; the editor runs on its defaults and
+// writes nothing there, not even the places of its windows at the end.
 TEST_F(StartupTest, AStoreThatCannotBeReadIsToldAtStartUpAndLeftAlone)
 {
-    std::filesystem::create_directory(registry.File());
+    SetLayout("ObjectWindow", {{"x", 10}, {"y", 20}, {"width", 100}, {"height", 200}, {"visible", 0}});
+    const std::string store = registry.File().string();
+    const std::string before = ReadFileBytes(store);
+    chmod(store.c_str(), 0200);
     boxes.Answer(IDOK);
-    ASSERT_TRUE(Start());
+    {
+        PermissionChecks checks;
+        ASSERT_TRUE(Start());
+        EXPECT_EQ(Describe(g_objectWindow), "3,71 185x267 shown");
+        EXPECT_EQ(Close(), 0);
+    }
     ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.Shown()[0].text, "The settings cannot be read from " + registry.File().string() +
-                                         ": not a regular file.\nThe editor runs on its default settings and saves "
-                                         "none of them until the file can be read again.");
+    EXPECT_EQ(boxes.Shown()[0].text, "The settings cannot be read from " + store + ": " + std::strerror(EACCES) +
+                                         ".\nThe editor runs on its default settings and saves none of them until "
+                                         "the file can be read again.");
     EXPECT_EQ(boxes.Shown()[0].caption, "Warning");
     EXPECT_EQ(boxes.Shown()[0].flags, unsigned(MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL));
-    EXPECT_EQ(Describe(g_objectWindow), "3,71 185x267 shown");
-    EXPECT_EQ(Close(), 0);
-    EXPECT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_TRUE(std::filesystem::is_directory(registry.File()));
-    EXPECT_TRUE(std::filesystem::is_empty(registry.File()));
+    EXPECT_EQ(FileModeBits(store.c_str()), 0200u);
+    EXPECT_EQ(ReadFileBytes(store), before);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(registry.File().parent_path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"registry.reg", "registry.reg.lock"}));
 }
 
 TEST_F(StartupTest, SettingsMakeTheGameFolderCurrentAndTheLastMeshFolder)
