@@ -4,6 +4,7 @@
 #include "platform/win32/AtomicFile.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/WinPath.h"
+#include "platform/win32/WindowsForm.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -85,7 +86,8 @@ bool OfferStaleBackup(const MaterialBackup& paths)
     const std::optional<std::string> file = ReadWhole(paths.file);
     if (file == backup)
         return false;
-    const std::string text = Formatted(kStaleBackupQuestion, paths.name, BackupName(paths.name));
+    const std::string text =
+        Formatted(kStaleBackupQuestion, PathAsOnDisk(paths.name), PathAsOnDisk(BackupName(paths.name)));
     return MessageBoxA(nullptr, text.c_str(), "Dravolinth2000", MB_YESNO | MB_ICONQUESTION | MB_SYSTEMMODAL) ==
                IDYES &&
            WriteWhole(paths.file, *backup);
@@ -98,7 +100,7 @@ void TellEditedElsewhere(const MaterialBackup& paths)
         return;
     const std::string text = Formatted("Material \"%s\" is being edited in another editor. Its backup \"%s\" belongs "
                                        "to that editor: changes made here cannot be reverted.",
-                                       paths.name, BackupName(paths.name));
+                                       PathAsOnDisk(paths.name), PathAsOnDisk(BackupName(paths.name)));
     MessageBoxA(nullptr, text.c_str(), "Dravolinth2000", MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
 }
 
