@@ -3,6 +3,7 @@
 #include "platform/win32/Debugger.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Process.h"
+#include "platform/win32/WindowsForm.h"
 
 #include <cstdio>
 #include <cstring>
@@ -85,7 +86,7 @@ void WriteLogChannel(int channel)
         if (!file)
             return;
     }
-    std::fputs(State().message, file);
+    std::fputs(ShownFormOf(State().message).c_str(), file);
     std::fflush(file);
 }
 

@@ -3,8 +3,8 @@
 #include <string>
 
 // Seven log channels, each a text file in the current directory opened with
-// mode "w" at its first entry. Every entry is "\n" + the formatted text,
-// flushed at once.
+// mode "w" at its first entry. Every entry is "\n" + the formatted text as a
+// person reads it (ShownFormOf: every '\' a '/'), flushed at once.
 enum LogChannel : int {
     kLogErrors = 0,       // "!.log"
     kLogMissingFiles = 1, // the missing-files name, "missing_files.log" at start

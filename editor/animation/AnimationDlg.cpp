@@ -15,6 +15,7 @@
 #include "platform/win32/CurrentDirectory.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/TextNumbers.h"
+#include "platform/win32/WindowsForm.h"
 #include "render/Mesh.h"
 
 #include <span>
@@ -114,7 +115,7 @@ void CAnimationDlg::FillTree()
         particleCombo.EnableWindow(FALSE);
     }
     AddEventRows(soundsNode, clip->GetSoundEventCount());
-    SetWindowText(("Animation - " + std::string(clip->GetString(0))).c_str());
+    SetWindowText(("Animation - " + PathAsOnDisk(clip->GetString(0))).c_str());
     UpdateDetailPanel();
     tree.EnableWindow(TRUE);
 }

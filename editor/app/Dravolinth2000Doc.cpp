@@ -55,7 +55,7 @@ BOOL CDravolinth2000Doc::OnOpenDocument(const char* path)
 {
     const std::string windowsPath = WindowsFormOf(path);
     const bool opened = g_editorCore.OpenFile(windowsPath.c_str());
-    SetTitle(opened ? windowsPath.c_str() : "<Error opening file>");
+    SetTitle(opened ? PathAsOnDisk(windowsPath).c_str() : "<Error opening file>");
     return TRUE;
 }
 

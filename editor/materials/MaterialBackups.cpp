@@ -5,6 +5,7 @@
 #include "platform/win32/AtomicFile.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/WinPath.h"
+#include "platform/win32/WindowsForm.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -87,7 +88,8 @@ bool OfferStaleBackup(const MaterialBackup& paths)
     const std::optional<std::string> file = ReadWhole(paths.file);
     if (file == backup)
         return false;
-    const std::string text = Formatted(kStaleBackupQuestion, paths.name, BackupName(paths.name));
+    const std::string text =
+        Formatted(kStaleBackupQuestion, PathAsOnDisk(paths.name), PathAsOnDisk(BackupName(paths.name)));
     return MessageBoxA(nullptr, text.c_str(), "Dravolinth2000", MB_YESNO | MB_ICONQUESTION | MB_SYSTEMMODAL) ==
                IDYES &&
            WriteWhole(paths.file, *backup);
@@ -110,7 +112,7 @@ PendingWarnings& Pending()
 // The material and its backup, as a line of a list.
 std::string ListLine(const MaterialBackup& paths)
 {
-    return "\"" + paths.name + "\" (backup \"" + BackupName(paths.name) + "\")";
+    return "\"" + PathAsOnDisk(paths.name) + "\" (backup \"" + PathAsOnDisk(BackupName(paths.name)) + "\")";
 }
 
 void ShowListBox(const char* heading, std::vector<std::string>& lines)

@@ -43,6 +43,51 @@ TEST_F(LogChannelsTest, ChannelsWriteTheirOwnFiles)
     EXPECT_EQ(debug.Text(), "\na") << "only channels 0 and 1 reach the debugger";
 }
 
+// Log files and the terminal show a path as a box shows it: with '/', in the
+// case it was written, a relative one and a game name among them.
+TEST_F(LogChannelsTest, EntriesShowTheirPathsAsABoxShowsThem)
+{
+    const std::string folder = WindowsForm(dir.Path()) + "\\full\\models";
+    struct Case {
+        void (*log)(const char* format, ...);
+        const char* file;
+        bool toTerminal;
+        std::string written;
+        std::string shown;
+    } cases[] = {
+        {LogError, "!.log", true, "Material file \"" + folder + "\\crate.mtl\" could not be written: Permission denied",
+         "Material file \"" + dir.Path().string() + "/full/models/crate.mtl\" could not be written: Permission denied"},
+        {LogError, "!.log", true, "Can't save animation to file no\\such\\walk.ani",
+         "Can't save animation to file no/such/walk.ani"},
+        {LogMissingFile, "missing_files.log", true, "Wrong material (no bump map) -> crate\\crate",
+         "Wrong material (no bump map) -> crate/crate"},
+        {LogMissingFile, "missing_files.log", true, "Missing material -> \\Tmp\\x.mtl",
+         "Missing material -> /Tmp/x.mtl"},
+        {LogCdm, "cdm.log", false, "No CDM_ object in file " + folder + "\\CRATE.MSH",
+         "No CDM_ object in file " + dir.Path().string() + "/full/models/CRATE.MSH"},
+    };
+    for (const Case& c : cases) {
+        CapturedDebugOutput debug;
+        c.log("%s", c.written.c_str());
+        EXPECT_EQ(ReadFileBytes(c.file), "\n" + c.shown) << c.written;
+        EXPECT_EQ(debug.Text(), c.toTerminal ? "\n" + c.shown : "") << c.written;
+        EXPECT_EQ(GetLogMessageBuffer(), "\n" + c.written) << "the message itself stays as written";
+        CloseLogFiles();
+    }
+}
+
+// The terminal copy of a box shown without a host has the box's text as a
+// person reads it.
+TEST_F(LogChannelsTest, ABoxWithoutAHostIsWrittenToTheTerminalAsShown)
+{
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(MessageBoxA(nullptr, "Texture \"\\Tmp\\x\" is read-only. You should check-out it", "Dravolinth2000",
+                          MB_OK),
+              IDOK);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "[Dravolinth2000] Texture \"/Tmp/x\" is read-only. You should check-out it\n");
+}
+
 TEST_F(LogChannelsTest, ChannelWithoutEntriesMakesNoFile)
 {
     LogError("x");

@@ -3,7 +3,6 @@
 #include "platform/mfc/FrameWnd.h"
 #include "platform/mfc/Text.h"
 #include "platform/mfc/WinApp.h"
-#include "platform/win32/WindowsForm.h"
 
 #include <QMainWindow>
 #include <QMenu>
@@ -48,9 +47,9 @@ void FillRecentFiles(QMenu* menu, CFrameWnd* frame)
         return;
     }
     QAction* after = placeholder;
-    const auto& files = list->Files();
+    const auto& files = list->ShownFiles();
     for (size_t i = 0; i < files.size(); ++i) {
-        QString text = QStringLiteral("&%1 ").arg(i + 1) + ToQString(ShownPathOf(files[i])).replace(u'&', QStringLiteral("&&"));
+        QString text = QStringLiteral("&%1 ").arg(i + 1) + ToQString(files[i]).replace(u'&', QStringLiteral("&&"));
         QAction* entry = placeholder;
         if (i > 0) {
             entry = new QAction(text, menu);

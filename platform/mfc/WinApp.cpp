@@ -18,7 +18,6 @@
 #include <QApplication>
 #include <QTimer>
 
-#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -121,23 +120,35 @@ void CRecentFileList::Add(const std::string& path)
 {
     if (path.empty())
         return;
-    files_.erase(std::remove_if(files_.begin(), files_.end(),
-                                [&](const std::string& file) { return CompareNoCase(file, path) == 0; }),
-                 files_.end());
+    for (int i = static_cast<int>(files_.size()) - 1; i >= 0; --i)
+        if (CompareNoCase(files_[static_cast<size_t>(i)], path) == 0)
+            Remove(i);
     files_.insert(files_.begin(), path);
-    if (static_cast<int>(files_.size()) > size_)
+    shown_.insert(shown_.begin(), ShownPathOf(path));
+    if (static_cast<int>(files_.size()) > size_) {
         files_.resize(static_cast<size_t>(size_));
+        shown_.resize(static_cast<size_t>(size_));
+    }
 }
 
 void CRecentFileList::Remove(int index)
 {
-    if (index >= 0 && index < static_cast<int>(files_.size()))
+    if (index >= 0 && index < static_cast<int>(files_.size())) {
         files_.erase(files_.begin() + index);
+        shown_.erase(shown_.begin() + index);
+    }
+}
+
+void CRecentFileList::Append(const std::string& path)
+{
+    files_.push_back(path);
+    shown_.push_back(ShownPathOf(path));
 }
 
 void CRecentFileList::ReadList()
 {
     files_.clear();
+    shown_.clear();
     CWinApp* app = AfxGetApp();
     if (!app)
         return;
@@ -145,7 +156,7 @@ void CRecentFileList::ReadList()
         std::string entry = "File" + std::to_string(i);
         std::string path = app->GetProfileString(RecentFileSection, entry.c_str(), "");
         if (!path.empty())
-            files_.push_back(path);
+            Append(path);
     }
 }
 

@@ -20,7 +20,8 @@ public:
 
 // The recent-file list: newest first, no path twice (compared without
 // regard to case), kept in the registry section "Recent File List" as
-// "File1".."FileN".
+// "File1".."FileN". A path's shown form is made when the path enters the
+// list, so showing the list looks nothing up on disk.
 class CRecentFileList {
 public:
     explicit CRecentFileList(int size) : size_(size) {}
@@ -28,12 +29,17 @@ public:
     void Remove(int index);
     int GetSize() const { return size_; }
     const std::vector<std::string>& Files() const { return files_; }
+    // Files() as a person reads them (ShownPathOf), index for index.
+    const std::vector<std::string>& ShownFiles() const { return shown_; }
     void ReadList();
     void WriteList() const;
 
 private:
+    void Append(const std::string& path);
+
     int size_;
     std::vector<std::string> files_;
+    std::vector<std::string> shown_;
 };
 
 // The application object: its registry key and profile, the document

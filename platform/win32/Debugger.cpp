@@ -1,5 +1,7 @@
 #include "platform/win32/Debugger.h"
 
+#include "platform/win32/WindowsForm.h"
+
 #include <cstdio>
 
 namespace {
@@ -16,11 +18,12 @@ void OutputDebugStringA(const char* text)
 {
     if (!text)
         return;
+    const std::string shown = ShownFormOf(text);
     if (Capture()) {
-        Capture()(text);
+        Capture()(shown);
         return;
     }
-    std::fputs(text, stderr);
+    std::fputs(shown.c_str(), stderr);
     std::fflush(stderr);
 }
 

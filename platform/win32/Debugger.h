@@ -2,7 +2,8 @@
 #include <functional>
 #include <string_view>
 
-// The debugger output channel. On Linux it goes to stderr; tests can capture it.
+// The debugger output channel. On Linux it goes to stderr, as a person reads
+// it (ShownFormOf); tests can capture it.
 void OutputDebugStringA(const char* text);
 
 // While set, debugger output goes to the capture function instead of stderr.

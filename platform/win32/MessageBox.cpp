@@ -1,5 +1,7 @@
 #include "platform/win32/MessageBox.h"
 
+#include "platform/win32/WindowsForm.h"
+
 #include <cstdio>
 
 namespace {
@@ -33,6 +35,6 @@ int MessageBoxA(HWND owner, const char* text, const char* caption, unsigned flag
     std::string title = caption ? caption : "Error";
     if (g_host)
         return g_host->Show(owner, body, title, flags);
-    std::fprintf(stderr, "[%s] %s\n", title.c_str(), body.c_str());
+    std::fprintf(stderr, "[%s] %s\n", title.c_str(), ShownFormOf(body).c_str());
     return DefaultMessageBoxAnswer(flags);
 }

@@ -41,8 +41,9 @@ enum : int {
 };
 
 // Whoever shows message boxes: the GUI layer installs real dialogs, tests a
-// scripted host. Without one, boxes are written to stderr and answered with
-// the answer that does the least (see DefaultMessageBoxAnswer).
+// scripted host. Without one, boxes are written to stderr as a person reads
+// them (ShownFormOf) and answered with the answer that does the least (see
+// DefaultMessageBoxAnswer).
 class MessageBoxHost {
 public:
     virtual ~MessageBoxHost() = default;

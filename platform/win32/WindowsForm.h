@@ -7,14 +7,17 @@
 // maps it back onto the file system.
 std::string WindowsFormOf(std::string_view posixPath);
 
-// A path (in either form) as a person reads it here: '/' for separators, and
-// each leading component that exists on disk in the case the disk has.
-// Every path shown to a person goes through it; what a person types goes
-// back through WindowsFormOf.
-std::string ShownPathOf(std::string_view path);
+// A path the program resolves on this machine (absolute, or relative to the
+// current directory) with each leading component that exists named as the
+// disk names it; the separators and the rest stay as given. The place that
+// puts such a path into a text calls it: nothing else looks a text's paths
+// up on disk.
+std::string PathAsOnDisk(std::string_view path);
 
-// A text with paths in it (a title, a message, a status-bar text) with each
-// path as ShownPathOf shows it. A path starts the text or follows a blank, a
-// quote or a bracket, and begins with a separator, ".\" or "..\"; other text,
-// such as the names inside the game's data ("crate\crate"), stays as it is.
-std::string ShownFormOf(std::string_view windowsText);
+// A text as a person reads it (a title, a message, a status-bar text, a log
+// line): every backslash a '/', the names inside the game's data
+// ("crate\crate") among them. Nothing is looked up on disk.
+std::string ShownFormOf(std::string_view text);
+
+// ShownFormOf(PathAsOnDisk(path)), for a place that shows a path alone.
+std::string ShownPathOf(std::string_view path);

@@ -92,7 +92,7 @@ TEST_F(MaterialTest, DiffuseMapDecidesTheAlphaBlendAndLogsWhatIsWrong)
         {"DIFFUSE_MAP = walls\\brick;", true, false, nullptr},
         {"DIFFUSE_MAP = walls\\fence;", true, true, nullptr},
         {"DIFFUSE_MAP = walls\\glass;", false, false,
-         "Wrong material (wrong diffuse map) -> m.mtl (.\\Textures\\walls\\glass)\n"},
+         "Wrong material (wrong diffuse map) -> m.mtl (./Textures/walls/glass)\n"},
         {"AMBIENT_INTENSITY = 1;", false, false, "Wrong material (no diffuse map) -> m.mtl\n"},
     };
     for (const Case& c : cases) {
@@ -129,8 +129,8 @@ TEST_F(MaterialTest, EachMapIsLoadedOnlyWhenItsValuesAskForIt)
     log = MissingLog();
     EXPECT_EQ(Count(log, "Wrong material (no gloss map) -> shiny.mtl\n"), 1) << log;
     EXPECT_EQ(Count(log, "Wrong material (no reflection map) -> shiny.mtl\n"), 1) << log;
-    EXPECT_EQ(Count(log, "Wrong material (wrong detail map) -> shiny.mtl (.\\Textures\\m\\detail)\n"), 1) << log;
-    EXPECT_EQ(Count(log, "Wrong material (wrong broken glass map) -> shiny.mtl (.\\Textures\\m\\broken)\n"), 1) << log;
+    EXPECT_EQ(Count(log, "Wrong material (wrong detail map) -> shiny.mtl (./Textures/m/detail)\n"), 1) << log;
+    EXPECT_EQ(Count(log, "Wrong material (wrong broken glass map) -> shiny.mtl (./Textures/m/broken)\n"), 1) << log;
     EXPECT_GE(shiny.bumpTexture, 0);
     EXPECT_EQ(shiny.glossTexture, -1);
     EXPECT_EQ(shiny.detailTexture, -1);
@@ -139,9 +139,9 @@ TEST_F(MaterialTest, EachMapIsLoadedOnlyWhenItsValuesAskForIt)
                                "GLOSS_MAP = m\\gloss;", "REFLECTION_INTENSITY = 0.5;", "REFLECTION_MAP = m\\cube;"});
     Material lost("lost.mtl", kMaterialCacheLoadMode);
     log = MissingLog();
-    EXPECT_EQ(Count(log, "Wrong material (wrong bump map) -> lost.mtl (.\\Textures\\m\\bump)\n"), 1) << log;
-    EXPECT_EQ(Count(log, "Wrong material (wrong gloss map) -> lost.mtl (.\\Textures\\m\\gloss)\n"), 1) << log;
-    EXPECT_EQ(Count(log, "Wrong material (wrong reflection map) -> lost.mtl (.\\Textures\\m\\cube)\n"), 1) << log;
+    EXPECT_EQ(Count(log, "Wrong material (wrong bump map) -> lost.mtl (./Textures/m/bump)\n"), 1) << log;
+    EXPECT_EQ(Count(log, "Wrong material (wrong gloss map) -> lost.mtl (./Textures/m/gloss)\n"), 1) << log;
+    EXPECT_EQ(Count(log, "Wrong material (wrong reflection map) -> lost.mtl (./Textures/m/cube)\n"), 1) << log;
 }
 
 TEST_F(MaterialTest, DetailScalesFollowTheDiffuseProportions)

@@ -238,6 +238,21 @@ TEST_F(MaterialLifecycleTest, ABackupLeftByAnotherSessionIsOffered)
     }
 }
 
+// The question names the material and its backup as the disk does, though
+// the material's name reached its folder in another case.
+TEST_F(MaterialLifecycleTest, TheBackupQuestionNamesTheFilesAsTheDiskDoes)
+{
+    std::filesystem::create_directory("Models");
+    WriteFileBytes("Models/Crate.mtl", kStone);
+    WriteFileBytes("Models/Crate_bak.mtl", kEdited);
+    boxes.Answer(IDNO);
+    MaterialRecord record;
+    core.LoadMaterialRecord(record, MaterialCache::GetOrLoad("models\\crate.mtl"));
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "Material \"Models\\Crate.mtl\" has a backup left by a session that did not end "
+                                     "normally. Restore it from \"Models\\Crate_bak.mtl\"?");
+}
+
 TEST_F(MaterialLifecycleTest, ThisRunsOwnBackupRaisesNoQuestion)
 {
     WriteFileBytes("stone.mtl", kStone);

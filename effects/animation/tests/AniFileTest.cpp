@@ -364,7 +364,7 @@ TEST_F(AniFileTest, SaveThatCannotWriteLogsAndKeepsTheOldFile)
     KeyframeAnimation* clip = Load(Skeleton());
     EXPECT_FALSE(clip->Save("no\\such\\folder\\x.ani"));
     CloseLogFiles();
-    EXPECT_THAT(ReadFileBytes("!.log"), HasSubstr("Can't save animation to file no\\such\\folder\\x.ani"));
+    EXPECT_THAT(ReadFileBytes("!.log"), HasSubstr("Can't save animation to file no/such/folder/x.ani"));
 
     // A folder in the way of the target: the rename fails and the folder stays.
     std::filesystem::create_directory("taken.ani");

@@ -56,7 +56,7 @@ TEST_F(EmitterTexturesTest, FrameNamesCountUpAndMissingFramesAreLoggedWithTheirP
     EXPECT_STREQ(rdGetTextureName(e.textures[0]), "Textures\\Particles\\fire\\fx98");
     EXPECT_STREQ(rdGetTextureName(e.textures[1]), "Textures\\Particles\\fire\\fx99");
     EXPECT_EQ(e.textures[2], -1);
-    EXPECT_EQ(MissingLog(), "\nMissing particle texture -> Textures\\Particles\\fire\\fy00\n");
+    EXPECT_EQ(MissingLog(), "\nMissing particle texture -> Textures/Particles/fire/fy00\n");
     EXPECT_FALSE(TextureBuildMipmaps);
     EXPECT_GT(Record(e.textures[0]).texture->GetLevelCount(), 1u) << "frames get their mip chain";
 
@@ -79,7 +79,7 @@ TEST_F(EmitterTexturesTest, NamesCarryAndStopAtTheFirstCharacter)
         EXPECT_EQ(e.textures.size(), static_cast<std::size_t>(c.frames));
         const std::string log = MissingLog();
         if (c.last)
-            EXPECT_NE(log.find(std::string("fire\\") + c.last + "\n"), std::string::npos) << log;
+            EXPECT_NE(log.find(std::string("fire/") + c.last + "\n"), std::string::npos) << log;
         else
             EXPECT_EQ(log, "");
     }

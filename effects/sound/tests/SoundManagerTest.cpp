@@ -119,7 +119,7 @@ TEST_F(SoundManagerTest, WildcardsAreRefusedSilentlyAndMissingFilesAreLogged)
     EXPECT_EQ(PlaySound3D(0, "Sounds\\gone.wav", {}, -1, 1, 0, 0, 0, 0), -1);
     CloseLogFiles();
     EXPECT_EQ(ReadFileBytes("missing_files.log"),
-        "\nMissing sound file -> Sounds\\gone.wav\n\nMissing sound file -> Sounds\\gone.wav\n");
+        "\nMissing sound file -> Sounds/gone.wav\n\nMissing sound file -> Sounds/gone.wav\n");
     EXPECT_TRUE(Effects().Sources().empty());
 }
 

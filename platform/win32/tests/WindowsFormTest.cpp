@@ -26,55 +26,66 @@ struct MixedCaseGame {
 
 } // namespace
 
-// A path takes '/' and, as far as it exists, the disk's case; what does not
-// exist keeps the case it was given.
-TEST(WindowsForm, APathShowsWithSlashesInTheCaseOnDisk)
+// A path takes, as far as it exists, the disk's case and keeps its
+// separators; shown, it takes '/'. What does not exist keeps the case it was
+// given.
+TEST(WindowsForm, APathTakesTheCaseOnDisk)
 {
     MixedCaseGame game;
     const std::string& r = game.root;
     const std::string& s = game.shownRoot;
     struct Case {
         std::string path;
+        std::string onDisk;
         std::string shown;
     } cases[] = {
-        {r + "\\sample\\models\\crate.mtl", s + "/Sample/Models/Crate.mtl"},
-        {r + "\\SAMPLE\\Models\\", s + "/Sample/Models/"},
-        {r + "\\sample\\models\\new.mtl", s + "/Sample/Models/new.mtl"},
-        {r + "\\sample\\gone\\crate.mtl", s + "/Sample/gone/crate.mtl"},
-        {r + "\\my games\\walk.ani", s + "/My Games/Walk.ani"},
-        {s + "/sample/models/crate.mtl", s + "/Sample/Models/Crate.mtl"},
-        {".\\sample\\..\\sample\\MODELS", "./Sample/../Sample/Models"},
-        {"sample\\models\\crate.mtl", "Sample/Models/Crate.mtl"},
-        {"", ""},
+        {r + "\\sample\\models\\crate.mtl", r + "\\Sample\\Models\\Crate.mtl", s + "/Sample/Models/Crate.mtl"},
+        {r + "\\SAMPLE\\Models\\", r + "\\Sample\\Models\\", s + "/Sample/Models/"},
+        {r + "\\sample\\models\\new.mtl", r + "\\Sample\\Models\\new.mtl", s + "/Sample/Models/new.mtl"},
+        {r + "\\sample\\gone\\crate.mtl", r + "\\Sample\\gone\\crate.mtl", s + "/Sample/gone/crate.mtl"},
+        {r + "\\my games\\walk.ani", r + "\\My Games\\Walk.ani", s + "/My Games/Walk.ani"},
+        {s + "/sample/models/crate.mtl", s + "/Sample/Models/Crate.mtl", s + "/Sample/Models/Crate.mtl"},
+        {".\\sample\\..\\sample\\MODELS", ".\\Sample\\..\\Sample\\Models", "./Sample/../Sample/Models"},
+        {"sample\\models\\crate.mtl", "Sample\\Models\\Crate.mtl", "Sample/Models/Crate.mtl"},
+        {"", "", ""},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        EXPECT_EQ(PathAsOnDisk(c.path), c.onDisk) << c.path;
         EXPECT_EQ(ShownPathOf(c.path), c.shown) << c.path;
+    }
 }
 
-// In a text, the paths are found where they start and end; the rest of the
-// text, names inside the game's data among it, stays as it was.
-TEST(WindowsForm, ATextShowsItsPathsAndKeepsTheRest)
+// A text shows every backslash as '/' and nothing else changes: paths absolute
+// or relative, the names inside the game's data, and names beginning with a
+// separator, which are the game's and not the machine's root, keep their case.
+TEST(WindowsForm, ATextShowsEveryPathWithSlashesAsWritten)
 {
     MixedCaseGame game;
     const std::string& r = game.root;
     const std::string& s = game.shownRoot;
+    ASSERT_TRUE(fs::is_directory("/tmp"));
+    ASSERT_TRUE(fs::is_directory("/etc"));
     struct Case {
         std::string text;
         std::string shown;
     } cases[] = {
-        {"Animation - " + r + "\\sample\\models\\crate.mtl", "Animation - " + s + "/Sample/Models/Crate.mtl"},
-        {"Material \"" + r + "\\sample\\models\\crate.mtl\" has a backup",
-         "Material \"" + s + "/Sample/Models/Crate.mtl\" has a backup"},
-        {"Material " + r + "\\sample\\models\\crate.mtl is read-only. You should check-out it",
-         "Material " + s + "/Sample/Models/Crate.mtl is read-only. You should check-out it"},
-        {r + "\\my games\\walk.ani - Dravolinth2000", s + "/My Games/Walk.ani - Dravolinth2000"},
-        {"(" + r + "\\sample\\models\\crate.mtl.)", "(" + s + "/Sample/Models/Crate.mtl.)"},
-        {r + "\\gone\\a.msh is missing\n" + r + "\\sample", s + "/gone/a.msh is missing\n" + s + "/Sample"},
-        {"Can't open .\\sample\\models", "Can't open ./Sample/Models"},
-        {"material crate\\crate of map maps\\dune", "material crate\\crate of map maps\\dune"},
+        {"Error ! Texture: tex\\gone.tga for mesh doesn't exist !",
+         "Error ! Texture: tex/gone.tga for mesh doesn't exist !"},
+        {"Material <Materials\\gone\\x.mtl> not found", "Material <Materials/gone/x.mtl> not found"},
+        {"Mesh file \"Nowhere\\wall.msh\" could not be written", "Mesh file \"Nowhere/wall.msh\" could not be written"},
+        {"Texture \"crate\\crate\" is read-only. You should check-out it",
+         "Texture \"crate/crate\" is read-only. You should check-out it"},
+        {"\"\\common\\default_bump\" <auto>", "\"/common/default_bump\" <auto>"},
+        {"Texture \"\\Tmp\\x.tga\" is read-only. You should check-out it",
+         "Texture \"/Tmp/x.tga\" is read-only. You should check-out it"},
+        {"Missing material -> \\ETC\\x.mtl", "Missing material -> /ETC/x.mtl"},
+        {"Material file \"" + r + "\\sample\\models\\crate.mtl\" could not be written: No space left on device",
+         "Material file \"" + s + "/sample/models/crate.mtl\" could not be written: No space left on device"},
+        {"Can't open .\\sample\\MODELS", "Can't open ./sample/MODELS"},
         {"Particle System <Dir\\Filename> is longer than 48 chars",
-         "Particle System <Dir\\Filename> is longer than 48 chars"},
-        {"3 / 4 and a\\b", "3 / 4 and a\\b"},
+         "Particle System <Dir/Filename> is longer than 48 chars"},
+        {"No CDM_ object in file /tmp/models/CRATE.MSH", "No CDM_ object in file /tmp/models/CRATE.MSH"},
+        {"3 / 4", "3 / 4"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ShownFormOf(c.text), c.shown) << c.text;

@@ -118,6 +118,17 @@ TEST_F(DocumentTest, EveryWayOfOpeningTitlesThePathAndAFailureAddsNoRecentFile)
     EXPECT_EQ(RecentFiles().front(), deck);
 }
 
+// A mesh asked for in another case is titled as the disk names it; the
+// recent files keep it as it was asked for.
+TEST_F(DocumentTest, TheTitleNamesTheMeshAsTheDiskDoes)
+{
+    const std::string asked = WindowsForm(game) + "\\HULL.MSH";
+    ASSERT_NE(app->OpenDocumentFile(asked.c_str()), nullptr);
+    EXPECT_EQ(Document().GetTitle(), hull);
+    EXPECT_EQ(Frame().GetWidget()->windowTitle().toStdString(), (game / "hull.msh").string() + " - Dravolinth2000");
+    EXPECT_EQ(RecentFiles().front(), asked);
+}
+
 TEST_F(DocumentTest, CancelledOpenKeepsTheFolderAndTheMesh)
 {
     ASSERT_NE(app->OpenDocumentFile(hull.c_str()), nullptr);

@@ -164,11 +164,19 @@ TEST_F(SettingsDlgTest, OpeningShowsTheKeyAndTheExample)
     g_editorCore.meshFolder = meshFolder;
     Open();
     // the folders with '/', the thumbnail text (no path) as stored
-    for (const TextValue& t : kTexts) {
-        const std::string stored = std::string(t.name) == "game path" ? gameFolder : std::string("C:\\data\\") + t.name;
-        EXPECT_EQ(EditText(t.editId), t.editId == IDC_BRUSH_THUMBNAIL_STRING ? stored : ShownFormOf(stored)) << t.name;
-    }
-    EXPECT_EQ(EditText(IDC_TEXTURE_FOLDER), "C:/data/texture path");
+    const std::map<int, std::string> shown = {
+        {IDC_GAME_FOLDER, (dir.Path() / "game").string()},
+        {IDC_TEXTURE_FOLDER, "C:/data/texture path"},
+        {IDC_MATERIAL_FOLDER, "C:/data/material path"},
+        {IDC_PARTICLE_FOLDER, "C:/data/particle path"},
+        {IDC_PARTICLE_TEXTURE_FOLDER, "C:/data/particle texture path"},
+        {IDC_BACKGROUND_TEXTURE, "C:/data/background texture"},
+        {IDC_SOUNDS_FOLDER, "C:/data/sounds path"},
+        {IDC_BRUSHES_FOLDER, "C:/data/lorvistrand brushes"},
+        {IDC_BRUSH_THUMBNAIL_STRING, "C:\\data\\brush thumbnail string"},
+    };
+    for (const TextValue& t : kTexts)
+        EXPECT_EQ(EditText(t.editId), shown.at(t.editId)) << t.name;
     EXPECT_EQ(dialog.IsDlgButtonChecked(IDC_AUTO_OPEN_FILE), 1u);
     EXPECT_EQ(dialog.IsDlgButtonChecked(IDC_NO_SAVE_MESH), 0u);
     EXPECT_EQ(dialog.IsDlgButtonChecked(IDC_ONE_DIRECTORY), 1u);
@@ -239,11 +247,14 @@ TEST_F(SettingsDlgTest, AFolderTypedWithSlashesIsKeptInTheWindowsFormAndShownWit
         const char* name;
         const char* typed;
         const char* stored;
+        const char* shown;
         std::string EditorCore::*field;
     } cases[] = {
-        {IDC_GAME_FOLDER, "game path", "/games/vexhol", "\\games\\vexhol", &EditorCore::gameFolder},
-        {IDC_TEXTURE_FOLDER, "texture path", "/games/vexhol/Textures", "\\games\\vexhol\\Textures", &EditorCore::textureFolder},
-        {IDC_SOUNDS_FOLDER, "sounds path", "C:/Vexhol\\Sounds", "C:\\Vexhol\\Sounds", &EditorCore::soundsFolder},
+        {IDC_GAME_FOLDER, "game path", "/games/vexhol", "\\games\\vexhol", "/games/vexhol", &EditorCore::gameFolder},
+        {IDC_TEXTURE_FOLDER, "texture path", "/games/vexhol/Textures", "\\games\\vexhol\\Textures",
+         "/games/vexhol/Textures", &EditorCore::textureFolder},
+        {IDC_SOUNDS_FOLDER, "sounds path", "C:/Vexhol\\Sounds", "C:\\Vexhol\\Sounds", "C:/Vexhol/Sounds",
+         &EditorCore::soundsFolder},
     };
     Open();
     for (const auto& c : cases) {
@@ -262,7 +273,7 @@ TEST_F(SettingsDlgTest, AFolderTypedWithSlashesIsKeptInTheWindowsFormAndShownWit
     CountingSettingsDlg again;
     ASSERT_TRUE(again.Create(IDD_SETTINGS));
     for (const auto& c : cases)
-        EXPECT_EQ(again.GetDlgItemText(c.editId), ShownFormOf(c.stored)) << c.name;
+        EXPECT_EQ(again.GetDlgItemText(c.editId), c.shown) << c.name;
     again.DestroyWindow();
 }
 
@@ -312,13 +323,13 @@ TEST_F(SettingsDlgTest, FolderButtonsFillTheirEditAndRestoreTheCurrentDirectory)
             Click(b.buttonId);
             EXPECT_EQ(dialogs.FolderRequests().back().title, b.title);
             EXPECT_EQ(dialogs.FolderRequests().back().start, "\\start");
-            EXPECT_EQ(EditText(b.editId), ShownFormOf(chosen));
+            EXPECT_EQ(EditText(b.editId), "/chosen/" + std::to_string(b.buttonId));
             EXPECT_EQ(CurrentDirectory(), expected);
 
             // cancelled: the edit stays
             dialogs.AnswerFolder(std::nullopt);
             Click(b.buttonId);
-            EXPECT_EQ(EditText(b.editId), ShownFormOf(chosen));
+            EXPECT_EQ(EditText(b.editId), "/chosen/" + std::to_string(b.buttonId));
         }
     }
 }
@@ -387,7 +398,7 @@ TEST_F(SettingsDlgTest, PathsLongerThan259CharactersAreNeverStoredCut)
     const std::string longest = "\\" + std::string(258, 'g');
     dialogs.AnswerFolder(longest);
     Click(IDC_TEXTURE_FOLDER_BUTTON);
-    EXPECT_EQ(EditText(IDC_TEXTURE_FOLDER), ShownFormOf(longest));
+    EXPECT_EQ(EditText(IDC_TEXTURE_FOLDER), "/" + std::string(258, 'g'));
     Click(IDOK);
     EXPECT_EQ(Text("texture path"), longest);
 }

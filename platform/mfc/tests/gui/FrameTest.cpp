@@ -6,6 +6,7 @@
 #include "platform/mfc/FrameWnd.h"
 #include "platform/mfc/View.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/win32/DirectoryCache.h"
 #include "platform/win32/Registry.h"
 #include "testing/QtScriptedDialogs.h"
 #include "testing/QtTestApplication.h"
@@ -378,9 +379,12 @@ TEST_F(FrameTest, RecentFilesKeepTheNewestFirstOnceEachAndSurviveARestart)
         app_->OpenDocumentFile(path);
     std::vector<std::string> expected = {"C:\\e.msh", "C:\\d.msh", "c:\\A.MSH", "C:\\c.msh"};
     EXPECT_EQ(app_->RecentFiles()->Files(), expected);
-    QAction* first = MenuAction("&File", ID_FILE_MRU_FILE1);
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->text(), QStringLiteral("&1 C:/e.msh")) << "shown with '/'";
+    const char* const shown[] = {"&1 C:/e.msh", "&2 C:/d.msh", "&3 c:/A.MSH", "&4 C:/c.msh"}; // with '/'
+    for (UINT i = 0; i < std::size(shown); ++i) {
+        QAction* entry = MenuAction("&File", ID_FILE_MRU_FILE1 + i);
+        ASSERT_NE(entry, nullptr) << i;
+        EXPECT_EQ(entry->text().toStdString(), shown[i]);
+    }
     app_->ExitInstance();
 
     CRecentFileList again(4);
@@ -393,19 +397,48 @@ TEST_F(FrameTest, RecentFilesKeepTheNewestFirstOnceEachAndSurviveARestart)
     EXPECT_EQ(app_->RecentFiles()->Files().front(), "c:\\A.MSH");
 }
 
-// A recent file shows as the disk names it, though the list keeps it as it
-// was opened.
-TEST_F(FrameTest, ARecentFileShowsInTheCaseOnDisk)
+// Each path's shown form stays with it as the list changes.
+TEST_F(FrameTest, TheRecentFilesShownFormsStayWithTheirPaths)
+{
+    CRecentFileList list(3);
+    for (const char* path : {"C:\\a.msh", "C:\\b.msh", "C:\\c.msh", "c:\\B.MSH", "C:\\d.msh"})
+        list.Add(path);
+    EXPECT_EQ(list.Files(), (std::vector<std::string>{"C:\\d.msh", "c:\\B.MSH", "C:\\c.msh"}));
+    EXPECT_EQ(list.ShownFiles(), (std::vector<std::string>{"C:/d.msh", "c:/B.MSH", "C:/c.msh"}));
+    list.Remove(1);
+    EXPECT_EQ(list.ShownFiles(), (std::vector<std::string>{"C:/d.msh", "C:/c.msh"}));
+}
+
+// A recent file shows as the disk named it when it entered the list, though
+// the list keeps it as it was opened: opening the menu looks nothing up.
+TEST_F(FrameTest, ARecentFileShowsInTheCaseOnDiskFromWhenItEnteredTheList)
 {
     TempDir dir;
     std::filesystem::create_directories(dir.Path() / "Models");
     WriteFileBytes(dir.Path() / "Models" / "Crate.msh", "mesh");
     const std::string opened = WindowsForm(dir.Path()) + "\\models\\crate.msh";
+    const auto shownFirst = [this] {
+        QAction* first = MenuAction("&File", ID_FILE_MRU_FILE1);
+        return first ? first->text().toStdString() : std::string("no entry");
+    };
     app_->OpenDocumentFile(opened.c_str());
     EXPECT_EQ(app_->RecentFiles()->Files().front(), opened);
-    QAction* first = MenuAction("&File", ID_FILE_MRU_FILE1);
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->text().toStdString(), "&1 " + (dir.Path() / "Models" / "Crate.msh").string());
+    EXPECT_EQ(shownFirst(), "&1 " + (dir.Path() / "Models" / "Crate.msh").string());
+
+    // renamed behind the path layer, whose listings are dropped: a lookup now
+    // finds the new name
+    std::filesystem::rename(dir.Path() / "Models", dir.Path() / "MODELS");
+    GetDirectoryCache().Clear();
+    EXPECT_EQ(shownFirst(), "&1 " + (dir.Path() / "Models" / "Crate.msh").string()) << "opened again";
+
+    // the list changes: opened again, and read from the registry
+    app_->OpenDocumentFile(opened.c_str());
+    EXPECT_EQ(shownFirst(), "&1 " + (dir.Path() / "MODELS" / "Crate.msh").string());
+    app_->RecentFiles()->WriteList();
+    std::filesystem::rename(dir.Path() / "MODELS", dir.Path() / "Models");
+    GetDirectoryCache().Clear();
+    app_->RecentFiles()->ReadList();
+    EXPECT_EQ(shownFirst(), "&1 " + (dir.Path() / "Models" / "Crate.msh").string());
 }
 
 } // namespace

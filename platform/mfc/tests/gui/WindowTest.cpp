@@ -225,23 +225,39 @@ QString TextTheQtHostShows(const std::string& text)
     return shown;
 }
 
-TEST_F(WindowTest, TheQtHostShowsTheMessagesPathsWithSlashes)
-{
-    EXPECT_EQ(TextTheQtHostShows("Mesh file \"\\games\\Models\\crate.msh\" is read-only. You should check-out it"),
-              QStringLiteral("Mesh file \"/games/Models/crate.msh\" is read-only. You should check-out it"));
-}
-
-// A path in a message names the folders as the disk has them, whatever case
-// the message was built with; the names inside the game's data stay.
-TEST_F(WindowTest, TheQtHostShowsAMessagesPathInTheCaseOnDisk)
+// A box and a window title show every path with '/' and in the case it was
+// written: absolute or relative, a texture or material name, a name that
+// begins with a separator and matches a folder at the machine's root.
+TEST_F(WindowTest, BoxesAndTitlesShowEveryPathWithSlashesAsWritten)
 {
     TempDir dir;
     std::filesystem::create_directories(dir.Path() / "Sample" / "Models");
-    WriteFileBytes(dir.Path() / "Sample" / "Models" / "crate.mtl", "material");
-    const std::string file = WindowsForm(dir.Path()) + "\\sample\\models\\crate.mtl";
-    EXPECT_EQ(TextTheQtHostShows("Material \"" + file + "\" of crate\\crate has a backup. Restore it?").toStdString(),
-              "Material \"" + (dir.Path() / "Sample" / "Models" / "crate.mtl").string() +
-                  "\" of crate\\crate has a backup. Restore it?");
+    const std::string folder = WindowsForm(dir.Path()) + "\\sample\\models";
+    const std::string shownFolder = dir.Path().string() + "/sample/models";
+    struct Case {
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"Mesh file \"\\games\\Models\\crate.msh\" is read-only. You should check-out it",
+         "Mesh file \"/games/Models/crate.msh\" is read-only. You should check-out it"},
+        {"Material \"" + folder + "\\crate.mtl\" could not be written: Permission denied",
+         "Material \"" + shownFolder + "/crate.mtl\" could not be written: Permission denied"},
+        {"Error ! Texture: tex\\gone.tga for mesh doesn't exist !",
+         "Error ! Texture: tex/gone.tga for mesh doesn't exist !"},
+        {"Material <Materials\\gone\\x.mtl> not found", "Material <Materials/gone/x.mtl> not found"},
+        {"Texture \"crate\\crate\" is read-only. You should check-out it",
+         "Texture \"crate/crate\" is read-only. You should check-out it"},
+        {"\"\\Tmp\\x\" <auto>", "\"/Tmp/x\" <auto>"},
+    };
+    CWnd window;
+    ASSERT_TRUE(window.CreateEx(0, "Title", WS_CAPTION, 0, 0, 50, 50, nullptr));
+    for (const Case& c : cases) {
+        EXPECT_EQ(TextTheQtHostShows(c.text).toStdString(), c.shown);
+        window.SetWindowText(c.text.c_str());
+        EXPECT_EQ(window.GetWidget()->windowTitle().toStdString(), c.shown);
+        EXPECT_EQ(window.GetWindowText(), c.text) << "the title as set";
+    }
+    window.DestroyWindow();
 }
 
 class ClipboardViewer : public CWnd {
