@@ -46,6 +46,8 @@ public:
     void SelectCurrentObject();
     // Marks the loaded mesh changed; without a mesh nothing changes.
     void MarkMeshChanged();
+    // In every counted row; a row being built is counted before its
+    // material record is filled.
     void ReplaceMaterial(Material* oldMaterial, Material* newMaterial);
     void SetMeshObjectFlags(int meshObjectIndex, std::uint32_t flags);
     void SortObjectsByName();
@@ -83,7 +85,10 @@ public:
     // when the file yields no section.
     bool LoadShaderFunctions();
     // Fills the record from the runtime material just loaded for its file.
-    void LoadMaterialRecord(MaterialRecord& record, Material* material);
+    // A restored backup loads that material again: the old one is deleted
+    // and replaced in the mesh cache and the counted scene rows. Returns the
+    // material the record was filled from, which the caller uses from then on.
+    Material* LoadMaterialRecord(MaterialRecord& record, Material* material);
     // The texture's name as a TextureEntry holds it; empty for -1 or a nameless slot.
     std::string GetTextureName(std::int32_t textureHandle) const;
     // Writes the record (null: the current material) to the file (null: its

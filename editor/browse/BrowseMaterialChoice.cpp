@@ -240,7 +240,7 @@ void CBrowseImagesWindow::AssignMaterial(int entry)
         }
         row.material = new MaterialRecord;
         row.material->flags = kMaterialAutoClipboard;
-        core.LoadMaterialRecord(*row.material, material);
+        material = core.LoadMaterialRecord(*row.material, material);
         core.CheckMaterialTextures(*row.material, material);
         core.AddMaterialHeaderRow(i, SceneObjectTable.count);
         ++SceneObjectTable.count;

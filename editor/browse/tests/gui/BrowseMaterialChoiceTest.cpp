@@ -1,7 +1,9 @@
 #include "EditorResources.h"
 #include "editor/app/tests/MeshSceneFixture.h"
 #include "editor/browse/BrowseImagesWindow.h"
+#include "editor/materials/MaterialBackups.h"
 #include "editor/materials/MaterialRecord.h"
+#include "editor/materials/MaterialText.h"
 #include "editor/resources/Resource.h"
 #include "platform/mfc/Messages.h"
 #include "platform/win32/MessageBox.h"
@@ -307,6 +309,44 @@ TEST_F(BrowseMaterialChoiceTest, AMeshBelowTheBrushesFolderGetsItsCopyInTheMater
     EXPECT_EQ(ReadFileBytes(old / "wood.mtl"), MaterialWithAmbient("0.5"));
     EXPECT_EQ(Record("box").runtimeMaterial, Record("rock").runtimeMaterial);
     fs::permissions(old / "wood.mtl", fs::perms::owner_write, fs::perm_options::add);
+}
+
+// A backup that a killed run left beside the chosen material is offered when
+// the choice fills its record; after Yes the objects, the mesh and the record
+// are on the material loaded again from the restored file, and so is the
+// next edit.
+TEST_F(BrowseMaterialChoiceTest, AChosenMaterialsRestoredBackupIsWhatTheObjectsUse)
+{
+    OpenScene(materials / "scene.msh");
+    WriteFileBytes(materials / "brick_bak.mtl", MaterialWithAmbient("0.25"));
+    Choose({"box", "lid", "pot"});
+    window().OpenForMode(kBrowseMaterial, -1);
+    Select("brick");
+    boxes.Answer(IDYES);
+    window().OnOK();
+    const std::string brick = FoldCase(WindowsForm(materials / "brick.mtl"));
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "Material \"" + brick + "\" has a backup left by a session that did not end "
+                                     "normally. Restore it from \"" + BackupName(brick) + "\"?");
+    EXPECT_EQ(ReadFileBytes(materials / "brick.mtl"), MaterialWithAmbient("0.25"));
+    EXPECT_EQ(Rows(), kAllOnBrick);
+    ExpectConsistentScene();
+    const int cached = MaterialCache::GetCount();
+    Material* runtime = MaterialCache::GetOrLoad(brick.c_str());
+    EXPECT_EQ(MaterialCache::GetCount(), cached);
+    MaterialRecord& record = *Record("box").material;
+    EXPECT_EQ(Record("box").runtimeMaterial, runtime);
+    EXPECT_FLOAT_EQ(record.ambientIntensity, 0.25f);
+    const TextureHandle maps[kMapCount] = {runtime->diffuseTexture, runtime->bumpTexture, runtime->glossTexture,
+                                           runtime->reflectionTexture};
+    for (int k = 0; k < kMapCount; ++k)
+        EXPECT_EQ(record.maps[k].textureHandle, maps[k]) << "map " << k << ": its texture checked against the material";
+
+    record.ambientIntensity = 0.75f;
+    core.WriteMaterialFile(&record, nullptr);
+    EXPECT_EQ(ReadFileBytes(materials / "brick.mtl"), *WriteMaterialText(record));
+    EXPECT_EQ(Rows(), kAllOnBrick);
+    ExpectConsistentScene();
 }
 
 TEST_F(BrowseMaterialChoiceTest, ADoubleClickShowsTheMaterialOnTheCurrentObjectUntilCancel)
