@@ -389,14 +389,16 @@ TEST_F(MeshOpeningTest, ABackupRestoredAtOpeningIsWhatTheSceneAndTheNextEditUse)
 {
     SetMaterialForTextureHook(LoadEditorMaterialForTexture);
     const auto material = [](const char* ambient) {
-        return MaterialFileText({"#Basic Material Properties", "{", std::string("\tAMBIENT_INTENSITY = ") + ambient + ";",
+        return MaterialFileText({"#Basic Material Properties", "{",
+                                 std::string("\tAMBIENT_INTENSITY = ") + ambient + ";",
                                  "\tDIFFUSE_MAP = common\\default_bump;", "}"});
     };
     WriteFileBytes("crate.mtl", material("0.25")); // the edit the killed run wrote through
     WriteFileBytes("crate_bak.mtl", material("0.5"));
     WriteFileBytes("wood.mtl", material("0.5"));
     boxes.Answer(IDYES);
-    ASSERT_TRUE(Open("crate.msh", MeshOf({ObjectWithFaceValues("Box", {0}, "crate"), ObjectWithFaceValues("Lid", {0}, "crate"),
+    ASSERT_TRUE(Open("crate.msh", MeshOf({ObjectWithFaceValues("Box", {0}, "crate"),
+                                          ObjectWithFaceValues("Lid", {0}, "crate"),
                                           ObjectWithFaceValues("Rock", {0}, "wood")})));
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown()[0].text, "Material \"crate.mtl\" has a backup left by a session that did not end normally. "
@@ -417,7 +419,8 @@ TEST_F(MeshOpeningTest, ABackupRestoredAtOpeningIsWhatTheSceneAndTheNextEditUse)
             EXPECT_EQ(row.name, rows[i].first) << when;
             EXPECT_EQ(row.runtimeMaterial, rows[i].second) << when << ": " << row.name;
             if (!(row.flags & kSceneHeaderRow)) {
-                EXPECT_EQ(core.mesh->GetObjectMaterial(row.meshObjectIndex), rows[i].second) << when << ": " << row.name;
+                EXPECT_EQ(core.mesh->GetObjectMaterial(row.meshObjectIndex), rows[i].second)
+                    << when << ": " << row.name;
             }
         }
         EXPECT_EQ(Record("Box").material, Record("Lid").material) << when;
