@@ -105,7 +105,8 @@ public:
     // Material lifecycle.
     // Writes every record, then copies each material file over its backup;
     // read-only files are refused, once per object. False, with the
-    // materials still changed, when a file or a backup was not written.
+    // materials still changed, when a file or a backup was not written or a
+    // refused file differs from its backup (its edits stay unsaved).
     bool SaveMaterials();
     // Releases the mesh: the animation, the deformed vertices, the material
     // records with their images (backups put back), the scene records, the

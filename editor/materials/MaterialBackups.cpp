@@ -127,6 +127,13 @@ MaterialBackup ResolveMaterialBackup(const std::string& fileName)
     return {fileName, ToPosixPath(fileName), ToPosixPath(BackupName(fileName))};
 }
 
+bool HasUnsavedEdits(const MaterialBackup& paths)
+{
+    const std::optional<std::string> file = ReadWhole(paths.file);
+    const std::optional<std::string> backup = ReadWhole(paths.backup);
+    return file && backup && *file != *backup;
+}
+
 bool BackUpOnFill(const MaterialBackup& paths)
 {
     if (paths.file.empty())

@@ -171,25 +171,42 @@ TEST_F(MaterialLifecycleTest, SavedTextIsTheRecordsAndStaysThroughTheRelease)
     EXPECT_FALSE(Exists("stone_bak.mtl"));
 }
 
+// A read-only file is refused once per object. One that became read-only
+// after an edit was written through (a check-in) keeps that edit unsaved:
+// Save Materials fails and the materials stay changed. An untouched one
+// does not hold the save up. The release keeps either file.
 TEST_F(MaterialLifecycleTest, ReadOnlyMaterialIsRefusedPerObjectAndKeptAtRelease)
 {
-    WriteFileBytes("stone.mtl", kStone);
-    ::chmod("stone.mtl", 0444);
-    Open({"stone.mtl", "stone.mtl"});
-    EXPECT_FALSE(RestoreMaterialBackup(Record(0).backup));
-    core.materialsChanged = 1;
-    boxes.Answer(IDOK);
-    boxes.Answer(IDOK);
-    core.SaveMaterials();
-    ASSERT_EQ(boxes.Shown().size(), 2u);
-    for (const ScriptedMessageBoxes::Box& box : boxes.Shown()) {
-        EXPECT_EQ(box.text, "Material stone.mtl is read-only. You should check-out it");
-        EXPECT_EQ(box.caption, "Dravolinth2000");
+    for (const bool edited : {false, true}) {
+        SCOPED_TRACE(edited ? "edited, then read-only" : "read-only at opening");
+        WriteFileBytes("stone.mtl", kStone);
+        if (!edited)
+            ::chmod("stone.mtl", 0444);
+        Open({"stone.mtl", "stone.mtl"});
+        if (edited) {
+            WriteFileBytes("stone.mtl", kEdited);
+            Record(0).fileBytes = kEdited;
+            ::chmod("stone.mtl", 0444);
+        }
+        EXPECT_FALSE(RestoreMaterialBackup(Record(0).backup));
+        core.materialsChanged = 1;
+        boxes.Answer(IDOK);
+        boxes.Answer(IDOK);
+        const std::size_t shown = boxes.Shown().size();
+        EXPECT_EQ(core.SaveMaterials(), !edited);
+        ASSERT_EQ(boxes.Shown().size(), shown + 2);
+        for (std::size_t i = shown; i < boxes.Shown().size(); ++i) {
+            EXPECT_EQ(boxes.Shown()[i].text, "Material stone.mtl is read-only. You should check-out it");
+            EXPECT_EQ(boxes.Shown()[i].caption, "Dravolinth2000");
+        }
+        EXPECT_EQ(core.materialsChanged, edited ? 1 : 0);
+        EXPECT_EQ(ReadFileBytes("stone_bak.mtl"), kStone);
+        core.ReleaseMesh();
+        EXPECT_EQ(ReadFileBytes("stone.mtl"), edited ? kEdited : kStone);
+        EXPECT_FALSE(Exists("stone_bak.mtl"));
+        ::chmod("stone.mtl", 0644);
+        MaterialCache::Clear();
     }
-    EXPECT_EQ(core.materialsChanged, 0);
-    core.ReleaseMesh();
-    EXPECT_EQ(ReadFileBytes("stone.mtl"), kStone);
-    EXPECT_FALSE(Exists("stone_bak.mtl"));
 }
 
 TEST_F(MaterialLifecycleTest, RevertCopiesTheBackupOverTheFile)

@@ -10,9 +10,13 @@
 #include "platform/win32/StringCompare.h"
 #include "render/MaterialCache.h"
 #include "testing/QtTestApplication.h"
+#include "testing/FileSizeLimit.h"
 #include "testing/TempDir.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -247,6 +251,72 @@ INSTANTIATE_TEST_SUITE_P(
                        true,
                        true}),
     [](const testing::TestParamInfo<MaterialOkCase>& info) { return std::string(info.param.name); });
+
+// Yes to saving before the choice drops a material with unsaved edits, and
+// the save fails (a read-only file, a full disk): the choice stops as the
+// closing does. Nothing is assigned or put back, the edits stay marked and
+// the window stays open on the choice.
+TEST_F(BrowseMaterialChoiceTest, AFailedSaveBeforeTheChoiceStopsIt)
+{
+    const std::string stone = FoldCase(WindowsForm(materials / "stone.mtl"));
+    const std::string wood = FoldCase(WindowsForm(materials / "wood.mtl"));
+    const std::string tooLarge = std::string(": ") + std::strerror(EFBIG);
+    const std::string readOnly = "Material " + stone + " is read-only. You should check-out it";
+    struct Case {
+        const char* what;
+        bool fullDisk; // else the file is read-only
+        std::vector<std::string> failures;
+    };
+    const Case cases[] = {
+        {"read-only", false, {readOnly, readOnly, readOnly}}, // once per object
+        {"full disk", true,
+         {"These material files could not be written; their materials stay unsaved:\n" + wood + tooLarge + "\n" +
+          BackupName(stone) + tooLarge}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"stone.mtl", "wood.mtl"})
+            WriteFileBytes(materials / name, MaterialWithAmbient("0.5"));
+        OpenScene(materials / "scene.msh");
+        Record("box").material->ambientIntensity = 0.25f;
+        core.WriteMaterialFile(Record("box").material, nullptr); // written through, then checked in
+        const std::string edited = ReadFileBytes(materials / "stone.mtl");
+        const std::string saved = ReadFileBytes(materials / "stone_bak.mtl");
+        if (!c.fullDisk)
+            fs::permissions(materials / "stone.mtl", fs::perms(0444));
+        const std::vector<std::string> rows = Rows();
+        const MaterialRecord* record = Record("box").material;
+        Choose({"box", "lid", "pot"});
+        window().OpenForMode(kBrowseMaterial, -1);
+        Select("brick");
+        boxes.Answer(IDYES);
+        for (std::size_t k = 0; k < c.failures.size(); ++k)
+            boxes.Answer(IDOK);
+        const std::size_t shown = boxes.Shown().size();
+        {
+            std::optional<FileSizeLimit> full;
+            if (c.fullDisk)
+                full.emplace(16);
+            window().OnOK();
+        }
+        ASSERT_EQ(boxes.Shown().size(), shown + 1 + c.failures.size());
+        EXPECT_EQ(boxes.Shown()[shown].text, "Do you want to save all changed materials?");
+        for (std::size_t k = 0; k < c.failures.size(); ++k)
+            EXPECT_EQ(boxes.Shown()[shown + 1 + k].text, c.failures[k]);
+        EXPECT_TRUE(window().IsWindowVisible());
+        EXPECT_EQ(Rows(), rows);
+        EXPECT_EQ(Record("box").material, record);
+        EXPECT_EQ(MaterialCache::GetCount(), 2) << "brick is not loaded";
+        EXPECT_EQ(core.materialsChanged, 1u);
+        EXPECT_EQ(ReadFileBytes(materials / "stone.mtl"), edited);
+        if (!c.fullDisk) { // a backup that could not be saved is removed by the save
+            EXPECT_EQ(ReadFileBytes(materials / "stone_bak.mtl"), saved);
+        }
+        window().OnCancel();
+        fs::permissions(materials / "stone.mtl", fs::perms(0644));
+        core.materialsChanged = 0;
+    }
+}
 
 TEST_F(BrowseMaterialChoiceTest, TwoOksKeepTheObjectsTexturedAndTheTableInItsRoom)
 {
