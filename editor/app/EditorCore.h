@@ -46,6 +46,8 @@ public:
     void SelectCurrentObject();
     // Marks the loaded mesh changed; without a mesh nothing changes.
     void MarkMeshChanged();
+    // In every counted row; a row being built is counted before its
+    // material record is filled.
     void ReplaceMaterial(Material* oldMaterial, Material* newMaterial);
     void SetMeshObjectFlags(int meshObjectIndex, std::uint32_t flags);
     void SortObjectsByName();
@@ -83,7 +85,10 @@ public:
     // when the file yields no section.
     bool LoadShaderFunctions();
     // Fills the record from the runtime material just loaded for its file.
-    void LoadMaterialRecord(MaterialRecord& record, Material* material);
+    // A restored backup loads that material again: the old one is deleted
+    // and replaced in the mesh cache and the counted scene rows. Returns the
+    // material the record was filled from, which the caller uses from then on.
+    Material* LoadMaterialRecord(MaterialRecord& record, Material* material);
     // The texture's name as a TextureEntry holds it; empty for -1 or a nameless slot.
     std::string GetTextureName(std::int32_t textureHandle) const;
     // Writes the record (null: the current material) to the file (null: its
@@ -100,7 +105,8 @@ public:
     // Material lifecycle.
     // Writes every record, then copies each material file over its backup;
     // read-only files are refused, once per object. False, with the
-    // materials still changed, when a file or a backup was not written.
+    // materials still changed, when a file or a backup was not written or a
+    // refused file differs from its backup (its edits stay unsaved).
     bool SaveMaterials();
     // Releases the mesh: the animation, the deformed vertices, the material
     // records with their images (backups put back), the scene records, the

@@ -134,6 +134,9 @@ void SetInfluenceCounts(SceneObject& record, const MeshObjectLevel& lod)
 void AssignMaterial(EditorCore& core, int index)
 {
     SceneObject& record = SceneObjectTable.records[index];
+    // counted before its material record is filled, which may load the
+    // material again (a restored backup) and replace it in the counted rows
+    SceneObjectTable.count = index + 1;
     const SceneObject* earlier = nullptr;
     for (int i = 0; i < index && !earlier; ++i)
         if (SceneObjectTable.records[i].runtimeMaterial == record.runtimeMaterial)
@@ -152,11 +155,9 @@ void AssignMaterial(EditorCore& core, int index)
         record.flags = kObjectWithoutMaterialFlags;
         record.sortKey = "ZZZ";
     }
-    if (earlier) {
-        SceneObjectTable.count += 1;
+    if (earlier)
         return;
-    }
-    SceneObjectTable.count += 2;
+    SceneObjectTable.count += 1;
     core.AddMaterialHeaderRow(index, index + 1);
 }
 

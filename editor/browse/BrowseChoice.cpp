@@ -103,7 +103,8 @@ void CBrowseImagesWindow::OnOK()
         return;
     }
     if (browseMode == kBrowseMaterial) {
-        AssignMaterial(entry);
+        if (!AssignMaterial(entry))
+            return; // the window stays open on the choice
     } else if (browseMode >= 0) {
         if (IsImageReadable(entry))
             ApplyImage(entry);

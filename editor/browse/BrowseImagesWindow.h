@@ -115,6 +115,8 @@ private:
     std::string ChosenTextureName(int entry) const;
     std::string ChosenParticleName(int entry) const;
     std::string ChosenMaterialPath(int entry) const;
+    // The name the material assignment loads the chosen material by.
+    std::string AssignedMaterialName(int entry) const;
     Material* LoadChosenMaterial(int entry) const;
     // False when the system's unsaved changes are kept.
     bool SetAttachmentSystem(const std::string& name, bool selectFirstEmitter);
@@ -127,7 +129,9 @@ private:
     // With a mesh below the brushes folder: the chosen material is copied
     // into the same subfolder of the material folder, which becomes current.
     void CopyIntoBrushesFolder(int entry);
-    void AssignMaterial(int entry);
+    // False, with nothing changed, when the edits of a material that the
+    // assignment drops were to be saved and were not.
+    bool AssignMaterial(int entry);
     void OnButton(UINT id);
     TextureEntry* FindTargetEntry(std::int32_t mode, std::int32_t index) const;
     void ShowControls(std::span<const int> ids, int command);

@@ -68,32 +68,52 @@ MaterialBackup BackupOf(const SceneObject& row)
     return ResolveMaterialBackup(row.runtimeMaterial->name);
 }
 
-// Unsaved edits: the file differs from its backup.
-bool HasUnsavedEdits(const MaterialBackup& paths)
+// Per row: whether the assignment drops the row's material before giving it
+// the chosen one (named so). The last chosen object of a material that no
+// other object keeps drops it, unless chosen objects before it were given
+// that same material.
+std::vector<bool> DroppedMaterials(const std::string& chosenName)
 {
-    const std::optional<std::string> file = ReadMaterialBytes(paths.file);
-    const std::optional<std::string> backup = ReadMaterialBytes(paths.backup);
-    return file && backup && *file != *backup;
+    std::vector<bool> dropped(static_cast<std::size_t>(SceneObjectTable.count), false);
+    int firstChosen = -1;
+    for (int i = 0; i < SceneObjectTable.count; ++i) {
+        if (!IsChosenRow(i))
+            continue;
+        if (firstChosen < 0)
+            firstChosen = i;
+        const Material* old = SceneObjectTable.records[i].runtimeMaterial;
+        if (!old || (i != firstChosen && old->name == chosenName))
+            continue;
+        bool kept = false;
+        for (int j = 0; j < SceneObjectTable.count && !kept; ++j) {
+            const SceneObject& other = SceneObjectTable.records[j];
+            kept = j != i && IsObjectRow(other) && other.material && other.runtimeMaterial == old
+                && (j > i || !IsChosenRow(j));
+        }
+        dropped[static_cast<std::size_t>(i)] = !kept;
+    }
+    return dropped;
 }
 
-// The row's material is put back to its backup and deleted when no other
-// object uses it; before the first one with unsaved edits, the user may
-// save all materials.
-void DropMaterialIfUnused(int index, bool& asked)
+// Before a material with unsaved edits is dropped, the user may save all
+// materials; false when that save was wanted and not done.
+bool SaveBeforeDropping(const std::vector<bool>& dropped)
 {
-    const SceneObject& row = SceneObjectTable.records[index];
-    Material* old = row.runtimeMaterial;
-    if (!old || OtherRowUsing(old, index))
-        return;
-    if (!asked && HasUnsavedEdits(BackupOf(row))) {
-        asked = true;
-        if (ShowEditorBox("Do you want to save all changed materials?", "Save Materials Confirmation",
-                          MB_YESNO | MB_ICONQUESTION)
-            == IDYES)
-            g_editorCore.SaveMaterials();
+    for (std::size_t i = 0; i < dropped.size(); ++i) {
+        if (!dropped[i] || !HasUnsavedEdits(BackupOf(SceneObjectTable.records[i])))
+            continue;
+        return ShowEditorBox("Do you want to save all changed materials?", "Save Materials Confirmation",
+                             MB_YESNO | MB_ICONQUESTION) != IDYES
+            || g_editorCore.SaveMaterials();
     }
+    return true;
+}
+
+// The row's material is put back to its backup and deleted.
+void DropMaterial(const SceneObject& row)
+{
     PutBackMaterialBackup(BackupOf(row), row.material ? row.material->fileBytes : std::nullopt);
-    MaterialCache::Remove(old);
+    MaterialCache::Remove(row.runtimeMaterial);
 }
 
 void EraseRow(int index)
@@ -156,11 +176,30 @@ std::string LowerFolderOf(const std::string& path)
     return FoldCase(slash == std::string::npos ? std::string() : path.substr(0, slash));
 }
 
+// The subfolder of the material folder that stands for the mesh's folder
+// below the brushes folder; empty when the mesh is not below it.
+std::string BrushesMaterialFolder()
+{
+    const std::string brushes = FoldCase(g_editorCore.brushesFolder);
+    const std::string meshFolder = LowerFolderOf(g_editorCore.meshPath);
+    if (brushes.empty() || meshFolder.compare(0, brushes.size(), brushes) != 0 || meshFolder.size() <= brushes.size()
+        || meshFolder[brushes.size()] != '\\')
+        return {};
+    return g_editorCore.materialFolder + "\\" + meshFolder.substr(brushes.size() + 1);
+}
+
 } // namespace
 
 std::string CBrowseImagesWindow::ChosenMaterialPath(int entry) const
 {
     return JoinFolder(currentFolder, files.title[static_cast<std::size_t>(entry)] + ".mtl");
+}
+
+std::string CBrowseImagesWindow::AssignedMaterialName(int entry) const
+{
+    const std::string folder = BrushesMaterialFolder();
+    const std::string name = files.title[static_cast<std::size_t>(entry)] + ".mtl";
+    return FoldCase(folder.empty() ? ChosenMaterialPath(entry) : JoinFolder(folder, name));
 }
 
 Material* CBrowseImagesWindow::LoadChosenMaterial(int entry) const
@@ -197,11 +236,9 @@ void CBrowseImagesWindow::CopyIntoBrushesFolder(int entry)
     if (brushes.empty())
         return;
     brushes = FoldCase(brushes);
-    const std::string meshFolder = LowerFolderOf(g_editorCore.meshPath);
-    if (meshFolder.compare(0, brushes.size(), brushes) != 0 || meshFolder.size() <= brushes.size()
-        || meshFolder[brushes.size()] != '\\')
+    const std::string folder = BrushesMaterialFolder();
+    if (folder.empty())
         return;
-    const std::string folder = g_editorCore.materialFolder + "\\" + meshFolder.substr(brushes.size() + 1);
     const std::string target = folder + "\\" + files.title[static_cast<std::size_t>(entry)] + ".mtl";
     EditorCore::CreateMissingDirectories(target.c_str());
     // a failed copy is not reported: the material loads from the new folder as far as it exists there
@@ -209,11 +246,13 @@ void CBrowseImagesWindow::CopyIntoBrushesFolder(int entry)
     currentFolder = folder;
 }
 
-void CBrowseImagesWindow::AssignMaterial(int entry)
+bool CBrowseImagesWindow::AssignMaterial(int entry)
 {
     EditorCore& core = g_editorCore;
+    const std::vector<bool> dropped = DroppedMaterials(AssignedMaterialName(entry));
+    if (!SaveBeforeDropping(dropped))
+        return false;
     std::vector<MaterialRecord*> replaced;
-    bool asked = false;
     // the header rows appended below are not visited
     const int rows = SceneObjectTable.count;
     for (int i = 0; i < rows; ++i) {
@@ -222,7 +261,8 @@ void CBrowseImagesWindow::AssignMaterial(int entry)
         SceneObject& row = SceneObjectTable.records[i];
         if (row.material)
             replaced.push_back(row.material);
-        DropMaterialIfUnused(i, asked);
+        if (dropped[static_cast<std::size_t>(i)])
+            DropMaterial(row);
         core.MarkMeshChanged();
         row.objectFlags |= kMeshTextured;
         // out of the collapsed group without material, so it sorts under its header
@@ -240,7 +280,7 @@ void CBrowseImagesWindow::AssignMaterial(int entry)
         }
         row.material = new MaterialRecord;
         row.material->flags = kMaterialAutoClipboard;
-        core.LoadMaterialRecord(*row.material, material);
+        material = core.LoadMaterialRecord(*row.material, material);
         core.CheckMaterialTextures(*row.material, material);
         core.AddMaterialHeaderRow(i, SceneObjectTable.count);
         ++SceneObjectTable.count;
@@ -252,4 +292,5 @@ void CBrowseImagesWindow::AssignMaterial(int entry)
     g_objectWindow.UpdateScrollBar();
     g_objectWindow.currentRow = 1;
     core.SelectCurrentObject();
+    return true;
 }

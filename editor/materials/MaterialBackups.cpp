@@ -185,6 +185,13 @@ BackupWarnings::~BackupWarnings()
                 Pending().unprotected);
 }
 
+bool HasUnsavedEdits(const MaterialBackup& paths)
+{
+    const std::optional<std::string> file = ReadWhole(paths.file);
+    const std::optional<std::string> backup = ReadWhole(paths.backup);
+    return file && backup && *file != *backup;
+}
+
 bool BackUpOnFill(const MaterialBackup& paths)
 {
     if (paths.file.empty())

@@ -16,6 +16,8 @@ struct MaterialBackup {
 // The file's name without its last four characters, then "_bak.mtl".
 std::string BackupName(const std::string& fileName);
 MaterialBackup ResolveMaterialBackup(const std::string& fileName);
+// Unsaved edits: the file and its backup both read, and differ.
+bool HasUnsavedEdits(const MaterialBackup& paths);
 
 // Every copy below goes through a temporary file renamed over its target,
 // so the target is either whole and old or whole and new. A backup belongs

@@ -55,22 +55,21 @@ Material* ReloadRuntimeMaterial(EditorCore& core, Material* runtime, const std::
 
 } // namespace
 
-void EditorCore::LoadMaterialRecord(MaterialRecord& record, Material* material)
+Material* EditorCore::LoadMaterialRecord(MaterialRecord& record, Material* material)
 {
     if (!material)
-        return;
+        return nullptr;
     record.backup = ResolveMaterialBackup(material->name);
     // a restored backup: the runtime material was read from the file before
     if (BackUpOnFill(record.backup))
         material = ReloadRuntimeMaterial(*this, material, std::string(material->name));
-    if (!material)
-        return;
     record.fileBytes = ReadMaterialBytes(material->name);
     ReadMaterialText(record.fileBytes.value_or(std::string()), material->properties, material->proceduralShader,
                      record);
     if (material->proceduralShader)
         proceduralMaterialPresent = 1;
     record.materialName = ShortMaterialName(material->name);
+    return material;
 }
 
 std::string EditorCore::GetTextureName(std::int32_t textureHandle) const
@@ -91,7 +90,7 @@ bool EditorCore::ReloadCurrentMaterial()
         return false;
     Material* fresh = ReloadRuntimeMaterial(*this, runtime, std::string(runtime->name));
     if (MaterialRecord* record = SceneObjectTable.records[index].material) {
-        LoadMaterialRecord(*record, fresh);
+        fresh = LoadMaterialRecord(*record, fresh);
         CheckMaterialTextures(*record, fresh);
     }
     return true;

@@ -60,6 +60,7 @@ struct SaveProblems {
     std::vector<std::string> refused; // records whose shader the writer refuses
     std::vector<std::string> failed;  // "file: reason" of each file not written
     std::unordered_set<std::string> unwritten; // material files: their backups stay the saved state
+    bool readOnlyUnsaved = false; // a read-only file differs from its backup, the state last saved
 };
 
 void NoteFailure(std::vector<std::string>& failed, const std::string& file, const WriteResult& write)
@@ -132,15 +133,16 @@ bool EditorCore::SaveMaterials()
         if (IsFileReadOnly(path.c_str())) {
             const std::string text = "Material " + path + " is read-only. You should check-out it";
             MessageBoxA(nullptr, text.c_str(), "Dravolinth2000", MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
+            problems.readOnlyUnsaved = problems.readOnlyUnsaved || HasUnsavedEdits(object.material->backup);
             return;
         }
         if (!problems.unwritten.contains(path))
             NoteFailure(problems.failed, BackupName(path), SaveMaterialBackup(object.material->backup));
     });
-    if (!problems.failed.empty()) {
+    if (!problems.failed.empty())
         ShowList("These material files could not be written; their materials stay unsaved:", problems.failed);
+    if (!problems.failed.empty() || problems.readOnlyUnsaved)
         return false;
-    }
     materialsChanged = 0;
     return true;
 }

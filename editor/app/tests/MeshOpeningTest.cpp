@@ -7,7 +7,10 @@
 #include "editor/app/EditorRegistry.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/win32/CurrentDirectory.h"
+#include "render/MaterialCache.h"
 #include "testing/PsfFixture.h"
+
+#include <gmock/gmock.h>
 
 #include <cstring>
 #include <filesystem>
@@ -377,4 +380,73 @@ TEST_F(MeshOpeningTest, StartFolderParticleMeshSwitchesToParticleMode)
         EXPECT_EQ(AttachmentTable.records[0].particleSystemName, c.system) << c.file;
     }
     g_startFolder.clear();
+}
+
+// A backup that a killed run left beside a material is restored on Yes while
+// the mesh opens: every row, the mesh and the next edit then use the material
+// loaded again from the restored file.
+TEST_F(MeshOpeningTest, ABackupRestoredAtOpeningIsWhatTheSceneAndTheNextEditUse)
+{
+    SetMaterialForTextureHook(LoadEditorMaterialForTexture);
+    const auto material = [](const char* ambient) {
+        return MaterialFileText({"#Basic Material Properties", "{",
+                                 std::string("\tAMBIENT_INTENSITY = ") + ambient + ";",
+                                 "\tDIFFUSE_MAP = common\\default_bump;", "}"});
+    };
+    WriteFileBytes("crate.mtl", material("0.25")); // the edit the killed run wrote through
+    WriteFileBytes("crate_bak.mtl", material("0.5"));
+    WriteFileBytes("wood.mtl", material("0.5"));
+    boxes.Answer(IDYES);
+    ASSERT_TRUE(Open("crate.msh", MeshOf({ObjectWithFaceValues("Box", {0}, "crate"),
+                                          ObjectWithFaceValues("Lid", {0}, "crate"),
+                                          ObjectWithFaceValues("Rock", {0}, "wood")})));
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "Material \"crate.mtl\" has a backup left by a session that did not end normally. "
+                                     "Restore it from \"crate_bak.mtl\"?");
+    EXPECT_EQ(ReadFileBytes("crate.mtl"), material("0.5"));
+
+    // the cache's material of each file, looked up by name, is the one of its rows and mesh objects
+    const auto expectRowsOnTheCachedMaterials = [&](const char* when) {
+        const int cached = MaterialCache::GetCount();
+        Material* crate = MaterialCache::GetOrLoad("crate.mtl");
+        Material* wood = MaterialCache::GetOrLoad("wood.mtl");
+        EXPECT_EQ(MaterialCache::GetCount(), cached) << when;
+        const std::pair<const char*, Material*> rows[] = {
+            {"  crate", crate}, {"Box", crate}, {"Lid", crate}, {"  wood", wood}, {"Rock", wood}};
+        ASSERT_EQ(SceneObjectTable.count, 5) << when;
+        for (int i = 0; i < 5; ++i) {
+            const SceneObject& row = SceneObjectTable.records[i];
+            EXPECT_EQ(row.name, rows[i].first) << when;
+            EXPECT_EQ(row.runtimeMaterial, rows[i].second) << when << ": " << row.name;
+            if (!(row.flags & kSceneHeaderRow)) {
+                EXPECT_EQ(core.mesh->GetObjectMaterial(row.meshObjectIndex), rows[i].second)
+                    << when << ": " << row.name;
+            }
+        }
+        EXPECT_EQ(Record("Box").material, Record("Lid").material) << when;
+    };
+    expectRowsOnTheCachedMaterials("opened");
+    MaterialRecord& crate = *Record("Box").material;
+    EXPECT_FLOAT_EQ(crate.ambientIntensity, 0.5f);
+    EXPECT_EQ(crate.materialName, "crate");
+    const Material& cached = *MaterialCache::GetOrLoad("crate.mtl");
+    const TextureHandle maps[kMapCount] = {cached.diffuseTexture, cached.bumpTexture, cached.glossTexture,
+                                           cached.reflectionTexture};
+    for (int k = 0; k < kMapCount; ++k)
+        EXPECT_EQ(crate.maps[k].textureHandle, maps[k]) << "map " << k << ": its texture checked against the material";
+
+    g_objectWindow.currentRow = 1;
+    crate.ambientIntensity = 0.75f;
+    core.WriteMaterialFile(&crate, nullptr);
+    EXPECT_THAT(ReadFileBytes("crate.mtl"), testing::HasSubstr("\tAMBIENT_INTENSITY = 0.75;"));
+    EXPECT_EQ(ReadFileBytes("crate_bak.mtl"), material("0.5"));
+    EXPECT_EQ(core.materialsChanged, 1u);
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        if (entry.is_regular_file() && entry.path().filename().string()[0] != '.' && entry.path().extension() != ".log")
+            files.insert(entry.path().filename().string());
+    EXPECT_EQ(files, (std::set<std::string>{"crate.msh", "crate.mtl", "crate_bak.mtl", "stone.mtl", "wood.mtl",
+                                            "wood_bak.mtl"}));
+    expectRowsOnTheCachedMaterials("edited");
+    EXPECT_FLOAT_EQ(MaterialCache::GetOrLoad("crate.mtl")->properties.ambientIntensity, 0.75f);
 }

@@ -9,8 +9,7 @@
 // and made the current object and material.
 inline Material* MakeCurrentMaterialScene(EditorCore& core, MaterialRecord& record, const char* materialFile)
 {
-    Material* runtime = MaterialCache::GetOrLoad(materialFile);
-    core.LoadMaterialRecord(record, runtime);
+    Material* runtime = core.LoadMaterialRecord(record, MaterialCache::GetOrLoad(materialFile));
     AllocateSceneObjectTable(1);
     SceneObject& object = SceneObjectTable.records[SceneObjectTable.count++];
     object.flags = kObjectWithMaterialFlags;

@@ -3,6 +3,7 @@
 #include "editor/materials/MaterialBackups.h"
 #include "editor/materials/MaterialRecord.h"
 #include "editor/materials/MaterialText.h"
+#include "editor/uv/ObjectWindow.h"
 #include "platform/win32/CurrentDirectory.h"
 #include "render/Material.h"
 #include "render/MaterialCache.h"
@@ -10,6 +11,7 @@
 #include "testing/MaterialFixture.h"
 #include "testing/ScriptedMessageBoxes.h"
 #include "testing/TempDir.h"
+#include "testing/TgaFixture.h"
 #include "testing/TempRegistry.h"
 
 #include <gmock/gmock.h>
@@ -169,25 +171,42 @@ TEST_F(MaterialLifecycleTest, SavedTextIsTheRecordsAndStaysThroughTheRelease)
     EXPECT_FALSE(Exists("stone_bak.mtl"));
 }
 
+// A read-only file is refused once per object. One that became read-only
+// after an edit was written through (a check-in) keeps that edit unsaved:
+// Save Materials fails and the materials stay changed. An untouched one
+// does not hold the save up. The release keeps either file.
 TEST_F(MaterialLifecycleTest, ReadOnlyMaterialIsRefusedPerObjectAndKeptAtRelease)
 {
-    WriteFileBytes("stone.mtl", kStone);
-    ::chmod("stone.mtl", 0444);
-    Open({"stone.mtl", "stone.mtl"});
-    EXPECT_FALSE(RestoreMaterialBackup(Record(0).backup));
-    core.materialsChanged = 1;
-    boxes.Answer(IDOK);
-    boxes.Answer(IDOK);
-    core.SaveMaterials();
-    ASSERT_EQ(boxes.Shown().size(), 2u);
-    for (const ScriptedMessageBoxes::Box& box : boxes.Shown()) {
-        EXPECT_EQ(box.text, "Material stone.mtl is read-only. You should check-out it");
-        EXPECT_EQ(box.caption, "Dravolinth2000");
+    for (const bool edited : {false, true}) {
+        SCOPED_TRACE(edited ? "edited, then read-only" : "read-only at opening");
+        WriteFileBytes("stone.mtl", kStone);
+        if (!edited)
+            ::chmod("stone.mtl", 0444);
+        Open({"stone.mtl", "stone.mtl"});
+        if (edited) {
+            WriteFileBytes("stone.mtl", kEdited);
+            Record(0).fileBytes = kEdited;
+            ::chmod("stone.mtl", 0444);
+        }
+        EXPECT_FALSE(RestoreMaterialBackup(Record(0).backup));
+        core.materialsChanged = 1;
+        boxes.Answer(IDOK);
+        boxes.Answer(IDOK);
+        const std::size_t shown = boxes.Shown().size();
+        EXPECT_EQ(core.SaveMaterials(), !edited);
+        ASSERT_EQ(boxes.Shown().size(), shown + 2);
+        for (std::size_t i = shown; i < boxes.Shown().size(); ++i) {
+            EXPECT_EQ(boxes.Shown()[i].text, "Material stone.mtl is read-only. You should check-out it");
+            EXPECT_EQ(boxes.Shown()[i].caption, "Dravolinth2000");
+        }
+        EXPECT_EQ(core.materialsChanged, edited ? 1 : 0);
+        EXPECT_EQ(ReadFileBytes("stone_bak.mtl"), kStone);
+        core.ReleaseMesh();
+        EXPECT_EQ(ReadFileBytes("stone.mtl"), edited ? kEdited : kStone);
+        EXPECT_FALSE(Exists("stone_bak.mtl"));
+        ::chmod("stone.mtl", 0644);
+        MaterialCache::Clear();
     }
-    EXPECT_EQ(core.materialsChanged, 0);
-    core.ReleaseMesh();
-    EXPECT_EQ(ReadFileBytes("stone.mtl"), kStone);
-    EXPECT_FALSE(Exists("stone_bak.mtl"));
 }
 
 TEST_F(MaterialLifecycleTest, RevertCopiesTheBackupOverTheFile)
@@ -421,6 +440,51 @@ TEST_F(MaterialLifecycleTest, ABackupBelongsToTheEditorThatMadeIt)
     core.ReleaseMesh();
     EXPECT_EQ(ReadFileBytes("stone.mtl"), saved);
     EXPECT_EQ(NamesInCurrentFolder(), std::vector<std::string>{"stone.mtl"}) << "no backup and no lock file left";
+}
+
+// Reload Material, and Revert, which reloads, fill the record again: a backup
+// whose editor has gone since is offered then, and after a restore the rows
+// and the record are on the material loaded again from the restored file.
+TEST_F(MaterialLifecycleTest, ABackupRestoredOnReloadIsTheMaterialOfEveryRow)
+{
+    core.textureFolder = "Textures"; // the reload checks the record's textures
+    WriteDefaultMapTextures("Textures");
+    std::filesystem::create_directories("Textures/walls");
+    WriteFileBytes("Textures/walls/stone.tga", MakeTgaFile({2, 0, 1, 1, 24, 0x20, "", std::string(3, '\x40')}));
+    WriteFileBytes("stone.mtl", kStone);
+    OtherEditor other([this] {
+        Open({"stone.mtl"});
+        WriteFileBytes("stone.mtl", kEdited); // its edit, written through
+    });
+    boxes.Answer(IDOK); // being edited in another editor
+    Open({"stone.mtl", "stone.mtl"});
+    other.Stop(); // killed: its backup is stale
+    boxes.Answer(IDYES);
+    g_objectWindow.currentRow = 1;
+    ASSERT_TRUE(core.ReloadCurrentMaterial());
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Shown()[1].text, "Material \"stone.mtl\" has a backup left by a session that did not end "
+                                     "normally. Restore it from \"stone_bak.mtl\"?");
+    EXPECT_EQ(ReadFileBytes("stone.mtl"), kStone);
+
+    const int cached = MaterialCache::GetCount();
+    Material* stone = MaterialCache::GetOrLoad("stone.mtl");
+    EXPECT_EQ(MaterialCache::GetCount(), cached);
+    for (int i = 0; i < SceneObjectTable.count; ++i)
+        EXPECT_EQ(SceneObjectTable.records[i].runtimeMaterial, stone) << i;
+    EXPECT_FLOAT_EQ(Record(1).ambientIntensity, 0.5f);
+    EXPECT_EQ(Record(1).maps[kMapDiffuse].textureHandle, stone->diffuseTexture);
+
+    Record(1).ambientIntensity = 0.75f;
+    core.WriteMaterialFile(&Record(1), nullptr);
+    EXPECT_EQ(ReadFileBytes("stone.mtl"), *WriteMaterialText(Record(1)));
+    EXPECT_EQ(ReadFileBytes("stone_bak.mtl"), kStone);
+    stone = MaterialCache::GetOrLoad("stone.mtl");
+    EXPECT_EQ(MaterialCache::GetCount(), cached);
+    EXPECT_FLOAT_EQ(stone->properties.ambientIntensity, 0.75f);
+    for (int i = 0; i < SceneObjectTable.count; ++i)
+        EXPECT_EQ(SceneObjectTable.records[i].runtimeMaterial, stone) << i;
+    g_objectWindow.currentRow = 1;
 }
 
 TEST_F(MaterialLifecycleTest, BrushMaterialsComeFromBelowTheMaterialFolder)

@@ -2,7 +2,9 @@
 
 #include "editor/animation/AnimationDlg.h"
 #include "editor/app/SceneRecords.h"
+#include "editor/materials/MaterialBackups.h"
 #include "editor/materials/MaterialRecord.h"
+#include "editor/materials/MaterialText.h"
 #include "editor/particles/EmitterRecord.h"
 #include "editor/particles/ParticleSystemFile.h"
 #include "editor/uv/ProjectionWindow.h"
@@ -12,7 +14,10 @@
 #include "platform/mfc/CommonDialogs.h"
 #include "platform/mfc/Document.h"
 #include "platform/mfc/FrameWnd.h"
+#include "platform/win32/StringCompare.h"
+#include "render/MaterialCache.h"
 #include "testing/FileSizeLimit.h"
+#include "testing/MaterialFixture.h"
 #include "testing/MeshFixture.h"
 
 #include <QImage>
@@ -20,6 +25,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <optional>
 
@@ -244,14 +251,23 @@ TEST_F(DocumentTest, ARefusedSaveKeepsTheChangedMeshOpen)
     std::filesystem::permissions(file, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
 }
 
-// Yes to saving a changed texture that cannot be written (read-only, a full
-// disk) shows why; the editor then neither closes nor opens another mesh, and
-// the texture stays changed. Once it can be written, the opening goes on.
-TEST_F(DocumentTest, AnUnsavedTextureKeepsTheEditorOpen)
+// Yes to saving a changed texture or material that cannot be written
+// (read-only, a full disk) shows why; the editor then neither closes nor opens
+// another mesh, and the change stays marked. Once they can be written, the
+// opening goes on.
+TEST_F(DocumentTest, AnUnsavedTextureOrMaterialKeepsTheEditorOpen)
 {
     ASSERT_NE(app->OpenDocumentFile(hull.c_str()), nullptr);
     g_editorCore.textureFolder = WindowsForm(game);
+    // one material record: a painted texture, and an edit written through to its file
+    const std::filesystem::path materialFile = game / "paint.mtl";
+    WriteFileBytes(materialFile,
+                   MaterialFileText({"#Basic Material Properties", "{", "\tAMBIENT_INTENSITY = 0.5;", "}"}));
+    const std::string materialName = FoldCase(WindowsForm(materialFile));
     auto* material = new MaterialRecord; // the mesh's release deletes it
+    Material* runtime = g_editorCore.LoadMaterialRecord(*material, MaterialCache::GetOrLoad(materialName.c_str()));
+    const std::filesystem::path backupFile = BackupName(materialFile.string());
+    const std::string saved = ReadFileBytes(backupFile);
     TextureEntry& paint = material->maps[kMapDiffuse];
     paint.name = "paint";
     paint.image = ImageRef::Make();
@@ -259,60 +275,79 @@ TEST_F(DocumentTest, AnUnsavedTextureKeepsTheEditorOpen)
     paint.image->image.fill(qRgb(1, 2, 3));
     paint.flags = kTextureChanged;
     paint.bitsPerPixel = 24;
+    material->ambientIntensity = 0.75f;
+    const std::string edited = *WriteMaterialText(*material);
+    WriteFileBytes(materialFile, edited);
+    material->fileBytes = edited;
     SceneObject* object = SceneObjectTable.records;
     while (object->flags & kSceneHeaderRow)
         ++object;
     object->material = material;
-    const std::filesystem::path file = game / "paint.tga";
-    WriteFileBytes(file, "old");
+    object->runtimeMaterial = runtime;
+    const std::filesystem::path texture = game / "paint.tga";
+    WriteFileBytes(texture, "old");
 
-    const std::string readOnly = "Texture \"paint\" is read-only. You should check-out it";
-    const std::string notSaved = "File: \"" + WindowsForm(file) + "\" could not be saved.";
-    struct Case {
-        const char* what;
-        std::function<void()> act;
-        bool fullDisk;
-        const std::string& message;
+    // the box that tells why, by what was not saved and why not
+    const std::string messages[2][2] = {
+        {"Texture \"paint\" is read-only. You should check-out it",
+         "File: \"" + WindowsForm(texture) + "\" could not be saved."},
+        {"Material " + materialName + " is read-only. You should check-out it",
+         "These material files could not be written; their materials stay unsaved:\n" + BackupName(materialName) +
+             ": " + std::strerror(EFBIG)},
     };
-    const std::function<void()> close = [this] { Frame().OnClose(); };
-    const std::function<void()> recent = [this] { app->OpenDocumentFile(deck.c_str()); };
-    const std::function<void()> open = [this] {
-        dialogs.AnswerFile(deck);
-        Frame().ExecuteCommand(ID_FILE_OPEN);
+    const std::pair<const char*, std::function<void()>> acts[] = {
+        {"close", [this] { Frame().OnClose(); }},
+        {"recent file", [this] { app->OpenDocumentFile(deck.c_str()); }},
+        {"open mesh", [this] {
+             dialogs.AnswerFile(deck);
+             Frame().ExecuteCommand(ID_FILE_OPEN);
+         }},
     };
-    const Case cases[] = {
-        {"read-only, close", close, false, readOnly},   {"read-only, recent file", recent, false, readOnly},
-        {"read-only, open mesh", open, false, readOnly}, {"full disk, close", close, true, notSaved},
-        {"full disk, recent file", recent, true, notSaved}, {"full disk, open mesh", open, true, notSaved},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::filesystem::permissions(file, c.fullDisk ? std::filesystem::perms(0644) : std::filesystem::perms(0444));
-        ScriptedMessageBoxes answers;
-        g_editorCore.texturesChanged = 1;
-        answers.Answer(IDYES);
-        answers.Answer(IDOK);
-        {
-            std::optional<FileSizeLimit> fullDisk;
-            if (c.fullDisk)
-                fullDisk.emplace(8);
-            c.act();
-        }
-        ASSERT_EQ(answers.Shown().size(), 2u);
-        EXPECT_EQ(answers.Shown()[0].caption, "Save Textures Confirmation");
-        EXPECT_EQ(answers.Shown()[1].text, c.message);
-        ASSERT_NE(AfxGetMainWnd(), nullptr);
-        ASSERT_TRUE(AfxGetMainWnd()->GetSafeHwnd());
-        EXPECT_EQ(Document().GetTitle(), hull);
-        EXPECT_EQ(g_editorCore.texturesChanged, 1u);
-        EXPECT_EQ(paint.flags & kTextureChanged, kTextureChanged);
-        EXPECT_EQ(ReadFileBytes(file), "old");
-    }
+    // a read-only material first: a backup that could not be saved is removed
+    for (const bool isMaterial : {false, true})
+        for (const bool fullDisk : {false, true})
+            for (const auto& [how, act] : acts) {
+                SCOPED_TRACE(std::string(isMaterial ? "material" : "texture") +
+                             (fullDisk ? ", full disk, " : ", read-only, ") + how);
+                const auto mode = fullDisk ? std::filesystem::perms(0644) : std::filesystem::perms(0444);
+                std::filesystem::permissions(isMaterial ? materialFile : texture, mode);
+                std::uint8_t& changed = isMaterial ? g_editorCore.materialsChanged : g_editorCore.texturesChanged;
+                changed = 1;
+                ScriptedMessageBoxes answers;
+                answers.Answer(IDYES);
+                answers.Answer(IDOK);
+                {
+                    std::optional<FileSizeLimit> fullDiskLimit;
+                    if (fullDisk)
+                        fullDiskLimit.emplace(8);
+                    act();
+                }
+                ASSERT_EQ(answers.Shown().size(), 2u);
+                EXPECT_EQ(answers.Shown()[0].caption,
+                          isMaterial ? "Save Materials Confirmation" : "Save Textures Confirmation");
+                EXPECT_EQ(answers.Shown()[1].text, messages[isMaterial][fullDisk]);
+                ASSERT_NE(AfxGetMainWnd(), nullptr);
+                ASSERT_TRUE(AfxGetMainWnd()->GetSafeHwnd());
+                EXPECT_EQ(Document().GetTitle(), hull);
+                EXPECT_EQ(changed, 1u);
+                EXPECT_EQ(paint.flags & kTextureChanged, kTextureChanged);
+                EXPECT_EQ(ReadFileBytes(texture), "old");
+                EXPECT_EQ(ReadFileBytes(materialFile), edited);
+                if (!(isMaterial && fullDisk)) {
+                    EXPECT_EQ(ReadFileBytes(backupFile), saved);
+                }
+                changed = 0;
+            }
 
-    std::filesystem::permissions(file, std::filesystem::perms(0644));
+    std::filesystem::permissions(texture, std::filesystem::perms(0644));
+    std::filesystem::permissions(materialFile, std::filesystem::perms(0644));
+    g_editorCore.texturesChanged = g_editorCore.materialsChanged = 1;
     boxes.Answer(IDYES);
-    recent();
-    EXPECT_EQ(ReadFileBytes(file).size(), 18u + 2 * 2 * 3);
+    boxes.Answer(IDYES);
+    app->OpenDocumentFile(deck.c_str());
+    EXPECT_EQ(ReadFileBytes(texture).size(), 18u + 2 * 2 * 3);
+    EXPECT_EQ(ReadFileBytes(materialFile), edited) << "the edit stays";
+    EXPECT_FALSE(std::filesystem::exists(backupFile));
     EXPECT_EQ(Document().GetTitle(), deck);
     g_editorCore.textureFolder.clear();
 }

@@ -1,16 +1,22 @@
 #include "EditorResources.h"
 #include "editor/app/tests/MeshSceneFixture.h"
 #include "editor/browse/BrowseImagesWindow.h"
+#include "editor/materials/MaterialBackups.h"
 #include "editor/materials/MaterialRecord.h"
+#include "editor/materials/MaterialText.h"
 #include "editor/resources/Resource.h"
 #include "platform/mfc/Messages.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/StringCompare.h"
 #include "render/MaterialCache.h"
 #include "testing/QtTestApplication.h"
+#include "testing/FileSizeLimit.h"
 #include "testing/TempDir.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -246,6 +252,72 @@ INSTANTIATE_TEST_SUITE_P(
                        true}),
     [](const testing::TestParamInfo<MaterialOkCase>& info) { return std::string(info.param.name); });
 
+// Yes to saving before the choice drops a material with unsaved edits, and
+// the save fails (a read-only file, a full disk): the choice stops as the
+// closing does. Nothing is assigned or put back, the edits stay marked and
+// the window stays open on the choice.
+TEST_F(BrowseMaterialChoiceTest, AFailedSaveBeforeTheChoiceStopsIt)
+{
+    const std::string stone = FoldCase(WindowsForm(materials / "stone.mtl"));
+    const std::string wood = FoldCase(WindowsForm(materials / "wood.mtl"));
+    const std::string tooLarge = std::string(": ") + std::strerror(EFBIG);
+    const std::string readOnly = "Material " + stone + " is read-only. You should check-out it";
+    struct Case {
+        const char* what;
+        bool fullDisk; // else the file is read-only
+        std::vector<std::string> failures;
+    };
+    const Case cases[] = {
+        {"read-only", false, {readOnly, readOnly, readOnly}}, // once per object
+        {"full disk", true,
+         {"These material files could not be written; their materials stay unsaved:\n" + wood + tooLarge + "\n" +
+          BackupName(stone) + tooLarge}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"stone.mtl", "wood.mtl"})
+            WriteFileBytes(materials / name, MaterialWithAmbient("0.5"));
+        OpenScene(materials / "scene.msh");
+        Record("box").material->ambientIntensity = 0.25f;
+        core.WriteMaterialFile(Record("box").material, nullptr); // written through, then checked in
+        const std::string edited = ReadFileBytes(materials / "stone.mtl");
+        const std::string saved = ReadFileBytes(materials / "stone_bak.mtl");
+        if (!c.fullDisk)
+            fs::permissions(materials / "stone.mtl", fs::perms(0444));
+        const std::vector<std::string> rows = Rows();
+        const MaterialRecord* record = Record("box").material;
+        Choose({"box", "lid", "pot"});
+        window().OpenForMode(kBrowseMaterial, -1);
+        Select("brick");
+        boxes.Answer(IDYES);
+        for (std::size_t k = 0; k < c.failures.size(); ++k)
+            boxes.Answer(IDOK);
+        const std::size_t shown = boxes.Shown().size();
+        {
+            std::optional<FileSizeLimit> full;
+            if (c.fullDisk)
+                full.emplace(16);
+            window().OnOK();
+        }
+        ASSERT_EQ(boxes.Shown().size(), shown + 1 + c.failures.size());
+        EXPECT_EQ(boxes.Shown()[shown].text, "Do you want to save all changed materials?");
+        for (std::size_t k = 0; k < c.failures.size(); ++k)
+            EXPECT_EQ(boxes.Shown()[shown + 1 + k].text, c.failures[k]);
+        EXPECT_TRUE(window().IsWindowVisible());
+        EXPECT_EQ(Rows(), rows);
+        EXPECT_EQ(Record("box").material, record);
+        EXPECT_EQ(MaterialCache::GetCount(), 2) << "brick is not loaded";
+        EXPECT_EQ(core.materialsChanged, 1u);
+        EXPECT_EQ(ReadFileBytes(materials / "stone.mtl"), edited);
+        if (!c.fullDisk) { // a backup that could not be saved is removed by the save
+            EXPECT_EQ(ReadFileBytes(materials / "stone_bak.mtl"), saved);
+        }
+        window().OnCancel();
+        fs::permissions(materials / "stone.mtl", fs::perms(0644));
+        core.materialsChanged = 0;
+    }
+}
+
 TEST_F(BrowseMaterialChoiceTest, TwoOksKeepTheObjectsTexturedAndTheTableInItsRoom)
 {
     OpenScene(materials / "scene.msh");
@@ -307,6 +379,44 @@ TEST_F(BrowseMaterialChoiceTest, AMeshBelowTheBrushesFolderGetsItsCopyInTheMater
     EXPECT_EQ(ReadFileBytes(old / "wood.mtl"), MaterialWithAmbient("0.5"));
     EXPECT_EQ(Record("box").runtimeMaterial, Record("rock").runtimeMaterial);
     fs::permissions(old / "wood.mtl", fs::perms::owner_write, fs::perm_options::add);
+}
+
+// A backup that a killed run left beside the chosen material is offered when
+// the choice fills its record; after Yes the objects, the mesh and the record
+// are on the material loaded again from the restored file, and so is the
+// next edit.
+TEST_F(BrowseMaterialChoiceTest, AChosenMaterialsRestoredBackupIsWhatTheObjectsUse)
+{
+    OpenScene(materials / "scene.msh");
+    WriteFileBytes(materials / "brick_bak.mtl", MaterialWithAmbient("0.25"));
+    Choose({"box", "lid", "pot"});
+    window().OpenForMode(kBrowseMaterial, -1);
+    Select("brick");
+    boxes.Answer(IDYES);
+    window().OnOK();
+    const std::string brick = FoldCase(WindowsForm(materials / "brick.mtl"));
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "Material \"" + brick + "\" has a backup left by a session that did not end "
+                                     "normally. Restore it from \"" + BackupName(brick) + "\"?");
+    EXPECT_EQ(ReadFileBytes(materials / "brick.mtl"), MaterialWithAmbient("0.25"));
+    EXPECT_EQ(Rows(), kAllOnBrick);
+    ExpectConsistentScene();
+    const int cached = MaterialCache::GetCount();
+    Material* runtime = MaterialCache::GetOrLoad(brick.c_str());
+    EXPECT_EQ(MaterialCache::GetCount(), cached);
+    MaterialRecord& record = *Record("box").material;
+    EXPECT_EQ(Record("box").runtimeMaterial, runtime);
+    EXPECT_FLOAT_EQ(record.ambientIntensity, 0.25f);
+    const TextureHandle maps[kMapCount] = {runtime->diffuseTexture, runtime->bumpTexture, runtime->glossTexture,
+                                           runtime->reflectionTexture};
+    for (int k = 0; k < kMapCount; ++k)
+        EXPECT_EQ(record.maps[k].textureHandle, maps[k]) << "map " << k << ": its texture checked against the material";
+
+    record.ambientIntensity = 0.75f;
+    core.WriteMaterialFile(&record, nullptr);
+    EXPECT_EQ(ReadFileBytes(materials / "brick.mtl"), *WriteMaterialText(record));
+    EXPECT_EQ(Rows(), kAllOnBrick);
+    ExpectConsistentScene();
 }
 
 TEST_F(BrowseMaterialChoiceTest, ADoubleClickShowsTheMaterialOnTheCurrentObjectUntilCancel)
