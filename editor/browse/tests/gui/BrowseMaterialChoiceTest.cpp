@@ -396,8 +396,9 @@ TEST_F(BrowseMaterialChoiceTest, AChosenMaterialsRestoredBackupIsWhatTheObjectsU
     window().OnOK();
     const std::string brick = FoldCase(WindowsForm(materials / "brick.mtl"));
     ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.Shown()[0].text, "Material \"" + brick + "\" has a backup left by a session that did not end "
-                                     "normally. Restore it from \"" + BackupName(brick) + "\"?");
+    EXPECT_EQ(boxes.Shown()[0].text, "Material \"" + WindowsForm(materials / "brick.mtl") +
+                                         "\" has a backup left by a session that did not end normally. Restore it "
+                                         "from \"" + WindowsForm(materials / "brick_bak.mtl") + "\"?");
     EXPECT_EQ(ReadFileBytes(materials / "brick.mtl"), MaterialWithAmbient("0.25"));
     EXPECT_EQ(Rows(), kAllOnBrick);
     ExpectConsistentScene();
