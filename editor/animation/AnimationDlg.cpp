@@ -247,7 +247,8 @@ void CAnimationDlg::ApplyPanelToEvent()
     if (updating || !clip || !GetSafeHwnd())
         return;
     ClassifyItem(tree.GetSelectedItem());
-    const std::string fileName = GetDlgItemText(IDC_ENTRY_FILE);
+    // a name typed with '/' is kept in the Windows form
+    const std::string fileName = WindowsFormOf(GetDlgItemText(IDC_ENTRY_FILE));
     if (particleRow)
         ApplyToParticleEvent(fileName);
     else if (soundRow)

@@ -12,6 +12,7 @@
 #include "platform/mfc/Messages.h"
 #include "platform/win32/CurrentDirectory.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/WindowsForm.h"
 
 #include <algorithm>
 #include <cstring>
@@ -300,10 +301,15 @@ void CAdvancedEmitDlg::OnKeyFieldEdited(int id)
         return;
     PropertyKey& key = currentEmitter->keys[selected.index];
     const std::string text = KeyControl(id).GetWindowText();
+    const std::uint32_t code = selected.record->code;
     if (id == IDC_STRING_VALUE) {
-        if (IsStringKind(selected.record->code) && text != PoolString(currentEmitter->stringPool, key.value))
-            SetKeyString(text);
-    } else if (IsNumericKind(selected.record->code)) {
+        if (IsStringKind(code)) {
+            // the name of a file to pick, typed with '/', is kept in the Windows form
+            const std::string stored = FindPropertyKind(code)->pickerFilter ? WindowsFormOf(text) : text;
+            if (stored != PoolString(currentEmitter->stringPool, key.value))
+                SetKeyString(stored);
+        }
+    } else if (IsNumericKind(code)) {
         (id == IDC_VALUE ? key.value : key.variance) = FloatKeyWord(ParseFloat(text));
     }
     RefreshKeyRow();

@@ -197,6 +197,26 @@ QListWidget* CListBox::List() const
 
 namespace {
 
+// A list or tree item shows its text as a person reads it (ShownQString)
+// and keeps it as set here, for the program to read, find and sort by.
+constexpr int kTextAsSetRole = Qt::UserRole + 3;
+
+QString TextAsSet(const QListWidgetItem* item)
+{
+    return item->data(kTextAsSetRole).toString();
+}
+
+QString TextAsSet(const QTreeWidgetItem* item)
+{
+    return item->data(0, kTextAsSetRole).toString();
+}
+
+void SetTreeItemText(QTreeWidgetItem* item, const char* text)
+{
+    item->setText(0, ShownQString(text));
+    item->setData(0, kTextAsSetRole, ToQString(text));
+}
+
 // Where a sorted list or combo takes a new text: after every text that
 // compares lower or equal without regard to case.
 template <typename TextAt>
@@ -217,7 +237,7 @@ int CListBox::AddString(const char* text)
         return LB_ERR;
     int position = list->count();
     if (GetStyle() & LBS_SORT)
-        position = SortedPosition(list->count(), ToQString(text), [list](int i) { return list->item(i)->text(); });
+        position = SortedPosition(list->count(), ToQString(text), [list](int i) { return TextAsSet(list->item(i)); });
     return InsertString(position, text);
 }
 
@@ -228,8 +248,10 @@ int CListBox::InsertString(int index, const char* text)
         return LB_ERR;
     if (index < 0 || index > list->count())
         index = list->count();
+    auto* item = new QListWidgetItem(ShownQString(text));
+    item->setData(kTextAsSetRole, ToQString(text));
     QSignalBlocker quiet(list);
-    list->insertItem(index, ToQString(text));
+    list->insertItem(index, item);
     return index;
 }
 
@@ -286,7 +308,7 @@ int CListBox::GetText(int index, std::string& text) const
     QListWidget* list = List();
     if (!list || index < 0 || index >= list->count())
         return LB_ERR;
-    text = FromQString(list->item(index)->text());
+    text = FromQString(TextAsSet(list->item(index)));
     return static_cast<int>(text.size());
 }
 
@@ -366,7 +388,7 @@ int CListBox::FindStringExact(int startAfter, const char* text) const
     int count = list->count();
     for (int step = 1; step <= count; ++step) {
         int i = (startAfter + step + count) % count;
-        if (QString::compare(list->item(i)->text(), wanted, Qt::CaseInsensitive) == 0)
+        if (QString::compare(TextAsSet(list->item(i)), wanted, Qt::CaseInsensitive) == 0)
             return i;
     }
     return LB_ERR;
@@ -816,7 +838,8 @@ HTREEITEM CTreeCtrl::InsertItem(const char* text, int image, int selectedImage, 
     if (!tree)
         return nullptr;
     QSignalBlocker quiet(tree);
-    auto* item = new QTreeWidgetItem(QStringList(ToQString(text)));
+    auto* item = new QTreeWidgetItem;
+    SetTreeItemText(item, text);
     QTreeWidgetItem* parentItem = IsSpecial(parent) ? nullptr : ItemOf(parent);
     int count = parentItem ? parentItem->childCount() : tree->topLevelItemCount();
     auto childAt = [&](int i) { return parentItem ? parentItem->child(i) : tree->topLevelItem(i); };
@@ -825,7 +848,7 @@ HTREEITEM CTreeCtrl::InsertItem(const char* text, int image, int selectedImage, 
         position = 0;
     } else if (after == TVI_SORT) {
         position = 0;
-        while (position < count && QString::compare(childAt(position)->text(0), item->text(0), Qt::CaseInsensitive) <= 0)
+        while (position < count && QString::compare(TextAsSet(childAt(position)), TextAsSet(item), Qt::CaseInsensitive) <= 0)
             ++position;
     } else if (!IsSpecial(after)) {
         for (int i = 0; i < count; ++i) {
@@ -929,14 +952,14 @@ BOOL CTreeCtrl::SelectItem(HTREEITEM item)
 
 std::string CTreeCtrl::GetItemText(HTREEITEM item) const
 {
-    return IsSpecial(item) ? std::string() : FromQString(ItemOf(item)->text(0));
+    return IsSpecial(item) ? std::string() : FromQString(TextAsSet(ItemOf(item)));
 }
 
 BOOL CTreeCtrl::SetItemText(HTREEITEM item, const char* text)
 {
     if (IsSpecial(item))
         return FALSE;
-    ItemOf(item)->setText(0, ToQString(text));
+    SetTreeItemText(ItemOf(item), text);
     return TRUE;
 }
 
@@ -998,7 +1021,7 @@ BOOL CTreeCtrl::SortChildren(HTREEITEM item)
             children.push_back(tree->takeTopLevelItem(0));
     }
     std::stable_sort(children.begin(), children.end(), [](QTreeWidgetItem* a, QTreeWidgetItem* b) {
-        return QString::compare(a->text(0), b->text(0), Qt::CaseInsensitive) < 0;
+        return QString::compare(TextAsSet(a), TextAsSet(b), Qt::CaseInsensitive) < 0;
     });
     if (parent)
         parent->addChildren(children);

@@ -326,7 +326,7 @@ BOOL CDC::TextOut(int x, int y, const std::string& text)
 {
     if (!painter_)
         return FALSE;
-    QString qtext = ToQString(text);
+    QString qtext = ShownQString(text);
     const QFontMetrics metrics = painter_->fontMetrics();
     if (bkMode_ == OPAQUE)
         painter_->fillRect(QRect(x, y, metrics.horizontalAdvance(qtext), metrics.height()), ToQColor(bkColor_));
@@ -348,7 +348,7 @@ int CDC::DrawText(const std::string& text, RECT* rect, UINT format)
         flags |= Qt::AlignTop;
     if (format & DT_WORDBREAK)
         flags |= Qt::TextWordWrap;
-    QString qtext = ToQString(text);
+    QString qtext = ShownQString(text);
     if (!(format & DT_NOPREFIX))
         qtext = MnemonicFreeText(qtext);
     CRect r(*rect);
@@ -365,7 +365,7 @@ int CDC::DrawText(const std::string& text, RECT* rect, UINT format)
 CSize CDC::GetTextExtent(const std::string& text) const
 {
     QFontMetrics metrics(painter_ ? painter_->font() : QApplication::font());
-    return {metrics.horizontalAdvance(ToQString(text)), metrics.height()};
+    return {metrics.horizontalAdvance(ShownQString(text)), metrics.height()};
 }
 
 void CDC::DrawFocusRect(const RECT& rect)

@@ -135,6 +135,7 @@ public:
     BOOL Polyline(const POINT* points, int count);
     COLORREF SetPixel(int x, int y, COLORREF color);
     COLORREF GetPixel(int x, int y) const;
+    // Texts are drawn and measured as a person reads them (ShownQString).
     BOOL TextOut(int x, int y, const std::string& text);
     int DrawText(const std::string& text, RECT* rect, UINT format);
     CSize GetTextExtent(const std::string& text) const;

@@ -1,5 +1,12 @@
 #include "platform/mfc/Text.h"
 
+#include "platform/win32/WindowsForm.h"
+
+QString ShownQString(const std::string& text)
+{
+    return ToQString(ShownFormOf(text));
+}
+
 QString MnemonicFreeText(const QString& text)
 {
     QString out;

@@ -26,6 +26,7 @@
 #include "testing/TempDir.h"
 #include "testing/TempRegistry.h"
 
+#include <QTreeWidget>
 #include <QWidget>
 #include <filesystem>
 #include <functional>
@@ -515,6 +516,31 @@ TEST_F(AnimationDlgTest, InsertAddsAnEventToTheSelectedNodesList)
     EXPECT_EQ(boxes.Shown()[0].caption, "Error");
     EXPECT_EQ(Clip().GetParticleEventCount(), 1);
     EXPECT_EQ(Rows(particles).size(), 1u);
+}
+
+// A sound's or a particle system's name typed with '/' is stored in the
+// Windows form, as browsing gives it; the field keeps what was typed, and the
+// row shows the name with '/'.
+TEST_F(AnimationDlgTest, TypedNamesAreStoredWithBackslashes)
+{
+    FixtureAni ani = WalkClip();
+    ani.soundEvents = {{1, 100, 200, 1, 1.0f, "a.wav"}};
+    ani.particleEvents = {{1, 0.25f, "fire"}};
+    OpenMesh();
+    OpenWalk(ani);
+    HTREEITEM sounds = tree().GetRootItem();
+    HTREEITEM particles = tree().GetNextSiblingItem(sounds);
+    tree().SelectItem(Row(sounds, 0));
+    dialog().SetDlgItemText(IDC_ENTRY_FILE, "steps/stone.wav");
+    EXPECT_STREQ(Clip().GetSoundEvent(0)->GetName(), "steps\\stone.wav");
+    EXPECT_EQ(Text(IDC_ENTRY_FILE), "steps/stone.wav");
+    EXPECT_EQ(tree().GetItemText(Row(sounds, 0)), "[ 1.00] steps\\stone.wav (3D 100,200,1)");
+    auto* rows = qobject_cast<QTreeWidget*>(tree().GetWidget());
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->topLevelItem(0)->child(0)->text(0).toStdString(), "[ 1.00] steps/stone.wav (3D 100,200,1)");
+    tree().SelectItem(Row(particles, 0));
+    dialog().SetDlgItemText(IDC_ENTRY_FILE, "fx/smoke");
+    EXPECT_STREQ(Clip().GetParticleEvent(0)->GetName(), "fx\\smoke");
 }
 
 TEST_F(AnimationDlgTest, EditingASoundRewritesItsRowAndResortsAtEveryKeystroke)

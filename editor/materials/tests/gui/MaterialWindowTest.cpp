@@ -27,6 +27,7 @@
 
 #include "EditorResources.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
 #include <QWheelEvent>
@@ -139,6 +140,22 @@ TEST_F(MaterialWindowTest, TheRefreshShowsTheRecord)
     window.UpdateFromMaterial();
     EXPECT_EQ(Text(IDC_DIFFUSE_MAP), "<Procedural Shader>");
     EXPECT_EQ(window.IsDlgButtonChecked(IDC_PROCEDURAL_SHADER), 1u);
+}
+
+// A map button shows its texture's name with '/'; the record and the button's
+// window text keep the name as the material file has it.
+TEST_F(MaterialWindowTest, TheMapButtonsShowTheNamesWithSlashes)
+{
+    record->maps[kMapBump].name = "\\common\\default_bump"; // the one-directory form
+    window.UpdateFromMaterial();
+    auto shown = [&](int id) {
+        return qobject_cast<QAbstractButton*>(window.GetDlgItem(id)->GetWidget())->text().toStdString();
+    };
+    EXPECT_EQ(shown(IDC_DIFFUSE_MAP), "walls/brick");
+    EXPECT_EQ(shown(IDC_BUMP_MAP), "/common/default_bump");
+    EXPECT_EQ(shown(IDC_GLOSS_MAP), "walls/brick_gloss");
+    EXPECT_EQ(Text(IDC_BUMP_MAP), "\\common\\default_bump");
+    EXPECT_EQ(record->maps[kMapBump].name, "\\common\\default_bump");
 }
 
 TEST_F(MaterialWindowTest, TypedValuesAreClampedStoredAndWritten)

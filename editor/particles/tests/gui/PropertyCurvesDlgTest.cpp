@@ -432,6 +432,33 @@ TEST_F(PropertyCurvesDlgTest, StringKeysAndThePicker)
     g_editorCore.gameFolder.clear();
 }
 
+// The name of a file typed with '/' is stored in the Windows form, as the
+// picker gives it; a string that names no file keeps its '/'. The edit keeps
+// what was typed.
+TEST_F(PropertyCurvesDlgTest, TypedFileNamesAreStoredWithBackslashes)
+{
+    struct Case {
+        std::uint32_t kind;
+        const char* typed;
+        const char* stored;
+    } cases[] = {
+        {kPropPlay2DSound, "fx/boom", "fx\\boom"},
+        {kPropBeamTargetHitParticle, "sparks/hit", "sparks\\hit"},
+        {kPropBindedMesh, "props/crate.msh", "props\\crate.msh"},
+        {kPropBindedEntityName, "door/left", "door/left"},
+    };
+    for (const Case& c : cases) {
+        EmitterRecord e;
+        ASSERT_TRUE(InsertProperty(e, c.kind)); // with its first key
+        dialog().LoadObjectParticleSystem(&e);
+        Tree().SelectItem(Child(Root(0), 0));
+        dialog().SetDlgItemText(IDC_STRING_VALUE, c.typed);
+        EXPECT_EQ(PoolString(e.stringPool, e.keys[0].value), c.stored) << c.typed;
+        EXPECT_EQ(Text(IDC_STRING_VALUE), c.typed);
+        dialog().LoadObjectParticleSystem(nullptr);
+    }
+}
+
 TEST_F(PropertyCurvesDlgTest, ExpandingAPropertyIsSavedWithTheSystem)
 {
     g_editorCore.particleFolder = "particles";

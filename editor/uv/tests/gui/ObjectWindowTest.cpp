@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <filesystem>
+
 namespace {
 
 constexpr const char* kObjectWindowKey = "Software\\Brakmoor\\Dravolinth2000\\ObjectWindow";
@@ -108,6 +110,42 @@ TEST_F(ObjectWindowTest, HeaderDoubleClickCollapsesAndExpands)
     QTest::mouseDClick(g_objectWindow.GetWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 8));
     EXPECT_EQ(ObjectRowText(SceneObjectTable, 0), "-  stone");
     EXPECT_FALSE(Flags(1) & kSceneCollapsed);
+}
+
+// A material's header row reads its name with '/': the row looks exactly as
+// the row of the name written with '/' does, and the record keeps the name.
+TEST_F(ObjectWindowTest, HeaderRowsShowMaterialNamesWithSlashes)
+{
+    CreateObjectWindow(185, 267);
+    std::filesystem::create_directories("models");
+    for (const char* file : {"models/crate.mtl", "models/panel.mtl"})
+        WriteFileBytes(file, "");
+    const FixtureMesh mesh = MeshOf({ObjectWithFaceValues("crate", {0}, "models\\crate"),
+                                     ObjectWithFaceValues("panel", {0}, "models\\panel")});
+    ASSERT_TRUE(Open("crate.msh", mesh));
+    ASSERT_EQ(SceneObjectTable.count, 4);
+    const int width = ClientWidth(g_objectWindow);
+    auto row = [&](int n) { return Grab(g_objectWindow).copy(0, n * 20, width, 18); };
+    const struct {
+        int record;
+        const char* text;
+        const char* withSlash;
+        const char* other;
+    } cases[] = {
+        {0, "-  models\\crate", "  models/crate", "  models|crate"},
+        {2, "-  models\\panel", "  models/panel", "  models|panel"},
+    };
+    for (const auto& c : cases) {
+        SceneObject& header = SceneObjectTable.records[c.record];
+        ASSERT_EQ(ObjectRowText(SceneObjectTable, c.record), c.text);
+        const std::string name = header.name;
+        const QImage shown = row(c.record);
+        header.name = c.withSlash;
+        EXPECT_TRUE(row(c.record) == shown) << c.text << " reads " << c.withSlash;
+        header.name = c.other;
+        EXPECT_FALSE(row(c.record) == shown) << "the row shows its name";
+        header.name = name;
+    }
 }
 
 TEST_F(ObjectWindowTest, AHeaderMarkerHidesItsGroupInTheMesh)
