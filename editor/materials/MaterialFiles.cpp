@@ -6,12 +6,12 @@
 #include "editor/materials/MaterialFileBytes.h"
 #include "editor/materials/MaterialRecord.h"
 #include "editor/materials/MaterialText.h"
+#include "editor/materials/MaterialWarnings.h"
 #include "editor/materials/ShaderWindow.h"
 #include "editor/uv/ObjectWindow.h"
 #include "editor/view3d/View3DWindow.h"
 #include "foundation/LogChannels.h"
 #include "platform/win32/AtomicFile.h"
-#include "platform/win32/MessageBox.h"
 #include "platform/win32/StringCompare.h"
 #include "render/MaterialCache.h"
 #include "render/MeshCache.h"
@@ -30,7 +30,7 @@ void TellWriteFailure(const std::string& target, const WriteResult& write)
         return;
     const std::string text = "Material file \"" + target + "\" could not be written: " + write.failure;
     LogError("%s\n", text.c_str());
-    MessageBoxA(nullptr, text.c_str(), "Dravolinth2000", MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
+    ShowMaterialWarning(text);
 }
 
 // The runtime material of the current object, null when there is none.
@@ -118,8 +118,7 @@ bool EditorCore::WriteMaterialFile(MaterialRecord* record, const char* fileName)
         return false;
     if (old != text) {
         if (old && IsFileReadOnly(target.c_str())) {
-            const std::string message = "Material file \"" + target + "\" is read-only. You should check-out it";
-            MessageBoxA(nullptr, message.c_str(), "Dravolinth2000", MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
+            ShowMaterialWarning("Material file \"" + target + "\" is read-only. You should check-out it");
             return false;
         }
         const WriteResult write = WriteMaterialBytes(target, *text);
