@@ -13,6 +13,7 @@
 #include "foundation/LogChannels.h"
 #include "platform/win32/AtomicFile.h"
 #include "platform/win32/StringCompare.h"
+#include "platform/win32/WindowsForm.h"
 #include "render/MaterialCache.h"
 #include "render/MeshCache.h"
 #include "render/TextureTable.h"
@@ -23,12 +24,13 @@
 
 namespace {
 
-// A failed write-through is told once per file until a write of it succeeds.
+// A failed write-through is told once per file until a write of it succeeds,
+// in the log and in a box.
 void TellWriteFailure(const std::string& target, const WriteResult& write)
 {
     if (!NoteMaterialWrite(target, write))
         return;
-    const std::string text = "Material file \"" + target + "\" could not be written: " + write.failure;
+    const std::string text = "Material file \"" + PathAsOnDisk(target) + "\" could not be written: " + write.failure;
     LogError("%s\n", text.c_str());
     ShowMaterialWarning(text);
 }
@@ -118,7 +120,7 @@ bool EditorCore::WriteMaterialFile(MaterialRecord* record, const char* fileName)
         return false;
     if (old != text) {
         if (old && IsFileReadOnly(target.c_str())) {
-            ShowMaterialWarning("Material file \"" + target + "\" is read-only. You should check-out it");
+            ShowMaterialWarning("Material file \"" + PathAsOnDisk(target) + "\" is read-only. You should check-out it");
             return false;
         }
         const WriteResult write = WriteMaterialBytes(target, *text);

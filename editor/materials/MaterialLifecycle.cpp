@@ -18,6 +18,7 @@
 #include "foundation/FileStream.h"
 #include "platform/win32/CurrentDirectory.h"
 #include "platform/win32/StringCompare.h"
+#include "platform/win32/WindowsForm.h"
 #include "render/Material.h"
 #include "render/MaterialCache.h"
 #include "render/MeshCache.h"
@@ -65,8 +66,10 @@ struct SaveProblems {
 
 void NoteFailure(std::vector<std::string>& failed, const std::string& file, const WriteResult& write)
 {
-    const std::string line = file + ": " + write.failure;
-    if (!write.ok && std::find(failed.begin(), failed.end(), line) == failed.end())
+    if (write.ok)
+        return;
+    const std::string line = PathAsOnDisk(file) + ": " + write.failure;
+    if (std::find(failed.begin(), failed.end(), line) == failed.end())
         failed.push_back(line);
 }
 
@@ -123,7 +126,7 @@ bool EditorCore::SaveMaterials()
             return;
         const std::string& path = object.runtimeMaterial->name;
         if (IsFileReadOnly(path.c_str())) {
-            ShowMaterialWarning("Material " + path + " is read-only. You should check-out it");
+            ShowMaterialWarning("Material " + PathAsOnDisk(path) + " is read-only. You should check-out it");
             problems.readOnlyUnsaved = problems.readOnlyUnsaved || HasUnsavedEdits(object.material->backup);
             return;
         }
