@@ -14,6 +14,7 @@
 #include "platform/mfc/Wnd.h"
 #include "platform/win32/CurrentDirectory.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/WindowsForm.h"
 #include "render/Mesh.h"
 
 #include <memory>
@@ -81,8 +82,8 @@ std::unique_ptr<KeyframeAnimation> ReadClipReportingRefusal(const char* path)
 
 void ShowMismatch(const EditorCore& core)
 {
-    const std::string text = std::string("Animation <") + core.animationClip->GetString(0) + "> \nis not for mesh <" +
-                             core.mesh->GetPath() + ">";
+    const std::string text = "Animation <" + PathAsOnDisk(core.animationClip->GetString(0)) + "> \nis not for mesh <" +
+                             PathAsOnDisk(core.mesh->GetPath()) + ">";
     CWnd* main = AfxGetMainWnd();
     MessageBoxA(main ? main->GetSafeHwnd() : nullptr, text.c_str(), "Animation file error",
                 MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
@@ -143,7 +144,8 @@ bool CAnimationDlg::ConfirmDropClip()
 {
     if (!clip || !clipChanged)
         return true;
-    const std::string text = "Do you want to save the changes to the animation \"" + std::string(clip->GetString(0)) + "\"?";
+    const std::string text =
+        "Do you want to save the changes to the animation \"" + PathAsOnDisk(clip->GetString(0)) + "\"?";
     switch (MessageBoxA(GetSafeHwnd(), text.c_str(), "Dravolinth2000", MB_YESNOCANCEL | MB_ICONQUESTION)) {
     case IDYES: return WriteClip(clip->GetString(0), "Dravolinth");
     case IDNO: return true;
@@ -196,8 +198,10 @@ void CAnimationDlg::OnSaveAnimationAs()
     lastAnimationFolder = FolderOf(path);
 }
 
-bool CAnimationDlg::WriteClip(const std::string& path, const char* readOnlyCaption)
+bool CAnimationDlg::WriteClip(const std::string& givenPath, const char* readOnlyCaption)
 {
+    // as the disk names it: the box below and the writer's log line name it so
+    const std::string path = PathAsOnDisk(givenPath);
     if (EditorCore::IsFileReadOnly(path.c_str())) {
         MessageBoxA(GetSafeHwnd(), "File is Read-only", readOnlyCaption, MB_ICONEXCLAMATION);
         return false;

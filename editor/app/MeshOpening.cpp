@@ -24,13 +24,15 @@
 
 namespace {
 
-// The cached mesh; a file the reader refuses shows the reader's message and
-// gives null instead of ending the program.
+// The cached mesh, named as the disk names its file, so that the reader's
+// messages and log lines name it so; a file the reader refuses shows the
+// reader's message and gives null instead of ending the program.
 Mesh* LoadMeshReportingRefusal(const char* path)
 {
+    const std::string file = PathAsOnDisk(path);
     Mesh* mesh = nullptr;
     const std::optional<std::string> refusal = RunRefusingFatalErrors(
-        [&] { mesh = MeshCache::FindOrLoad(path, kMeshLoadEditorData | kMeshLoadMaterials, 2); });
+        [&] { mesh = MeshCache::FindOrLoad(file.c_str(), kMeshLoadEditorData | kMeshLoadMaterials, 2); });
     if (refusal)
         ShowEditorError(*refusal);
     return mesh;

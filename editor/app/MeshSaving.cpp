@@ -8,6 +8,7 @@
 #include "platform/win32/FileCopy.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/StringCompare.h"
+#include "platform/win32/WindowsForm.h"
 #include "render/Mesh.h"
 
 #include <algorithm>
@@ -127,13 +128,14 @@ void MakeMaterialFilePresent(const EditorCore& core, const MaterialRecord& mater
         return;
     if (!PathExists(source)) {
         if (warned.insert(source).second)
-            ShowEditorWarning("Material <" + source + "> not found");
+            ShowEditorWarning("Material <" + PathAsOnDisk(source) + "> not found");
         return;
     }
     EditorCore::CreateMissingDirectories(target.c_str());
     if (!CopyFileA(source.c_str(), target.c_str(), FALSE)) {
         if (warned.insert(source).second)
-            ShowEditorWarning("Material <" + source + "> could not be copied to " + target);
+            ShowEditorWarning("Material <" + PathAsOnDisk(source) + "> could not be copied to " +
+                              PathAsOnDisk(target));
         return;
     }
     EditorCore::SetFileReadOnly(target.c_str(), false);
@@ -145,7 +147,8 @@ bool EditorCore::SaveMesh(const char* path)
 {
     if (!mesh)
         return false;
-    const std::string target = path ? path : mesh->GetPath();
+    // as the disk names it: the boxes and the writer's log lines name it so
+    const std::string target = PathAsOnDisk(path ? path : mesh->GetPath());
     if (IsFileReadOnly(target.c_str())) {
         ShowEditorBox("Mesh file \"" + target + "\" is read-only. You should check-out it", "Dravolinth2000",
                       MB_OK | MB_ICONEXCLAMATION);

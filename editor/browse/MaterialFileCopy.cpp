@@ -5,6 +5,7 @@
 #include "platform/win32/FileCopy.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/WinPath.h"
+#include "platform/win32/WindowsForm.h"
 
 #include <filesystem>
 #include <system_error>
@@ -24,7 +25,7 @@ MaterialCopy CopyMaterialFile(const std::string& source, const std::string& targ
     if (IsSameFile(source, target))
         return MaterialCopy::kSameFile;
     if (EditorCore::IsFileReadOnly(target.c_str())) {
-        ShowEditorBox("Material " + target + " is read-only. You should check-out it", "Dravolinth2000",
+        ShowEditorBox("Material " + PathAsOnDisk(target) + " is read-only. You should check-out it", "Dravolinth2000",
                       MB_OK | MB_ICONEXCLAMATION);
         return MaterialCopy::kReadOnlyTarget;
     }

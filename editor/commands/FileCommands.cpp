@@ -15,6 +15,7 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/win32/CurrentDirectory.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/WindowsForm.h"
 #include "render/Material.h"
 
 #include <string>
@@ -52,13 +53,14 @@ void SaveMaterialCopyAs()
     SetCurrentDirectoryA(g_editorCore.gameFolder.c_str());
     const std::string path = dialog.GetPathName();
     if (EditorCore::IsFileReadOnly(path.c_str())) {
-        ShowEditorBox("Material file \"" + path + "\" is read-only. You should check-out it", "Dravolinth2000",
-                      kFileBoxStyle);
+        ShowEditorBox("Material file \"" + PathAsOnDisk(path) + "\" is read-only. You should check-out it",
+                      "Dravolinth2000", kFileBoxStyle);
         return;
     }
     g_editorCore.WriteMaterialFile(object.material, path.c_str());
     if (ReadMaterialBytes(path) != WriteMaterialText(*object.material))
-        ShowEditorBox("Material file \"" + path + "\" could not be written", "Dravolinth2000", kFileBoxStyle);
+        ShowEditorBox("Material file \"" + PathAsOnDisk(path) + "\" could not be written", "Dravolinth2000",
+                      kFileBoxStyle);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "editor/materials/MaterialBackups.h"
 
 #include "editor/materials/BackupClaims.h"
+#include "editor/materials/MaterialWarnings.h"
 #include "foundation/LogChannels.h"
 #include "platform/win32/AtomicFile.h"
 #include "platform/win32/MessageBox.h"
@@ -15,6 +16,7 @@
 #include <optional>
 #include <set>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -115,15 +117,10 @@ std::string ListLine(const MaterialBackup& paths)
     return "\"" + PathAsOnDisk(paths.name) + "\" (backup \"" + PathAsOnDisk(BackupName(paths.name)) + "\")";
 }
 
-void ShowListBox(const char* heading, std::vector<std::string>& lines)
+// The list's box; the list is empty again before the box shows.
+void ShowPendingList(const char* heading, std::vector<std::string>& lines)
 {
-    if (lines.empty())
-        return;
-    std::string text = heading;
-    for (const std::string& line : lines)
-        text += "\n" + line;
-    lines.clear();
-    MessageBoxA(nullptr, text.c_str(), "Dravolinth2000", MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
+    ShowMaterialWarningList(heading, std::exchange(lines, {}));
 }
 
 void TellEditedElsewhere(const MaterialBackup& paths)
@@ -177,10 +174,10 @@ BackupWarnings::~BackupWarnings()
 {
     if (--Pending().gatherers > 0)
         return;
-    ShowListBox("These materials are being edited in another editor; their backups belong to that editor, so "
+    ShowPendingList("These materials are being edited in another editor; their backups belong to that editor, so "
                 "changes made here cannot be reverted:",
                 Pending().editedElsewhere);
-    ShowListBox("The backups of these materials cannot be protected from another editor, as their lock files "
+    ShowPendingList("The backups of these materials cannot be protected from another editor, as their lock files "
                 "cannot be used:",
                 Pending().unprotected);
 }

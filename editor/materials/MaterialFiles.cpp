@@ -6,13 +6,14 @@
 #include "editor/materials/MaterialFileBytes.h"
 #include "editor/materials/MaterialRecord.h"
 #include "editor/materials/MaterialText.h"
+#include "editor/materials/MaterialWarnings.h"
 #include "editor/materials/ShaderWindow.h"
 #include "editor/uv/ObjectWindow.h"
 #include "editor/view3d/View3DWindow.h"
 #include "foundation/LogChannels.h"
 #include "platform/win32/AtomicFile.h"
-#include "platform/win32/MessageBox.h"
 #include "platform/win32/StringCompare.h"
+#include "platform/win32/WindowsForm.h"
 #include "render/MaterialCache.h"
 #include "render/MeshCache.h"
 #include "render/TextureTable.h"
@@ -23,14 +24,15 @@
 
 namespace {
 
-// A failed write-through is told once per file until a write of it succeeds.
+// A failed write-through is told once per file until a write of it succeeds,
+// in the log and in a box.
 void TellWriteFailure(const std::string& target, const WriteResult& write)
 {
     if (!NoteMaterialWrite(target, write))
         return;
-    const std::string text = "Material file \"" + target + "\" could not be written: " + write.failure;
+    const std::string text = "Material file \"" + PathAsOnDisk(target) + "\" could not be written: " + write.failure;
     LogError("%s\n", text.c_str());
-    MessageBoxA(nullptr, text.c_str(), "Dravolinth2000", MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
+    ShowMaterialWarning(text);
 }
 
 // The runtime material of the current object, null when there is none.
@@ -118,8 +120,7 @@ bool EditorCore::WriteMaterialFile(MaterialRecord* record, const char* fileName)
         return false;
     if (old != text) {
         if (old && IsFileReadOnly(target.c_str())) {
-            const std::string message = "Material file \"" + target + "\" is read-only. You should check-out it";
-            MessageBoxA(nullptr, message.c_str(), "Dravolinth2000", MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
+            ShowMaterialWarning("Material file \"" + PathAsOnDisk(target) + "\" is read-only. You should check-out it");
             return false;
         }
         const WriteResult write = WriteMaterialBytes(target, *text);

@@ -7,6 +7,7 @@
 #include "editor/materials/MaterialFileBytes.h"
 #include "editor/materials/MaterialRecord.h"
 #include "editor/materials/MaterialText.h"
+#include "editor/materials/MaterialWarnings.h"
 #include "editor/materials/MaterialWindow.h"
 #include "editor/particles/AdvancedEmitDlg.h"
 #include "editor/particles/ParticleSystemFile.h"
@@ -16,8 +17,8 @@
 #include "foundation/FileFinder.h"
 #include "foundation/FileStream.h"
 #include "platform/win32/CurrentDirectory.h"
-#include "platform/win32/MessageBox.h"
 #include "platform/win32/StringCompare.h"
+#include "platform/win32/WindowsForm.h"
 #include "render/Material.h"
 #include "render/MaterialCache.h"
 #include "render/MeshCache.h"
@@ -65,8 +66,10 @@ struct SaveProblems {
 
 void NoteFailure(std::vector<std::string>& failed, const std::string& file, const WriteResult& write)
 {
-    const std::string line = file + ": " + write.failure;
-    if (!write.ok && std::find(failed.begin(), failed.end(), line) == failed.end())
+    if (write.ok)
+        return;
+    const std::string line = PathAsOnDisk(file) + ": " + write.failure;
+    if (std::find(failed.begin(), failed.end(), line) == failed.end())
         failed.push_back(line);
 }
 
@@ -100,14 +103,6 @@ void WriteAllRecords(SaveProblems& problems)
     });
 }
 
-void ShowList(const std::string& heading, const std::vector<std::string>& lines)
-{
-    std::string text = heading;
-    for (const std::string& line : lines)
-        text += "\n" + line;
-    MessageBoxA(nullptr, text.c_str(), "Dravolinth2000", MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
-}
-
 void FreeSceneArrays(SceneObject& object)
 {
     delete[] object.faces;
@@ -123,24 +118,23 @@ bool EditorCore::SaveMaterials()
 {
     SaveProblems problems;
     WriteAllRecords(problems);
-    if (!problems.refused.empty())
-        ShowList("The shader of these materials has wrong parameters; their files were saved as they stand:",
-                 problems.refused);
+    ShowMaterialWarningList("The shader of these materials has wrong parameters; their files were saved as they "
+                            "stand:",
+                            problems.refused);
     ForEachMaterialObject([&](SceneObject& object) {
         if (!object.runtimeMaterial)
             return;
         const std::string& path = object.runtimeMaterial->name;
         if (IsFileReadOnly(path.c_str())) {
-            const std::string text = "Material " + path + " is read-only. You should check-out it";
-            MessageBoxA(nullptr, text.c_str(), "Dravolinth2000", MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
+            ShowMaterialWarning("Material " + PathAsOnDisk(path) + " is read-only. You should check-out it");
             problems.readOnlyUnsaved = problems.readOnlyUnsaved || HasUnsavedEdits(object.material->backup);
             return;
         }
         if (!problems.unwritten.contains(path))
             NoteFailure(problems.failed, BackupName(path), SaveMaterialBackup(object.material->backup));
     });
-    if (!problems.failed.empty())
-        ShowList("These material files could not be written; their materials stay unsaved:", problems.failed);
+    ShowMaterialWarningList("These material files could not be written; their materials stay unsaved:",
+                            problems.failed);
     if (!problems.failed.empty() || problems.readOnlyUnsaved)
         return false;
     materialsChanged = 0;

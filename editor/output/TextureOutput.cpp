@@ -6,6 +6,7 @@
 #include "editor/materials/MaterialRecord.h"
 #include "editor/output/OutputImages.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/WindowsForm.h"
 
 #include <cstddef>
 #include <functional>
@@ -75,7 +76,7 @@ bool SaveTexture(const EditorCore& core, const TextureEntry& entry)
         return false;
     }
     if (!WriteTexture(entry, path)) {
-        ShowEditorError("File: \"" + path + "\" could not be saved.");
+        ShowEditorError("File: \"" + PathAsOnDisk(path) + "\" could not be saved.");
         return false;
     }
     return true;

@@ -9,6 +9,7 @@
 #include "platform/mfc/Clipboard.h"
 #include "platform/mfc/Cursors.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/WindowsForm.h"
 #include "render/Mesh.h"
 #include "render/RenderDeviceFrame.h"
 #include "render/ScreenCapture.h"
@@ -45,7 +46,7 @@ void PutOnClipboard(const TgaImageInfo& picture)
 void WriteThumbnail(TgaImage& picture, const std::string& path)
 {
     if (picture.Save(path.c_str()) != kTgaOk)
-        ShowEditorError("File: \"" + path + "\" could not be saved.");
+        ShowEditorError("File: \"" + PathAsOnDisk(path) + "\" could not be saved.");
 }
 
 } // namespace

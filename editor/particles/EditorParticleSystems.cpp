@@ -7,6 +7,7 @@
 #include "editor/particles/ParticleSystemFile.h"
 #include "foundation/RegistryKey.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/WindowsForm.h"
 #include "render/Mesh.h"
 
 #include <optional>
@@ -56,7 +57,7 @@ bool ReadRowSystem(EditorCore& core, ParticleAttachment& attachment)
         const std::string path = core.GetParticleFilePath(name);
         read = ReadParticleSystemFile(path);
         if (read.damaged) {
-            ShowEditorError("Particle file \"" + path + "\" is damaged");
+            ShowEditorError("Particle file \"" + PathAsOnDisk(path) + "\" is damaged");
             return false;
         }
     }

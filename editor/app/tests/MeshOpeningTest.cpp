@@ -3,6 +3,7 @@
 #include "editor/app/tests/SelectionSortReference.h"
 #include "editor/materials/MaterialRecord.h"
 #include "effects/scene/SceneRandom.h"
+#include "foundation/LogChannels.h"
 #include "foundation/RegistryKey.h"
 #include "editor/app/EditorRegistry.h"
 #include "platform/mfc/WinApp.h"
@@ -335,6 +336,22 @@ TEST_F(MeshOpeningTest, RefusedMeshShowsTheReadersMessageAndLeavesNoMesh)
     // The editor goes on: the next good file opens.
     ASSERT_TRUE(Open("hull.msh", MeshOf({MakeRigidObject("Keel", 4)})));
     EXPECT_EQ(Record("Keel").meshObjectIndex, 0);
+}
+
+// A mesh asked for in another case is read as the disk names it: the
+// reader's message, its box and its "!.log" line, name it so.
+TEST_F(MeshOpeningTest, ARefusedMeshIsNamedAsTheDiskDoes)
+{
+    std::filesystem::create_directory("Models");
+    const std::string whole = MakeMeshFileBytes(MeshOf({MakeRigidObject("Hull", 4)}));
+    WriteFileBytes("Models/hull.msh", whole.substr(0, whole.size() / 2));
+    boxes.Answer(IDOK);
+    CloseLogFiles(); // "!.log" opens afresh
+    EXPECT_FALSE(core.OpenFile("models\\HULL.MSH"));
+    CloseLogFiles();
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "Can't open mesh file Models\\hull.msh");
+    EXPECT_EQ(ReadFileBytes("!.log"), "\nCan't open mesh file Models/hull.msh");
 }
 
 TEST_F(MeshOpeningTest, StartFolderParticleMeshSwitchesToParticleMode)

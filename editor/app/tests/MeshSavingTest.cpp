@@ -3,6 +3,7 @@
 #include "editor/uv/ObjectList.h"
 #include "editor/uv/UvActions.h"
 #include "editor/uv/UvUndo.h"
+#include "foundation/LogChannels.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/win32/FileAttributes.h"
 #include "testing/FileSizeLimit.h"
@@ -185,20 +186,25 @@ TEST_F(MeshSavingTest, VersionStringIsAddedOnce)
     EXPECT_EQ(std::count(strings.begin(), strings.end(), "1.2"), 1);
 }
 
+// Saved, or saved as in another case: the box names the file as the disk does.
 TEST_F(MeshSavingTest, ReadOnlyTargetIsRefusedAndKept)
 {
     ASSERT_TRUE(Open("wall.msh", SharedVertexMesh()));
     const std::string before = ReadFileBytes("wall.msh");
     chmod("wall.msh", 0444);
-    core.meshChanged = 1;
-    boxes.Answer(IDOK);
-    EXPECT_FALSE(core.SaveMesh(nullptr));
-    ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.Shown()[0].text, "Mesh file \"wall.msh\" is read-only. You should check-out it");
-    EXPECT_EQ(boxes.Shown()[0].caption, "Dravolinth2000");
-    EXPECT_EQ(boxes.Shown()[0].flags, MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
-    EXPECT_EQ(ReadFileBytes("wall.msh"), before);
-    EXPECT_EQ(core.meshChanged, 1);
+    for (const char* target : {static_cast<const char*>(nullptr), "WALL.MSH"}) {
+        SCOPED_TRACE(target ? target : "the mesh's own file");
+        core.meshChanged = 1;
+        boxes.Answer(IDOK);
+        const std::size_t shown = boxes.Shown().size();
+        EXPECT_FALSE(core.SaveMesh(target));
+        ASSERT_EQ(boxes.Shown().size(), shown + 1);
+        EXPECT_EQ(boxes.Shown().back().text, "Mesh file \"wall.msh\" is read-only. You should check-out it");
+        EXPECT_EQ(boxes.Shown().back().caption, "Dravolinth2000");
+        EXPECT_EQ(boxes.Shown().back().flags, MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
+        EXPECT_EQ(ReadFileBytes("wall.msh"), before);
+        EXPECT_EQ(core.meshChanged, 1);
+    }
 }
 
 TEST_F(MeshSavingTest, SaveAsWritesTheNewFileAndKeepsTheMeshName)
@@ -245,23 +251,34 @@ TEST_F(MeshSavingTest, FailedWriteIsReportedAndKeepsTheEditorState)
     const std::vector<std::uint32_t> objectFlags = MeshObjectFlags();
     const std::vector<int> drawn = TexturedObjects();
     const std::vector<std::vector<float>> tangentFrames = TangentFrames();
+    // the box and the writer's "!.log" line name the file as the disk does
     struct Case {
         const char* target;
         bool fullDisk;
+        const char* shown;
+        const char* logged;
     };
-    for (const Case& c : {Case{"Nowhere\\wall.msh", false}, Case{"wall.msh", true}}) {
+    const Case cases[] = {
+        {"Nowhere\\wall.msh", false, "Nowhere\\wall.msh", "Nowhere/wall.msh"},
+        {"wall.msh", true, "wall.msh", "wall.msh"},
+        {"WALL.MSH", true, "wall.msh", "wall.msh"},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
         ScriptedMessageBoxes answers;
         core.meshChanged = 1;
         answers.Answer(IDOK);
+        CloseLogFiles(); // "!.log" opens afresh
         {
             std::optional<FileSizeLimit> fullDisk;
             if (c.fullDisk)
-                fullDisk.emplace(16);
+                fullDisk.emplace(64); // room for the log line, not for the mesh
             EXPECT_FALSE(core.SaveMesh(c.target));
         }
+        CloseLogFiles();
+        EXPECT_EQ(ReadFileBytes("!.log"), "\nCan't write mesh file " + std::string(c.logged));
         ASSERT_EQ(answers.Shown().size(), 1u);
-        EXPECT_EQ(answers.Shown()[0].text, "Mesh file \"" + std::string(c.target) + "\" could not be written");
+        EXPECT_EQ(answers.Shown()[0].text, "Mesh file \"" + std::string(c.shown) + "\" could not be written");
         EXPECT_EQ(answers.Shown()[0].caption, "Error");
         EXPECT_EQ(core.meshChanged, 1);
         EXPECT_EQ(std::vector<std::uint16_t>(wall.triangles, wall.triangles + 12), editorOrder);
@@ -285,6 +302,7 @@ TEST_F(MeshSavingTest, MaterialFilesAreMadePresentWhereTheMeshLooksForThem)
         const char* source;      // below Materials, created first; null when missing
         const char* target;      // where the copy must stand
         const char* warning;     // the one warning, null when none
+        const char* materialFolder = "Materials"; // the setting; the folder on disk is "Materials"
     };
     const Case cases[] = {
         {"brush re-rooted in any case", "bRushes", "BRUSHES\\stone", "BRUSHES/stone.mtl", "Materials/stone.mtl",
@@ -292,13 +310,19 @@ TEST_F(MeshSavingTest, MaterialFilesAreMadePresentWhereTheMeshLooksForThem)
         {"folder relative to the game folder", "brushes", "walls\\brick", "walls/brick.mtl", "walls/brick.mtl",
          nullptr},
         {"missing source", "", "gone\\x", nullptr, nullptr, "Material <Materials\\gone\\x.mtl> not found"},
+        // the boxes name the folders as the disk does
+        {"missing source, the folder set in another case", "", "gone\\x", nullptr, nullptr,
+         "Material <Materials\\gone\\x.mtl> not found", "MATERIALS"},
         {"destination folder is a file", "", "blocked\\y", "blocked/y.mtl", nullptr,
          "Material <Materials\\blocked\\y.mtl> could not be copied to blocked\\y.mtl"},
+        {"destination folder is a file, the folder set in another case", "", "blocked\\y", "blocked/y.mtl", nullptr,
+         "Material <Materials\\blocked\\y.mtl> could not be copied to blocked\\y.mtl", "materials"},
     };
     for (const Case& c : cases) {
         TempDir folder;
         WriteDefaultMapTextures("Textures");
-        core.materialFolder = "Materials";
+        std::filesystem::create_directory("Materials");
+        core.materialFolder = c.materialFolder;
         core.brushesFolder = c.brushes;
         if (c.source) {
             fs::create_directories((fs::path("Materials") / c.source).parent_path());

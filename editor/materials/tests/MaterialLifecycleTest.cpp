@@ -4,6 +4,7 @@
 #include "editor/materials/MaterialRecord.h"
 #include "editor/materials/MaterialText.h"
 #include "editor/uv/ObjectWindow.h"
+#include "foundation/LogChannels.h"
 #include "platform/win32/CurrentDirectory.h"
 #include "render/Material.h"
 #include "render/MaterialCache.h"
@@ -23,6 +24,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -270,6 +272,74 @@ TEST_F(MaterialLifecycleTest, TheBackupQuestionNamesTheFilesAsTheDiskDoes)
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown()[0].text, "Material \"Models\\Crate.mtl\" has a backup left by a session that did not end "
                                      "normally. Restore it from \"Models\\Crate_bak.mtl\"?");
+}
+
+// A material's name is folded to lower case when it is loaded: each box about
+// its file, and the "!.log" line of the one that is made from the same text,
+// names the file as the disk does; a name the disk does not have stays as
+// written.
+TEST_F(MaterialLifecycleTest, TheBoxesAboutAFoldedMaterialNameTheFileAsTheDiskDoes)
+{
+    enum class Act { kWriteThrough, kSaveMaterials };
+    struct Case {
+        const char* what;
+        const char* material; // as loaded
+        Act act;
+        bool readOnly; // else the disk is full
+        std::string box;
+        std::string logged; // the "!.log" file, empty when there is none
+    };
+    const std::string tooLarge = std::strerror(EFBIG);
+    const Case cases[] = {
+        {"write-through on a full disk", "models\\crate.mtl", Act::kWriteThrough, false,
+         "Material file \"Models\\Crate.mtl\" could not be written: " + tooLarge,
+         "\nMaterial file \"Models/Crate.mtl\" could not be written: " + tooLarge + "\n"},
+        {"write-through of a new file on a full disk", "models\\new.mtl", Act::kWriteThrough, false,
+         "Material file \"Models\\new.mtl\" could not be written: " + tooLarge,
+         "\nMaterial file \"Models/new.mtl\" could not be written: " + tooLarge + "\n"},
+        {"write-through on a read-only file", "models\\crate.mtl", Act::kWriteThrough, true,
+         "Material file \"Models\\Crate.mtl\" is read-only. You should check-out it", ""},
+        {"Save Materials on a full disk", "models\\crate.mtl", Act::kSaveMaterials, false,
+         "These material files could not be written; their materials stay unsaved:\nModels\\Crate.mtl: " + tooLarge,
+         ""},
+        {"Save Materials on a read-only file", "models\\crate.mtl", Act::kSaveMaterials, true,
+         "Material Models\\Crate.mtl is read-only. You should check-out it", ""},
+    };
+    constexpr std::size_t kRoom = 128; // for the log line, not for the material's text
+    core.oneDirectory = 1; // the record's textures are not on disk: no missing-texture boxes after writes
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir folder;
+        std::filesystem::create_directory("Models");
+        WriteFileBytes("Models/Crate.mtl", kStone);
+        Open({c.material});
+        g_objectWindow.currentRow = 0;
+        Record(0).ambientIntensity = 0.75f;
+        ASSERT_GT(WriteMaterialText(Record(0))->size(), kRoom);
+        core.materialsChanged = 1;
+        if (c.readOnly)
+            ::chmod("Models/Crate.mtl", 0444);
+        CloseLogFiles(); // "!.log" opens in this folder
+        boxes.Answer(IDOK);
+        const std::size_t shown = boxes.Shown().size();
+        {
+            std::optional<FileSizeLimit> full;
+            if (!c.readOnly)
+                full.emplace(kRoom);
+            if (c.act == Act::kWriteThrough)
+                core.WriteMaterialFile(&Record(0), nullptr);
+            else
+                core.SaveMaterials();
+        }
+        CloseLogFiles();
+        EXPECT_EQ(Exists("!.log") ? ReadFileBytes("!.log") : std::string(), c.logged);
+        ::chmod("Models/Crate.mtl", 0644);
+        core.ReleaseMesh();
+        MaterialCache::Clear();
+        ASSERT_EQ(boxes.Shown().size(), shown + 1);
+        EXPECT_EQ(boxes.Shown().back().text, c.box);
+    }
+    g_objectWindow.currentRow = 1;
 }
 
 TEST_F(MaterialLifecycleTest, ThisRunsOwnBackupRaisesNoQuestion)

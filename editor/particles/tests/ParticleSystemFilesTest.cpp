@@ -202,22 +202,26 @@ TEST_F(ParticleFilesTest, ADamagedFileIsRefusedAndTheRowKeepsItsEmitters)
     ASSERT_TRUE(core.LoadParticleSystem(0));
     const EmitterRecord* loaded = &Emitter(0, 0);
     const std::string psf = MakePsfFileBytes({FixtureEmitter(0), FixtureEmitter(1)});
+    // the box names the file as the disk does, whatever the folder setting's case
     struct Case {
         const char* what;
         std::string bytes;
+        const char* particleFolder;
     };
     const Case cases[] = {
-        {"not a chunk file", "no chunks here"},
-        {"cut in half", psf.substr(0, psf.size() / 2)},
+        {"not a chunk file", "no chunks here", "particles"},
+        {"cut in half", psf.substr(0, psf.size() / 2), "particles"},
+        {"cut in half, the folder set in another case", psf.substr(0, psf.size() / 2), "PARTICLES"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        core.particleFolder = c.particleFolder;
         WriteFileBytes(FilePath("fire"), c.bytes);
         const std::size_t seen = boxes.Shown().size();
         boxes.Answer(IDOK);
         EXPECT_FALSE(core.LoadParticleSystem(0));
         ASSERT_EQ(boxes.Shown().size(), seen + 1);
-        EXPECT_EQ(boxes.Shown()[seen].text, "Particle file \"" + core.GetParticleFilePath("fire") + "\" is damaged");
+        EXPECT_EQ(boxes.Shown()[seen].text, "Particle file \"particles\\fire.psf\" is damaged");
         EXPECT_EQ(boxes.Shown()[seen].caption, "Error");
         ASSERT_EQ(Row(0).emitterCount, 1);
         EXPECT_EQ(&Emitter(0, 0), loaded);

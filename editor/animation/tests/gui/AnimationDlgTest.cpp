@@ -11,12 +11,14 @@
 #include "effects/animation/ClipCache.h"
 #include "effects/animation/KeyframeAnimation.h"
 #include "effects/particles/ParticleSystems.h"
+#include "foundation/LogChannels.h"
 #include "foundation/Matrix4.h"
 #include "platform/mfc/Messages.h"
 #include "platform/mfc/Resources.h"
 #include "platform/mfc/VirtualKeys.h"
 #include "testing/AniFixture.h"
 #include "testing/CommaDecimalLocale.h"
+#include "testing/FileSizeLimit.h"
 #include "testing/MeshFixture.h"
 #include "testing/PsfFixture.h"
 #include "testing/QtClippedTexts.h"
@@ -758,6 +760,47 @@ TEST_F(AnimationDlgTest, CloseReleasesTheAnimation)
     EXPECT_FALSE(Enabled(IDC_ANIMATION_TREE));
     EXPECT_FALSE(Enabled(IDC_INSERT_ENTRY));
     EXPECT_EQ(Rows(tree().GetRootItem()).size(), 0u);
+}
+
+// Clips and the mesh asked for in another case: the boxes name their files as
+// the disk does, and a box made as the writer's "!.log" line names it so too.
+TEST_F(AnimationDlgTest, TheBoxesNameTheFilesAsTheDiskDoes)
+{
+    FixtureMesh mesh;
+    mesh.objects = {MakeUntexturedObject("hull", 3), MakeUntexturedObject("arm", 3)};
+    WriteMeshFixture("m.msh", mesh);
+    ASSERT_TRUE(core().OpenFile("M.MSH"));
+    std::filesystem::create_directory("Anims");
+    FixtureAni bad = WalkClip();
+    bad.objects = {Still("hull")};
+    WriteAniFixture("Anims/bad.ani", bad);
+    boxes.Answer(IDOK);
+    Open("anims\\BAD.ANI");
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "Animation <Anims\\bad.ani> \nis not for mesh <m.msh>");
+
+    FixtureAni walk = WalkClip();
+    walk.soundEvents = {{1, 100, 200, 1, 0.5f, "a.wav"}};
+    WriteAniFixture("Anims/walk.ani", walk);
+    Open("anims\\WALK.ANI");
+    ASSERT_EQ(core().animationLoaded, 1u);
+    const std::string before = ReadFileBytes("Anims/walk.ani");
+    tree().SelectItem(Row(tree().GetRootItem(), 0));
+    dialog().SetDlgItemText(IDC_ENTRY_TIME, "2");
+    boxes.Answer(IDYES);
+    boxes.Answer(IDOK);
+    CloseLogFiles(); // "!.log" opens afresh
+    {
+        FileSizeLimit full(64); // room for the log line, not for the clip
+        Press(IDC_CLOSE_ANIMATION);
+    }
+    CloseLogFiles();
+    ASSERT_EQ(boxes.Shown().size(), 3u);
+    EXPECT_EQ(boxes.Shown()[1].text, "Do you want to save the changes to the animation \"Anims\\walk.ani\"?");
+    EXPECT_EQ(boxes.Shown()[2].text, "Can't save animation to file Anims\\walk.ani");
+    EXPECT_EQ(ReadFileBytes("!.log"), "\nCan't save animation to file Anims/walk.ani");
+    EXPECT_EQ(ReadFileBytes("Anims/walk.ani"), before);
+    EXPECT_EQ(core().animationLoaded, 1u) << "the clip stays";
 }
 
 TEST_F(AnimationDlgTest, ChangedEventsAreAskedForBeforeTheClipIsClosedOrReplaced)

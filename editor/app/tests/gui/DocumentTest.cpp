@@ -287,13 +287,14 @@ TEST_F(DocumentTest, AnUnsavedTextureOrMaterialKeepsTheEditorOpen)
     const std::filesystem::path texture = game / "paint.tga";
     WriteFileBytes(texture, "old");
 
-    // the box that tells why, by what was not saved and why not
+    // the box that tells why, by what was not saved and why not; the folded
+    // material name as the disk names its file
     const std::string messages[2][2] = {
         {"Texture \"paint\" is read-only. You should check-out it",
          "File: \"" + WindowsForm(texture) + "\" could not be saved."},
-        {"Material " + materialName + " is read-only. You should check-out it",
-         "These material files could not be written; their materials stay unsaved:\n" + BackupName(materialName) +
-             ": " + std::strerror(EFBIG)},
+        {"Material " + WindowsForm(materialFile) + " is read-only. You should check-out it",
+         "These material files could not be written; their materials stay unsaved:\n" +
+             WindowsForm(game / "paint_bak.mtl") + ": " + std::strerror(EFBIG)},
     };
     const std::pair<const char*, std::function<void()>> acts[] = {
         {"close", [this] { Frame().OnClose(); }},

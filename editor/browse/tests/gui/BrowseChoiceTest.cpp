@@ -411,7 +411,7 @@ TEST_F(BrowseChoiceTest, NewMaterialsCopiesAndPastes)
     EXPECT_FALSE(EditorCore::IsFileReadOnly(WindowsForm(m / "copy3.mtl").c_str()));
     fs::permissions(m / "copy1.mtl", fs::perms::owner_write, fs::perm_options::remove);
     WriteFileBytes(m / "other.mtl", "other");
-    window().nameEdit.SetWindowText("copy1");
+    window().nameEdit.SetWindowText("COPY1"); // the box names the file as the disk does
     boxes.Answer(IDYES);
     boxes.Answer(IDOK);
     Click(IDC_PASTE_MATERIAL_AS);

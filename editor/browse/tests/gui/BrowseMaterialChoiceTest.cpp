@@ -258,8 +258,9 @@ INSTANTIATE_TEST_SUITE_P(
 // the window stays open on the choice.
 TEST_F(BrowseMaterialChoiceTest, AFailedSaveBeforeTheChoiceStopsIt)
 {
-    const std::string stone = FoldCase(WindowsForm(materials / "stone.mtl"));
-    const std::string wood = FoldCase(WindowsForm(materials / "wood.mtl"));
+    // the materials' folded names as the disk names their files
+    const std::string stone = WindowsForm(materials / "stone.mtl");
+    const std::string wood = WindowsForm(materials / "wood.mtl");
     const std::string tooLarge = std::string(": ") + std::strerror(EFBIG);
     const std::string readOnly = "Material " + stone + " is read-only. You should check-out it";
     struct Case {

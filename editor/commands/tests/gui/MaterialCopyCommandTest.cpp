@@ -103,6 +103,8 @@ TEST_F(MaterialCopyCommandTest, AReadOnlyTargetIsRefusedAndAFailedWriteIsReporte
         const char* message;
     } cases[] = {
         {"read-only", "locked.mtl", "Material file \"locked.mtl\" is read-only. You should check-out it"},
+        {"read-only, named in another case", "LOCKED.MTL",
+         "Material file \"locked.mtl\" is read-only. You should check-out it"},
         {"no such folder", "missing\\copy.mtl", "Material file \"missing\\copy.mtl\" could not be written"},
     };
     WriteFileBytes(game / "locked.mtl", "kept");

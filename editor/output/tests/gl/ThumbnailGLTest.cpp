@@ -71,4 +71,31 @@ TEST_F(ThumbnailGLTest, ThumbnailWithTheBrushTextAndOnTheClipboard)
     EXPECT_TRUE(boxes.Shown().empty());
 }
 
+// The editor started on the crate asked for in another case than the disk's.
+class ThumbnailOfACrateInAnotherCaseGLTest : public SampleGameStartTest {
+protected:
+    void SetUp() override
+    {
+        SampleGameStartTest::SetUp();
+        ASSERT_TRUE(Start({(game / "models" / "CRATE.MSH").string()}));
+    }
+};
+
+// The thumbnail is named after the mesh's file as the disk names it, and so
+// is the box that tells it cannot be saved.
+TEST_F(ThumbnailOfACrateInAnotherCaseGLTest, TheThumbnailAndItsBoxNameTheFileAsTheDiskDoes)
+{
+    g_editorCore.GenerateThumbnail(0);
+    EXPECT_TRUE(std::filesystem::is_regular_file(game / "Models" / "crate.tga"));
+    EXPECT_TRUE(boxes.Shown().empty());
+
+    std::filesystem::remove(game / "Models" / "crate.tga");
+    std::filesystem::create_directory(game / "Models" / "crate.tga");
+    boxes.Answer(IDOK);
+    g_editorCore.GenerateThumbnail(0);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "File: \"" + WindowsForm(game / "Models" / "crate.tga") + "\" could not be saved.");
+    EXPECT_EQ(boxes.Shown()[0].caption, "Error");
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "editor/uv/TextureWindow.h"
 #include "foundation/TgaImage.h"
 #include "platform/win32/MessageBox.h"
+#include "testing/FileSizeLimit.h"
 #include "testing/QtTestApplication.h"
 #include "testing/ScriptedMessageBoxes.h"
 #include "testing/TempDir.h"
@@ -20,6 +21,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -217,20 +219,51 @@ TEST_F(PictureOutputTest, ReadOnlyTextureIsReportedOnceKeptAndOfferedAgain)
     EXPECT_EQ(ReadTga("Textures/grey.tga").depth, 8);
 }
 
+// The box names the file as the disk does, and past a missing folder as
+// the texture's name has it.
 TEST_F(PictureOutputTest, FailedTextureWriteIsReportedAndKeepsTheChange)
 {
-    MaterialRecord material;
-    material.maps[kMapDiffuse] = ChangedEntry("missing\\brick", Picture(2, 2, qRgb(1, 1, 1)), 24);
-    MakeObjects({&material});
-    core.texturesChanged = 1;
-    boxes.Answer(IDOK);
-    core.SaveChangedTextures();
-    ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.Shown()[0].text, "File: \"Textures\\missing\\brick.tga\" could not be saved.");
-    EXPECT_EQ(boxes.Shown()[0].caption, "Error");
-    EXPECT_EQ(boxes.Shown()[0].flags, MB_OK | MB_ICONSTOP | MB_SYSTEMMODAL);
-    EXPECT_EQ(material.maps[kMapDiffuse].flags & kTextureChanged, kTextureChanged);
-    EXPECT_EQ(core.texturesChanged, 1);
+    struct Case {
+        const char* what;
+        const char* textureFolder;
+        const char* entry;
+        bool fullDisk;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a missing folder", "Textures", "missing\\brick", false,
+         "File: \"Textures\\missing\\brick.tga\" could not be saved."},
+        {"a missing folder, the folders in another case", "TEXTURES", "Missing\\Brick", false,
+         "File: \"Textures\\Missing\\Brick.tga\" could not be saved."},
+        {"a full disk, the folders and the file in another case", "textures", "WALLS\\Brick", true,
+         "File: \"Textures\\walls\\brick.tga\" could not be saved."},
+    };
+    WriteFileBytes("Textures/walls/brick.tga", "old");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        core.textureFolder = c.textureFolder;
+        MaterialRecord material;
+        material.maps[kMapDiffuse] = ChangedEntry(c.entry, Picture(2, 2, qRgb(1, 1, 1)), 24);
+        MakeObjects({&material});
+        core.texturesChanged = 1;
+        boxes.Answer(IDOK);
+        const std::size_t shown = boxes.Shown().size();
+        {
+            std::optional<FileSizeLimit> full;
+            if (c.fullDisk)
+                full.emplace(16);
+            core.SaveChangedTextures();
+        }
+        ASSERT_EQ(boxes.Shown().size(), shown + 1);
+        EXPECT_EQ(boxes.Shown().back().text, c.text);
+        EXPECT_EQ(boxes.Shown().back().caption, "Error");
+        EXPECT_EQ(boxes.Shown().back().flags, MB_OK | MB_ICONSTOP | MB_SYSTEMMODAL);
+        EXPECT_EQ(material.maps[kMapDiffuse].flags & kTextureChanged, kTextureChanged);
+        EXPECT_EQ(core.texturesChanged, 1);
+        EXPECT_EQ(ReadFileBytes("Textures/walls/brick.tga"), "old");
+        FreeSceneObjectTable();
+    }
+    core.textureFolder = "Textures";
 }
 
 // (1, 0), (1, 1), (0, 1): the edges along u = 1 and v = 1 land on the
