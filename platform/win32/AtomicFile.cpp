@@ -86,8 +86,10 @@ bool AtomicFile::Open(std::string_view windowsPath)
 {
     Discard();
     ResolvedPath resolved = ResolvePath(windowsPath);
-    if (!resolved.parentExists || resolved.name.empty())
+    if (!resolved.parentExists || resolved.name.empty()) {
+        errno = ENOENT;
         return false;
+    }
     target_ = resolved.path;
     directory_ = resolved.directory;
     name_ = resolved.name;

@@ -124,12 +124,18 @@ TEST(AtomicFile, RefusesWhatCreateFileWouldRefuse)
     WriteFileBytes("locked.tga", "old");
     chmod("locked.tga", 0444); // refused also when the tests run as root
     fs::create_directory("folder");
-    AtomicFile file;
-    EXPECT_FALSE(file.Open("locked.tga"));
-    EXPECT_FALSE(file.Open("LOCKED.TGA"));
-    EXPECT_FALSE(file.Open("folder"));
-    EXPECT_FALSE(file.Open("missing\\x.tga"));
-    EXPECT_FALSE(file.Open(""));
+    // each with the reason a person is shown
+    const struct {
+        const char* path;
+        int error;
+    } refused[] = {{"locked.tga", EACCES}, {"LOCKED.TGA", EACCES}, {"folder", EACCES},
+                   {"missing\\x.tga", ENOENT}, {"", ENOENT}};
+    for (const auto& target : refused) {
+        AtomicFile file;
+        errno = 0;
+        EXPECT_FALSE(file.Open(target.path)) << target.path;
+        EXPECT_EQ(errno, target.error) << target.path;
+    }
     EXPECT_EQ(ReadFileBytes("locked.tga"), "old");
     EXPECT_EQ(Listing(), (std::vector<std::string>{"folder", "locked.tga"}));
 }
