@@ -406,10 +406,11 @@ TEST_F(BrowseMaterialChoiceTest, AFrameDrawnWhileTheChoiceShowsABoxFindsEveryMat
     boxes.Answer(IDOK, [&] { drawn = preview.Frame(); });
     window().OnOK();
     ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.Shown()[0].text, "Material " + WindowsForm(old / "brick.mtl") + " is read-only. You should check-out it");
+    EXPECT_EQ(boxes.Shown()[0].text,
+              "Material " + WindowsForm(old / "brick.mtl") + " is read-only. You should check-out it");
     EXPECT_EQ(drawn, 4u);
-    EXPECT_EQ(Rows(), (std::vector<std::string>{"  brick=brick", "rock=brick", "  stone=stone", "box=stone", "lid=stone",
-                                                "pot=stone"}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"  brick=brick", "rock=brick", "  stone=stone", "box=stone",
+                                                "lid=stone", "pot=stone"}));
     ExpectConsistentScene();
     EXPECT_EQ(preview.Frame(), 4u);
     fs::permissions(old / "brick.mtl", fs::perms::owner_write, fs::perm_options::add);
