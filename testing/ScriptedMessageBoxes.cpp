@@ -22,9 +22,11 @@ int ScriptedMessageBoxes::Show(HWND, const std::string& text, const std::string&
         ++unexpected_;
         return DefaultMessageBoxAnswer(flags);
     }
-    int answer = answers_.front();
+    Scripted scripted = std::move(answers_.front());
     answers_.pop_front();
-    return answer;
+    if (scripted.whileShown)
+        scripted.whileShown();
+    return scripted.answer;
 }
 
 CapturedDebugOutput::CapturedDebugOutput()

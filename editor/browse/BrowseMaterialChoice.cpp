@@ -18,6 +18,7 @@
 #include "render/MeshFile.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -109,11 +110,12 @@ bool SaveBeforeDropping(const std::vector<bool>& dropped)
     return true;
 }
 
-// The row's material is put back to its backup and deleted.
-void DropMaterial(const SceneObject& row)
+// The row's material is put back to its backup and taken out of the cache;
+// the caller deletes it once no row and no mesh object points at it.
+std::unique_ptr<Material> DropMaterial(const SceneObject& row)
 {
     PutBackMaterialBackup(BackupOf(row), row.material ? row.material->fileBytes : std::nullopt);
-    MaterialCache::Remove(row.runtimeMaterial);
+    return MaterialCache::Detach(row.runtimeMaterial);
 }
 
 void EraseRow(int index)
@@ -253,6 +255,10 @@ bool CBrowseImagesWindow::AssignMaterial(int entry)
     if (!SaveBeforeDropping(dropped))
         return false;
     std::vector<MaterialRecord*> replaced;
+    // A box shown before the rows are done runs the event loop, whose frames
+    // draw the mesh: a dropped material stays until its objects and header
+    // rows are gone from it.
+    std::vector<std::unique_ptr<Material>> droppedMaterials;
     // the header rows appended below are not visited
     const int rows = SceneObjectTable.count;
     for (int i = 0; i < rows; ++i) {
@@ -262,7 +268,7 @@ bool CBrowseImagesWindow::AssignMaterial(int entry)
         if (row.material)
             replaced.push_back(row.material);
         if (dropped[static_cast<std::size_t>(i)])
-            DropMaterial(row);
+            droppedMaterials.push_back(DropMaterial(row));
         core.MarkMeshChanged();
         row.objectFlags |= kMeshTextured;
         // out of the collapsed group without material, so it sorts under its header
@@ -287,6 +293,7 @@ bool CBrowseImagesWindow::AssignMaterial(int entry)
     }
     FreeUnusedRecords(std::move(replaced));
     SortAndEraseOrphanedHeaders();
+    droppedMaterials.clear();
     for (int i = 0; i < SceneObjectTable.count; ++i)
         SceneObjectTable.records[i].flags &= static_cast<std::uint16_t>(~kSceneMultiSelected);
     g_objectWindow.UpdateScrollBar();

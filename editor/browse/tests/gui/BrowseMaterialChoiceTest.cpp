@@ -5,6 +5,7 @@
 #include "editor/materials/MaterialRecord.h"
 #include "editor/materials/MaterialText.h"
 #include "editor/resources/Resource.h"
+#include "editor/view3d/tests/RecordedPreview.h"
 #include "platform/mfc/Messages.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/StringCompare.h"
@@ -380,6 +381,40 @@ TEST_F(BrowseMaterialChoiceTest, AMeshBelowTheBrushesFolderGetsItsCopyInTheMater
     EXPECT_EQ(ReadFileBytes(old / "wood.mtl"), MaterialWithAmbient("0.5"));
     EXPECT_EQ(Record("box").runtimeMaterial, Record("rock").runtimeMaterial);
     fs::permissions(old / "wood.mtl", fs::perms::owner_write, fs::perm_options::add);
+}
+
+// A modal box runs the event loop, in which the 3D view's timer or a repaint
+// draws a frame: while the choice tells of a read-only copy below the
+// brushes folder, rock's wood is being dropped, and the frame draws every
+// object on a material that is still there.
+TEST_F(BrowseMaterialChoiceTest, AFrameDrawnWhileTheChoiceShowsABoxFindsEveryMaterial)
+{
+    RecordedPreview preview;
+    ASSERT_TRUE(preview.Ready());
+    const fs::path old = materials / "houses" / "old";
+    fs::create_directories(old);
+    for (const char* name : {"stone", "wood", "brick"})
+        WriteFileBytes(old / (std::string(name) + ".mtl"), MaterialWithAmbient("0.5"));
+    fs::permissions(old / "brick.mtl", fs::perms::owner_write, fs::perm_options::remove);
+    fs::create_directories(dir.Path() / "Brushes" / "houses" / "old");
+    core.brushesFolder = WindowsForm(dir.Path() / "Brushes");
+    OpenScene(dir.Path() / "Brushes" / "houses" / "old" / "hut.msh");
+    ASSERT_EQ(preview.Frame(), 4u);
+    Choose({"rock"});
+    window().OpenForMode(kBrowseMaterial, -1);
+    Select("brick");
+    std::size_t drawn = 0;
+    boxes.Answer(IDOK, [&] { drawn = preview.Frame(); });
+    window().OnOK();
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text,
+              "Material " + WindowsForm(old / "brick.mtl") + " is read-only. You should check-out it");
+    EXPECT_EQ(drawn, 4u);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"  brick=brick", "rock=brick", "  stone=stone", "box=stone",
+                                                "lid=stone", "pot=stone"}));
+    ExpectConsistentScene();
+    EXPECT_EQ(preview.Frame(), 4u);
+    fs::permissions(old / "brick.mtl", fs::perms::owner_write, fs::perm_options::add);
 }
 
 // A backup that a killed run left beside the chosen material is offered when
