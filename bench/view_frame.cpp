@@ -76,7 +76,7 @@ int main(int argc, char** argv)
     // (view_present's part), and its frames would wait on the display's server.
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     const int result = RunBenchmarksWithRatio(argc, argv, "view_frame_vs_clear_present", "BM_PreviewFrame",
-                                              "BM_ClearPresentPaint", "<= 3.0");
+                                              "BM_ClearPresentPaint", "<= 1.9");
     // the window and the device go with the process, not with Qt's statics
     std::fflush(stdout);
     std::_Exit(result);
