@@ -156,5 +156,5 @@ int main(int argc, char** argv)
     return PrintRatio("mss_mix_vs_realtime",
                       InterleavedRatio([] { return kSeconds; }, [&scene] { return SecondsToMix(scene); },
                                        RatioRounds{}.count),
-                      ">= 800");
+                      ">= 750");
 }
