@@ -135,5 +135,5 @@ int main(int argc, char** argv)
     Fixture fixture;
     g_fixture = &fixture;
     return RunBenchmarksWithRatio(argc, argv, "browse_list_vs_headers", "BM_BrowseFirstFill", "BM_ReadTgaHeaders",
-                                  "<= 2.0");
+                                  "<= 0.7");
 }

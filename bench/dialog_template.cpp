@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QSlider>
 
-#include <ctime>
 #include <cstdio>
 #include <vector>
 
@@ -106,15 +105,7 @@ void BM_DialogDirectQt(benchmark::State& state)
 }
 BENCHMARK(BM_DialogDirectQt)->Unit(benchmark::kMillisecond);
 
-// CPU time of this thread: the widgets are made on it, and wall time on a
-// shared machine says more about the neighbours than about the dialog.
-double ThreadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
+// CPU seconds per run of the thread that makes the widgets.
 double SecondsPerRun(void (*run)(), int runs)
 {
     double start = ThreadSeconds();
@@ -137,5 +128,5 @@ int main(int argc, char** argv)
     return PrintRatio("dialog_template_vs_qt",
                       InterleavedRatio([] { return SecondsPerRun(FromTemplate, 20); },
                                        [] { return SecondsPerRun(DirectQt, 20); }),
-                      "<= 2");
+                      "<= 1.8");
 }

@@ -154,5 +154,5 @@ BENCHMARK(BM_ZlibInflate)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     // Throughput ratio: inflate's time over LZSS's time.
-    return RunBenchmarksWithRatio(argc, argv, "lzss_decode_vs_inflate", "BM_ZlibInflate", "BM_LzssDecode", ">= 2.5");
+    return RunBenchmarksWithRatio(argc, argv, "lzss_decode_vs_inflate", "BM_ZlibInflate", "BM_LzssDecode", ">= 2.9");
 }

@@ -1,6 +1,7 @@
 // Mixing cost of the sound driver: 32 looping voices of mixed rates and
 // formats (four of them streams), 60 seconds of 22050 Hz output pulled in
-// device-sized buffers. Reported as times faster than real time.
+// device-sized buffers. Reported as times faster than real time: the 60
+// seconds over the CPU seconds of the thread that mixes, in many rounds.
 #include "platform/mss/Mss.h"
 #include "platform/mss/MssOutput.h"
 #include "platform/mss/StereoFormat.h"
@@ -11,7 +12,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -136,12 +136,12 @@ void BM_Mix32VoicesSixtySeconds(benchmark::State& state)
 }
 BENCHMARK(BM_Mix32VoicesSixtySeconds)->Unit(benchmark::kMillisecond);
 
-// Seconds to mix the sixty seconds of one scene.
+// CPU seconds to mix the sixty seconds of one scene.
 double SecondsToMix(MixScene& scene)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     scene.MixSixtySeconds();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return ThreadSeconds() - start;
 }
 
 } // namespace
@@ -154,5 +154,7 @@ int main(int argc, char** argv)
     // The baseline is real time: 60 seconds of output.
     MixScene scene;
     return PrintRatio("mss_mix_vs_realtime",
-                      InterleavedRatio([] { return kSeconds; }, [&scene] { return SecondsToMix(scene); }), ">= 200");
+                      InterleavedRatio([] { return kSeconds; }, [&scene] { return SecondsToMix(scene); },
+                                       RatioRounds{}.count),
+                      ">= 750");
 }

@@ -110,5 +110,5 @@ int main(int argc, char** argv)
 {
     // Both handle the same 256 sources a frame, so the time ratio is the ratio per source.
     return RunBenchmarksWithRatio(
-        argc, argv, "sound_update_vs_sort", "BM_UpdateSound", "BM_BuildAndSortCandidates", "<= 3.0");
+        argc, argv, "sound_update_vs_sort", "BM_UpdateSound", "BM_BuildAndSortCandidates", "<= 2.1");
 }

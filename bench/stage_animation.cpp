@@ -90,5 +90,5 @@ BENCHMARK(BM_HandWritten);
 int main(int argc, char** argv)
 {
     return RunBenchmarksWithRatio(argc, argv, "stage_animation_vs_hand_written", "BM_AnimateStage", "BM_HandWritten",
-                                  "<= 1.5");
+                                  "<= 1.1");
 }

@@ -67,5 +67,5 @@ int main(int argc, char** argv)
     Fixture fixture;
     g_fixture = &fixture;
     return RunBenchmarksWithRatio(argc, argv, "uv_drag_step_vs_plain_loop", "BM_UvDragStep", "BM_PlainMarkLoop",
-                                  "<= 2");
+                                  "<= 1.4");
 }

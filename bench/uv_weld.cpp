@@ -81,6 +81,10 @@ struct Fixture {
         g_objectWindow.currentRow = 0;
         // The first pass leaves the block's outer neighbours on vertices of their own for good.
         BreakAndWeld();
+        // Every undo slot filled once, as after that many edits: a snapshot then copies into
+        // buffers of its size (the first into each slot also makes them, seven times the cost).
+        for (int slot = 0; slot < kUvUndoSlots; ++slot)
+            TakeUvUndoSnapshot(g_editorCore);
     }
     ~Fixture()
     {

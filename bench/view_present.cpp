@@ -4,6 +4,10 @@
 // Present: the back buffer drawn into the window's surface, and the swap).
 // Without an X display the program runs itself on a desktop of its own
 // (tools/desktop-session).
+//
+// The window surface is cleared and swapped once before anything is
+// measured: until then the software driver showed only the top-left
+// 160 x 160 pixels of each present, which cost a third of a whole one.
 #include "CratePreview.h"
 #include "LastingScene.h"
 #include "platform/d3d8/Device.h"
@@ -25,6 +29,32 @@ namespace {
 
 constexpr int kSide = 461;
 constexpr const char* kDesktopSession = DESKTOP_SESSION;
+constexpr const char* kTarget = "<= 0.85";
+
+// The window surface the presents left current, bound for drawing while this
+// lives; the device's framebuffer is bound again after.
+class WindowFramebuffer {
+public:
+    WindowFramebuffer() : display_(eglGetCurrentDisplay()), surface_(eglGetCurrentSurface(EGL_DRAW))
+    {
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &device_);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    ~WindowFramebuffer() { glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(device_)); }
+    WindowFramebuffer(const WindowFramebuffer&) = delete;
+    WindowFramebuffer& operator=(const WindowFramebuffer&) = delete;
+
+    void ClearAndSwap()
+    {
+        glClear(GL_COLOR_BUFFER_BIT);
+        eglSwapBuffers(display_, surface_);
+    }
+
+private:
+    EGLDisplay display_;
+    EGLSurface surface_;
+    GLint device_ = 0;
+};
 
 struct Scene {
     CratePreview preview;
@@ -45,6 +75,7 @@ struct Scene {
             std::fprintf(stderr, "the 3D view has no native surface to present into (an X display is needed)\n");
             return false;
         }
+        WindowFramebuffer().ClearAndSwap();
         return true;
     }
 };
@@ -61,17 +92,9 @@ BENCHMARK(BM_PresentFrame)->Unit(benchmark::kMicrosecond);
 void BM_ClearSwap(benchmark::State& state)
 {
     LastingScene(&Scene::Open);
-    // the window surface the presents left current
-    EGLDisplay display = eglGetCurrentDisplay();
-    EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
-    GLint framebuffer = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    for (auto _ : state) {
-        glClear(GL_COLOR_BUFFER_BIT);
-        eglSwapBuffers(display, surface);
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+    WindowFramebuffer window;
+    for (auto _ : state)
+        window.ClearAndSwap();
 }
 BENCHMARK(BM_ClearSwap)->Unit(benchmark::kMicrosecond);
 
@@ -83,12 +106,12 @@ int main(int argc, char** argv)
         std::vector<char*> arguments{const_cast<char*>(kDesktopSession)};
         arguments.insert(arguments.end(), argv, argv + argc + 1);
         execv(kDesktopSession, arguments.data());
-        std::printf("RATIO view_present_vs_clear_swap unmeasured (target <= 1.3): no X display\n");
+        std::printf("RATIO view_present_vs_clear_swap unmeasured (target %s): no X display\n", kTarget);
         return 1;
     }
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     const int result = RunBenchmarksWithRatio(argc, argv, "view_present_vs_clear_swap", "BM_PresentFrame",
-                                              "BM_ClearSwap", "<= 1.3");
+                                              "BM_ClearSwap", kTarget);
     // the window and the device go with the process, not with Qt's statics
     std::fflush(stdout);
     std::_Exit(result);

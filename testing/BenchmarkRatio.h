@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <time.h>
 #include <vector>
 
 // Freed memory stays in the heap instead of going back to the system, so
@@ -20,6 +21,15 @@ inline void KeepFreedPagesInHeap()
 {
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
+}
+
+// CPU seconds of the calling thread so far: on a shared machine its wall
+// time says more about the neighbours than about the work.
+inline double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 // A ratio measured over several rounds: their median and the range of the rounds.
