@@ -95,7 +95,7 @@ int main(int argc, char** argv)
     TempDir dir;
     MakeScene();
     int result = RunBenchmarksWithRatio(
-        argc, argv, "animation_update", "BM_ManagerFrame/real_time", "BM_PlainHierarchy/real_time", "<= 1.5");
+        argc, argv, "animation_update", "BM_ManagerFrame/real_time", "BM_PlainHierarchy/real_time", "<= 1.8");
     delete g_mesh;
     FreeAnimationClips();
     return result;

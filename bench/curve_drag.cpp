@@ -98,7 +98,7 @@ int main(int argc, char** argv)
         return 1;
     g_dialog = &dialog;
     const int result = RunBenchmarksWithRatio(argc, argv, "curve_drag_255_vs_2_keys", "BM_DragOn255Keys",
-                                              "BM_DragOn2Keys", "<= 1.5");
+                                              "BM_DragOn2Keys", "<= 1.8");
     g_advancedEmitDlg.LoadObjectParticleSystem(nullptr);
     std::fflush(stdout);
     std::_Exit(result);

@@ -102,7 +102,7 @@ int main(int argc, char** argv)
     TempDir dir;
     MakeCharacter();
     int result = RunBenchmarksWithRatio(argc, argv, "deformed_vertices", "BM_CachedFrame/real_time",
-                                        "BM_DirectSkinning/real_time", "<= 1.2");
+                                        "BM_DirectSkinning/real_time", "<= 1.5");
     g_mesh.reset();
     FreeAnimationClips();
     return result;

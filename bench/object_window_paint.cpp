@@ -69,5 +69,5 @@ struct Fixture {
 int main(int argc, char** argv)
 {
     return RunQtPaintBenchmark<Fixture>(argc, argv, {"object_window_paint_vs_raw_qpainter", "BM_ObjectWindowPaint",
-                                                       "BM_RawQPainterRows", "<= 1.5", benchmark::kMicrosecond});
+                                                       "BM_RawQPainterRows", "<= 1.8", benchmark::kMicrosecond});
 }

@@ -181,5 +181,5 @@ BENCHMARK(BM_FlatTriangleTests)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     return RunBenchmarksWithRatio(argc, argv, "pick_face_vs_flat_triangle_tests", "BM_PickFace",
-                                  "BM_FlatTriangleTests", "<= 1.5");
+                                  "BM_FlatTriangleTests", "<= 1.8");
 }

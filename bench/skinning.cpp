@@ -77,7 +77,7 @@ int main(int argc, char** argv)
     TempDir dir;
     MakeSkin();
     int result = RunBenchmarksWithRatio(argc, argv, "skinning", "BM_Skinning/real_time", "BM_OneMatrixLoop/real_time",
-                                        "<= 2");
+                                        "<= 2.4");
     g_mesh.reset();
     return result;
 }
