@@ -175,11 +175,11 @@ BackupWarnings::~BackupWarnings()
     if (--Pending().gatherers > 0)
         return;
     ShowPendingList("These materials are being edited in another editor; their backups belong to that editor, so "
-                "changes made here cannot be reverted:",
-                Pending().editedElsewhere);
+                    "changes made here cannot be reverted:",
+                    Pending().editedElsewhere);
     ShowPendingList("The backups of these materials cannot be protected from another editor, as their lock files "
-                "cannot be used:",
-                Pending().unprotected);
+                    "cannot be used:",
+                    Pending().unprotected);
 }
 
 bool HasUnsavedEdits(const MaterialBackup& paths)

@@ -76,10 +76,10 @@ DirectoryCache::Listing* DirectoryCache::Load(const std::string& directory, bool
     return &listing;
 }
 
-std::string DirectoryCache::FindName(const std::string& directory, std::string_view name, bool mayRescan)
+std::string DirectoryCache::FindName(const std::string& directory, std::string_view name)
 {
     std::lock_guard lock(mutex_);
-    bool cached = mayRescan && listings_.count(directory) != 0;
+    bool cached = listings_.count(directory) != 0;
     // Names only: which entries are directories is read by Scan, which lists afresh.
     Listing* listing = Load(directory, false, false);
     std::string found = Lookup(*listing, name);

@@ -20,9 +20,8 @@ public:
     // The real name of `name` inside `directory`: the exact name when it
     // exists, else the case-folded match (the smallest in byte order when
     // several fold equal). Empty when there is none, even after a re-scan;
-    // `name` itself when the directory cannot be listed. Without `mayRescan`
-    // a miss is answered from the listing as it stands.
-    std::string FindName(const std::string& directory, std::string_view name, bool mayRescan = true);
+    // `name` itself when the directory cannot be listed.
+    std::string FindName(const std::string& directory, std::string_view name);
 
     // Scans the directory afresh and returns its entries sorted without
     // regard to case ("." and ".." left out). False when it cannot be read.

@@ -93,16 +93,3 @@ TEST(DirectoryCache, ScanListsSortedWithoutRegardToCase)
     EXPECT_FALSE(GetDirectoryCache().Scan((dir.Path() / "none").string(), entries));
 }
 
-// A lookup that may not re-scan answers a miss from the listing it has; a
-// later one that may finds what was made since.
-TEST(DirectoryCache, AMissWithoutRescanKeepsTheListing)
-{
-    TempDir dir;
-    const std::string folder = dir.Path().string();
-    WriteFileBytes("first.txt", "1");
-    DirectoryCache& cache = GetDirectoryCache();
-    EXPECT_EQ(cache.FindName(folder, "FIRST.TXT"), "first.txt");
-    WriteFileBytes("Second.txt", "2");
-    EXPECT_EQ(cache.FindName(folder, "second.txt", false), "");
-    EXPECT_EQ(cache.FindName(folder, "second.txt"), "Second.txt");
-}
