@@ -21,6 +21,58 @@ QWidget* ParentWidget(CWnd* parent)
     return parent && parent->GetWidget() ? parent->GetWidget()->window() : nullptr;
 }
 
+// A dialog as the owner of a box it asks; the dialog stays its caller's.
+class DialogOwner : public CWnd {
+public:
+    explicit DialogOwner(QWidget* dialog) { BindWidget(dialog, 0); }
+    ~DialogOwner() override { Detach(); }
+};
+
+// Qt's file dialog, deciding whether the chosen file exists as the file
+// layer does (each name resolved without regard to case), and asking its
+// questions over itself: Qt's own checks match the exact case.
+class FileDialogWidget : public QFileDialog {
+public:
+    FileDialogWidget(QWidget* parent, bool open, DWORD flags) : QFileDialog(parent), open_(open), flags_(flags)
+    {
+        setOption(QFileDialog::DontUseNativeDialog, true);
+        setOption(QFileDialog::DontConfirmOverwrite, true);
+        setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+        setFileMode(QFileDialog::AnyFile);
+    }
+
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (files.empty())
+            return;
+        const ResolvedPath chosen = ResolvePath(FromQString(files.front()));
+        if (chosen.exists && QFileInfo(ToQString(chosen.path)).isDir()) {
+            setDirectory(ToQString(chosen.path));
+            return;
+        }
+        if (open_ && (flags_ & OFN_FILEMUSTEXIST) && !chosen.exists) {
+            Ask(chosen.name + "\nFile not found.\nCheck the file name and try again.", MB_OK | MB_ICONEXCLAMATION);
+            return;
+        }
+        if (!open_ && (flags_ & OFN_OVERWRITEPROMPT) && chosen.exists
+            && Ask(chosen.name + " already exists.\nDo you want to replace it?", MB_YESNO | MB_ICONEXCLAMATION)
+                   != IDYES)
+            return;
+        QFileDialog::accept();
+    }
+
+private:
+    int Ask(const std::string& text, unsigned flags)
+    {
+        DialogOwner owner(this);
+        return MessageBoxA(owner.GetSafeHwnd(), text.c_str(), FromQString(windowTitle()).c_str(), flags);
+    }
+
+    bool open_;
+    DWORD flags_;
+};
+
 } // namespace
 
 CFileDialog::CFileDialog(BOOL openFileDialog, const char* defaultExtension, const char* fileName, DWORD flags,
@@ -74,14 +126,8 @@ INT_PTR CFileDialog::DoModal()
         path_ = chosen;
         return IDOK;
     }
-    QFileDialog dialog(ParentWidget(parent_));
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    FileDialogWidget dialog(ParentWidget(parent_), open_, m_ofn.Flags);
     KeepAboveTopmostWindows(&dialog);
-    // the overwrite question goes through the message-box host below
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    dialog.setAcceptMode(open_ ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dialog.setFileMode(open_ ? ((m_ofn.Flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile)
-                             : QFileDialog::AnyFile);
     if (m_ofn.lpstrTitle)
         dialog.setWindowTitle(ToQString(m_ofn.lpstrTitle));
     if (m_ofn.lpstrInitialDir && *m_ofn.lpstrInitialDir)
@@ -95,20 +141,10 @@ INT_PTR CFileDialog::DoModal()
         dialog.setDefaultSuffix(ToQString(defaultExtension_));
     if (!fileName_.empty())
         dialog.selectFile(ToQString(ToPosixPath(fileName_)));
-    for (;;) {
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().empty())
-            return IDCANCEL;
-        std::string chosen = FromQString(dialog.selectedFiles().front());
-        if (!open_ && (m_ofn.Flags & OFN_OVERWRITEPROMPT) && QFileInfo::exists(ToQString(chosen))) {
-            std::string name = FromQString(QFileInfo(ToQString(chosen)).fileName());
-            std::string question = name + " already exists.\nDo you want to replace it?";
-            if (MessageBoxA(nullptr, question.c_str(), FromQString(dialog.windowTitle()).c_str(),
-                            MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
-                continue;
-        }
-        path_ = WindowsFormOf(chosen);
-        return IDOK;
-    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().empty())
+        return IDCANCEL;
+    path_ = WindowsFormOf(FromQString(dialog.selectedFiles().front()));
+    return IDOK;
 }
 
 std::string CFileDialog::GetFileName() const

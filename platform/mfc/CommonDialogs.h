@@ -15,7 +15,9 @@ inline constexpr DWORD OFN_EXPLORER = 0x00080000;
 
 // The open and save dialog. The filter is "Name (*.ext)|*.ext|...||"; the
 // default extension is added to a name without one; the chosen path comes
-// back in the Windows form.
+// back in the Windows form. Whether the chosen file exists (for the overwrite
+// question and for a file that must exist) is decided as the file layer
+// resolves names, without regard to case; the dialog owns its boxes.
 class CFileDialog {
 public:
     CFileDialog(BOOL openFileDialog, const char* defaultExtension = nullptr, const char* fileName = nullptr,

@@ -64,6 +64,11 @@ void FrameWidget::dragEnterEvent(QDragEnterEvent* event)
     AcceptFileDrag(event);
 }
 
+void FrameWidget::dragMoveEvent(QDragMoveEvent* event)
+{
+    AcceptFileDrag(event);
+}
+
 void FrameWidget::dropEvent(QDropEvent* event)
 {
     DeliverDroppedFiles(owner_, event);

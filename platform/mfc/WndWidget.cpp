@@ -476,14 +476,33 @@ void WndWidget::contextMenuEvent(QContextMenuEvent* event)
     event->accept();
 }
 
-void AcceptFileDrag(QDragEnterEvent* event)
+namespace {
+
+// Dropped files are only ever read: the drop is a copy whatever the source
+// proposes (a move would let it delete the files), refused where it offers
+// no copy.
+bool TakeAsCopy(QDropEvent* event)
 {
-    if (event->mimeData()->hasUrls())
-        event->acceptProposedAction();
+    if (!event->mimeData()->hasUrls() || !(event->possibleActions() & Qt::CopyAction)) {
+        event->ignore();
+        return false;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
+}
+
+} // namespace
+
+void AcceptFileDrag(QDragMoveEvent* event)
+{
+    TakeAsCopy(event);
 }
 
 void DeliverDroppedFiles(CWnd* window, QDropEvent* event)
 {
+    if (!TakeAsCopy(event))
+        return;
     std::vector<std::string> files;
     for (const QUrl& url : event->mimeData()->urls()) {
         if (url.isLocalFile())
@@ -491,7 +510,6 @@ void DeliverDroppedFiles(CWnd* window, QDropEvent* event)
     }
     if (window && !files.empty())
         window->OnDropFiles(files);
-    event->acceptProposedAction();
 }
 
 bool WndWidget::focusNextPrevChild(bool next)
@@ -500,6 +518,11 @@ bool WndWidget::focusNextPrevChild(bool next)
 }
 
 void WndWidget::dragEnterEvent(QDragEnterEvent* event)
+{
+    AcceptFileDrag(event);
+}
+
+void WndWidget::dragMoveEvent(QDragMoveEvent* event)
 {
     AcceptFileDrag(event);
 }

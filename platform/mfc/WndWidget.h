@@ -37,6 +37,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
@@ -63,6 +64,7 @@ private:
 // Win32 translations of Qt input, shared by every forwarder.
 unsigned MouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
 unsigned VirtualKeyOf(const QKeyEvent& event);
-// The files of a drop, and whether a drag carries any.
-void AcceptFileDrag(QDragEnterEvent* event);
+// Whether a drag carries files, and the files of a drop: both taken as a
+// copy, refused where the source offers none.
+void AcceptFileDrag(QDragMoveEvent* event);
 void DeliverDroppedFiles(CWnd* window, QDropEvent* event);

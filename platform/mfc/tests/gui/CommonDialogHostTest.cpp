@@ -1,5 +1,7 @@
 #include "platform/mfc/CommonDialogs.h"
+#include "platform/mfc/QtMessageBoxHost.h"
 #include "platform/win32/MessageBox.h"
+#include "testing/QtModalSteps.h"
 #include "testing/QtScriptedDialogs.h"
 #include "testing/QtTestApplication.h"
 #include "testing/TempDir.h"
@@ -88,4 +90,60 @@ TEST(CommonDialogHostTest, TheFileDialogTakesAPathPastedWithSlashes)
     ASSERT_EQ(open.DoModal(), IDOK);
     EXPECT_TRUE(pasted);
     EXPECT_EQ(open.GetPathName(), WindowsForm(mesh));
+}
+
+// The Qt dialog takes a folder typed in another case as that folder and
+// opens it; a name typed there in another case is the file on disk. The
+// flags say whether the dialog asks before replacing a file and whether the
+// file must exist.
+TEST(CommonDialogHostTest, TheFileDialogFindsFoldersAndFilesInAnyCaseAndAsksAsItsFlagsSay)
+{
+    TestApplication();
+    TempDir dir;
+    std::filesystem::create_directories(dir.Path() / "Models");
+    WriteFileBytes(dir.Path() / "Models" / "crate.msh", "mesh");
+    const std::string start = WindowsForm(dir.Path());
+    QtMessageBoxHost realBoxes;
+    MessageBoxHost* previous = SetMessageBoxHost(&realBoxes);
+    const struct {
+        const char* what;
+        BOOL open;
+        DWORD flags;
+        const char* typed;
+        const char* question; // none: the dialog takes the name at once
+    } cases[] = {
+        {"Save, asking", FALSE, OFN_OVERWRITEPROMPT, "CRATE.MSH", "crate.msh already exists.\nDo you want to replace it?"},
+        {"Save, not asking", FALSE, 0, "CRATE.MSH", nullptr},
+        {"Open, the file must exist", TRUE, OFN_FILEMUSTEXIST, "CRATE.MSH", nullptr},
+        {"Open, a missing file must exist", TRUE, OFN_FILEMUSTEXIST, "CRATE",
+         "CRATE\nFile not found.\nCheck the file name and try again."},
+        {"Open, any name", TRUE, 0, "CRATE", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ModalSteps steps;
+        steps.TypeFileName("models");
+        steps.TypeFileName(c.typed);
+        if (c.question) {
+            steps.AnswerBox(c.open ? QMessageBox::Ok : QMessageBox::Yes);
+            if (c.open)
+                steps.CancelFileDialog();
+        }
+        CFileDialog dialog(c.open, nullptr, nullptr, c.flags, "Meshes (*.msh)|*.msh||");
+        dialog.m_ofn.lpstrInitialDir = start.c_str();
+        const INT_PTR answer = dialog.DoModal();
+        EXPECT_TRUE(steps.Done());
+        ASSERT_EQ(steps.Boxes().size(), c.question ? 1u : 0u);
+        if (c.question) {
+            EXPECT_EQ(steps.Boxes()[0].text, c.question);
+            EXPECT_TRUE(steps.Boxes()[0].ownedByFileDialog);
+        }
+        if (c.open && c.question) {
+            EXPECT_EQ(answer, IDCANCEL);
+        } else {
+            EXPECT_EQ(answer, IDOK);
+            EXPECT_EQ(dialog.GetPathName(), WindowsForm(dir.Path() / "Models" / c.typed));
+        }
+    }
+    SetMessageBoxHost(previous);
 }
