@@ -66,7 +66,9 @@ struct KeptLine {
     std::string text;
     int anchor = 0;
     bool outside = false;
-    bool isTextureLine = false; // the place of the stage's modelled texture line
+    // The place of the stage's texture line; a text of its own while the
+    // stage writes the file's line as it stands.
+    bool isTextureLine = false;
 };
 
 struct KeptSection {
@@ -77,6 +79,8 @@ struct KeptSection {
 // What a stage keeps besides its operations and textures.
 struct KeptStage {
     std::vector<KeptLine> lines;
+    // The file's stage has no texture line the record models: it was read
+    // without textures, and its texture line is written once it has some.
     bool noTextureLine = false;
     std::string textureExtra; // names past the record's room, with their separators
 };

@@ -167,6 +167,19 @@ int ModelledTextureLine(const std::vector<KeptLine>& lines)
     return -1;
 }
 
+// The first texture line of the stage, modelled or not; -1 when none.
+int FirstTextureLine(const std::vector<KeptLine>& lines)
+{
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].outside || IsCommentLine(lines[i].text))
+            continue;
+        const std::vector<std::string> tokens = SplitTextScriptLine(lines[i].text);
+        if (!tokens.empty() && IsTextureKeyword(tokens[0]))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
 void ReadTextureLine(const std::vector<std::string>& tokens, ShaderStage& stage, KeptStage& keep)
 {
     std::size_t names = 0;
@@ -225,14 +238,18 @@ void ReadStage(const TextLinesSection& section, int functionCount, ShaderStage& 
     keep = KeptStage{};
     const int textureLine = ModelledTextureLine(section.lines);
     keep.noTextureLine = textureLine < 0;
+    // a texture line the record does not model keeps its text until the textures are edited
+    const int place = keep.noTextureLine ? FirstTextureLine(section.lines) : textureLine;
     bool warned = false;
     for (std::size_t i = 0; i < section.lines.size(); ++i) {
         KeptLine line = section.lines[i];
         line.anchor = stage.operationCount;
-        if (static_cast<int>(i) == textureLine) {
-            ReadTextureLine(SplitTextScriptLine(line.text), stage, keep);
+        if (static_cast<int>(i) == place) {
+            if (!keep.noTextureLine) {
+                ReadTextureLine(SplitTextScriptLine(line.text), stage, keep);
+                line.text.clear();
+            }
             line.isTextureLine = true;
-            line.text.clear();
             keep.lines.push_back(line);
             continue;
         }

@@ -137,18 +137,22 @@ std::string OperationLine(const ShaderOperation& op)
     return line + ";" + kEnd;
 }
 
-void WriteKeptAt(std::string& out, ShaderStage& stage, const KeptStage& keep, int anchor, bool last,
-                 bool& textureWritten)
+// The stage's own texture line is written, not the file's: a stage read
+// without one had no textures, so holding some is an edit.
+bool WritesTextureLine(const ShaderStage& stage, const KeptStage& keep)
+{
+    return !keep.noTextureLine || stage.textureCount > 0;
+}
+
+void WriteKeptAt(std::string& out, ShaderStage& stage, const KeptStage& keep, int anchor, bool last)
 {
     for (const KeptLine& line : keep.lines) {
         if (line.outside || (last ? line.anchor < anchor : line.anchor != anchor))
             continue;
-        if (line.isTextureLine) {
+        if (line.isTextureLine && WritesTextureLine(stage, keep))
             out += TextureLine(stage, keep);
-            textureWritten = true;
-        } else {
+        else
             out += "\t\t" + Kept(line.text) + kEnd;
-        }
     }
 }
 
@@ -157,19 +161,16 @@ void WriteStage(std::string& out, int index, ShaderStage& stage, const KeptStage
     char header[32];
     std::snprintf(header, sizeof header, "\t#Stage%02d", index + 1);
     out += std::string(header) + kEnd + "\t{" + kEnd;
-    bool textureWritten = keep.noTextureLine;
     bool hasPlace = false;
     for (const KeptLine& line : keep.lines)
         hasPlace = hasPlace || line.isTextureLine;
-    if (!hasPlace && !textureWritten) {
+    if (!hasPlace && WritesTextureLine(stage, keep))
         out += TextureLine(stage, keep);
-        textureWritten = true;
-    }
     for (int k = 0; k < stage.operationCount; ++k) {
-        WriteKeptAt(out, stage, keep, k, false, textureWritten);
+        WriteKeptAt(out, stage, keep, k, false);
         out += OperationLine(stage.operations[k]);
     }
-    WriteKeptAt(out, stage, keep, stage.operationCount, true, textureWritten);
+    WriteKeptAt(out, stage, keep, stage.operationCount, true);
     out += std::string("\t}") + kEnd;
     WriteLines(out, keep.lines, true, "\t");
 }

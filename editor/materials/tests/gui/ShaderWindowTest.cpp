@@ -10,6 +10,11 @@
 #include "platform/mfc/ControlWidgets.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Resources.h"
+#include "platform/d3d8/recording/RecordingBackend.h"
+#include "platform/win32/Window.h"
+#include "render/Material.h"
+#include "render/RenderDeviceStartup.h"
+#include "render/RenderDeviceState.h"
 #include "foundation/RegistryKey.h"
 #include "testing/MaterialFixture.h"
 #include "testing/QtClippedTexts.h"
@@ -334,6 +339,167 @@ TEST_F(ShaderWindowTest, InsertOpensTheBrowseWindowForANewLastTexture)
     g_browseImagesWindow.Loader().WaitUntilIdle();
     g_browseImagesWindow.CloseWindow();
     g_browseImagesWindow.DestroyWindow();
+}
+
+namespace {
+
+// A stage of the hand-written file: its texture line ("" for none) after
+// the first operation, or before it.
+std::string HandStage(int number, const std::string& textureLine, bool first)
+{
+    const std::string texture = textureLine.empty() ? "" : "\t\t" + textureLine + "\r\n";
+    return "\t#Stage0" + std::to_string(number) + "\r\n\t{\r\n" + (first ? texture : "") +
+           "\t\tTextureBlend = MODULATE;\r\n" + (first ? "" : texture) + "\t\tSrcBlend = ONE;\r\n\t\tDestBlend = ZERO;\r\n\t}\r\n";
+}
+
+// Stage n's lines of a written file.
+std::string StageText(const std::string& file, int number)
+{
+    const std::size_t start = file.find("\t#Stage0" + std::to_string(number));
+    if (start == std::string::npos)
+        return "<none>";
+    const std::size_t next = file.find("\t#Stage", start + 1);
+    return file.substr(start, (next == std::string::npos ? file.rfind('}') : next) - start);
+}
+
+std::vector<std::string> Names(const ShaderStage& stage)
+{
+    std::vector<std::string> names;
+    for (int t = 0; t < stage.textureCount; ++t)
+        names.push_back(stage.textures[t].name);
+    return names;
+}
+
+// The textures a runtime stage draws with.
+std::vector<std::string> RuntimeNames(const Material& material, int stage)
+{
+    std::vector<std::string> names;
+    if (const MaterialStageOp* select = material.FindStageOp(stage, kOpSelectTexture)) {
+        names.push_back(g_editorCore.GetTextureName(select->Int(1)));
+    } else if (const MaterialStageOp* anim = material.FindStageOp(stage, kOpAnimTexture)) {
+        for (std::uint32_t f = 0; f < anim->frameCount; ++f)
+            names.push_back(g_editorCore.GetTextureName(anim->Int(2 + static_cast<int>(f))));
+    }
+    return names;
+}
+
+// The device layer open on the recording backend, so that the preview's
+// materials load their textures.
+struct RecordedDevice {
+    RecordedDevice()
+    {
+        g_renderDevice = RenderDeviceState{};
+        open = rdInitialize() && rdSetMode(&window, 64, 64, 32, 75, 24, 8, true, 0x40);
+    }
+    ~RecordedDevice()
+    {
+        rdShutdown();
+        g_renderDevice = RenderDeviceState{};
+    }
+    RecordingBackend backend;
+    HWND__ window = MakeHeadlessWindow(64, 64);
+    bool open = false;
+};
+
+} // namespace
+
+// Each texture line a hand-written stage may have, its textures edited in
+// this window and chosen in the browse window: the file, a reading of it
+// and the preview's material have the textures shown; a stage back to the
+// textures it was read with, and the stage nobody edited, keep the file's
+// lines as they stand.
+TEST_F(ShaderWindowTest, EditedStageTexturesAreWrittenWhateverTheFileHad)
+{
+    const struct {
+        const char* form;
+        const char* line;  // as written, "" for none
+        const char* added; // abc inserted
+        const char* two;   // abc and zed inserted, the interval 0.75 typed
+        const char* moved; // the first texture moved down
+    } cases[] = {
+        {"no texture line", "", "SelectTexture = abc;", "AnimTexture = 0.750, abc, zed;", "AnimTexture = 0.750, zed, abc;"},
+        {"light texture", "LightTexture;", "SelectTexture = abc;", "AnimTexture = 0.750, abc, zed;",
+         "AnimTexture = 0.750, zed, abc;"},
+        {"one texture", "SelectTexture = fx\\lava;", "AnimTexture = 0.500, fx\\lava, abc;",
+         "AnimTexture = 0.750, fx\\lava, abc, zed;", "AnimTexture = 0.750, abc, fx\\lava, zed;"},
+        {"animation without frames", "AnimTexture = 0.25;", "SelectTexture = abc;", "AnimTexture = 0.750, abc, zed;",
+         "AnimTexture = 0.750, zed, abc;"},
+        {"animation of one frame", "AnimTexture = 0.5, Fx\\Glow1;", "SelectTexture = abc;",
+         "AnimTexture = 0.750, abc, zed;", "AnimTexture = 0.750, zed, abc;"},
+        {"animation", "AnimTexture = 0.250, fx\\glow1, fx\\glow2;", "AnimTexture = 0.250, fx\\glow1, fx\\glow2, abc;",
+         "AnimTexture = 0.750, fx\\glow1, fx\\glow2, abc, zed;", "AnimTexture = 0.750, fx\\glow2, fx\\glow1, abc, zed;"},
+    };
+    const RecordedDevice device;
+    ASSERT_TRUE(device.open);
+    CBrowseImagesWindow& browse = g_browseImagesWindow;
+    ASSERT_TRUE(browse.Create(IDD_BROWSEIMAGES));
+    const auto insert = [&](const char* title) {
+        Click(IDC_INSERT_TEXTURE);
+        ASSERT_TRUE(browse.IsWindowVisible());
+        for (int row = 0; row < browse.fileList.GetCount(); ++row)
+            if (browse.files.title[browse.fileList.GetItemData(row)] == title)
+                browse.fileList.SetCurSel(row);
+        browse.OnOK();
+        ASSERT_FALSE(browse.IsWindowVisible()) << title;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        const std::string text = MaterialFileText({"#Basic Material Properties", "{", "\tDIFFUSE_MAP = PROCEDURAL_SHADER;",
+                                                   "}", "#Procedural Shader", "{"}) +
+                                 HandStage(1, c.line, false) + HandStage(2, c.line, false) + "}";
+        WriteFileBytes("lava.mtl", text);
+        WriteFileBytes("lava_bak.mtl", text);
+        ReleaseCurrentMaterialScene();
+        record = std::make_unique<MaterialRecord>();
+        MakeCurrentMaterialScene(g_editorCore, *record, "lava.mtl");
+        window.FillStageList();
+        const ShaderStage& stage = record->stages[0];
+        const auto expect = [&](const std::string& line, const char* step) {
+            SCOPED_TRACE(step);
+            const std::string file = File();
+            EXPECT_EQ(StageText(file, 1), HandStage(1, line, !c.line[0] && !line.empty())) << file;
+            EXPECT_EQ(StageText(file, 2), HandStage(2, c.line, false));
+            if (line == c.line)
+                return; // what the record does not model stays unread
+            MaterialRecord back;
+            const Material& runtime = *SceneObjectTable.records[0].runtimeMaterial;
+            ReadMaterialText(file, runtime.properties, true, back);
+            EXPECT_EQ(Names(back.stages[0]), Names(stage));
+            if (stage.textureCount > 1) {
+                EXPECT_FLOAT_EQ(back.stages[0].animationInterval, stage.animationInterval);
+            }
+            EXPECT_EQ(RuntimeNames(runtime, 0), Names(stage));
+        };
+        expect(c.line, "opened");
+        Click(IDC_INSERT_TEXTURE);
+        browse.OnCancel();
+        expect(c.line, "insert cancelled");
+        insert("abc");
+        expect(c.added, "abc inserted");
+        Select(IDC_TEXTURE_LIST, stage.textureCount - 1);
+        Click(IDC_DELETE_TEXTURE);
+        expect(c.line, "abc deleted");
+        insert("abc");
+        insert("zed");
+        TypeInterval("0.75");
+        expect(c.two, "abc and zed inserted");
+        Select(IDC_TEXTURE_LIST, 0);
+        Arrow(IDC_TEXTURE_ORDER, -1);
+        expect(c.moved, "moved");
+        const std::vector<std::string> shown = Names(stage);
+        ASSERT_TRUE(g_editorCore.ReloadCurrentMaterial());
+        EXPECT_EQ(Names(stage), shown) << "reloaded";
+        EXPECT_FLOAT_EQ(stage.animationInterval, 0.75f) << "reloaded";
+        window.FillStageList();
+        expect(c.moved, "reloaded");
+        while (stage.textureCount > 0) {
+            Select(IDC_TEXTURE_LIST, 0);
+            Click(IDC_DELETE_TEXTURE);
+        }
+        expect("LightTexture;", "all deleted");
+    }
+    browse.Loader().WaitUntilIdle();
+    browse.DestroyWindow();
 }
 
 TEST_F(ShaderWindowTest, TheIntervalIsStoredAtFocusLoss)
