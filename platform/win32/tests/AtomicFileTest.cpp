@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <dirent.h>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -316,6 +317,39 @@ TEST(AtomicFile, TheNextSaveRemovesOnlyTheTemporaryFilesOfKilledSavesOnThisMachi
     errno = EDOM;
     EXPECT_TRUE(Save("fresh.txt", "new file"));
     EXPECT_EQ(errno, EDOM) << std::strerror(errno);
+}
+
+// In a folder the user may write but not read, neither the sweep nor the
+// folder's sync can open it: the save goes on and leaves errno as it was.
+TEST(AtomicFile, ASaveIntoAFolderThatCannotBeReadLeavesErrnoAsItWas)
+{
+    TempDir dir;
+    WriteFileBytes("scene.mtl", "old");
+    if (geteuid() == 0) { // root reads every folder: the save runs as nobody
+        ASSERT_EQ(chown("scene.mtl", 65534, 65534), 0);
+    }
+    ASSERT_EQ(chmod(".", 0333), 0);
+    const std::string said = InChildProcess([] {
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            return std::string("cannot become nobody");
+        if (DIR* folder = opendir(".")) {
+            closedir(folder);
+            return std::string("the folder can be read");
+        }
+        std::string errors;
+        AtomicFile file;
+        errno = EDOM;
+        const bool opened = file.Open("scene.mtl");
+        errors += errno == EDOM ? "" : std::string(" open: ") + std::strerror(errno);
+        errno = EDOM;
+        const bool saved = opened && WriteAll(file, "new") && file.Commit();
+        errors += errno == EDOM ? "" : std::string(" commit: ") + std::strerror(errno);
+        return (saved ? "saved" : "not saved") + errors;
+    });
+    chmod(".", 0700);
+    EXPECT_EQ(said, "saved");
+    EXPECT_EQ(ReadFileBytes("scene.mtl"), "new");
+    EXPECT_EQ(Listing(), std::vector<std::string>{"scene.mtl"});
 }
 
 TEST(AtomicFile, AFileOfTheLongestNameIsSaved)
