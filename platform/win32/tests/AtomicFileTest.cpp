@@ -294,6 +294,7 @@ TEST(AtomicFile, TheNextSaveRemovesOnlyTheTemporaryFilesOfKilledSavesOnThisMachi
         Replaced(left, pid, "~" + std::to_string(getppid()) + "~"),         // a running save
         left.substr(1),                                                     // not hidden
         ".scene.mtl.tmp-" + std::to_string(killed) + "-0",                  // without the mark
+        ".notes~" + AtomicTempMachineName() + pid + "0",                    // this machine's, a killed pid, no mark
     };
     for (const std::string& name : kept)
         WriteFileBytes(name, "keep");
