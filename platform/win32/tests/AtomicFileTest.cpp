@@ -240,9 +240,12 @@ TEST(AtomicFile, AnOwnerThatCannotBeGivenBackNeverStopsASave)
         {"not permitted", [] { return FailSystemCall(SYS_fchown, EPERM); }, 65533, "65533", EPERM},
         {"the writer's own file", [] { return FailSystemCall(SYS_fchown, EINVAL); }, geteuid(), "", 0},
     };
+    std::string notRun;
     for (const Case& c : cases) {
-        if (c.owner != geteuid() && geteuid() != 0)
-            continue; // giving a file to another user needs root
+        if (c.owner != geteuid() && geteuid() != 0) {
+            notRun += std::string(notRun.empty() ? "" : ", ") + c.what;
+            continue;
+        }
         TempDir dir;
         WriteFileBytes("theirs.txt", "old");
         ASSERT_EQ(chown("theirs.txt", c.owner, c.owner == geteuid() ? getegid() : c.owner), 0) << c.what;
@@ -265,6 +268,8 @@ TEST(AtomicFile, AnOwnerThatCannotBeGivenBackNeverStopsASave)
         EXPECT_EQ(FileModeBits("theirs.txt"), 0640u) << c.what;
         EXPECT_EQ(Listing(), std::vector<std::string>{"theirs.txt"}) << c.what;
     }
+    if (!notRun.empty())
+        GTEST_SKIP() << "giving a file to another user needs root; not run: " << notRun;
 }
 
 // Only this program's temporary files go: those that saves on this machine
