@@ -18,6 +18,9 @@
 #include "platform/win32/WindowsForm.h"
 #include "render/Mesh.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <span>
 #include <string>
 #include <strings.h>
@@ -54,6 +57,29 @@ int AttachmentClipObject(int row)
     if (!core.animationManager->FindObject(core.mesh->GetObjectName(meshObject), clipIndex, objectIndex))
         return -1;
     return clipIndex == -1 ? -1 : objectIndex;
+}
+
+// Whether the clip scaled by the factor keeps finite times and, where it had
+// a length, a length of full precision (not zero nor subnormal).
+bool KeepsTimes(const KeyframeAnimation& clip, float factor)
+{
+    const auto finite = [factor](float time) { return std::isfinite(time * factor); };
+    const float length = clip.GetLength() * factor;
+    if (!std::isfinite(length) || (clip.GetLength() > 0.0f && !std::isnormal(length)))
+        return false;
+    for (const KeyTrack track : {kScaleTrack, kTranslationTrack, kRotationTrack})
+        for (int i = 0; i < clip.GetObjectCount(); ++i) {
+            const float* times = clip.GetKeyTimes(track, i);
+            if (!std::all_of(times, times + clip.GetKeyCount(track, i), finite))
+                return false;
+        }
+    for (int i = 0; i < clip.GetSoundEventCount(); ++i)
+        if (!finite(clip.GetSoundEvent(i)->time))
+            return false;
+    for (int i = 0; i < clip.GetParticleEventCount(); ++i)
+        if (!finite(clip.GetParticleEvent(i)->time))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -398,8 +424,10 @@ void CAnimationDlg::OnRescale()
     const std::string text = GetDlgItemText(IDC_RESCALE_RATIO);
     if (text.empty())
         return;
-    const auto ratio = static_cast<float>(TypedNumber(text));
-    if (!(ratio > 0.0f)) {
+    const double typed = TypedNumber(text);
+    // beyond the float range the clip's factor would be infinite
+    const float ratio = typed > 0.0 && typed <= std::numeric_limits<float>::max() ? static_cast<float>(typed) : 0.0f;
+    if (!(ratio > 0.0f) || !KeepsTimes(*clip, ratio)) {
         MessageBoxA(GetSafeHwnd(), "Ratio must be > 0", "Dravolinth", MB_ICONEXCLAMATION);
         return;
     }

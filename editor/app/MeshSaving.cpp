@@ -75,19 +75,36 @@ struct KeptObject {
     std::vector<MeshTexCoord> texCoords;
     std::vector<std::uint16_t> faceValues;
     std::vector<TangentFrame> tangentFrames;
+    int listPlace; // in the object's type list, from its head
 };
 
-// Last changed first, so the objects stand in the mesh's type lists as before.
+// Each object's place in its type list, counted from the list's head.
+std::vector<int> TypeListPlaces(const Mesh& mesh)
+{
+    const int count = mesh.GetObjectCount();
+    std::vector<int> places(static_cast<std::size_t>(std::max(count, 0)), 0);
+    for (int type = 0; type < kMeshTypeClassCount; ++type) {
+        int place = 0;
+        for (int o = mesh.GetFirstOfType(type); o >= 0 && place < count; o = mesh.GetNextOfType(o))
+            places[static_cast<std::size_t>(o)] = place++;
+    }
+    return places;
+}
+
+// A changed object goes back to the head of its type list: the deepest
+// first, so that the objects stand in their lists as before the save.
 void PutBack(EditorCore& core, std::vector<KeptObject>& kept)
 {
-    for (auto before = kept.rbegin(); before != kept.rend(); ++before) {
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const KeptObject& a, const KeptObject& b) { return a.listPlace > b.listPlace; });
+    for (KeptObject& before : kept) {
         // in place: the scene records point into the UVs
-        std::copy(before->texCoords.begin(), before->texCoords.end(), before->lod->texCoords.begin());
-        std::copy(before->faceValues.begin(), before->faceValues.end(), before->lod->faceValues.begin());
-        before->lod->tangentFrames = std::move(before->tangentFrames);
-        before->record->flags = before->recordFlags;
-        if (core.mesh->GetObjectFlags(before->object) != before->objectFlags)
-            core.SetMeshObjectFlags(before->object, before->objectFlags);
+        std::copy(before.texCoords.begin(), before.texCoords.end(), before.lod->texCoords.begin());
+        std::copy(before.faceValues.begin(), before.faceValues.end(), before.lod->faceValues.begin());
+        before.lod->tangentFrames = std::move(before.tangentFrames);
+        before.record->flags = before.recordFlags;
+        if (core.mesh->GetObjectFlags(before.object) != before.objectFlags)
+            core.SetMeshObjectFlags(before.object, before.objectFlags);
     }
 }
 
@@ -159,6 +176,7 @@ bool EditorCore::SaveMesh(const char* path)
     std::set<std::string> warned;
     std::vector<std::pair<MeshObjectLevel*, std::vector<MeshTriangle>>> editorOrders;
     std::vector<KeptObject> kept;
+    const std::vector<int> listPlaces = TypeListPlaces(*mesh);
     for (int i = 0; i < SceneObjectTable.count; ++i) {
         SceneObject& record = SceneObjectTable.records[i];
         if (record.flags & kSceneHeaderRow)
@@ -166,7 +184,7 @@ bool EditorCore::SaveMesh(const char* path)
         const int object = record.meshObjectIndex;
         MeshObjectLevel& lod = mesh->Object(level, object);
         kept.push_back({&record, record.flags, object, mesh->GetObjectFlags(object), &lod, lod.texCoords,
-                        lod.faceValues, lod.tangentFrames});
+                        lod.faceValues, lod.tangentFrames, listPlaces[static_cast<std::size_t>(object)]});
         WriteProjections(record, lod);
         record.flags |= kSceneShown;
         if (record.objectFlags != mesh->GetObjectFlags(object))

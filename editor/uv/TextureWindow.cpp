@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -118,6 +119,12 @@ void CTextureWindow::TakeUndoSnapshot()
 
 void CTextureWindow::SwapUndoSnapshot(bool redo)
 {
+    // a drag is one step: an undo or redo key ends it, as its release would,
+    // so that the step holds the state at the press and the one at its end
+    if (drag != kUvDragNone) {
+        EndDrag(0, CPoint(pointerX, pointerY));
+        dragEndedByKey_ = true;
+    }
     if (!SwapUvUndoSnapshot(g_editorCore, redo))
         return;
     DoMouseAction(kUvClearCorners, 0, nullptr);
@@ -384,6 +391,7 @@ void CTextureWindow::OnLButtonDown(UINT flags, CPoint point)
     pressX = pointerX = point.x;
     pressY = pointerY = point.y;
     moved = 0;
+    dragEndedByKey_ = false;
     const bool shift = flags & MK_SHIFT, ctrl = flags & MK_CONTROL;
     if (hover == 0 || tool == kUvToolSelect) {
         if (!(selectById && lockProjectionPosition))
@@ -465,6 +473,13 @@ void CTextureWindow::OnMouseMove(UINT flags, CPoint point)
 
 void CTextureWindow::OnLButtonUp(UINT flags, CPoint point)
 {
+    if (!std::exchange(dragEndedByKey_, false))
+        EndDrag(flags, point);
+    ReleaseCapture();
+}
+
+void CTextureWindow::EndDrag(UINT flags, CPoint point)
+{
     if (selectById && hover == 1)
         DoMouseAction(kUvClearCorners, flags, nullptr);
     if (drag == kUvDragRubberBand || !moved) {
@@ -484,7 +499,6 @@ void CTextureWindow::OnLButtonUp(UINT flags, CPoint point)
         DoMouseAction(kUvSnap, flags, nullptr);
     g_projectionWindow.Invalidate(FALSE);
     drag = kUvDragNone;
-    ReleaseCapture();
     Invalidate(FALSE);
 }
 

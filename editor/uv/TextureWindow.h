@@ -72,10 +72,14 @@ private:
     void PaintTexture(CDC& dc, const CBitmap& texture, const CRect& client, int w, int h);
     void SetTitle();
     void FollowWithFunctionWindow();
+    // What the left button's release does to the drag, at that point.
+    void EndDrag(UINT flags, CPoint point);
 
     CPoint panFrom_;
     std::string title_;
     bool painting_ = false;
+    // An undo or redo key ended the drag; the button is still held.
+    bool dragEndedByKey_ = false;
 };
 
 extern CTextureWindow g_textureWindow;

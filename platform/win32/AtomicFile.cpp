@@ -84,6 +84,7 @@ void SyncFolder(const std::string& directory)
 
 bool AtomicFile::Open(std::string_view windowsPath)
 {
+    const int savedErrno = errno;
     Discard();
     ResolvedPath resolved = ResolvePath(windowsPath);
     if (!resolved.parentExists || resolved.name.empty()) {
@@ -94,6 +95,8 @@ bool AtomicFile::Open(std::string_view windowsPath)
     directory_ = resolved.directory;
     name_ = resolved.name;
     cached_ = true;
+    // a folder that cannot be listed leaves the name as given, and errno set
+    errno = savedErrno;
     return OpenTarget();
 }
 

@@ -22,7 +22,7 @@ std::size_t Count(const std::string& text, const std::string& part)
 
 // Opening a mesh tells in one box the materials that another editor has
 // open, and in one more those whose backups no lock can protect; a later
-// fill of the same materials tells nothing again.
+// fill of the same materials, or a later opening, tells nothing again.
 TEST_F(BackupWarningsTest, AMeshsMaterialsAreToldInOneBoxForEachKind)
 {
     for (const char* name : {"stone", "wood", "iron", "brick", "slate"})
@@ -65,4 +65,12 @@ TEST_F(BackupWarningsTest, AMeshsMaterialsAreToldInOneBoxForEachKind)
         core.LoadMaterialRecord(*Record(name).material, Record(name).runtimeMaterial);
     EXPECT_EQ(boxes.Shown().size(), 2u) << "told once";
     EXPECT_EQ(Count(output.Text(), said), 1u);
+
+    // closed and opened again: every backup is claimed afresh, and told no more
+    core.ReleaseMesh();
+    ASSERT_FALSE(std::filesystem::exists("iron_bak.mtl"));
+    ASSERT_TRUE(core.OpenFile("wall.msh"));
+    EXPECT_EQ(boxes.Shown().size(), 2u) << "told once";
+    EXPECT_EQ(Count(output.Text(), said), 1u);
+    EXPECT_EQ(ReadFileBytes("iron_bak.mtl"), "");
 }

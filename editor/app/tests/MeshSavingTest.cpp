@@ -293,6 +293,50 @@ TEST_F(MeshSavingTest, FailedWriteIsReportedAndKeepsTheEditorState)
     }
 }
 
+// Objects hidden in the Objects window leave the textured objects; a save
+// shows them, and a failed one puts each back where it stood in its list.
+TEST_F(MeshSavingTest, AFailedSavePutsTheHiddenObjectsBackInTheirTypeLists)
+{
+    struct Case {
+        const char* what;
+        std::vector<const char*> hidden; // in the order of the clicks
+    };
+    const Case cases[] = {
+        {"bottom up", {"D", "C", "B"}},
+        {"top down", {"B", "C", "D"}},
+        {"mixed", {"C", "B", "D"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Open("wall.msh", MeshOf({ObjectWithFaceValues("A", {1}), ObjectWithFaceValues("B", {1}),
+                                             ObjectWithFaceValues("C", {1}), ObjectWithFaceValues("D", {1}),
+                                             ObjectWithFaceValues("E", {1})})));
+        ObjectListPlace place;
+        place.rowHeight = 20;
+        place.clientWidth = 100;
+        for (const char* name : c.hidden) {
+            const int row = static_cast<int>(&Record(name) - SceneObjectTable.records);
+            ASSERT_TRUE(ClickObjectList(SceneObjectTable, core, place, 0, CPoint(95, row * place.rowHeight + 5)));
+            ASSERT_FALSE(Record(name).flags & kSceneShown) << name;
+        }
+        const auto lists = [this] {
+            std::vector<std::vector<int>> all;
+            for (const int type : {kMeshClassTextured, kMeshClassOther}) {
+                std::vector<int>& list = all.emplace_back();
+                for (int o = core.mesh->GetFirstOfType(type); o >= 0; o = core.mesh->GetNextOfType(o))
+                    list.push_back(o);
+            }
+            return all;
+        };
+        const std::vector<std::vector<int>> before = lists();
+        ScriptedMessageBoxes answers;
+        answers.Answer(IDOK);
+        EXPECT_FALSE(core.SaveMesh("Nowhere\\wall.msh"));
+        EXPECT_EQ(lists(), before);
+        core.ReleaseMesh();
+    }
+}
+
 TEST_F(MeshSavingTest, MaterialFilesAreMadePresentWhereTheMeshLooksForThem)
 {
     struct Case {

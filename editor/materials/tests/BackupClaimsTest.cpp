@@ -67,9 +67,12 @@ TEST(BackupClaims, ABackupWithoutALockIsOwnedSilentlyOnlyWhereNoRunCanMakeOne)
          },
          "claimed, unprotected: " + std::string(std::strerror(EMFILE))},
     };
+    std::string notRun;
     for (const Case& c : cases) {
-        if (c.needsRoot && geteuid() != 0)
-            continue; // giving a file to another user needs root
+        if (c.needsRoot && geteuid() != 0) {
+            notRun += std::string(notRun.empty() ? "" : ", ") + c.what;
+            continue;
+        }
         TempDir dir;
         const std::string backup = (dir.Path() / "stone_bak.mtl").string();
         const std::string outcome = InChildProcess([&] {
@@ -78,6 +81,8 @@ TEST(BackupClaims, ABackupWithoutALockIsOwnedSilentlyOnlyWhereNoRunCanMakeOne)
         EXPECT_EQ(outcome, c.outcome) << c.what;
         chmod(".", 0700);
     }
+    if (!notRun.empty())
+        GTEST_SKIP() << "giving a file to another user needs root; not run: " << notRun;
 }
 
 // A clean-up tool removed the held lock file and another editor made and

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <dirent.h>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -239,9 +240,12 @@ TEST(AtomicFile, AnOwnerThatCannotBeGivenBackNeverStopsASave)
         {"not permitted", [] { return FailSystemCall(SYS_fchown, EPERM); }, 65533, "65533", EPERM},
         {"the writer's own file", [] { return FailSystemCall(SYS_fchown, EINVAL); }, geteuid(), "", 0},
     };
+    std::string notRun;
     for (const Case& c : cases) {
-        if (c.owner != geteuid() && geteuid() != 0)
-            continue; // giving a file to another user needs root
+        if (c.owner != geteuid() && geteuid() != 0) {
+            notRun += std::string(notRun.empty() ? "" : ", ") + c.what;
+            continue;
+        }
         TempDir dir;
         WriteFileBytes("theirs.txt", "old");
         ASSERT_EQ(chown("theirs.txt", c.owner, c.owner == geteuid() ? getegid() : c.owner), 0) << c.what;
@@ -264,6 +268,8 @@ TEST(AtomicFile, AnOwnerThatCannotBeGivenBackNeverStopsASave)
         EXPECT_EQ(FileModeBits("theirs.txt"), 0640u) << c.what;
         EXPECT_EQ(Listing(), std::vector<std::string>{"theirs.txt"}) << c.what;
     }
+    if (!notRun.empty())
+        GTEST_SKIP() << "giving a file to another user needs root; not run: " << notRun;
 }
 
 // Only this program's temporary files go: those that saves on this machine
@@ -293,6 +299,7 @@ TEST(AtomicFile, TheNextSaveRemovesOnlyTheTemporaryFilesOfKilledSavesOnThisMachi
         Replaced(left, pid, "~" + std::to_string(getppid()) + "~"),         // a running save
         left.substr(1),                                                     // not hidden
         ".scene.mtl.tmp-" + std::to_string(killed) + "-0",                  // without the mark
+        ".notes~" + AtomicTempMachineName() + pid + "0",                    // this machine's, a killed pid, no mark
     };
     for (const std::string& name : kept)
         WriteFileBytes(name, "keep");
@@ -316,6 +323,39 @@ TEST(AtomicFile, TheNextSaveRemovesOnlyTheTemporaryFilesOfKilledSavesOnThisMachi
     errno = EDOM;
     EXPECT_TRUE(Save("fresh.txt", "new file"));
     EXPECT_EQ(errno, EDOM) << std::strerror(errno);
+}
+
+// In a folder the user may write but not read, neither the sweep nor the
+// folder's sync can open it: the save goes on and leaves errno as it was.
+TEST(AtomicFile, ASaveIntoAFolderThatCannotBeReadLeavesErrnoAsItWas)
+{
+    TempDir dir;
+    WriteFileBytes("scene.mtl", "old");
+    if (geteuid() == 0) { // root reads every folder: the save runs as nobody
+        ASSERT_EQ(chown("scene.mtl", 65534, 65534), 0);
+    }
+    ASSERT_EQ(chmod(".", 0333), 0);
+    const std::string said = InChildProcess([] {
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            return std::string("cannot become nobody");
+        if (DIR* folder = opendir(".")) {
+            closedir(folder);
+            return std::string("the folder can be read");
+        }
+        std::string errors;
+        AtomicFile file;
+        errno = EDOM;
+        const bool opened = file.Open("scene.mtl");
+        errors += errno == EDOM ? "" : std::string(" open: ") + std::strerror(errno);
+        errno = EDOM;
+        const bool saved = opened && WriteAll(file, "new") && file.Commit();
+        errors += errno == EDOM ? "" : std::string(" commit: ") + std::strerror(errno);
+        return (saved ? "saved" : "not saved") + errors;
+    });
+    chmod(".", 0700);
+    EXPECT_EQ(said, "saved");
+    EXPECT_EQ(ReadFileBytes("scene.mtl"), "new");
+    EXPECT_EQ(Listing(), std::vector<std::string>{"scene.mtl"});
 }
 
 TEST(AtomicFile, AFileOfTheLongestNameIsSaved)

@@ -661,6 +661,65 @@ TEST_F(AnimationDlgTest, RescaleStretchesTheClipAndItsEvents)
     EXPECT_EQ(Rows(tree().GetNextSiblingItem(tree().GetRootItem())), std::vector<std::string>{"[ 0.50] arm - fire"});
 }
 
+// A ratio above 0 that would leave a time infinite, or the clip without a
+// length, is refused as one that is not above 0: nothing changes.
+TEST_F(AnimationDlgTest, RescaleRefusesARatioThatBreaksTheClip)
+{
+    struct Case {
+        const char* ratio;
+        float soundTime;
+        float particleTime;
+        std::int32_t lastKeyMs; // of "extra"
+    };
+    const Case cases[] = {
+        {"1e-40", 0.5f, 0.25f, 1500},  // a subnormal length: no precision left
+        {"1e-50", 0.5f, 0.25f, 1500},  // no factor at all in float
+        {"1e39", 0.5f, 0.25f, 1500},   // an infinite factor
+        {"3e38", 0.5f, 0.25f, 1500},   // an infinite length
+        {"1e37", 100.0f, 0.25f, 1500}, // a sound event beyond the length
+        {"1e37", 0.5f, 100.0f, 1500},  // a particle event beyond it
+        {"1e37", 0.5f, 0.25f, 100000}, // a key beyond it
+    };
+    OpenMesh();
+    ASSERT_TRUE(g_functionWindow.Create(IDD_FUNCTIONS, nullptr));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ratio << ", times " << c.soundTime << " " << c.particleTime << " "
+                                        << c.lastKeyMs);
+        FixtureAni ani = WalkClip();
+        ani.objects[1] = SteppedAniObject("arm", 0, 3);
+        ani.objects[3].translationTimes = {0, c.lastKeyMs};
+        ani.objects[3].translations = {{0, 0, 0}, {1, 0, 0}};
+        ani.soundEvents = {{1, 100, 200, 1, c.soundTime, "a.wav"}};
+        ani.particleEvents = {{1, c.particleTime, "fire"}};
+        OpenWalk(ani);
+        const auto times = [] {
+            std::vector<float> all = {Clip().GetLength(), core().animationLength, Clip().GetSoundEvent(0)->time,
+                                      Clip().GetParticleEvent(0)->time};
+            for (const KeyTrack track : {kScaleTrack, kTranslationTrack, kRotationTrack})
+                for (int i = 0; i < Clip().GetObjectCount(); ++i)
+                    all.insert(all.end(), Clip().GetKeyTimes(track, i),
+                               Clip().GetKeyTimes(track, i) + Clip().GetKeyCount(track, i));
+            return all;
+        };
+        const std::vector<float> before = times();
+        const std::vector<std::string> sounds = Rows(tree().GetRootItem());
+        const std::vector<std::string> particles = Rows(tree().GetNextSiblingItem(tree().GetRootItem()));
+        const std::string shown = g_functionWindow.GetDlgItemText(IDC_TIME_DISPLAY);
+
+        const std::size_t seen = boxes.Shown().size();
+        boxes.Answer(IDOK);
+        dialog().SetDlgItemText(IDC_RESCALE_RATIO, c.ratio);
+        Press(IDC_RESCALE);
+        EXPECT_EQ(boxes.Shown().size(), seen + 1);
+        EXPECT_EQ(boxes.Shown().size() > seen ? boxes.Shown().back().text : "", "Ratio must be > 0");
+        EXPECT_EQ(times(), before);
+        EXPECT_EQ(Rows(tree().GetRootItem()), sounds);
+        EXPECT_EQ(Rows(tree().GetNextSiblingItem(tree().GetRootItem())), particles);
+        EXPECT_EQ(g_functionWindow.GetDlgItemText(IDC_TIME_DISPLAY), shown);
+    }
+    g_functionWindow.DestroyWindow();
+}
+
 TEST_F(AnimationDlgTest, SaveWritesTheClipAfterItsChecks)
 {
     FixtureAni ani = WalkClip();
