@@ -94,7 +94,7 @@ void RefreshEntryImage(EditorCore& core, TextureEntry& entry, std::int32_t handl
     if (previous != handle || !entry.image)
         entry.image = ImageRef::Make();
     const std::string path = core.GetTextureFilePath(entry.name);
-    if (!FillMaterialImage(*entry.image, path.c_str(), entry.bitsPerPixel)) {
+    if (!FillMaterialImage(*entry.image, path.c_str(), entry.bitsPerPixel, entry.alphaBits)) {
         if (!core.oneDirectory) {
             const std::string text = "Error ! Texture: " + path + " for mesh doesn't exist !";
             MessageBoxA(nullptr, text.c_str(), "Error window", MB_OK | MB_SYSTEMMODAL);
