@@ -209,6 +209,37 @@ TEST_F(MaterialImagesTest, PixelsOfEveryDepthBecomeColours)
     }
 }
 
+// Saving writes a texture in the depth its file was read in, whichever
+// entry of the texture is the changed one.
+TEST_F(MaterialImagesTest, AnEntrySharingAnImageTakesTheDepthItsFileWasReadIn)
+{
+    WriteTga("mask", 16, std::string("\x00\x7C\xE0\x83", 4), 1);
+    struct Case {
+        const char* what;
+        TextureHandle handle;
+        const char* secondName;
+    };
+    const Case cases[] = {
+        {"by the texture handle", 7, "mask"},
+        {"without a handle, by the name", -1, "MASK"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Material& first = NewMaterial(c.handle);
+        Material& second = NewMaterial(c.handle);
+        MaterialRecord& a = AddObject(first);
+        MaterialRecord& b = AddObject(second);
+        Mark(a.maps[kMapDiffuse], "mask");
+        Mark(b.maps[kMapDiffuse], c.secondName);
+        core.CheckMaterialTextures(a, &first);
+        core.CheckMaterialTextures(b, &second);
+        ASSERT_TRUE(b.maps[kMapDiffuse].image);
+        EXPECT_EQ(b.maps[kMapDiffuse].image.get(), a.maps[kMapDiffuse].image.get());
+        EXPECT_EQ(b.maps[kMapDiffuse].bitsPerPixel, 16u);
+        EXPECT_EQ(b.maps[kMapDiffuse].alphaBits, 1);
+    }
+}
+
 TEST_F(MaterialImagesTest, EntriesWithoutAHandleShareOnlyByName)
 {
     WriteTga("shine", 24, std::string("\x10\x10\x10", 3));
