@@ -46,7 +46,8 @@ std::uint8_t OutputAlphaBits(const TextureEntry& entry, int depth)
 // Five bits a channel; the top bit is the alpha where the file has alpha bits.
 std::uint16_t Pixel16(QRgb pixel, bool alphaBit)
 {
-    const auto word = static_cast<std::uint16_t>((qRed(pixel) >> 3) << 10 | (qGreen(pixel) >> 3) << 5 | qBlue(pixel) >> 3);
+    const auto word =
+        static_cast<std::uint16_t>((qRed(pixel) >> 3) << 10 | (qGreen(pixel) >> 3) << 5 | qBlue(pixel) >> 3);
     return alphaBit && qAlpha(pixel) >= 0x80 ? static_cast<std::uint16_t>(word | 0x8000) : word;
 }
 
