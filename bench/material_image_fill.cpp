@@ -34,7 +34,8 @@ void BM_MaterialImageFill(benchmark::State& state)
     for (auto _ : state) {
         CBitmap bitmap;
         std::uint32_t bits = 0;
-        if (!FillMaterialImage(bitmap, "bench.tga", bits) || bitmap.image.width() != kSide) {
+        std::uint8_t alphaBits = 0;
+        if (!FillMaterialImage(bitmap, "bench.tga", bits, alphaBits) || bitmap.image.width() != kSide) {
             state.SkipWithError("the image did not fill");
             break;
         }

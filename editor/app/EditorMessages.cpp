@@ -21,6 +21,11 @@ void ShowEditorWarning(const std::string& text)
     ShowEditorBox(text, "Warning", MB_OK | MB_ICONEXCLAMATION);
 }
 
+bool AskFileOverwrite()
+{
+    return ShowEditorBox("File already exist. Overwrite?", "File exist", MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
 void ShowEditorStatus(const std::string& text)
 {
     if (auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()))

@@ -7,7 +7,6 @@
 #include "editor/materials/MaterialText.h"
 #include "foundation/TgaImage.h"
 #include "platform/win32/FileAttributes.h"
-#include "platform/win32/MessageBox.h"
 
 #include <new>
 
@@ -21,8 +20,7 @@ bool FileExists(const std::string& path)
 // True when the target may be written: it is new, or the user agreed.
 bool MayWrite(const std::string& target)
 {
-    return !FileExists(target)
-        || ShowEditorBox("File already exist. Overwrite?", "File exist", MB_YESNO | MB_ICONQUESTION) == IDYES;
+    return !FileExists(target) || AskFileOverwrite();
 }
 
 // The decimal value of the text up to its first non-digit, low 16 bits.

@@ -16,7 +16,8 @@ std::uint32_t Opaque(std::uint32_t red, std::uint32_t green, std::uint32_t blue)
 // Five bits to eight, the top bits repeated below.
 std::uint32_t Expand5(std::uint32_t v) { return v << 3 | v >> 2; }
 
-void FillRow(std::uint32_t* out, const std::uint8_t* in, int width, int depth)
+// A 16-bit pixel's top bit is its alpha only where the file gives alpha bits.
+void FillRow(std::uint32_t* out, const std::uint8_t* in, int width, int depth, bool alphaBit)
 {
     switch (depth) {
     case 32:
@@ -29,7 +30,8 @@ void FillRow(std::uint32_t* out, const std::uint8_t* in, int width, int depth)
     case 16:
         for (int x = 0; x < width; ++x, in += 2) {
             const std::uint32_t v = in[0] | in[1] << 8;
-            out[x] = Opaque(Expand5(v >> 10 & 31), Expand5(v >> 5 & 31), Expand5(v & 31));
+            const std::uint32_t colour = Opaque(Expand5(v >> 10 & 31), Expand5(v >> 5 & 31), Expand5(v & 31));
+            out[x] = alphaBit && !(v & 0x8000) ? colour & 0x00FFFFFFu : colour;
         }
         break;
     default:
@@ -43,7 +45,7 @@ void DeleteTga(void* tga) { delete static_cast<TgaImage*>(tga); }
 
 } // namespace
 
-bool FillMaterialImage(CBitmap& bitmap, const char* tgaPath, std::uint32_t& bitsPerPixel)
+bool FillMaterialImage(CBitmap& bitmap, const char* tgaPath, std::uint32_t& bitsPerPixel, std::uint8_t& alphaBits)
 {
     auto tga = std::make_unique<TgaImage>();
     TgaImageInfo info;
@@ -62,6 +64,7 @@ bool FillMaterialImage(CBitmap& bitmap, const char* tgaPath, std::uint32_t& bits
         tga.release();
         bitmap.image = std::move(picture);
         bitsPerPixel = 32;
+        alphaBits = info.alphaBits;
         return true;
     }
     QImage picture(info.width, info.height, QImage::Format_ARGB32);
@@ -69,8 +72,10 @@ bool FillMaterialImage(CBitmap& bitmap, const char* tgaPath, std::uint32_t& bits
         return false;
     const std::size_t rowBytes = static_cast<std::size_t>(info.width) * static_cast<std::size_t>(depth / 8);
     for (int y = 0; y < info.height; ++y)
-        FillRow(reinterpret_cast<std::uint32_t*>(picture.scanLine(y)), info.pixels + rowBytes * y, info.width, depth);
+        FillRow(reinterpret_cast<std::uint32_t*>(picture.scanLine(y)), info.pixels + rowBytes * y, info.width, depth,
+                info.alphaBits != 0);
     bitmap.image = std::move(picture);
     bitsPerPixel = static_cast<std::uint32_t>(depth);
+    alphaBits = info.alphaBits;
     return true;
 }

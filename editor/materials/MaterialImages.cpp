@@ -44,14 +44,27 @@ bool VisitSceneEntries(Visit visit)
     return false;
 }
 
-// An image another entry without a handle holds for the same name.
-ImageRef FindImageByName(const std::string& name)
+// The first entry of the object records on the texture handle.
+const TextureEntry* FindEntryByHandle(std::int32_t textureHandle)
 {
-    ImageRef found;
+    const TextureEntry* found = nullptr;
+    VisitSceneEntries([&](TextureEntry& entry) {
+        if (entry.textureHandle != textureHandle)
+            return false;
+        found = &entry;
+        return true;
+    });
+    return found;
+}
+
+// Another entry without a handle that holds an image for the same name.
+const TextureEntry* FindEntryByName(const std::string& name)
+{
+    const TextureEntry* found = nullptr;
     VisitSceneEntries([&](TextureEntry& entry) {
         if (entry.textureHandle != -1 || !entry.image || !EqualsNoCase(entry.name, name))
             return false;
-        found = entry.image;
+        found = &entry;
         return true;
     });
     return found;
@@ -75,8 +88,9 @@ TextureHandle MapHandle(const Material& material, int k)
     return handles[k];
 }
 
-// Gives the entry the image of its new handle: another entry's, its own
-// refilled, or a new one; an entry with unsaved painting keeps its picture.
+// Gives the entry the image of its new handle: another entry's (with the
+// depth its file was read in), its own refilled, or a new one; an entry with
+// unsaved painting keeps its picture.
 void RefreshEntryImage(EditorCore& core, TextureEntry& entry, std::int32_t handle)
 {
     const std::int32_t previous = entry.textureHandle;
@@ -85,16 +99,18 @@ void RefreshEntryImage(EditorCore& core, TextureEntry& entry, std::int32_t handl
         return;
     }
     entry.textureHandle = -2;
-    ImageRef shared = handle >= 0 ? core.FindTextureReference(handle, false) : FindImageByName(entry.name);
+    const TextureEntry* shared = handle >= 0 ? FindEntryByHandle(handle) : FindEntryByName(entry.name);
     entry.textureHandle = handle;
-    if (shared) {
-        entry.image = shared;
+    if (shared && shared->image) {
+        entry.image = shared->image;
+        entry.bitsPerPixel = shared->bitsPerPixel;
+        entry.alphaBits = shared->alphaBits;
         return;
     }
     if (previous != handle || !entry.image)
         entry.image = ImageRef::Make();
     const std::string path = core.GetTextureFilePath(entry.name);
-    if (!FillMaterialImage(*entry.image, path.c_str(), entry.bitsPerPixel)) {
+    if (!FillMaterialImage(*entry.image, path.c_str(), entry.bitsPerPixel, entry.alphaBits)) {
         if (!core.oneDirectory) {
             const std::string text = "Error ! Texture: " + path + " for mesh doesn't exist !";
             MessageBoxA(nullptr, text.c_str(), "Error window", MB_OK | MB_SYSTEMMODAL);
@@ -107,20 +123,18 @@ void RefreshEntryImage(EditorCore& core, TextureEntry& entry, std::int32_t handl
 
 ImageRef EditorCore::FindTextureReference(std::int32_t textureHandle, bool clear)
 {
-    ImageRef found;
     if (textureHandle < 0)
-        return found;
+        return nullptr;
+    if (!clear) {
+        const TextureEntry* entry = FindEntryByHandle(textureHandle);
+        return entry ? entry->image : ImageRef();
+    }
     VisitSceneEntries([&](TextureEntry& entry) {
-        if (entry.textureHandle != textureHandle)
-            return false;
-        if (clear) {
+        if (entry.textureHandle == textureHandle)
             entry.image.Reset();
-            return false;
-        }
-        found = entry.image;
-        return true;
+        return false;
     });
-    return found;
+    return nullptr;
 }
 
 bool EditorCore::CheckMaterialTextures(MaterialRecord& record, Material* material)

@@ -38,7 +38,9 @@ struct TextureEntry {
     std::int32_t textureHandle = -1; // -2 while its image is refreshed
     ImageRef image;                  // shared by the entries of one texture
     std::uint16_t flags = 0;
+    // the depth and alpha bits of the texture's file as its image was read; a save writes them again
     std::uint32_t bitsPerPixel = 0;
+    std::uint8_t alphaBits = 0;
 };
 
 struct ShaderOperation {

@@ -23,14 +23,14 @@ BoxSpan SpanOf(int i, double scale, int size)
 
 } // namespace
 
-void CreateOutputImage(TgaImage& image, int width, int height, int bitsPerPixel)
+void CreateOutputImage(TgaImage& image, int width, int height, int bitsPerPixel, std::uint8_t alphaBits)
 {
     TgaHeader header;
     header.imageType = bitsPerPixel == 8 ? kTgaGrayScale : kTgaTrueColor;
     header.width = static_cast<std::uint16_t>(width);
     header.height = static_cast<std::uint16_t>(height);
     header.pixelDepth = static_cast<std::uint8_t>(bitsPerPixel);
-    header.descriptor = kTgaTopToBottom;
+    header.descriptor = static_cast<std::uint8_t>(kTgaTopToBottom | (alphaBits & kTgaAlphaBitsMask));
     image.Create(header);
 }
 

@@ -7,8 +7,8 @@
 constexpr int kThumbnailSize = 64;
 
 // An empty top-down image of the size: grey (type 3) for 8 bits per pixel,
-// else true colour.
-void CreateOutputImage(TgaImage& image, int width, int height, int bitsPerPixel);
+// else true colour; the descriptor gives the alpha bits.
+void CreateOutputImage(TgaImage& image, int width, int height, int bitsPerPixel, std::uint8_t alphaBits = 0);
 
 // Scales a picture of width x height pixels (blue, green, red; rows from
 // the top) down to the 64 x 64 true-colour `thumbnail` with a box filter of

@@ -29,10 +29,26 @@ void ForEachTextureEntry(MaterialRecord& record, const std::function<void(Textur
     }
 }
 
-// 8 bits: grey from the blue value; 32 bits: with alpha; else 24 bits.
+// The depth the entry's file was read in: 8 bits grey from the blue value,
+// 16 bits 5-5-5 with or without its alpha bit, 32 bits with alpha; else 24.
 int OutputDepth(std::uint32_t bitsPerPixel)
 {
-    return bitsPerPixel == 8 || bitsPerPixel == 32 ? static_cast<int>(bitsPerPixel) : 24;
+    return bitsPerPixel == 8 || bitsPerPixel == 16 || bitsPerPixel == 32 ? static_cast<int>(bitsPerPixel) : 24;
+}
+
+// A 16-bit file keeps the alpha bits it was read with; the other depths
+// give none.
+std::uint8_t OutputAlphaBits(const TextureEntry& entry, int depth)
+{
+    return depth == 16 ? entry.alphaBits : 0;
+}
+
+// Five bits a channel; the top bit is the alpha where the file has alpha bits.
+std::uint16_t Pixel16(QRgb pixel, bool alphaBit)
+{
+    const auto word =
+        static_cast<std::uint16_t>((qRed(pixel) >> 3) << 10 | (qGreen(pixel) >> 3) << 5 | qBlue(pixel) >> 3);
+    return alphaBit && qAlpha(pixel) >= 0x80 ? static_cast<std::uint16_t>(word | 0x8000) : word;
 }
 
 void CopyPicture(const QImage& picture, int depth, const TgaImageInfo& info)
@@ -43,6 +59,12 @@ void CopyPicture(const QImage& picture, int depth, const TgaImageInfo& info)
         for (int x = 0; x < argb.width(); ++x) {
             const QRgb pixel = argb.pixel(x, y);
             std::uint8_t* out = info.pixels + (static_cast<std::size_t>(y) * argb.width() + x) * bytes;
+            if (bytes == 2) {
+                const std::uint16_t word = Pixel16(pixel, info.alphaBits != 0);
+                out[0] = static_cast<std::uint8_t>(word & 0xFF);
+                out[1] = static_cast<std::uint8_t>(word >> 8);
+                continue;
+            }
             out[0] = static_cast<std::uint8_t>(qBlue(pixel));
             if (bytes >= 3) {
                 out[1] = static_cast<std::uint8_t>(qGreen(pixel));
@@ -58,7 +80,7 @@ bool WriteTexture(const TextureEntry& entry, const std::string& path)
     const QImage& picture = entry.image->image;
     const int depth = OutputDepth(entry.bitsPerPixel);
     TgaImage image;
-    CreateOutputImage(image, picture.width(), picture.height(), depth);
+    CreateOutputImage(image, picture.width(), picture.height(), depth, OutputAlphaBits(entry, depth));
     TgaImageInfo info;
     image.GetInfo(info);
     CopyPicture(picture, depth, info);

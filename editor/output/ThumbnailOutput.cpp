@@ -8,6 +8,7 @@
 #include "editor/view3d/View3DWindow.h"
 #include "platform/mfc/Clipboard.h"
 #include "platform/mfc/Cursors.h"
+#include "platform/win32/FileAttributes.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/WindowsForm.h"
 #include "render/Mesh.h"
@@ -43,6 +44,24 @@ void PutOnClipboard(const TgaImageInfo& picture)
     CloseClipboard();
 }
 
+// A picture of the thumbnail's size is an earlier thumbnail, replaced
+// without a question; any other file of that name (a texture kept beside
+// the mesh) only when the user agrees.
+bool MayReplace(const std::string& path)
+{
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return true;
+    TgaImageInfo info;
+    if (TgaImage::ReadInfo(path.c_str(), info) == kTgaOk && info.width == kThumbnailSize &&
+        info.height == kThumbnailSize) {
+        TgaImage earlier;
+        if (earlier.Load(path.c_str()) == kTgaOk && earlier.GetInfo(info) == kTgaOk && info.pixels)
+            return true;
+    }
+    return AskFileOverwrite();
+}
+
 void WriteThumbnail(TgaImage& picture, const std::string& path)
 {
     if (picture.Save(path.c_str()) != kTgaOk)
@@ -54,6 +73,9 @@ void WriteThumbnail(TgaImage& picture, const std::string& path)
 void EditorCore::GenerateThumbnail(int toClipboard)
 {
     if (!SceneObjectTable.records)
+        return;
+    const std::string path = mesh ? ThumbnailPath(mesh->Level(0).fileName, brushThumbnailText) : std::string();
+    if (!toClipboard && mesh && !MayReplace(path))
         return;
     C3DViewWindow& view = g_3dViewWindow;
     BeginWaitCursor();
@@ -79,7 +101,7 @@ void EditorCore::GenerateThumbnail(int toClipboard)
         if (toClipboard)
             PutOnClipboard(sharpenedInfo);
         else if (mesh)
-            WriteThumbnail(sharpened, ThumbnailPath(mesh->Level(0).fileName, brushThumbnailText));
+            WriteThumbnail(sharpened, path);
     }
 
     EndWaitCursor();

@@ -17,14 +17,14 @@
 namespace {
 
 // A top-down TGA of one row.
-void WriteTga(const std::string& name, int depth, const std::string& pixels)
+void WriteTga(const std::string& name, int depth, const std::string& pixels, std::uint8_t alphaBits = 0)
 {
     TgaFixture tga;
     tga.imageType = depth == 8 ? 3 : 2;
     tga.pixelDepth = static_cast<std::uint8_t>(depth);
     tga.width = static_cast<std::uint16_t>(pixels.size() / (depth / 8));
     tga.height = 1;
-    tga.descriptor = 0x20;
+    tga.descriptor = static_cast<std::uint8_t>(0x20 | alphaBits);
     tga.pixels = pixels;
     WriteFileBytes("tex/" + name + ".tga", MakeTgaFile(tga));
 }
@@ -173,30 +173,70 @@ TEST_F(MaterialImagesTest, AMissingTextureIsReportedPerEntryUnlessInOneDirectory
 TEST_F(MaterialImagesTest, PixelsOfEveryDepthBecomeColours)
 {
     struct Case {
+        const char* what;
         int depth;
+        std::uint8_t alphaBits;
         std::string pixels;
         std::vector<QRgb> colours;
     };
     const Case cases[] = {
-        {32, std::string("\x0A\x14\x1E\x28\x01\x02\x03\xFF", 8), {qRgba(30, 20, 10, 40), qRgb(3, 2, 1)}},
-        {24, std::string("\x0A\x14\x1E\x01\x02\x03", 6), {qRgb(30, 20, 10), qRgb(3, 2, 1)}},
-        {16, std::string("\x00\x7C\xE0\x03\x1F\x00", 6), {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)}},
-        {8, std::string("\x4D\xFF", 2), {qRgb(77, 77, 77), qRgb(255, 255, 255)}},
+        {"32 bits", 32, 8, std::string("\x0A\x14\x1E\x28\x01\x02\x03\xFF", 8),
+         {qRgba(30, 20, 10, 40), qRgb(3, 2, 1)}},
+        {"24 bits", 24, 0, std::string("\x0A\x14\x1E\x01\x02\x03", 6), {qRgb(30, 20, 10), qRgb(3, 2, 1)}},
+        {"16 bits without alpha bits: the top bit is no alpha", 16, 0, std::string("\x00\x7C\xE0\x03\x1F\x80", 6),
+         {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)}},
+        {"16 bits with an alpha bit: a clear top bit is transparent", 16, 1,
+         std::string("\x00\x7C\xE0\x83\x1F\x00", 6), {qRgba(255, 0, 0, 0), qRgb(0, 255, 0), qRgba(0, 0, 255, 0)}},
+        {"8 bits", 8, 0, std::string("\x4D\xFF", 2), {qRgb(77, 77, 77), qRgb(255, 255, 255)}},
     };
     Material& material = NewMaterial(-1);
     MaterialRecord& a = AddObject(material);
+    int file = 0;
     for (const Case& c : cases) {
-        const std::string name = "depth" + std::to_string(c.depth);
-        WriteTga(name, c.depth, c.pixels);
+        SCOPED_TRACE(c.what);
+        const std::string name = "depth" + std::to_string(file++);
+        WriteTga(name, c.depth, c.pixels, c.alphaBits);
         a.maps[kMapDiffuse] = TextureEntry{};
         Mark(a.maps[kMapDiffuse], name.c_str());
         core.CheckMaterialTextures(a, &material);
         const TextureEntry& entry = a.maps[kMapDiffuse];
-        ASSERT_TRUE(entry.image) << c.depth;
+        ASSERT_TRUE(entry.image);
         EXPECT_EQ(entry.bitsPerPixel, static_cast<std::uint32_t>(c.depth));
-        ASSERT_EQ(entry.image->image.width(), static_cast<int>(c.colours.size())) << c.depth;
+        EXPECT_EQ(entry.alphaBits, c.alphaBits);
+        ASSERT_EQ(entry.image->image.width(), static_cast<int>(c.colours.size()));
         for (std::size_t x = 0; x < c.colours.size(); ++x)
-            EXPECT_EQ(Pixel(entry, static_cast<int>(x)), c.colours[x]) << c.depth << " bits, pixel " << x;
+            EXPECT_EQ(Pixel(entry, static_cast<int>(x)), c.colours[x]) << "pixel " << x;
+    }
+}
+
+// Saving writes a texture in the depth its file was read in, whichever
+// entry of the texture is the changed one.
+TEST_F(MaterialImagesTest, AnEntrySharingAnImageTakesTheDepthItsFileWasReadIn)
+{
+    WriteTga("mask", 16, std::string("\x00\x7C\xE0\x83", 4), 1);
+    struct Case {
+        const char* what;
+        TextureHandle handle;
+        const char* secondName;
+    };
+    const Case cases[] = {
+        {"by the texture handle", 7, "mask"},
+        {"without a handle, by the name", -1, "MASK"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Material& first = NewMaterial(c.handle);
+        Material& second = NewMaterial(c.handle);
+        MaterialRecord& a = AddObject(first);
+        MaterialRecord& b = AddObject(second);
+        Mark(a.maps[kMapDiffuse], "mask");
+        Mark(b.maps[kMapDiffuse], c.secondName);
+        core.CheckMaterialTextures(a, &first);
+        core.CheckMaterialTextures(b, &second);
+        ASSERT_TRUE(b.maps[kMapDiffuse].image);
+        EXPECT_EQ(b.maps[kMapDiffuse].image.get(), a.maps[kMapDiffuse].image.get());
+        EXPECT_EQ(b.maps[kMapDiffuse].bitsPerPixel, 16u);
+        EXPECT_EQ(b.maps[kMapDiffuse].alphaBits, 1);
     }
 }
 

@@ -1,9 +1,13 @@
 // Thumbnails of the sample game's crate in the OpenGL preview.
 #include "editor/app/tests/gui/EditorStartFixture.h"
 
+#include "editor/app/MainFrame.h"
+#include "editor/resources/Resource.h"
 #include "editor/uv/TextureWindow.h"
 #include "editor/view3d/View3DWindow.h"
+#include "platform/win32/DirectoryCache.h"
 #include "render/RenderDeviceState.h"
+#include "testing/TgaFixture.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -69,6 +73,66 @@ TEST_F(ThumbnailGLTest, ThumbnailWithTheBrushTextAndOnTheClipboard)
     EXPECT_EQ(qGreen(pasted.pixel(1, 1)), 222);
     EXPECT_EQ(g_textureWindow.ignoreNextClipboardChange, 1);
     EXPECT_TRUE(boxes.Shown().empty());
+}
+
+// An earlier thumbnail, or no file, is replaced without a question; any
+// other file of the thumbnail's name only after a Yes.
+TEST_F(ThumbnailGLTest, AltGReplacesAFileThatIsNoThumbnailOnlyAfterAYes)
+{
+    auto tga = [](std::uint16_t width, std::uint16_t height, bool withPixels) {
+        TgaFixture fixture;
+        fixture.width = width;
+        fixture.height = height;
+        fixture.descriptor = 0x20;
+        if (withPixels)
+            fixture.pixels = std::string(static_cast<std::size_t>(width) * height * 3, '\x40');
+        return MakeTgaFile(fixture);
+    };
+    struct Case {
+        const char* what;
+        const char* name; // the file beside the mesh; null for none
+        std::string bytes;
+        int answer; // 0: no question
+    };
+    const Case cases[] = {
+        {"no file", nullptr, "", 0},
+        {"an earlier thumbnail", "crate.tga", tga(64, 64, true), 0},
+        {"a texture of another size, No", "crate.tga", tga(64, 32, true), IDNO},
+        {"a texture of another size, Yes", "crate.tga", tga(128, 128, true), IDYES},
+        {"a texture in another case", "CRATE.TGA", tga(16, 16, true), IDNO},
+        {"a file that is no picture", "crate.tga", "not a picture", IDNO},
+        {"a 64 x 64 header without its pixels", "crate.tga", tga(64, 64, false), IDNO},
+    };
+    const std::filesystem::path models = game / "Models";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(models / "crate.tga");
+        std::filesystem::remove(models / "CRATE.TGA");
+        const std::filesystem::path file = models / (c.name ? c.name : "crate.tga");
+        if (c.name)
+            WriteFileBytes(file, c.bytes);
+        GetDirectoryCache().Clear(); // the folder changed behind the program's back
+        const std::size_t shown = boxes.Shown().size();
+        if (c.answer)
+            boxes.Answer(c.answer);
+
+        ASSERT_TRUE(g_mainFrame->OnCmdMsg(ID_GENERATE_THUMBNAIL, CommandPass::Execute, nullptr));
+
+        ASSERT_EQ(boxes.Shown().size(), shown + (c.answer ? 1 : 0));
+        if (c.answer) {
+            EXPECT_EQ(boxes.Shown().back().text, "File already exist. Overwrite?");
+            EXPECT_EQ(boxes.Shown().back().caption, "File exist");
+            EXPECT_EQ(boxes.Shown().back().flags, MB_YESNO | MB_ICONQUESTION | MB_SYSTEMMODAL);
+        }
+        const std::string after = ReadFileBytes(file);
+        if (c.answer == IDNO) {
+            EXPECT_EQ(after, c.bytes);
+        } else {
+            ASSERT_EQ(after.size(), 18u + 64 * 64 * 3);
+            EXPECT_NE(after, c.bytes);
+            EXPECT_EQ(GreenAt(after, 1, 1), 222);
+        }
+    }
 }
 
 // The editor started on the crate asked for in another case than the disk's.

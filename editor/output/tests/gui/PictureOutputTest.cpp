@@ -52,19 +52,21 @@ ImageRef Picture(int width, int height, QRgb fill)
     return image;
 }
 
-TextureEntry ChangedEntry(const std::string& name, ImageRef image, std::uint32_t bits)
+TextureEntry ChangedEntry(const std::string& name, ImageRef image, std::uint32_t bits, std::uint8_t alphaBits = 0)
 {
     TextureEntry entry;
     entry.name = name;
     entry.image = std::move(image);
     entry.flags = kTextureChanged;
     entry.bitsPerPixel = bits;
+    entry.alphaBits = alphaBits;
     return entry;
 }
 
 struct TgaFile {
     std::uint8_t type = 0;
     int width = 0, height = 0, depth = 0;
+    std::uint8_t descriptor = 0;
     std::string pixels;
 };
 
@@ -79,6 +81,7 @@ TgaFile ReadTga(const std::filesystem::path& path)
     file.width = u16(12);
     file.height = u16(14);
     file.depth = static_cast<std::uint8_t>(bytes[16]);
+    file.descriptor = static_cast<std::uint8_t>(bytes[17]);
     file.pixels = bytes.substr(18);
     return file;
 }
@@ -187,6 +190,40 @@ TEST_F(PictureOutputTest, ChangedTexturesAreWrittenOnceInTheirDepthsFromTheFullS
                                       &shared.stages[0].textures[0], &other.maps[kMapDiffuse]})
         EXPECT_EQ(entry->flags & kTextureChanged, 0) << entry->name;
     EXPECT_EQ(core.texturesChanged, 0);
+}
+
+// 5 bits a channel; the top bit is the alpha (at least 0x80) only where the
+// file was read with an alpha bit.
+TEST_F(PictureOutputTest, SixteenBitTexturesAreWrittenInSixteenBitsWithTheAlphaBitTheyWereReadWith)
+{
+    const QRgb pixels[] = {qRgba(255, 0, 0, 0), qRgba(0, 255, 0, 255), qRgba(0, 0, 255, 0x80), qRgba(8, 16, 24, 0x7F)};
+    struct Case {
+        const char* what;
+        std::uint8_t alphaBits;
+        std::uint8_t descriptor;
+        std::string words;
+    };
+    const Case cases[] = {
+        {"with an alpha bit", 1, 0x21, std::string("\x00\x7C\xE0\x83\x1F\x80\x43\x04", 8)},
+        {"without alpha bits", 0, 0x20, std::string("\x00\x7C\xE0\x03\x1F\x00\x43\x04", 8)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ImageRef picture = Picture(4, 1, 0);
+        for (int x = 0; x < 4; ++x)
+            picture->image.setPixel(x, 0, pixels[x]);
+        MaterialRecord material;
+        material.maps[kMapDiffuse] = ChangedEntry("walls\\mask", picture, 16, c.alphaBits);
+        MakeObjects({&material});
+        core.SaveChangedTextures();
+        const TgaFile file = ReadTga("Textures/walls/mask.tga");
+        EXPECT_EQ(file.type, kTgaTrueColor);
+        EXPECT_EQ(file.depth, 16);
+        EXPECT_EQ(file.descriptor, c.descriptor);
+        EXPECT_EQ(file.pixels, c.words);
+        FreeSceneObjectTable();
+    }
+    EXPECT_TRUE(boxes.Shown().empty());
 }
 
 TEST_F(PictureOutputTest, ReadOnlyTextureIsReportedOnceKeptAndOfferedAgain)
