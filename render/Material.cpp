@@ -3,6 +3,7 @@
 #include "foundation/LogChannels.h"
 #include "foundation/TextScript.h"
 #include "platform/win32/StringCompare.h"
+#include "platform/win32/WindowsForm.h"
 #include "render/TextureCaps.h"
 
 namespace {
@@ -41,7 +42,7 @@ Material::Material(const char* fileName, std::int32_t mode) : name(fileName), na
     if (!script.IsLoaded()) {
         if (EqualsNoCase(fileName, kFallbackMaterialFile))
             return;
-        LogMissingFile("Missing material -> %s\n", fileName);
+        LogMissingFile("Missing material -> %s\n", PathAsOnDisk(fileName).c_str());
         script = TextScript(kFallbackMaterialFile);
         if (!script.IsLoaded())
             return;
@@ -58,7 +59,7 @@ Material::Material(const char* fileName, std::int32_t mode) : name(fileName), na
         layeredTerrain = true;
         ParseLayeredTerrain(script);
     } else if (!diffuse) {
-        LogMissingFile("Wrong material (no diffuse map) -> %s\n", name.c_str());
+        LogMissingFile("Wrong material (no diffuse map) -> %s\n", PathAsOnDisk(name).c_str());
     } else {
         diffuseTexture = LoadTexture(*diffuse, kDiffuseKind, "diffuse");
         alphaBlended = diffuseTexture >= 0 && GetTextureKind(diffuseTexture) == kAlphaKind;
@@ -81,20 +82,20 @@ void Material::LoadMaps()
 {
     TextureBumpScale = properties.bumpScale;
     if (!properties.bumpMap)
-        LogMissingFile("Wrong material (no bump map) -> %s\n", name.c_str());
+        LogMissingFile("Wrong material (no bump map) -> %s\n", PathAsOnDisk(name).c_str());
     else
         bumpTexture = LoadTexture(*properties.bumpMap, kNormalMapKind, "bump");
 
     if (properties.specularIntensity != 0.0f || properties.reflectionIntensity != 0.0f) {
         if (!properties.glossMap)
-            LogMissingFile("Wrong material (no gloss map) -> %s\n", name.c_str());
+            LogMissingFile("Wrong material (no gloss map) -> %s\n", PathAsOnDisk(name).c_str());
         else
             glossTexture = LoadTexture(*properties.glossMap, kDiffuseKind, "gloss");
     }
 
     if (properties.reflectionIntensity != 0.0f) {
         if (!properties.reflectionMap)
-            LogMissingFile("Wrong material (no reflection map) -> %s\n", name.c_str());
+            LogMissingFile("Wrong material (no reflection map) -> %s\n", PathAsOnDisk(name).c_str());
         else
             LoadReflectionMap();
     }
@@ -120,7 +121,8 @@ TextureHandle Material::LoadTexture(const std::string& mapName, std::uint32_t ki
     std::string path = MapTexturePath(mapName);
     TextureHandle handle = rdLoadTexture(path.c_str(), static_cast<std::uint32_t>(loadMode), kind, -1);
     if (handle < 0 && what != nullptr)
-        LogMissingFile("Wrong material (wrong %s map) -> %s (%s)\n", what, name.c_str(), path.c_str());
+        LogMissingFile("Wrong material (wrong %s map) -> %s (%s)\n", what, PathAsOnDisk(name).c_str(),
+                       path.c_str());
     return handle;
 }
 

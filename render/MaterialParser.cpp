@@ -3,6 +3,7 @@
 #include "foundation/LogChannels.h"
 #include "foundation/TextScript.h"
 #include "platform/win32/StringCompare.h"
+#include "platform/win32/WindowsForm.h"
 #include "render/MaterialNameTables.h"
 #include "render/MaterialProperties.h"
 
@@ -113,7 +114,8 @@ bool ReadFloatsThenName(const TextScript& script, const MaterialParseContext& co
     std::string name = Text(script, valueCount - 1);
     std::int32_t value = fromName(name.c_str());
     if (value < 0) {
-        LogMissingFile("Wrong material (unknown name \"%s\" in %s) -> %s\n", name.c_str(), command, context.materialName);
+        LogMissingFile("Wrong material (unknown name \"%s\" in %s) -> %s\n", name.c_str(), command,
+                       PathAsOnDisk(context.materialName).c_str());
         return false;
     }
     op.SetInt(floats + 1, value);
@@ -126,7 +128,8 @@ bool ReadName(const TextScript& script, const MaterialParseContext& context,
     std::string name = Text(script, 0);
     std::int32_t value = fromName(name.c_str());
     if (value < 0) {
-        LogMissingFile("Wrong material (unknown name \"%s\" in %s) -> %s\n", name.c_str(), command, context.materialName);
+        LogMissingFile("Wrong material (unknown name \"%s\" in %s) -> %s\n", name.c_str(), command,
+                       PathAsOnDisk(context.materialName).c_str());
         return false;
     }
     op.SetInt(1, value);
@@ -150,7 +153,7 @@ MaterialStage ParseStage(TextScript& script, const MaterialParseContext& context
             ops.push_back(op);
         } else if (!warned) {
             LogMissingFile("Wrong material (more than %d operations in stage %d, the rest ignored) -> %s\n",
-                           kMaxStageOps, stage, context.materialName);
+                           kMaxStageOps, stage, PathAsOnDisk(context.materialName).c_str());
             warned = true;
         }
     }
@@ -187,7 +190,7 @@ bool ParseStageOp(const TextScript& script, const MaterialParseContext& context,
     int valueCount = std::max(script.GetValueCount(), 0);
     if (valueCount > command->maxValues) {
         LogMissingFile("Wrong material (more than %d values in %s, the rest ignored) -> %s\n",
-                       command->maxValues, command->name, context.materialName);
+                       command->maxValues, command->name, PathAsOnDisk(context.materialName).c_str());
     }
     switch (command->values) {
     case Values::kMapNames:

@@ -2,6 +2,8 @@
 
 #include "editor/animation/AnimationDlg.h"
 #include "editor/app/EditorCore.h"
+#include "editor/materials/MaterialWindow.h"
+#include "editor/materials/ShaderWindow.h"
 #include "editor/particles/EmitterWindow.h"
 #include "editor/uv/ObjectWindow.h"
 #include "editor/uv/ProjectionWindow.h"
@@ -85,6 +87,10 @@ void ShowFaceCount()
 void ShowNoMesh()
 {
     g_projectionWindow.ShowObject(-1);
-    g_textureWindow.Invalidate(FALSE);
+    g_textureWindow.ShowNoTexture();
+    g_materialWindow.ShowNoMaterial();
+    g_shaderWindow.ShowNoMaterial();
+    // shown in Meshes, as the work mode shows it without a current material
+    g_shaderWindow.ShowWindow(g_editorCore.workMode == kWorkModeMeshes ? SW_SHOW : SW_HIDE);
     g_3dViewWindow.ClearPreview();
 }

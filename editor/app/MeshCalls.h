@@ -30,5 +30,5 @@ void UpdateFunctionWindowAnimationTime();
 void UpdateEmitterArrows();
 void SetFirstStandardView();
 void ShowFaceCount();
-// The projection, texture and 3D windows of no mesh.
+// The projection, texture, material, shader and 3D windows of no mesh.
 void ShowNoMesh();

@@ -109,7 +109,8 @@ bool EditorCore::WriteMaterialFile(MaterialRecord* record, const char* fileName)
     const std::optional<std::string> old = ReadMaterialBytes(target);
     if (!fileName && ChangedOutside(old, record->fileBytes)) {
         ReloadCurrentMaterial();
-        ShowEditorStatus("Material file \"" + target + "\" was changed outside the editor: reloaded from it");
+        ShowEditorStatus("Material file \"" + PathAsOnDisk(target) +
+                         "\" was changed outside the editor: reloaded from it");
         return true;
     }
 

@@ -199,6 +199,20 @@ void CMaterialWindow::UpdateFromMaterial()
     WriteThrough();
 }
 
+void CMaterialWindow::ShowNoMaterial()
+{
+    if (!GetWidget())
+        return;
+    for (const ValueField& field : kValueFields)
+        SetDlgItemText(field.editId, "");
+    for (const int id : kMapButtonIds)
+        SetDlgItemText(id, "");
+    for (const FlagBox& box : kFlagBoxes)
+        CheckDlgButton(box.checkId, BST_UNCHECKED);
+    if (CWnd* swatch = GetDlgItem(IDC_SELF_ILLUMINATION_COLOR))
+        swatch->Invalidate();
+}
+
 void CMaterialWindow::WriteThrough()
 {
     MaterialRecord* record = g_currentMaterial;

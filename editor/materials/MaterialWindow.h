@@ -20,6 +20,8 @@ public:
 
     // Refreshes the controls from the current material and writes its file.
     void UpdateFromMaterial();
+    // No mesh: the values, map names and flags of no material, as at start.
+    void ShowNoMaterial();
     // Makes the texture of the selected map button the material's current texture.
     void SelectTextureSlot();
     // The colour dialog from `initial` (0x00BBGGRR); the initial colour on Cancel.

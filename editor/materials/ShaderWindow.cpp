@@ -10,6 +10,7 @@
 #include "editor/materials/ValueText.h"
 #include "editor/resources/Resource.h"
 #include "platform/mfc/DataExchange.h"
+#include "platform/mfc/Resources.h"
 #include "platform/win32/TextNumbers.h"
 
 #include <algorithm>
@@ -214,6 +215,20 @@ void CShaderWindow::FillStageList()
     m_insertOperation.EnableWindow(record->stageCount > 0);
     m_deleteOperation.EnableWindow(record->stageCount > 0);
     FillOperationList();
+}
+
+void CShaderWindow::ShowNoMaterial()
+{
+    if (!GetWidget())
+        return;
+    if (const DialogResource* dialog = FindDialogResource(kTemplateId))
+        SetWindowText(dialog->caption);
+    m_stages.ResetContent();
+    m_operations.ResetContent();
+    m_textures.ResetContent();
+    m_interval.SetWindowText("");
+    selectedStage_ = selectedOperation_ = selectedTexture_ = -1;
+    ShowOperation(); // hides the operation's fields
 }
 
 void CShaderWindow::FillOperationList()

@@ -24,6 +24,8 @@ public:
 
     // Rebuilds the stage list from the current material, and everything below it.
     void FillStageList();
+    // No mesh: the window's own title and no stage, texture or operation.
+    void ShowNoMaterial();
     // Rebuilds the selected stage's operations, its textures and the operation fields.
     void FillOperationList();
     void FillTextureList();

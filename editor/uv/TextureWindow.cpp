@@ -199,6 +199,13 @@ void CTextureWindow::SetTitle()
     }
 }
 
+void CTextureWindow::ShowNoTexture()
+{
+    title_.clear();
+    SetWindowText("Textures");
+    Invalidate(FALSE);
+}
+
 void CTextureWindow::PaintTexture(CDC& dc, const CBitmap& texture, const CRect& client, int w, int h)
 {
     const CSize size = texture.GetSize();

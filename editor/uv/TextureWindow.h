@@ -43,6 +43,8 @@ public:
     void JoinSelectedProjections();
     // Makes the current object's fully marked triangles a projection of their own.
     void CreateProjectionFromSelection();
+    // No mesh: the window's own title and no texture.
+    void ShowNoTexture();
 
     int OnCreate(CREATESTRUCT* create) override;
     void OnDestroy() override;

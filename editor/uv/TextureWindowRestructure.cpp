@@ -12,18 +12,24 @@
 #include "platform/win32/MessageBox.h"
 #include "render/Mesh.h"
 #include "render/RenderDeviceFrame.h"
+#include "render/RenderDeviceState.h"
 
 #include <string>
 
 namespace {
 
-// No preview frame is drawn while vertices are inserted or removed.
+// No preview frame is drawn while vertices are inserted or removed; the
+// device's active flag comes back as it was found, so a hidden preview stays
+// hidden.
 class PreviewPause {
 public:
-    PreviewPause() { rdSetActive(false); }
-    ~PreviewPause() { rdSetActive(true); }
+    PreviewPause() : wasActive_(g_renderDevice.active != 0) { rdSetActive(false); }
+    ~PreviewPause() { rdSetActive(wasActive_); }
     PreviewPause(const PreviewPause&) = delete;
     PreviewPause& operator=(const PreviewPause&) = delete;
+
+private:
+    bool wasActive_;
 };
 
 MeshObjectLevel* LodOf(const SceneObject& record)

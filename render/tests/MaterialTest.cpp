@@ -112,6 +112,43 @@ TEST_F(MaterialTest, DiffuseMapDecidesTheAlphaBlendAndLogsWhatIsWrong)
     }
 }
 
+// The editor loads a material under its name folded to lower case: the log
+// lines name its file as the disk does, the map paths stay as written.
+TEST_F(MaterialTest, LogLinesNameAFoldedMaterialsFileAsTheDiskDoes)
+{
+    std::filesystem::create_directory("Models");
+    const std::string bump = "\nWrong material (no bump map) -> Models/Wood.mtl\n";
+    const struct {
+        const char* what;
+        const char* loaded;
+        std::string file; // Models/Wood.mtl's text; empty: no file
+        std::string logged;
+    } cases[] = {
+        {"no map", "models\\wood.mtl", MaterialFileText({"#Basic Material Properties", "AMBIENT_INTENSITY = 1;"}),
+         "\nWrong material (no diffuse map) -> Models/Wood.mtl\n" + bump},
+        {"maps not found", "models\\wood.mtl",
+         MaterialFileText({"#Basic Material Properties", "DIFFUSE_MAP = walls\\Glass;", "BUMP_MAP = walls\\Glass;"}),
+         "\nWrong material (wrong diffuse map) -> Models/Wood.mtl (./Textures/walls/Glass)\n"
+         "\nWrong material (wrong bump map) -> Models/Wood.mtl (./Textures/walls/Glass)\n"},
+        {"a stage's unknown name", "models\\wood.mtl",
+         MaterialFileText({"#Basic Material Properties", "DIFFUSE_MAP = PROCEDURAL_SHADER;", "#Procedural Shader",
+                           "#Stage01", "SrcBlend = one;"}),
+         "\nWrong material (unknown name \"one\" in SrcBlend) -> Models/Wood.mtl\n" + bump},
+        {"no file", "models\\gone.mtl", {}, "\nMissing material -> Models/gone.mtl\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CloseLogFiles();
+        std::filesystem::remove("missing_files.log");
+        std::filesystem::remove("Models/Wood.mtl");
+        if (!c.file.empty())
+            WriteFileBytes("Models/Wood.mtl", c.file);
+        Material material(c.loaded, kMaterialCacheLoadMode);
+        EXPECT_EQ(material.name, c.loaded);
+        EXPECT_EQ(MissingLog(), c.logged);
+    }
+}
+
 TEST_F(MaterialTest, EachMapIsLoadedOnlyWhenItsValuesAskForIt)
 {
     WriteMap("m", "diffuse", 4, 4);

@@ -95,9 +95,7 @@ TEST_F(TextureWindowRestructureTest, BreakCommandBreaksEveryObjectAndUndoPutsItB
         MarkCentre(name, 1);
     const std::vector<int> marks = Marks("lid");
     const int top = core.undoTop;
-    g_renderDevice.active = 0;
     EXPECT_TRUE(view.OnCmdMsg(ID_BREAK_SELECTED_VERTICES, CommandPass::Execute, nullptr));
-    EXPECT_EQ(g_renderDevice.active, 1);
     EXPECT_EQ(core.undoTop, top + 1);
     for (const char* name : {"box", "lid", "Crew"}) {
         SCOPED_TRACE(name);
@@ -190,14 +188,46 @@ TEST_F(TextureWindowRestructureTest, WeldAndCreateChangeOnlyTheCurrentObject)
     EXPECT_EQ(Marks("lid"), lidMarks);
 }
 
-TEST_F(TextureWindowRestructureTest, AStoppedMergeChangesNothingAndLetsThePreviewDrawAgain)
+// A hidden preview (the device inactive) stays hidden after the command; a
+// shown one draws again.
+TEST_F(TextureWindowRestructureTest, BreakWeldAndCreateLeaveThePreviewsActiveFlagAsTheyFoundIt)
+{
+    const struct {
+        UINT command;
+        const char* name;
+    } commands[] = {{ID_BREAK_SELECTED_VERTICES, "break"},
+                    {ID_WELD_SELECTED_VERTICES, "weld"},
+                    {ID_CREATE_PROJECTION_FROM_SELECTION, "create"}};
+    for (const auto& command : commands)
+        for (const int active : {0, 1}) {
+            SCOPED_TRACE(std::string(command.name) + (active ? ", shown" : ", hidden"));
+            OpenFans();
+            MarkCentre("box", 0);
+            if (command.command == ID_WELD_SELECTED_VERTICES) { // four coinciding centres, all marked
+                ASSERT_TRUE(g_textureWindow.BreakSelectedVertices(false, true));
+            }
+            if (command.command == ID_CREATE_PROJECTION_FROM_SELECTION)
+                Record("box").faces[0].cornerMarks[1] = Record("box").faces[0].cornerMarks[2] = 1;
+            const int vertices = Record("box").vertexCount;
+            const int top = core.undoTop;
+            g_renderDevice.active = active;
+            EXPECT_TRUE(view.OnCmdMsg(command.command, CommandPass::Execute, nullptr));
+            EXPECT_EQ(g_renderDevice.active, active);
+            EXPECT_EQ(core.undoTop, top + 1);
+            EXPECT_NE(Record("box").vertexCount, vertices) << "the command did its work";
+        }
+}
+
+TEST_F(TextureWindowRestructureTest, AStoppedMergeChangesNothingAndPutsBackThePreviewsFlag)
 {
     OpenFans();
     Record("box").faces[0].cornerMarks[1] = Record("box").faces[0].cornerMarks[2] = 1; // two places
     const std::vector<std::uint16_t> corners = Corners("box");
-    g_renderDevice.active = 0;
-    EXPECT_FALSE(g_textureWindow.BreakSelectedVertices(true, false));
-    EXPECT_EQ(g_renderDevice.active, 1);
+    for (const int active : {0, 1}) {
+        g_renderDevice.active = active;
+        EXPECT_FALSE(g_textureWindow.BreakSelectedVertices(true, false));
+        EXPECT_EQ(g_renderDevice.active, active);
+    }
     EXPECT_EQ(Corners("box"), corners);
     EXPECT_EQ(Record("box").vertexCount, 6);
 }

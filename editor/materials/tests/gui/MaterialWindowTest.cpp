@@ -621,6 +621,27 @@ TEST_F(MaterialWindowTest, AFileChangedOutsideIsReloadedInsteadOfOverwritten)
     frame.DestroyWindow();
 }
 
+// A material is loaded under its name folded to lower case: the status line
+// of that reload names its file as the disk does.
+TEST_F(MaterialWindowTest, TheReloadsStatusLineNamesAFoldedMaterialsFileAsTheDiskDoes)
+{
+    CMainFrame frame;
+    ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME));
+    ReleaseCurrentMaterialScene();
+    std::filesystem::create_directory("Models");
+    WriteFileBytes("Models/Skin.mtl", kBrick);
+    record = std::make_unique<MaterialRecord>();
+    MakeCurrentMaterialScene(g_editorCore, *record, "models\\skin.mtl");
+    window.UpdateFromMaterial();
+    frame.SetMessageText("");
+    WriteFileBytes("Models/Skin.mtl", kBrickSavedOutside);
+    g_editorCore.SelectCurrentObject();
+    EXPECT_FLOAT_EQ(record->ambientIntensity, 0.75f);
+    EXPECT_EQ(frame.m_wndStatusBar.GetPaneText(0),
+              "Material file \"Models/Skin.mtl\" was changed outside the editor: reloaded from it");
+    frame.DestroyWindow();
+}
+
 // Save Materials keeps a file saved outside as it stands and makes it the
 // saved state; the next refresh then shows it.
 TEST_F(MaterialWindowTest, SaveMaterialsKeepsAFileChangedOutside)
