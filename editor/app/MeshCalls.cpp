@@ -2,6 +2,7 @@
 
 #include "editor/animation/AnimationDlg.h"
 #include "editor/app/EditorCore.h"
+#include "editor/browse/BrowseImagesWindow.h"
 #include "editor/particles/EmitterWindow.h"
 #include "editor/uv/ObjectWindow.h"
 #include "editor/uv/ProjectionWindow.h"
@@ -20,6 +21,12 @@ void AddRecentFile(const char* path)
 void ClearDeformedVertices()
 {
     GetDeformedVertexCache().Clear();
+}
+
+void CancelBrowseWindow()
+{
+    if (g_browseImagesWindow.IsWindowVisible())
+        g_browseImagesWindow.OnCancel();
 }
 
 void LoadAttachmentParticleSystem(EditorCore& core, int attachment)
