@@ -44,8 +44,9 @@ struct OverMeshCase {
     Next next; // what the artist does next in the browse window
 };
 
-// The sample game with one more image beside the crate's diffuse map and one
-// in the texture folder itself, where a new stage texture is looked for.
+// The sample game with one more image beside the crate's and the skin's
+// diffuse maps, and one in the texture folder itself, where a new stage
+// texture is looked for.
 class BrowseWindowOverMeshesTest : public SampleGameStartTest {
 protected:
     void SetUp() override
@@ -177,7 +178,8 @@ TEST_P(OverAnotherMesh, EndsTheWindowAsCancelDoesAndLeavesTheNewMeshsMaterialsAl
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OverAnotherMesh,
-    testing::Values(OverMeshCase{"MapSlotOpenCommandThenCancel", Target::kDiffuseMap, OtherMesh::kOpenCommand, Next::kCancel},
+    testing::Values(OverMeshCase{"MapSlotOpenCommandThenCancel", Target::kDiffuseMap, OtherMesh::kOpenCommand,
+                                 Next::kCancel},
                     OverMeshCase{"MapSlotRecentFileThenOk", Target::kDiffuseMap, OtherMesh::kRecentFile, Next::kOk},
                     OverMeshCase{"MapSlotDropThenDoubleClick", Target::kDiffuseMap, OtherMesh::kDrop,
                                  Next::kDoubleClick},
