@@ -56,6 +56,15 @@ void ReplaceMaterial(Material* oldMaterial, Material* newMaterial)
         mesh->ReplaceMaterial(oldMaterial, newMaterial);
 }
 
+bool UsesMaterial(const Material* material)
+{
+    for (const Mesh* mesh = g_head; mesh; mesh = mesh->next)
+        for (int object = 0; object < mesh->GetObjectCount(); ++object)
+            if (mesh->GetObjectMaterial(object) == material)
+                return true;
+    return false;
+}
+
 Mesh* First() { return g_head; }
 
 void Unlink(Mesh* mesh)

@@ -16,6 +16,8 @@ Mesh* FindById(std::uint32_t id);
 // Deletes every listed mesh except private copies.
 void ReleaseAll();
 void ReplaceMaterial(Material* oldMaterial, Material* newMaterial);
+// Whether an object of a listed mesh has the material.
+bool UsesMaterial(const Material* material);
 Mesh* First();
 // Called by the mesh destructor.
 void Unlink(Mesh* mesh);

@@ -92,9 +92,13 @@ void CDravolinth2000Doc::OnFileOpen()
 {
     CFileDialog dialog(TRUE, ".msh", nullptr, OFN_FILEMUSTEXIST, kMeshFilter, nullptr);
     dialog.m_ofn.lpstrInitialDir = g_editorCore.lastMeshFolder.c_str();
-    AutoFocusOff focus;
-    if (dialog.DoModal() != IDOK)
-        return;
+    {
+        // off only while the dialog runs: the opening ends a shown browse
+        // window, which puts back the flag as it found it
+        AutoFocusOff focus;
+        if (dialog.DoModal() != IDOK)
+            return;
+    }
     SetCurrentDirectoryA(g_editorCore.gameFolder.c_str());
     // unsaved UV work and material edits are not dropped without a question
     if (AnythingChanged() && !SaveModified())

@@ -108,9 +108,10 @@ public:
     // materials still changed, when a file or a backup was not written or a
     // refused file differs from its backup (its edits stay unsaved).
     bool SaveMaterials();
-    // Releases the mesh: the animation, the deformed vertices, the material
-    // records with their images (backups put back), the scene records, the
-    // attachment points, the caches and the loaded clips.
+    // Releases the mesh: a shown browse window (ended as Cancel ends it), the
+    // animation, the deformed vertices, the material records with their
+    // images (backups put back), the scene records, the attachment points,
+    // the caches and the loaded clips.
     void ReleaseMesh();
     // The backups of the release alone, for the destructor at exit.
     void PutBackMaterialBackups();

@@ -2,6 +2,7 @@
 
 #include "editor/animation/AnimationDlg.h"
 #include "editor/app/EditorCore.h"
+#include "editor/browse/BrowseImagesWindow.h"
 #include "editor/materials/MaterialWindow.h"
 #include "editor/materials/ShaderWindow.h"
 #include "editor/particles/EmitterWindow.h"
@@ -22,6 +23,12 @@ void AddRecentFile(const char* path)
 void ClearDeformedVertices()
 {
     GetDeformedVertexCache().Clear();
+}
+
+void CancelBrowseWindow()
+{
+    if (g_browseImagesWindow.IsWindowVisible())
+        g_browseImagesWindow.OnCancel();
 }
 
 void LoadAttachmentParticleSystem(EditorCore& core, int attachment)

@@ -14,6 +14,10 @@ void AddRecentFile(const char* path);
 // Empties the deformed-vertex cache when a mesh is released.
 void ClearDeformedVertices();
 
+// A shown browse window ends as its Cancel ends it, while the material
+// records it writes into are still there.
+void CancelBrowseWindow();
+
 // Particle systems of attachment rows.
 void LoadAttachmentParticleSystem(EditorCore& core, int attachment);
 // Names the row's system and stores the name in its mesh object.

@@ -215,8 +215,9 @@ void CBrowseImagesWindow::OpenForMode(std::int32_t mode, std::int32_t index)
     TextureEntry* target = mode >= 0 ? FindTargetEntry(mode, index) : nullptr;
     if (mode >= 0 && !target)
         return;
+    // a choice tried in the shown window is taken back first
     if (IsWindowVisible())
-        CloseWindow();
+        OnCancel();
     previewAtOpening = previewCheck.GetCheck();
     clearingTree_ = true;
     folderTree.DeleteAllItems();

@@ -15,6 +15,7 @@
 #include "render/Material.h"
 #include "render/MaterialCache.h"
 #include "render/Mesh.h"
+#include "render/MeshCache.h"
 #include "render/MeshFile.h"
 
 #include <algorithm>
@@ -111,11 +112,22 @@ bool SaveBeforeDropping(const std::vector<bool>& dropped)
 }
 
 // The row's material is put back to its backup and taken out of the cache;
-// the caller deletes it once no row and no mesh object points at it.
+// the caller deletes it once no row points at it and the meshes that keep it
+// have it again (KeepInCachedMeshes).
 std::unique_ptr<Material> DropMaterial(const SceneObject& row)
 {
     PutBackMaterialBackup(BackupOf(row), row.material ? row.material->fileBytes : std::nullopt);
     return MaterialCache::Detach(row.runtimeMaterial);
+}
+
+// A dropped material that a mesh of the cache still has (another mesh of
+// the animation, an attachment point) is loaded there again from its file,
+// as its backup put it back.
+void KeepInCachedMeshes(const std::vector<std::unique_ptr<Material>>& dropped)
+{
+    for (const std::unique_ptr<Material>& material : dropped)
+        if (material && MeshCache::UsesMaterial(material.get()))
+            MeshCache::ReplaceMaterial(material.get(), MaterialCache::GetOrLoad(material->name.c_str()));
 }
 
 void EraseRow(int index)
@@ -293,6 +305,7 @@ bool CBrowseImagesWindow::AssignMaterial(int entry)
     }
     FreeUnusedRecords(std::move(replaced));
     SortAndEraseOrphanedHeaders();
+    KeepInCachedMeshes(droppedMaterials);
     droppedMaterials.clear();
     for (int i = 0; i < SceneObjectTable.count; ++i)
         SceneObjectTable.records[i].flags &= static_cast<std::uint16_t>(~kSceneMultiSelected);

@@ -143,6 +143,7 @@ bool EditorCore::SaveMaterials()
 
 void EditorCore::ReleaseMesh()
 {
+    CancelBrowseWindow();
     meshReady = 0;
     proceduralMaterialPresent = 0;
     DropTestTexture();

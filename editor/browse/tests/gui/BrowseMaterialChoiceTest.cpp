@@ -6,10 +6,15 @@
 #include "editor/materials/MaterialText.h"
 #include "editor/resources/Resource.h"
 #include "editor/view3d/tests/RecordedPreview.h"
+#include "effects/animation/AnimationManager.h"
+#include "effects/animation/ClipCache.h"
+#include "effects/animation/KeyframeAnimation.h"
+#include "foundation/ChunkFile.h"
 #include "platform/mfc/Messages.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/StringCompare.h"
 #include "render/MaterialCache.h"
+#include "testing/AniFixture.h"
 #include "testing/QtTestApplication.h"
 #include "testing/FileSizeLimit.h"
 #include "testing/TempDir.h"
@@ -415,6 +420,62 @@ TEST_F(BrowseMaterialChoiceTest, AFrameDrawnWhileTheChoiceShowsABoxFindsEveryMat
     ExpectConsistentScene();
     EXPECT_EQ(preview.Frame(), 4u);
     fs::permissions(old / "brick.mtl", fs::perms::owner_write, fs::perm_options::add);
+}
+
+// An animation whose second mesh, a prop read from its saved state, has its
+// chest on the scene's stone: the choice that moves box, lid and pot to
+// brick drops stone with its unsaved edit, and the prop keeps stone as the
+// put-back file has it, in the cache; the animated frame draws every object.
+TEST_F(BrowseMaterialChoiceTest, AnAnimationsOtherMeshKeepsADroppedMaterialAsItsFileHasIt)
+{
+    RecordedPreview preview;
+    ASSERT_TRUE(preview.Ready());
+    OpenScene(materials / "scene.msh");
+    const std::string prop = WindowsForm(materials / "prop.msh");
+    WriteMeshFixture((materials / "prop.msh").string(), MeshOf({ObjectWithFaceValues("chest", {0}, "stone")}));
+    FixtureAni walk;
+    for (const char* name : {"box", "lid", "pot", "rock", "chest"})
+        walk.objects.push_back(FixtureAniObject{name});
+    WriteAniFixture((materials / "walk.ani").string(), walk);
+    KeyframeAnimation* clip = LoadAnimationClip(WindowsForm(materials / "walk.ani").c_str(), 0);
+    ASSERT_NE(clip, nullptr);
+    const std::string stream = (materials / "walk.chk").string();
+    {
+        Mesh* meshes[] = {core.mesh, MeshCache::FindOrLoad(prop.c_str(), kMeshLoadEditorData | kMeshLoadMaterials, 2)};
+        AnimationClip* clips[] = {clip};
+        AnimationManager saved("");
+        saved.Init(0.0f, 1, clips, meshes, 1, 2);
+        ChunkFile file(stream.c_str(), kChunkFileWrite);
+        ASSERT_TRUE(file.BeginChunk("anim", 0) && saved.Save(file) && file.EndChunk() && file.WriteDirectory());
+        saved.ReleaseAll();
+        delete meshes[1]; // read again by the stream below
+    }
+    ChunkFile file(stream.c_str(), kChunkFileRead);
+    ASSERT_TRUE(file.FindChunk("anim", 0, kIterateNone));
+    ASSERT_TRUE(core.animationManager->Load(file));
+    core.animationClip = clip;
+    core.animationLoaded = 1;
+    const Mesh& chest = *core.animationManager->GetMesh(1);
+    ASSERT_EQ(chest.GetPath(), prop);
+    ASSERT_EQ(chest.GetObjectMaterial(0), Record("box").runtimeMaterial);
+    ASSERT_EQ(preview.Frame(), 5u);
+
+    Record("box").material->ambientIntensity = 0.25f;
+    core.WriteMaterialFile(Record("box").material, nullptr);
+    ASSERT_FLOAT_EQ(chest.GetObjectMaterial(0)->properties.ambientIntensity, 0.25f);
+    Choose({"box", "lid", "pot"});
+    window().OpenForMode(kBrowseMaterial, -1);
+    Select("brick");
+    boxes.Answer(IDNO); // the stone's edit is not saved
+    window().OnOK();
+    EXPECT_EQ(Rows(), kAllOnBrick);
+    EXPECT_EQ(ReadFileBytes(materials / "stone.mtl"), MaterialWithAmbient("0.5"));
+    const int cached = MaterialCache::GetCount();
+    const Material* stone = MaterialCache::GetOrLoad(FoldCase(WindowsForm(materials / "stone.mtl")).c_str());
+    EXPECT_EQ(MaterialCache::GetCount(), cached) << "the prop's stone stays cached";
+    EXPECT_EQ(chest.GetObjectMaterial(0), stone);
+    EXPECT_FLOAT_EQ(stone->properties.ambientIntensity, 0.5f);
+    EXPECT_EQ(preview.Frame(), 5u);
 }
 
 // A backup that a killed run left beside the chosen material is offered when
