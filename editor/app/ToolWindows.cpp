@@ -46,18 +46,28 @@ void CreateFrameWindow(CWnd& window, const char* key, const char* title, DWORD s
 }
 
 // A modeless dialog moved to its stored place; a stored width or height of
-// 0 (or `moveOnly`) keeps the template's.
+// 0 (or `moveOnly`) keeps the template's. Returns the layout as loaded, at
+// the place the dialog went to.
 WindowLayout CreateToolDialog(CDialog& dialog, UINT templateId, const char* key, bool moveOnly, Shown shown,
                               CWnd* parent)
 {
-    const WindowLayout layout = RestoreWindowLayout(key);
+    bool stored = false;
+    WindowLayout layout = LoadStartLayout(key, stored);
+    if (stored)
+        MoveTitleBarOnScreen(layout);
     dialog.Create(templateId, parent);
     RECT rect;
     dialog.GetWindowRect(&rect);
     const int width = moveOnly || layout.width == 0 ? rect.right - rect.left : layout.width;
     const int height = moveOnly || layout.height == 0 ? rect.bottom - rect.top : layout.height;
-    dialog.MoveWindow(layout.x, layout.y, width, height);
+    // defaults fit at the size the dialog gets
+    WindowLayout place{layout.x, layout.y, width, height, layout.visible};
+    if (!stored)
+        FitIntoWorkArea(place, moveOnly || layout.width == 0 || layout.height == 0);
+    dialog.MoveWindow(place.x, place.y, moveOnly ? width : place.width, moveOnly ? height : place.height);
     Show(dialog, shown, layout.visible);
+    layout.x = place.x;
+    layout.y = place.y;
     return layout;
 }
 
