@@ -21,6 +21,10 @@ enum : std::int32_t {
     kWorkModeAnimations = 3,
 };
 
+// Shows or hides the bars a work mode has: the mesh-mode toolbar in the
+// Meshes mode only.
+void ShowWorkModeBars(std::int32_t mode);
+
 // The editor's one central object: folder settings and start-up flags, the
 // loaded mesh and its animated object, the work mode, the undo counters and
 // the animation preview state. Fields in their documented order.

@@ -53,6 +53,8 @@ int CMainFrame::OnCreate(CREATESTRUCT* create)
     meshBar.EnableDocking(CBRS_ALIGN_ANY);
     DockControlBar(&meshBar);
     LoadBarState(kBarStateSection);
+    // the state was saved in whatever mode the editor ended in
+    ShowWorkModeBars(g_editorCore.workMode);
     return 0;
 }
 

@@ -17,6 +17,8 @@
 #include "editor/view3d/View3DWindow.h"
 #include "platform/mfc/DC.h"
 #include "platform/mfc/Dialog.h"
+#include "platform/mfc/WindowManagerHints.h"
+#include "platform/win32/Window.h"
 
 namespace {
 
@@ -45,19 +47,47 @@ void CreateFrameWindow(CWnd& window, const char* key, const char* title, DWORD s
     Show(window, shown, layout.visible);
 }
 
+// The frame a window manager is to draw around a captioned dialog whose
+// place counts none yet: a captioned window's, as estimated until one is
+// drawn.
+RECT FrameToCome(const CDialog& dialog)
+{
+    const RECT own = WindowFrame(*dialog.m_hWnd);
+    const bool counted = own.left != 0 || own.top != 0 || own.right != 0 || own.bottom != 0;
+    if (counted || !WindowManagerDecides() || (dialog.m_hWnd->style & WS_CAPTION) != WS_CAPTION)
+        return {};
+    HWND__ captioned;
+    captioned.style = static_cast<LONG>(WS_OVERLAPPED | WS_CAPTION);
+    return WindowFrame(captioned);
+}
+
 // A modeless dialog moved to its stored place; a stored width or height of
-// 0 (or `moveOnly`) keeps the template's.
+// 0 (or `moveOnly`) keeps the template's. Returns the layout as loaded, at
+// the place the dialog went to.
 WindowLayout CreateToolDialog(CDialog& dialog, UINT templateId, const char* key, bool moveOnly, Shown shown,
                               CWnd* parent)
 {
-    const WindowLayout layout = RestoreWindowLayout(key);
+    bool stored = false;
+    WindowLayout layout = LoadStartLayout(key, stored);
+    if (stored)
+        MoveTitleBarOnScreen(layout);
     dialog.Create(templateId, parent);
     RECT rect;
     dialog.GetWindowRect(&rect);
     const int width = moveOnly || layout.width == 0 ? rect.right - rect.left : layout.width;
     const int height = moveOnly || layout.height == 0 ? rect.bottom - rect.top : layout.height;
-    dialog.MoveWindow(layout.x, layout.y, width, height);
+    // defaults fit at the size the dialog gets; one of its template's size
+    // gets the window manager's frame around it
+    const bool keepsSize = moveOnly || layout.width == 0 || layout.height == 0;
+    const RECT frame = keepsSize ? FrameToCome(dialog) : RECT{};
+    WindowLayout place{layout.x, layout.y, width + frame.left + frame.right, height + frame.top + frame.bottom,
+                       layout.visible};
+    if (!stored)
+        FitIntoWorkArea(place, keepsSize);
+    dialog.MoveWindow(place.x, place.y, keepsSize ? width : place.width, keepsSize ? height : place.height);
     Show(dialog, shown, layout.visible);
+    layout.x = place.x;
+    layout.y = place.y;
     return layout;
 }
 

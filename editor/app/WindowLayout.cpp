@@ -6,9 +6,10 @@
 #include "platform/win32/Window.h"
 
 #include <algorithm>
-
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -51,6 +52,46 @@ std::int32_t VisibleToWrite(const WindowLayoutKey& entry, std::int32_t readAtSta
     return entry.visibleWritten == VisibleWritten::kOne ? 1 : readAtStartup;
 }
 
+namespace {
+
+// One side of a place moved into [low, high) as far as it needs.
+void MoveInto(std::int32_t& start, std::int32_t length, LONG low, LONG high)
+{
+    start = std::max<std::int32_t>(std::min<std::int32_t>(start, high - length), low);
+}
+
+// ... and then shortened where it still does not fit.
+void FitInto(std::int32_t& start, std::int32_t& length, LONG low, LONG high)
+{
+    MoveInto(start, length, low, high);
+    length = std::min<std::int32_t>(length, high - start);
+}
+
+// The highest top of the default places: the row below the main window's
+// menu and bars.
+LONG DefaultPlacesTop()
+{
+    return std::min_element(std::begin(kKeys), std::end(kKeys), [](const WindowLayoutKey& a, const WindowLayoutKey& b) {
+               return a.defaults.y < b.defaults.y;
+           })->defaults.y;
+}
+
+// Reads the layout's values from its key; how many of x, y, width and height it held.
+int ReadWindowLayout(const char* key, WindowLayout& layout)
+{
+    RegistryKey registry;
+    if (!registry.Create(HKEY_CURRENT_USER, LayoutKeyPath(key).c_str()))
+        return 0;
+    int read = 0;
+    for (auto [name, value] : {std::pair{"x", &layout.x}, {"y", &layout.y}, {"width", &layout.width},
+                               {"height", &layout.height}})
+        read += registry.QueryValue(name, value, sizeof *value) == sizeof *value;
+    registry.QueryValue("visible", &layout.visible, sizeof layout.visible);
+    return read;
+}
+
+} // namespace
+
 void MoveTitleBarOnScreen(WindowLayout& layout)
 {
     const ScreenMetrics& metrics = GetScreenMetrics();
@@ -60,28 +101,40 @@ void MoveTitleBarOnScreen(WindowLayout& layout)
     if (OnSomeScreen(titleBar))
         return;
     const RECT work = WorkAreaOf({layout.x, layout.y, layout.x + width, layout.y + height});
-    layout.x = std::max(std::min(layout.x, work.right - width), work.left);
-    layout.y = std::max(std::min(layout.y, work.bottom - height), work.top);
+    MoveInto(layout.x, width, work.left, work.right);
+    MoveInto(layout.y, height, work.top, work.bottom);
+}
+
+void FitIntoWorkArea(WindowLayout& layout, bool keepsSize)
+{
+    const RECT work = WorkAreaOf({layout.x, layout.y, layout.x + layout.width, layout.y + layout.height});
+    const LONG underBars = std::max(work.top, DefaultPlacesTop());
+    const LONG top = keepsSize && layout.height > work.bottom - underBars ? work.top : underBars;
+    FitInto(layout.x, layout.width, work.left, work.right);
+    FitInto(layout.y, layout.height, top, work.bottom);
+}
+
+WindowLayout LoadStartLayout(const char* key, bool& stored)
+{
+    WindowLayout layout = FindWindowLayoutKey(key)->defaults;
+    stored = ReadWindowLayout(key, layout) == 4;
+    return layout;
 }
 
 WindowLayout RestoreWindowLayout(const char* key)
 {
-    WindowLayout layout = FindWindowLayoutKey(key)->defaults;
-    CEditorApp::LoadWindowLayout(key, layout);
-    MoveTitleBarOnScreen(layout);
+    bool stored = false;
+    WindowLayout layout = LoadStartLayout(key, stored);
+    if (stored)
+        MoveTitleBarOnScreen(layout);
+    else
+        FitIntoWorkArea(layout, false);
     return layout;
 }
 
 void CEditorApp::LoadWindowLayout(const char* key, WindowLayout& layout)
 {
-    RegistryKey registry;
-    if (!registry.Create(HKEY_CURRENT_USER, LayoutKeyPath(key).c_str()))
-        return;
-    registry.QueryValue("x", &layout.x, sizeof layout.x);
-    registry.QueryValue("y", &layout.y, sizeof layout.y);
-    registry.QueryValue("width", &layout.width, sizeof layout.width);
-    registry.QueryValue("height", &layout.height, sizeof layout.height);
-    registry.QueryValue("visible", &layout.visible, sizeof layout.visible);
+    ReadWindowLayout(key, layout);
 }
 
 void CEditorApp::SaveWindowLayout(const RECT& windowRect, std::int32_t visible, const char* key)

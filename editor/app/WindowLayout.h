@@ -36,8 +36,20 @@ std::int32_t VisibleToWrite(const WindowLayoutKey& entry, std::int32_t readAtSta
 // area (of the screen that holds the most of the window, else the primary
 // screen's), so that the window can be reached.
 void MoveTitleBarOnScreen(WindowLayout& layout);
-// The placement stored under `key` (the key's defaults where values are
-// missing), its title bar on a screen.
+// A placement the registry did not give is kept whole inside the work area
+// of the screen that holds the most of it, below the row the default places
+// start at (under the main window's bars): moved in as far as it needs, then
+// shortened where it still does not fit. A window that `keepsSize` (a
+// dialog of its template's size) goes over the bars where only that makes
+// room for its height.
+void FitIntoWorkArea(WindowLayout& layout, bool keepsSize);
+
+// The placement stored under `key`, the key's defaults where values are
+// missing; `stored` tells whether x, y, width and height all were stored.
+WindowLayout LoadStartLayout(const char* key, bool& stored);
+// LoadStartLayout, kept reachable for a window of the layout's size: a
+// stored place with its title bar on a screen, one made of defaults whole
+// inside the work area.
 WindowLayout RestoreWindowLayout(const char* key);
 
 // Keys of the Functions window: one place in the Meshes mode, one in the others.

@@ -21,14 +21,6 @@ void ShowIf(CWnd& window, bool show)
     window.ShowWindow(show ? SW_SHOW : SW_HIDE);
 }
 
-// The mesh-mode toolbar, once the main frame has made it.
-void ShowMeshToolBar(bool show)
-{
-    auto* app = dynamic_cast<CEditorApp*>(AfxGetApp());
-    if (app && g_mainFrame && app->m_wndMeshToolBar.GetWidget())
-        g_mainFrame->ShowControlBar(&app->m_wndMeshToolBar, show, FALSE);
-}
-
 const char* FunctionWindowKey(std::int32_t mode)
 {
     return mode == kWorkModeMeshes ? kFunctionWindowKey : kFunctionWindow2Key;
@@ -47,6 +39,14 @@ void MoveFunctionWindow(std::int32_t leaving, std::int32_t entering)
 
 } // namespace
 
+void ShowWorkModeBars(std::int32_t mode)
+{
+    // the mesh-mode toolbar, once the main frame has made it
+    auto* app = dynamic_cast<CEditorApp*>(AfxGetApp());
+    if (app && g_mainFrame && app->m_wndMeshToolBar.GetWidget())
+        g_mainFrame->ShowControlBar(&app->m_wndMeshToolBar, mode == kWorkModeMeshes, FALSE);
+}
+
 void EditorCore::SetWorkMode(std::int32_t mode)
 {
     const bool meshes = mode == kWorkModeMeshes;
@@ -55,7 +55,7 @@ void EditorCore::SetWorkMode(std::int32_t mode)
     ShowIf(g_projectionWindow, meshes);
     ShowIf(g_materialWindow, meshes);
     ShowIf(g_shaderWindow, meshes && (!g_currentMaterial || g_currentMaterial->procedural));
-    ShowMeshToolBar(meshes);
+    ShowWorkModeBars(mode);
     ShowIf(g_emitterWindow, mode == kWorkModeParticles);
     ShowIf(g_advancedEmitDlg, mode == kWorkModeParticles);
     ShowIf(g_animationDlg, mode == kWorkModeAnimations);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -118,6 +120,79 @@ TEST(WindowLayout, ATitleBarOffEveryScreenIsMovedIntoAWorkArea)
         MoveTitleBarOnScreen(layout);
         EXPECT_TRUE(layout == (WindowLayout{c.x, c.y, c.stored.width, c.stored.height, 1}))
             << c.name << ": " << layout.x << ", " << layout.y;
+    }
+    SetScreenMetrics(previous);
+}
+
+TEST(WindowLayout, ADefaultPlaceIsMovedIntoTheWorkAreaBelowTheBarsAndShortenedWhereItStillDoesNotFit)
+{
+    ScreenMetrics desktop; // a 1366 x 768 screen with a 40-pixel panel, a second one to its right
+    desktop.screens = {{{0, 0, 1366, 768}, {0, 0, 1366, 728}}, {{1366, 0, 2646, 1024}, {1366, 30, 2646, 1024}}};
+    const ScreenMetrics previous = SetScreenMetrics(desktop);
+    struct Case {
+        const char* name;
+        WindowLayout place;
+        WindowLayout fitted;
+        bool keepsSize = false;
+    };
+    const Case cases[] = {
+        {"inside", {3, 71, 185, 267, 1}, {3, 71, 185, 267, 1}},
+        {"below the work area's end", {970, 671, 308, 328, 1}, {970, 400, 308, 328, 1}},
+        {"right of the work area's end", {1135, 71, 300, 406, 1}, {1066, 71, 300, 406, 1}},
+        {"above the row of the default places", {100, 20, 300, 200, 1}, {100, 71, 300, 200, 1}},
+        {"fits the work area only over the bars", {259, 100, 185, 700, 1}, {259, 71, 185, 657, 1}},
+        {"taller than the work area", {259, 72, 185, 901, 1}, {259, 71, 185, 657, 1}},
+        {"wider and taller", {-50, -50, 1500, 1200, 0}, {0, 71, 1366, 657, 0}},
+        {"mostly on the second screen", {2500, 900, 300, 200, 1}, {2346, 824, 300, 200, 1}},
+        {"on no screen: the primary one", {3000, 2000, 300, 200, 1}, {1066, 528, 300, 200, 1}},
+        {"keeping its size, room under the bars", {189, 71, 780, 600, 1}, {189, 71, 780, 600, 1}, true},
+        {"keeping its size, room only over the bars", {189, 71, 780, 725, 1}, {189, 3, 780, 725, 1}, true},
+        {"keeping its size, taller than the work area", {445, 71, 356, 847, 1}, {445, 0, 356, 728, 1}, true},
+    };
+    for (const Case& c : cases) {
+        WindowLayout layout = c.place;
+        FitIntoWorkArea(layout, c.keepsSize);
+        EXPECT_TRUE(layout == c.fitted) << c.name << ": " << layout.x << ", " << layout.y << " " << layout.width
+                                        << "x" << layout.height;
+    }
+    SetScreenMetrics(previous);
+}
+
+TEST(WindowLayout, OnlyAPlaceWhollyStoredKeepsItsPlaceAtRestore)
+{
+    TempRegistry registry;
+    ScreenMetrics desktop;
+    desktop.screens = {{{0, 0, 1366, 768}, {0, 0, 1366, 728}}};
+    const ScreenMetrics previous = SetScreenMetrics(desktop);
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, std::int32_t>> values;
+        bool stored;
+        WindowLayout restored;
+    };
+    const Case cases[] = {
+        {"none", {}, false, {970, 400, 308, 328, 1}},
+        {"all four, the title bar on the screen", {{"x", 970}, {"y", 671}, {"width", 308}, {"height", 328}}, true,
+         {970, 671, 308, 328, 1}},
+        {"all four, the title bar below the screen",
+         {{"x", 970}, {"y", 900}, {"width", 308}, {"height", 328}, {"visible", 0}}, true, {970, 400, 308, 328, 0}},
+        {"the corner only", {{"x", 600}, {"y", 500}}, false, {600, 400, 308, 328, 1}},
+        {"all but the height", {{"x", 10}, {"y", 600}, {"width", 200}}, false, {10, 400, 200, 328, 1}},
+    };
+    for (const Case& c : cases) {
+        RegistryKey::DeleteKey(HKEY_CURRENT_USER, KeyPath("3DViewWindow").c_str());
+        RegistryKey values;
+        ASSERT_TRUE(values.Create(HKEY_CURRENT_USER, KeyPath("3DViewWindow").c_str()));
+        for (const auto& [name, value] : c.values)
+            values.SetDword(name, &value);
+        values.Close();
+
+        bool stored = !c.stored;
+        LoadStartLayout("3DViewWindow", stored);
+        EXPECT_EQ(stored, c.stored) << c.name;
+        const WindowLayout layout = RestoreWindowLayout("3DViewWindow");
+        EXPECT_TRUE(layout == c.restored) << c.name << ": " << layout.x << ", " << layout.y << " " << layout.width
+                                          << "x" << layout.height;
     }
     SetScreenMetrics(previous);
 }

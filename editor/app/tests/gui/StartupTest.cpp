@@ -16,6 +16,7 @@
 #include "editor/view3d/View3DWindow.h"
 #include "platform/mfc/Document.h"
 #include "platform/mfc/FrameWnd.h"
+#include "platform/win32/Window.h"
 #include "testing/MeshFixture.h"
 #include "testing/PermissionChecks.h"
 #include "testing/PsfFixture.h"
@@ -54,10 +55,26 @@ std::string SizeOf(const std::string& described)
 
 class StartupTest : public EditorStartTest {};
 
+// Screens in force while it lives.
+class ScreensFor {
+public:
+    explicit ScreensFor(const ScreenMetrics& metrics) : previous_(SetScreenMetrics(metrics)) {}
+    ~ScreensFor() { SetScreenMetrics(previous_); }
+    ScreensFor(const ScreensFor&) = delete;
+    ScreensFor& operator=(const ScreensFor&) = delete;
+
+private:
+    ScreenMetrics previous_;
+};
+
 } // namespace
 
 TEST_F(StartupTest, EmptyRegistryPlacesEveryWindowAtItsDefaults)
 {
+    // a screen whose work area holds every default place
+    ScreenMetrics large;
+    large.screens = {{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}}};
+    const ScreensFor screens(large);
     ASSERT_TRUE(Start());
     EXPECT_EQ(Describe(g_objectWindow), "3,71 185x267 shown");
     EXPECT_EQ(Describe(g_textureWindow), "445,71 690x600 shown");
@@ -90,6 +107,33 @@ TEST_F(StartupTest, EmptyRegistryPlacesEveryWindowAtItsDefaults)
         EXPECT_FALSE(widget->isVisible() && widget->windowTitle().isEmpty() && !widget->inherits("QMenu"))
             << "a window without a title is still shown";
     EXPECT_TRUE(boxes.Shown().empty());
+}
+
+TEST_F(StartupTest, OnASmallScreenTheDefaultPlacesAreWholeInTheWorkAreaAndStoredOnesStay)
+{
+    ScreenMetrics small; // 1366 x 768 with a 40-pixel panel
+    small.screens = {{{0, 0, 1366, 768}, {0, 0, 1366, 728}}};
+    const ScreensFor screens(small);
+    SetLayout("ObjectWindow", {{"x", 3}, {"y", 500}, {"width", 185}, {"height", 267}});
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Describe(g_objectWindow), "3,500 185x267 shown") << "stored: as it was";
+    EXPECT_EQ(Describe(g_materialWindow), "3,339 255x261 shown");
+    EXPECT_EQ(Describe(g_shaderWindow), "3,356 255x372 shown") << "moved up";
+    EXPECT_EQ(Describe(g_textureWindow), "445,71 690x600 shown");
+    EXPECT_EQ(Describe(g_3dViewWindow), "970,400 308x328 shown") << "moved up";
+    RECT projections;
+    g_projectionWindow.GetWindowRect(&projections);
+    EXPECT_EQ(projections.left, 259);
+    EXPECT_EQ(projections.top, 71) << "under the bars";
+    EXPECT_EQ(projections.bottom, 728) << "shortened";
+    // only moved: their templates give the sizes (the modes' dialogs too)
+    for (CWnd* dialog : {static_cast<CWnd*>(&g_functionWindow), static_cast<CWnd*>(&g_advancedEmitDlg),
+                         static_cast<CWnd*>(&g_animationDlg)}) {
+        RECT rect;
+        dialog->GetWindowRect(&rect);
+        EXPECT_TRUE(rect.left >= 0 && rect.top >= 0 && rect.right <= 1366 && rect.bottom <= 728) << Describe(*dialog);
+    }
+    EXPECT_EQ(Describe(g_functionWindow).substr(0, 8), "1135,71 ");
 }
 
 TEST_F(StartupTest, StoredPlacesAndTheShownAndHiddenRules)
