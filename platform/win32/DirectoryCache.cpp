@@ -3,6 +3,7 @@
 #include "platform/win32/StringCompare.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <dirent.h>
 #include <memory>
 #include <sys/stat.h>
@@ -27,6 +28,7 @@ bool EntryBefore(const DirectoryCache::Entry& a, const DirectoryCache::Entry& b)
     return order != 0 ? order < 0 : a.name < b.name;
 }
 
+// The entries in the order the disk lists them; false when it cannot be listed.
 bool ReadDirectory(const std::string& directory, std::vector<DirectoryCache::Entry>& entries, bool statLinks)
 {
     entries.clear();
@@ -39,56 +41,69 @@ bool ReadDirectory(const std::string& directory, std::vector<DirectoryCache::Ent
             continue;
         entries.push_back({std::string(name), EntryIsDirectory(directory, *entry, statLinks)});
     }
-    std::sort(entries.begin(), entries.end(), EntryBefore);
     return true;
 }
 
 } // namespace
 
-void DirectoryCache::Index(Listing& listing, const std::string& name)
+std::size_t DirectoryCache::FoldedHash::operator()(std::string_view name) const
 {
-    listing.exact.insert(name);
-    auto [it, added] = listing.folded.emplace(FoldCase(name), name);
-    if (!added && name < it->second)
-        it->second = name;
+    std::uint64_t hash = 14695981039346656037ull; // FNV-1a
+    for (char c : name) {
+        hash ^= static_cast<unsigned char>(AsciiToLower(c));
+        hash *= 1099511628211ull;
+    }
+    return static_cast<std::size_t>(hash);
+}
+
+bool DirectoryCache::FoldedEqual::operator()(std::string_view a, std::string_view b) const
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (AsciiToLower(a[i]) != AsciiToLower(b[i]))
+            return false;
+    return true;
+}
+
+void DirectoryCache::Read(const std::string& directory, Listing& listing, std::vector<Entry>& entries, bool statLinks)
+{
+    listing.readable = ReadDirectory(directory, entries, statLinks);
+    listing.names.clear();
+    listing.names.reserve(entries.size());
+    for (const Entry& entry : entries)
+        listing.names.insert(entry.name);
 }
 
 std::string DirectoryCache::Lookup(const Listing& listing, std::string_view name)
 {
-    std::string key(name);
-    if (listing.exact.count(key))
-        return key;
-    auto it = listing.folded.find(FoldCase(name));
-    return it == listing.folded.end() ? std::string() : it->second;
-}
-
-DirectoryCache::Listing* DirectoryCache::Load(const std::string& directory, bool rescan, bool statLinks)
-{
-    auto it = listings_.find(directory);
-    if (it != listings_.end() && !rescan)
-        return &it->second;
-    Listing& listing = listings_[directory];
-    listing.readable = ReadDirectory(directory, listing.entries, statLinks);
-    listing.exact.clear();
-    listing.folded.clear();
-    for (const Entry& entry : listing.entries)
-        Index(listing, entry.name);
-    return &listing;
+    auto [first, last] = listing.names.equal_range(name);
+    const std::string* smallest = nullptr;
+    for (auto it = first; it != last; ++it) {
+        if (*it == name)
+            return *it;
+        if (!smallest || *it < *smallest)
+            smallest = &*it;
+    }
+    return smallest ? *smallest : std::string();
 }
 
 std::string DirectoryCache::FindName(const std::string& directory, std::string_view name)
 {
     std::lock_guard lock(mutex_);
-    bool cached = listings_.count(directory) != 0;
     // Names only: which entries are directories is read by Scan, which lists afresh.
-    Listing* listing = Load(directory, false, false);
-    std::string found = Lookup(*listing, name);
-    if (found.empty() && cached) {
-        listing = Load(directory, true, false);
-        found = Lookup(*listing, name);
+    std::vector<Entry> entries;
+    auto [it, listed] = listings_.try_emplace(directory);
+    Listing& listing = it->second;
+    if (listed)
+        Read(directory, listing, entries, false);
+    std::string found = Lookup(listing, name);
+    if (found.empty() && !listed) {
+        Read(directory, listing, entries, false);
+        found = Lookup(listing, name);
     }
     // A directory that may be searched but not listed: trust the exact name.
-    if (!listing->readable)
+    if (!listing.readable)
         return std::string(name);
     return found;
 }
@@ -96,21 +111,22 @@ std::string DirectoryCache::FindName(const std::string& directory, std::string_v
 bool DirectoryCache::Scan(const std::string& directory, std::vector<Entry>& entries)
 {
     std::lock_guard lock(mutex_);
-    Listing* listing = Load(directory, true, true);
-    entries = listing->entries;
-    return listing->readable;
+    Listing& listing = listings_[directory];
+    Read(directory, listing, entries, true);
+    std::sort(entries.begin(), entries.end(), EntryBefore);
+    return listing.readable;
 }
 
-void DirectoryCache::NoteCreated(const std::string& directory, const std::string& name, bool isDirectory)
+void DirectoryCache::NoteCreated(const std::string& directory, const std::string& name)
 {
     std::lock_guard lock(mutex_);
     auto it = listings_.find(directory);
-    if (it == listings_.end() || it->second.exact.count(name))
+    if (it == listings_.end())
         return;
-    Listing& listing = it->second;
-    Entry entry{name, isDirectory};
-    listing.entries.insert(std::lower_bound(listing.entries.begin(), listing.entries.end(), entry, EntryBefore), entry);
-    Index(listing, name);
+    auto& names = it->second.names;
+    auto [first, last] = names.equal_range(name);
+    if (std::find(first, last, name) == last)
+        names.insert(name);
 }
 
 void DirectoryCache::NoteRemoved(const std::string& directory, const std::string& name)
@@ -120,15 +136,11 @@ void DirectoryCache::NoteRemoved(const std::string& directory, const std::string
     auto it = listings_.find(directory);
     if (it == listings_.end())
         return;
-    Listing& listing = it->second;
-    if (!listing.exact.erase(name))
-        return;
-    std::erase_if(listing.entries, [&](const Entry& e) { return e.name == name; });
-    std::string folded = FoldCase(name);
-    listing.folded.erase(folded);
-    for (const Entry& entry : listing.entries)
-        if (FoldCase(entry.name) == folded)
-            Index(listing, entry.name);
+    auto& names = it->second.names;
+    auto [first, last] = names.equal_range(name);
+    auto found = std::find(first, last, name);
+    if (found != last)
+        names.erase(found);
 }
 
 void DirectoryCache::Forget(const std::string& directory)

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -27,23 +28,33 @@ public:
     // regard to case ("." and ".." left out). False when it cannot be read.
     bool Scan(const std::string& directory, std::vector<Entry>& entries);
 
-    void NoteCreated(const std::string& directory, const std::string& name, bool isDirectory);
+    void NoteCreated(const std::string& directory, const std::string& name);
     void NoteRemoved(const std::string& directory, const std::string& name);
     void Forget(const std::string& directory);
     void Clear();
 
 private:
+    // Names compared without regard to case: every spelling of a name sits
+    // under one key, and a lookup needs no folded copy.
+    struct FoldedHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const;
+    };
+    struct FoldedEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+
     struct Listing {
-        std::vector<Entry> entries;
-        std::unordered_set<std::string> exact;
-        std::unordered_map<std::string, std::string> folded; // lower case -> real name
+        std::unordered_multiset<std::string, FoldedHash, FoldedEqual> names;
         bool readable = false;
     };
 
-    // statLinks: whether links and entries of unknown type are looked at to
-    // learn which are directories (else they count as files).
-    Listing* Load(const std::string& directory, bool rescan, bool statLinks);
-    static void Index(Listing& listing, const std::string& name);
+    // Lists the directory afresh into `listing`; its entries are left in
+    // `entries` in the order the disk gave them. statLinks: whether links and
+    // entries of unknown type are looked at to learn which are directories
+    // (else they count as files).
+    static void Read(const std::string& directory, Listing& listing, std::vector<Entry>& entries, bool statLinks);
     static std::string Lookup(const Listing& listing, std::string_view name);
 
     std::mutex mutex_;

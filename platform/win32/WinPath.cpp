@@ -1,23 +1,15 @@
 #include "platform/win32/WinPath.h"
 
+#include "platform/win32/CurrentDirectory.h"
 #include "platform/win32/DirectoryCache.h"
 
-#include <cerrno>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-std::string CurrentDirectory()
+bool IsSeparator(char c)
 {
-    std::string buffer(256, '\0');
-    while (!getcwd(buffer.data(), buffer.size())) {
-        if (errno != ERANGE)
-            return "/";
-        buffer.resize(buffer.size() * 2);
-    }
-    buffer.resize(buffer.find('\0'));
-    return buffer;
+    return c == '\\' || c == '/';
 }
 
 std::vector<std::string_view> SplitComponents(std::string_view path)
@@ -25,9 +17,9 @@ std::vector<std::string_view> SplitComponents(std::string_view path)
     std::vector<std::string_view> components;
     std::size_t start = 0;
     while (start <= path.size()) {
-        std::size_t end = path.find_first_of("\\/", start);
-        if (end == std::string_view::npos)
-            end = path.size();
+        std::size_t end = start;
+        while (end < path.size() && !IsSeparator(path[end]))
+            ++end;
         std::string_view part = path.substr(start, end - start);
         if (part == "..") {
             if (!components.empty() && components.back() != "..")
@@ -60,8 +52,8 @@ ResolvedPath ResolvePath(std::string_view windowsPath)
     ResolvedPath result;
     if (windowsPath.empty())
         return result;
-    bool absolute = windowsPath.front() == '/' || windowsPath.front() == '\\';
-    std::string current = absolute ? "/" : CurrentDirectory();
+    std::string current = IsSeparator(windowsPath.front()) ? std::string("/") : CurrentPosixDirectory();
+    current.reserve(current.size() + windowsPath.size() + 1);
     std::vector<std::string_view> components = SplitComponents(windowsPath);
     std::size_t i = ApplyLeadingParents(current, components);
 
@@ -77,15 +69,17 @@ ResolvedPath ResolvePath(std::string_view windowsPath)
             if (!last)
                 result.parentExists = false;
         }
-        if (last) {
+        if (last)
             result.directory = current;
-            result.name = name;
-        }
-        current = JoinPosixPath(current, name);
+        if (current.back() != '/')
+            current += '/';
+        current += name;
+        if (last)
+            result.name = std::move(name);
     }
     if (result.directory.empty())
         result.directory = current;
-    result.path = current;
+    result.path = std::move(current);
     result.exists = found;
     return result;
 }
