@@ -51,7 +51,7 @@ BOOL SetCurrentDirectoryA(const char* path)
     return chdir(resolved.path.c_str()) == 0 ? TRUE : FALSE;
 }
 
-std::string CurrentPosixDirectory()
+const std::string& CurrentPosixDirectory()
 {
     thread_local std::string kept;
     thread_local unsigned keptAt = 0;

@@ -14,8 +14,8 @@ DWORD GetCurrentDirectoryA(DWORD size, char* buffer);
 BOOL SetCurrentDirectoryA(const char* path);
 
 // The current directory as an absolute POSIX path, "/" when it cannot be
-// read. It is kept and read again only after the process changed its
-// directory: the chdir and fchdir of this layer stand in for the C library's,
-// for every caller in the process (SetCurrentDirectoryA, std::filesystem,
-// Qt), and count each change.
-std::string CurrentPosixDirectory();
+// read. It is kept, one copy a thread, valid until the next call there, and
+// read again only after the process changed its directory: the chdir and
+// fchdir of this layer stand in for the C library's, for every caller in the
+// process (SetCurrentDirectoryA, std::filesystem, Qt), and count each change.
+const std::string& CurrentPosixDirectory();

@@ -1,10 +1,10 @@
 #pragma once
-#include <cstddef>
+#include "platform/win32/FoldedNames.h"
+
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 // Listings of real directories, kept so that resolving a path without regard
@@ -34,27 +34,14 @@ public:
     void Clear();
 
 private:
-    // Names compared without regard to case: every spelling of a name sits
-    // under one key, and a lookup needs no folded copy.
-    struct FoldedHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view name) const;
-    };
-    struct FoldedEqual {
-        using is_transparent = void;
-        bool operator()(std::string_view a, std::string_view b) const;
-    };
-
     struct Listing {
-        std::unordered_multiset<std::string, FoldedHash, FoldedEqual> names;
+        FoldedNames names;
         bool readable = false;
     };
 
-    // Lists the directory afresh into `listing`; its entries are left in
-    // `entries` in the order the disk gave them. statLinks: whether links and
-    // entries of unknown type are looked at to learn which are directories
-    // (else they count as files).
-    static void Read(const std::string& directory, Listing& listing, std::vector<Entry>& entries, bool statLinks);
+    // Lists the directory's names afresh. Which entries are directories is
+    // read only by Scan, since learning it costs a stat for each link.
+    static void ReadNames(const std::string& directory, Listing& listing);
     static std::string Lookup(const Listing& listing, std::string_view name);
 
     std::mutex mutex_;

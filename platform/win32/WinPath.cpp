@@ -3,6 +3,7 @@
 #include "platform/win32/CurrentDirectory.h"
 #include "platform/win32/DirectoryCache.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -15,6 +16,7 @@ bool IsSeparator(char c)
 std::vector<std::string_view> SplitComponents(std::string_view path)
 {
     std::vector<std::string_view> components;
+    components.reserve(1 + std::count_if(path.begin(), path.end(), IsSeparator));
     std::size_t start = 0;
     while (start <= path.size()) {
         std::size_t end = start;
@@ -52,8 +54,11 @@ ResolvedPath ResolvePath(std::string_view windowsPath)
     ResolvedPath result;
     if (windowsPath.empty())
         return result;
-    std::string current = IsSeparator(windowsPath.front()) ? std::string("/") : CurrentPosixDirectory();
-    current.reserve(current.size() + windowsPath.size() + 1);
+    const std::string_view base =
+        IsSeparator(windowsPath.front()) ? std::string_view("/") : std::string_view(CurrentPosixDirectory());
+    std::string current;
+    current.reserve(base.size() + 1 + windowsPath.size()); // what the components can add
+    current = base;
     std::vector<std::string_view> components = SplitComponents(windowsPath);
     std::size_t i = ApplyLeadingParents(current, components);
 
