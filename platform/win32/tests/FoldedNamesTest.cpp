@@ -40,7 +40,8 @@ TEST(FoldedNames, FindsTheExactSpellingThenTheSmallestAsNamesComeAndGo)
     for (const Step& step : steps) {
         if (step.remove)
             names.Remove(step.remove);
-        EXPECT_EQ(FoundSpelling(names, step.find), step.found) << (step.remove ? step.remove : "") << " / " << step.find;
+        EXPECT_EQ(FoundSpelling(names, step.find), step.found)
+            << (step.remove ? step.remove : "") << " / " << step.find;
     }
     for (int i = 0; i < 40; ++i) {
         if (i == 7)

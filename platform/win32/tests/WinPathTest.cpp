@@ -137,7 +137,8 @@ TEST(WinPath, AFolderChangedAfterItWasListed)
     const Case cases[] = {
         {"a file added", [] { WriteFileBytes("New.tga", "new"); }, "NEW.TGA", "new", {"b.txt", "New.tga", "Stone.tga"}},
         {"the file removed", [] { fs::remove("Stone.tga"); }, "stone.tga", nullptr, {"b.txt"}},
-        {"renamed in another case", [] { fs::rename("Stone.tga", "STONE.TGA"); }, "stone.tga", "stone", {"b.txt", "STONE.TGA"}},
+        {"renamed in another case", [] { fs::rename("Stone.tga", "STONE.TGA"); }, "stone.tga", "stone",
+         {"b.txt", "STONE.TGA"}},
         {"removed and made in another case",
          [] {
              fs::remove("Stone.tga");
