@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <sys/syscall.h>
@@ -13,7 +14,7 @@
 namespace {
 
 // Changes of the process's directory, counted by chdir and fchdir below.
-std::atomic<unsigned> g_directoryChanges{0};
+std::atomic<std::uint64_t> g_directoryChanges{0};
 
 bool WorkingDirectory(std::string& out)
 {
@@ -54,8 +55,8 @@ BOOL SetCurrentDirectoryA(const char* path)
 const std::string& CurrentPosixDirectory()
 {
     thread_local std::string kept;
-    thread_local unsigned keptAt = 0;
-    const unsigned changes = g_directoryChanges.load(std::memory_order_acquire);
+    thread_local std::uint64_t keptAt = 0;
+    const std::uint64_t changes = g_directoryChanges.load(std::memory_order_acquire);
     if (kept.empty() || keptAt != changes) {
         if (!WorkingDirectory(kept))
             kept.assign(1, '/');
