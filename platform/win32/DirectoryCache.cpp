@@ -61,12 +61,12 @@ std::string DirectoryCache::Lookup(const Listing& listing, std::string_view name
 std::string DirectoryCache::FindName(const std::string& directory, std::string_view name)
 {
     std::lock_guard lock(mutex_);
-    auto [it, listed] = listings_.try_emplace(directory);
+    auto [it, added] = listings_.try_emplace(directory);
     Listing& listing = it->second;
-    if (listed)
+    if (added)
         ReadNames(directory, listing);
     std::string found = Lookup(listing, name);
-    if (found.empty() && !listed) {
+    if (found.empty() && !added) { // listed earlier: the name may have come since
         ReadNames(directory, listing);
         found = Lookup(listing, name);
     }

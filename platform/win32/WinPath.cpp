@@ -74,13 +74,13 @@ ResolvedPath ResolvePath(std::string_view windowsPath)
             if (!last)
                 result.parentExists = false;
         }
-        if (last)
+        if (last) {
             result.directory = current;
+            result.name = name;
+        }
         if (current.back() != '/')
             current += '/';
         current += name;
-        if (last)
-            result.name = std::move(name);
     }
     if (result.directory.empty())
         result.directory = current;
