@@ -168,7 +168,7 @@ bool AtomicFile::Commit()
     tempPath_.clear();
     SyncFolder(directory_);
     if (cached_)
-        GetDirectoryCache().NoteCreated(directory_, name_, false);
+        GetDirectoryCache().NoteCreated(directory_, name_);
     errno = savedErrno;
     return true;
 }

@@ -3,12 +3,18 @@
 #include "platform/win32/WinPath.h"
 #include "platform/win32/WindowsForm.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
+
+// Changes of the process's directory, counted by chdir and fchdir below.
+std::atomic<std::uint64_t> g_directoryChanges{0};
 
 bool WorkingDirectory(std::string& out)
 {
@@ -44,4 +50,35 @@ BOOL SetCurrentDirectoryA(const char* path)
     if (!resolved.exists)
         return FALSE;
     return chdir(resolved.path.c_str()) == 0 ? TRUE : FALSE;
+}
+
+const std::string& CurrentPosixDirectory()
+{
+    thread_local std::string kept;
+    thread_local std::uint64_t keptAt = 0;
+    const std::uint64_t changes = g_directoryChanges.load(std::memory_order_acquire);
+    if (kept.empty() || keptAt != changes) {
+        if (!WorkingDirectory(kept))
+            kept.assign(1, '/');
+        keptAt = changes;
+    }
+    return kept;
+}
+
+// A program's own chdir and fchdir take the place of the C library's for
+// every caller in the process, the C++ and Qt libraries included. Each is the
+// system call, then the count (after it, so that a directory read once the
+// count moved is the new one): safe also between fork and exec.
+extern "C" int chdir(const char* path) noexcept
+{
+    const int result = static_cast<int>(syscall(SYS_chdir, path));
+    g_directoryChanges.fetch_add(1, std::memory_order_release);
+    return result;
+}
+
+extern "C" int fchdir(int fd) noexcept
+{
+    const int result = static_cast<int>(syscall(SYS_fchdir, fd));
+    g_directoryChanges.fetch_add(1, std::memory_order_release);
+    return result;
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/win32/WinTypes.h"
 
+#include <string>
+
 // The current directory in Windows form: the absolute path with backslashes
 // ("\home\user\game"). Writes it with its NUL when it fits in `size` bytes
 // and returns its length; otherwise writes nothing and returns the size
@@ -10,3 +12,10 @@ DWORD GetCurrentDirectoryA(DWORD size, char* buffer);
 // Makes an existing directory of a Windows path (resolved without regard to
 // case) the current directory; FALSE when there is none.
 BOOL SetCurrentDirectoryA(const char* path);
+
+// The current directory as an absolute POSIX path, "/" when it cannot be
+// read. It is kept, one copy a thread, valid until the next call there, and
+// read again only after the process changed its directory: the chdir and
+// fchdir of this layer stand in for the C library's, for every caller in the
+// process (SetCurrentDirectoryA, std::filesystem, Qt), and count each change.
+const std::string& CurrentPosixDirectory();

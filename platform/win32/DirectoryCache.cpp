@@ -4,17 +4,18 @@
 
 #include <algorithm>
 #include <dirent.h>
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
 
 namespace {
 
-// Links and entries of unknown type cost a stat each, so only when asked.
-bool EntryIsDirectory(const std::string& directory, const dirent& entry, bool statLinks)
+// Links and entries of unknown type cost a stat each.
+bool EntryIsDirectory(const std::string& directory, const dirent& entry)
 {
     if (entry.d_type == DT_DIR)
         return true;
-    if (!statLinks || (entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK))
+    if (entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK)
         return false;
     struct stat info {};
     return stat(JoinPosixPath(directory, entry.d_name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -27,68 +28,50 @@ bool EntryBefore(const DirectoryCache::Entry& a, const DirectoryCache::Entry& b)
     return order != 0 ? order < 0 : a.name < b.name;
 }
 
-bool ReadDirectory(const std::string& directory, std::vector<DirectoryCache::Entry>& entries, bool statLinks)
+// Gives `take` every entry but "." and "..", in the order the disk lists
+// them; false when the directory cannot be listed.
+bool ForEachEntry(const std::string& directory, const std::function<void(const dirent&)>& take)
 {
-    entries.clear();
     std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(directory.c_str()), closedir);
     if (!dir)
         return false;
     while (const dirent* entry = readdir(dir.get())) {
         std::string_view name = entry->d_name;
-        if (name == "." || name == "..")
-            continue;
-        entries.push_back({std::string(name), EntryIsDirectory(directory, *entry, statLinks)});
+        if (name != "." && name != "..")
+            take(*entry);
     }
-    std::sort(entries.begin(), entries.end(), EntryBefore);
     return true;
 }
 
 } // namespace
 
-void DirectoryCache::Index(Listing& listing, const std::string& name)
+void DirectoryCache::ReadNames(const std::string& directory, Listing& listing)
 {
-    listing.exact.insert(name);
-    auto [it, added] = listing.folded.emplace(FoldCase(name), name);
-    if (!added && name < it->second)
-        it->second = name;
+    std::vector<std::string> names;
+    listing.readable = ForEachEntry(directory, [&](const dirent& entry) { names.emplace_back(entry.d_name); });
+    listing.names.Assign(std::move(names));
 }
 
 std::string DirectoryCache::Lookup(const Listing& listing, std::string_view name)
 {
-    std::string key(name);
-    if (listing.exact.count(key))
-        return key;
-    auto it = listing.folded.find(FoldCase(name));
-    return it == listing.folded.end() ? std::string() : it->second;
-}
-
-DirectoryCache::Listing* DirectoryCache::Load(const std::string& directory, bool rescan, bool statLinks)
-{
-    auto it = listings_.find(directory);
-    if (it != listings_.end() && !rescan)
-        return &it->second;
-    Listing& listing = listings_[directory];
-    listing.readable = ReadDirectory(directory, listing.entries, statLinks);
-    listing.exact.clear();
-    listing.folded.clear();
-    for (const Entry& entry : listing.entries)
-        Index(listing, entry.name);
-    return &listing;
+    const std::string* found = listing.names.Find(name);
+    return found ? *found : std::string();
 }
 
 std::string DirectoryCache::FindName(const std::string& directory, std::string_view name)
 {
     std::lock_guard lock(mutex_);
-    bool cached = listings_.count(directory) != 0;
-    // Names only: which entries are directories is read by Scan, which lists afresh.
-    Listing* listing = Load(directory, false, false);
-    std::string found = Lookup(*listing, name);
-    if (found.empty() && cached) {
-        listing = Load(directory, true, false);
-        found = Lookup(*listing, name);
+    auto [it, added] = listings_.try_emplace(directory);
+    Listing& listing = it->second;
+    if (added)
+        ReadNames(directory, listing);
+    std::string found = Lookup(listing, name);
+    if (found.empty() && !added) { // listed earlier: the name may have come since
+        ReadNames(directory, listing);
+        found = Lookup(listing, name);
     }
     // A directory that may be searched but not listed: trust the exact name.
-    if (!listing->readable)
+    if (!listing.readable)
         return std::string(name);
     return found;
 }
@@ -96,21 +79,25 @@ std::string DirectoryCache::FindName(const std::string& directory, std::string_v
 bool DirectoryCache::Scan(const std::string& directory, std::vector<Entry>& entries)
 {
     std::lock_guard lock(mutex_);
-    Listing* listing = Load(directory, true, true);
-    entries = listing->entries;
-    return listing->readable;
+    Listing& listing = listings_[directory];
+    entries.clear();
+    std::vector<std::string> names;
+    listing.readable = ForEachEntry(directory, [&](const dirent& entry) {
+        entries.push_back({entry.d_name, EntryIsDirectory(directory, entry)});
+        names.emplace_back(entry.d_name);
+    });
+    listing.names.Assign(std::move(names));
+    std::sort(entries.begin(), entries.end(), EntryBefore);
+    return listing.readable;
 }
 
-void DirectoryCache::NoteCreated(const std::string& directory, const std::string& name, bool isDirectory)
+void DirectoryCache::NoteCreated(const std::string& directory, const std::string& name)
 {
     std::lock_guard lock(mutex_);
     auto it = listings_.find(directory);
-    if (it == listings_.end() || it->second.exact.count(name))
+    if (it == listings_.end())
         return;
-    Listing& listing = it->second;
-    Entry entry{name, isDirectory};
-    listing.entries.insert(std::lower_bound(listing.entries.begin(), listing.entries.end(), entry, EntryBefore), entry);
-    Index(listing, name);
+    it->second.names.Add(name);
 }
 
 void DirectoryCache::NoteRemoved(const std::string& directory, const std::string& name)
@@ -120,15 +107,7 @@ void DirectoryCache::NoteRemoved(const std::string& directory, const std::string
     auto it = listings_.find(directory);
     if (it == listings_.end())
         return;
-    Listing& listing = it->second;
-    if (!listing.exact.erase(name))
-        return;
-    std::erase_if(listing.entries, [&](const Entry& e) { return e.name == name; });
-    std::string folded = FoldCase(name);
-    listing.folded.erase(folded);
-    for (const Entry& entry : listing.entries)
-        if (FoldCase(entry.name) == folded)
-            Index(listing, entry.name);
+    it->second.names.Remove(name);
 }
 
 void DirectoryCache::Forget(const std::string& directory)

@@ -1,9 +1,10 @@
 #pragma once
+#include "platform/win32/FoldedNames.h"
+
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 // Listings of real directories, kept so that resolving a path without regard
@@ -27,23 +28,20 @@ public:
     // regard to case ("." and ".." left out). False when it cannot be read.
     bool Scan(const std::string& directory, std::vector<Entry>& entries);
 
-    void NoteCreated(const std::string& directory, const std::string& name, bool isDirectory);
+    void NoteCreated(const std::string& directory, const std::string& name);
     void NoteRemoved(const std::string& directory, const std::string& name);
     void Forget(const std::string& directory);
     void Clear();
 
 private:
     struct Listing {
-        std::vector<Entry> entries;
-        std::unordered_set<std::string> exact;
-        std::unordered_map<std::string, std::string> folded; // lower case -> real name
+        FoldedNames names;
         bool readable = false;
     };
 
-    // statLinks: whether links and entries of unknown type are looked at to
-    // learn which are directories (else they count as files).
-    Listing* Load(const std::string& directory, bool rescan, bool statLinks);
-    static void Index(Listing& listing, const std::string& name);
+    // Lists the directory's names afresh. Which entries are directories is
+    // read only by Scan, since learning it costs a stat for each link.
+    static void ReadNames(const std::string& directory, Listing& listing);
     static std::string Lookup(const Listing& listing, std::string_view name);
 
     std::mutex mutex_;

@@ -16,7 +16,7 @@ BOOL CreateDirectoryA(const char* path, void*)
         return FALSE;
     if (mkdir(resolved.path.c_str(), 0777) != 0)
         return FALSE;
-    GetDirectoryCache().NoteCreated(resolved.directory, resolved.name, true);
+    GetDirectoryCache().NoteCreated(resolved.directory, resolved.name);
     return TRUE;
 }
 

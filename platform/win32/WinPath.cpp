@@ -1,33 +1,27 @@
 #include "platform/win32/WinPath.h"
 
+#include "platform/win32/CurrentDirectory.h"
 #include "platform/win32/DirectoryCache.h"
 
-#include <cerrno>
-#include <unistd.h>
+#include <algorithm>
 #include <vector>
 
 namespace {
 
-std::string CurrentDirectory()
+bool IsSeparator(char c)
 {
-    std::string buffer(256, '\0');
-    while (!getcwd(buffer.data(), buffer.size())) {
-        if (errno != ERANGE)
-            return "/";
-        buffer.resize(buffer.size() * 2);
-    }
-    buffer.resize(buffer.find('\0'));
-    return buffer;
+    return c == '\\' || c == '/';
 }
 
 std::vector<std::string_view> SplitComponents(std::string_view path)
 {
     std::vector<std::string_view> components;
+    components.reserve(1 + std::count_if(path.begin(), path.end(), IsSeparator));
     std::size_t start = 0;
     while (start <= path.size()) {
-        std::size_t end = path.find_first_of("\\/", start);
-        if (end == std::string_view::npos)
-            end = path.size();
+        std::size_t end = start;
+        while (end < path.size() && !IsSeparator(path[end]))
+            ++end;
         std::string_view part = path.substr(start, end - start);
         if (part == "..") {
             if (!components.empty() && components.back() != "..")
@@ -60,8 +54,11 @@ ResolvedPath ResolvePath(std::string_view windowsPath)
     ResolvedPath result;
     if (windowsPath.empty())
         return result;
-    bool absolute = windowsPath.front() == '/' || windowsPath.front() == '\\';
-    std::string current = absolute ? "/" : CurrentDirectory();
+    const std::string_view base =
+        IsSeparator(windowsPath.front()) ? std::string_view("/") : std::string_view(CurrentPosixDirectory());
+    std::string current;
+    current.reserve(base.size() + 1 + windowsPath.size()); // what the components can add
+    current = base;
     std::vector<std::string_view> components = SplitComponents(windowsPath);
     std::size_t i = ApplyLeadingParents(current, components);
 
@@ -81,11 +78,13 @@ ResolvedPath ResolvePath(std::string_view windowsPath)
             result.directory = current;
             result.name = name;
         }
-        current = JoinPosixPath(current, name);
+        if (current.back() != '/')
+            current += '/';
+        current += name;
     }
     if (result.directory.empty())
         result.directory = current;
-    result.path = current;
+    result.path = std::move(current);
     result.exists = found;
     return result;
 }
