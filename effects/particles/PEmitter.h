@@ -2,6 +2,7 @@
 #include "effects/particles/EmitterParams.h"
 #include "effects/particles/Particle.h"
 #include "effects/particles/ParticleProperties.h"
+#include "effects/particles/ParticleSlots.h"
 #include "render/TextureTable.h"
 
 #include <cstdint>
@@ -57,6 +58,7 @@ public:
     std::vector<PropertyRecord> records;
     std::vector<PropertyStep> steps; // the records as the particles' update applies them
     std::vector<PropertyKey> keys;
+    ParticleSlots particleSlots; // its particles, each with room for a copy of the keys
     std::vector<char> block; // the structured-values block and a closing NUL
     std::uint32_t blockSize = 0;
     std::string specialText;

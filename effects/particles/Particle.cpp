@@ -82,7 +82,10 @@ struct Particle::LightWork {
     bool on;
 };
 
-Particle::Particle(float time, const ParticleSpawn* spawn, PEmitter* owner) : emitter(owner)
+Particle::Particle(float time, const ParticleSpawn* spawn, PEmitter* owner) : Particle(time, spawn, owner, {}) {}
+
+Particle::Particle(float time, const ParticleSpawn* spawn, PEmitter* owner, const ParticleSlot& slot)
+    : inSlot(slot.particle == this), emitter(owner), keys(slot.keys)
 {
     ParticleListState& list = GetParticleListState();
     next = list.head;
@@ -96,7 +99,7 @@ Particle::Particle(float time, const ParticleSpawn* spawn, PEmitter* owner) : em
     TakeEmitterValues();
 
     keys = emitter->keys;
-    RandomizePropertyKeys(emitter->records, keys);
+    RandomizePropertyKeys(emitter->records, {keys.data(), keys.size()});
     emitter->Hold();
 
     life = emitter->params.particleLife + RandomVariance(emitter->params.particleLifeVariance);
@@ -113,9 +116,10 @@ Particle::Particle(float time, const ParticleSpawn* spawn, PEmitter* owner) : em
 }
 
 Particle::Particle(PEmitter* owner, Particle* previous, const std::uint8_t* record, const std::uint8_t* block,
-                   std::vector<PropertyKey> keyCopy)
-    : emitter(owner), keys(std::move(keyCopy))
+                   std::span<const PropertyKey> keyCopy, const ParticleSlot& slot)
+    : inSlot(slot.particle == this), emitter(owner), keys(slot.keys)
 {
+    keys = keyCopy;
     ParticleListState& list = GetParticleListState();
     Particle** link = previous ? &previous->next : &list.head;
     next = *link;
@@ -413,6 +417,7 @@ void Particle::MoveAndTurn(float t, float dt, std::uint32_t flags, bool bound)
     if (!(emitter->params.flags & kEmitterRandomFrame)) [[likely]] {
         texture = emitter->textures[index];
     } else if (index != lastRandomFrame) {
+        RemoveFinishedAhead();
         texture = emitter->textures[RandomIntRange(0, count)];
         lastRandomFrame = index;
     }
@@ -490,6 +495,7 @@ inline void Particle::TakeEmitterState()
 // The rest of the update with its hooks, in their order.
 void Particle::FinishWithHooks(float t, float age, bool lightWanted)
 {
+    RemoveFinishedAhead();
     const PEmitter& owner = *emitter;
     if (!targetHitStarted && targetHitName)
         StartTargetHitSystem(t);
@@ -597,6 +603,7 @@ void Particle::Collide(float t, const Vector3& previous, std::uint32_t flags)
 
 void Particle::StartKillSystemAtHit(float t, const Vector3& drawPositionBefore)
 {
+    RemoveFinishedAhead();
     killSystemStarted = 1;
     const std::string name = emitter->KillSystemName();
     SetParticleSystemOwner(CreateKillSystem(t, SystemPath(name.c_str()).c_str(), drawPositionBefore, *emitter),
@@ -688,31 +695,51 @@ inline void GrowBounds(PEmitter& emitter, const Particle& particle, const Vector
     max.z = std::max(max.z, at.z + r);
 }
 
-// The cache lines an update reads: the particle's fields up to its keys and
-// its first 16 keys, fetched while the particle before runs its update.
-// Always inline: a call of it would be dropped as one without effect.
+// The order entries ahead of the walk whose lines are fetched: far enough for
+// their fields to arrive before their update.
+constexpr std::size_t kPrefetchAhead = 4;
+
+// The cache lines an update reads: the particle's fields from its link on and
+// the first keys in the room after it. Always inline: a call of it would be
+// dropped as one without effect.
 [[gnu::always_inline]] inline void PrefetchForUpdate(const Particle* particle)
 {
-    const auto* const fields = reinterpret_cast<const char*>(particle);
-    __builtin_prefetch(fields);
-    __builtin_prefetch(fields + 64);
-    __builtin_prefetch(fields + 128);
-    __builtin_prefetch(fields + 192);
-    __builtin_prefetch(&particle->keys);
-    // Offset as an integer: a particle without keys holds a null pointer,
-    // which must not be offset; a prefetch of any address is harmless.
-    const auto keys = reinterpret_cast<std::uintptr_t>(particle->keys.data());
-    for (std::uintptr_t offset = 0; offset < 192; offset += 64)
-        __builtin_prefetch(reinterpret_cast<const void*>(keys + offset));
+    const auto* const fields = reinterpret_cast<const char*>(&particle->next);
+    const auto* const end = reinterpret_cast<const char*>(particle + 1) + 3 * 64;
+#pragma GCC unroll 8
+    for (const char* line = fields; line < end; line += 64)
+        __builtin_prefetch(line);
 }
 
 } // namespace
 
+bool IsFinished(const Particle& particle) { return particle.IsDead() || particle.emitter->killed; }
+
 void UpdateListedParticles(float time)
 {
-    for (Particle* particle = GetParticleListHead(); particle; particle = particle->next) {
-        if (const Particle* next = particle->next)
-            PrefetchForUpdate(next);
+    ParticleListState& list = GetParticleListState();
+    std::vector<Particle*>& order = ParticleOrder();
+    const std::size_t first = list.first;
+    std::size_t read = order.size();
+    std::size_t kept = read; // the walked particles that stay, closed up at the end of the order
+    Particle** link = &list.head;
+    list.removing = true;
+    list.time = time;
+    while (read > first) {
+        Particle* const particle = order[--read];
+        if (read >= first + kPrefetchAhead)
+            if (const Particle* ahead = order[read - kPrefetchAhead])
+                PrefetchForUpdate(ahead);
+        if (!particle) // removed ahead of the walk
+            continue;
+        if (list.removing && IsFinished(*particle)) [[unlikely]] {
+            RemoveParticle(link, time);
+            continue;
+        }
+        order[--kept] = particle;
+        link = &particle->next;
+        list.ahead = read;
+        list.link = link;
         if (time - particle->lastUpdateTime <= 0.1f) [[likely]] {
             const Vector3 at = particle->UpdateOnce(time);
             GrowBounds(*particle->emitter, *particle, at);
@@ -720,5 +747,12 @@ void UpdateListedParticles(float time)
             UpdateInSteps(*particle, time);
             GrowBounds(*particle->emitter, *particle, particle->drawPosition);
         }
+    }
+    list.removing = false;
+    // The entries before `kept` are gone; they are let go of once they are half the order.
+    list.first = kept;
+    if (kept > order.size() / 2) {
+        order.erase(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(kept));
+        list.first = 0;
     }
 }
