@@ -45,8 +45,7 @@ PEmitter::PEmitter(float time, const EmitterParams& parameters, const PropertyRe
     for (std::uint32_t i = 0; recordArray && i < recordCount; ++i)
         if (PropertyRecordFits(recordArray[i], keys.size()))
             records.push_back(recordArray[i]);
-    for (const PropertyRecord& record : records)
-        steps.push_back(PreparePropertyStep(record));
+    program = PreparePropertyProgram(records, keys);
     if (structuredBlock && structuredSize > 0) {
         block.assign(structuredBlock, structuredBlock + structuredSize);
         blockSize = structuredSize;

@@ -56,7 +56,7 @@ public:
     std::vector<TextureHandle> textures; // one per frame
     EmitterParams params;
     std::vector<PropertyRecord> records;
-    std::vector<PropertyStep> steps; // the records as the particles' update applies them
+    PropertyProgram program; // the records as the particles' update applies them
     std::vector<PropertyKey> keys;
     ParticleSlots particleSlots; // its particles, each with room for a copy of the keys
     std::vector<char> block; // the structured-values block and a closing NUL

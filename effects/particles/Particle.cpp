@@ -12,6 +12,7 @@
 #include "render/ViewFrustum.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -72,6 +73,14 @@ int FrameOfFarAge(float x, int count, float frameLength)
     return q < static_cast<float>(count) ? static_cast<int>(q) : FrameBeyond(q, count, frameLength);
 }
 
+// Whether both arrays hold as many keys at the same times, bit for bit.
+bool SameKeyTimes(std::span<const PropertyKey> a, std::span<const PropertyKey> b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const PropertyKey& x, const PropertyKey& y) {
+        return std::bit_cast<std::uint32_t>(x.time) == std::bit_cast<std::uint32_t>(y.time);
+    });
+}
+
 } // namespace
 
 // The light values as the properties set them in one update.
@@ -98,7 +107,7 @@ Particle::Particle(float time, const ParticleSpawn* spawn, PEmitter* owner, cons
     }
     TakeEmitterValues();
 
-    keys = emitter->keys;
+    keys.Assign(emitter->keys, true);
     RandomizePropertyKeys(emitter->records, {keys.data(), keys.size()});
     emitter->Hold();
 
@@ -119,7 +128,7 @@ Particle::Particle(PEmitter* owner, Particle* previous, const std::uint8_t* reco
                    std::span<const PropertyKey> keyCopy, const ParticleSlot& slot)
     : inSlot(slot.particle == this), emitter(owner), keys(slot.keys)
 {
-    keys = keyCopy;
+    keys.Assign(keyCopy, SameKeyTimes(keyCopy, emitter->keys));
     ParticleListState& list = GetParticleListState();
     Particle** link = previous ? &previous->next : &list.head;
     next = *link;
@@ -183,15 +192,54 @@ float Particle::*PlainFloatField(std::uint32_t code)
     }
 }
 
+namespace {
+
 PropertyStep PreparePropertyStep(const PropertyRecord& record)
 {
     if (float Particle::*const field = PlainFloatField(record.code))
-        return {record, field, record.keyCount == 2 ? PropertyStepKind::StoreTwoKeys : PropertyStepKind::Store};
+        return {record, field, PropertyStepKind::Store};
     if (record.code == kPropOpacity)
         return {record, nullptr, PropertyStepKind::Opacity};
     if (record.code == kPropRotationSpeed)
         return {record, nullptr, PropertyStepKind::RotationSpeed};
     return {record, nullptr, PropertyStepKind::Record};
+}
+
+} // namespace
+
+PropertyProgram PreparePropertyProgram(std::span<const PropertyRecord> records, std::span<const PropertyKey> keys)
+{
+    PropertyProgram program;
+    program.recordCount = static_cast<std::uint32_t>(records.size());
+    for (const PropertyRecord& record : records) {
+        PropertyStep step = PreparePropertyStep(record);
+        if (step.kind != PropertyStepKind::Record && record.keyCount == 2) {
+            if (program.segmentKey < 0)
+                program.segmentKey = record.firstKey;
+            const auto segment = static_cast<std::size_t>(program.segmentKey);
+            step.onSegment = SameKeyTimes(keys.subspan(segment, 2), keys.subspan(record.firstKey, 2));
+        }
+        program.steps.push_back(step);
+    }
+    // The fields the other steps touch: those they store, the rotation turned, the sizes set together.
+    auto isSegmentStore = [](const PropertyStep& step) { return step.kind == PropertyStepKind::Store && step.onSegment; };
+    std::vector<float Particle::*> touched;
+    for (const PropertyStep& step : program.steps) {
+        if (step.kind == PropertyStepKind::Store && !step.onSegment)
+            touched.push_back(step.field);
+        else if (step.kind == PropertyStepKind::RotationSpeed)
+            touched.push_back(&Particle::rotation);
+        else if (step.kind == PropertyStepKind::Record && step.record.code == kPropSizeSquare)
+            touched.insert(touched.end(), {&Particle::width, &Particle::height});
+    }
+    for (const PropertyStep& step : program.steps)
+        if (isSegmentStore(step) && std::find(touched.begin(), touched.end(), step.field) != touched.end())
+            return program;
+    for (const PropertyStep& step : program.steps)
+        if (isSegmentStore(step))
+            program.segmentStores.push_back({step.field, step.record.firstKey});
+    std::erase_if(program.steps, isSegmentStore);
+    return program;
 }
 
 inline void Particle::SetOpacity(float opacity)
@@ -340,24 +388,29 @@ void Particle::ApplyRecords(float a, float dt, LightWork& light)
 
 [[gnu::always_inline]] inline void Particle::ApplyProperties(float a, float dt, LightWork& light)
 {
-    const std::vector<PropertyStep>& steps = emitter->steps;
-    if (records != emitter->records.data() || recordCount != steps.size()) [[unlikely]] {
+    const PropertyProgram& program = emitter->program;
+    if (records != emitter->records.data() || recordCount != program.recordCount || !keys.EmitterTimes())
+        [[unlikely]] {
         ApplyRecords(a, dt, light);
         return;
     }
     const PropertyKey* const k = keys.data();
-    for (const PropertyStep& step : steps) {
-        if (step.kind == PropertyStepKind::StoreTwoKeys)
-            this->*step.field = EvalTwoFloatKeys(k + step.record.firstKey, a);
-        else if (step.kind == PropertyStepKind::Store)
-            this->*step.field = EvalFloatKeys(k, step.record, a);
-        else if (step.kind == PropertyStepKind::Opacity)
-            SetOpacity(EvalFloatKeys(k, step.record, a));
-        else if (step.kind == PropertyStepKind::RotationSpeed)
-            Turn(EvalFloatKeys(k, step.record, a) * dt);
-        else
+    const SegmentPoint point = program.segmentKey >= 0 ? PointOnSegment(k + program.segmentKey, a) : SegmentPoint{};
+    for (const PropertyStep& step : program.steps) {
+        if (step.kind == PropertyStepKind::Record) {
             ApplyRecord(step.record, a, dt, light);
+            continue;
+        }
+        const float value = step.onSegment ? point.Value(k + step.record.firstKey) : EvalFloatKeys(k, step.record, a);
+        if (step.kind == PropertyStepKind::Store)
+            this->*step.field = value;
+        else if (step.kind == PropertyStepKind::Opacity)
+            SetOpacity(value);
+        else
+            Turn(value * dt);
     }
+    for (const SegmentStore& store : program.segmentStores)
+        this->*store.field = point.Value(k + store.firstKey);
 }
 
 // Inline: the update runs it for every particle.

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 class PEmitter;
 
@@ -187,8 +188,7 @@ private:
 
 // How a particle's update applies a record its emitter has prepared.
 enum class PropertyStepKind : std::uint8_t {
-    StoreTwoKeys,  // a float of two keys whose whole effect is to be stored in the step's field
-    Store,         // the same of another key count
+    Store,         // a float whose whole effect is to be stored in the step's field
     Opacity,       // the colours' top byte
     RotationSpeed, // the rotation turned by it
     Record,        // by the record's code
@@ -198,8 +198,28 @@ struct PropertyStep {
     PropertyRecord record;
     float Particle::*field = nullptr;
     PropertyStepKind kind = PropertyStepKind::Record;
+    // A float of two keys at the times of the program's segment: its value
+    // comes from the point on the segment that every such step shares.
+    bool onSegment = false;
 };
-PropertyStep PreparePropertyStep(const PropertyRecord& record);
+// A float of two keys on the program's segment whose whole effect is to be
+// stored in its field.
+struct SegmentStore {
+    float Particle::*field = nullptr;
+    std::uint32_t firstKey = 0;
+};
+// An emitter's records as its particles' update applies them: the steps in
+// record order, then the stores on the segment, taken out of the steps where
+// no step touches their fields (and so the order does not matter).
+struct PropertyProgram {
+    std::vector<PropertyStep> steps;
+    std::vector<SegmentStore> segmentStores;
+    // The first of the two keys whose times the steps on the segment share; -1 for none.
+    std::int32_t segmentKey = -1;
+    std::uint32_t recordCount = 0;
+};
+// The records' keys lie inside `keys`.
+PropertyProgram PreparePropertyProgram(std::span<const PropertyRecord> records, std::span<const PropertyKey> keys);
 // The field a record of this code stores its float value in, when that is all it does; else null.
 float Particle::*PlainFloatField(std::uint32_t code);
 

@@ -19,7 +19,8 @@ public:
     ParticleKeys(const ParticleKeys&) = delete;
     ParticleKeys& operator=(const ParticleKeys&) = delete;
 
-    ParticleKeys& operator=(std::span<const PropertyKey> keys)
+    // Copies keys whose times are, or are not, those of the emitter's keys.
+    void Assign(std::span<const PropertyKey> keys, bool emitterTimes)
     {
         if (keys.size() > capacity_) {
             heap_ = std::make_unique_for_overwrite<PropertyKey[]>(keys.size());
@@ -28,10 +29,18 @@ public:
         }
         std::copy(keys.begin(), keys.end(), data_);
         size_ = static_cast<std::uint32_t>(keys.size());
+        emitterTimes_ = emitterTimes;
+    }
+    ParticleKeys& operator=(std::span<const PropertyKey> keys)
+    {
+        Assign(keys, false);
         return *this;
     }
     operator std::vector<PropertyKey>() const { return {begin(), end()}; }
 
+    // Whether the times are those of the emitter's keys, for which the
+    // emitter's prepared steps hold.
+    bool EmitterTimes() const { return emitterTimes_; }
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
     PropertyKey* data() { return data_; }
@@ -47,5 +56,6 @@ private:
     PropertyKey* data_;
     std::uint32_t size_ = 0;
     std::uint32_t capacity_;
+    bool emitterTimes_ = false;
     std::unique_ptr<PropertyKey[]> heap_;
 };
