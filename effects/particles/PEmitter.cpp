@@ -46,6 +46,7 @@ PEmitter::PEmitter(float time, const EmitterParams& parameters, const PropertyRe
         if (PropertyRecordFits(recordArray[i], keys.size()))
             records.push_back(recordArray[i]);
     program = PreparePropertyProgram(records, keys);
+    randomizedKeys = RandomizedKeys(records, keys);
     if (structuredBlock && structuredSize > 0) {
         block.assign(structuredBlock, structuredBlock + structuredSize);
         blockSize = structuredSize;

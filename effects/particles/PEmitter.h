@@ -57,6 +57,7 @@ public:
     EmitterParams params;
     std::vector<PropertyRecord> records;
     PropertyProgram program; // the records as the particles' update applies them
+    std::vector<RandomizedKey> randomizedKeys; // those each particle's birth randomises
     std::vector<PropertyKey> keys;
     ParticleSlots particleSlots; // its particles, each with room for a copy of the keys
     std::vector<char> block; // the structured-values block and a closing NUL

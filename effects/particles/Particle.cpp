@@ -108,7 +108,7 @@ Particle::Particle(float time, const ParticleSpawn* spawn, PEmitter* owner, cons
     TakeEmitterValues();
 
     keys.Assign(emitter->keys, true);
-    RandomizePropertyKeys(emitter->records, {keys.data(), keys.size()});
+    RandomizeKeys(emitter->randomizedKeys, {keys.data(), keys.size()});
     emitter->Hold();
 
     life = emitter->params.particleLife + RandomVariance(emitter->params.particleLifeVariance);
@@ -213,6 +213,7 @@ PropertyProgram PreparePropertyProgram(std::span<const PropertyRecord> records, 
     program.recordCount = static_cast<std::uint32_t>(records.size());
     for (const PropertyRecord& record : records) {
         PropertyStep step = PreparePropertyStep(record);
+        program.lightSteps |= record.code >= kPropLightColor && record.code <= kPropLightState;
         if (step.kind != PropertyStepKind::Record && record.keyCount == 2) {
             if (program.segmentKey < 0)
                 program.segmentKey = record.firstKey;
@@ -386,14 +387,33 @@ void Particle::ApplyRecords(float a, float dt, LightWork& light)
     }
 }
 
-[[gnu::always_inline]] inline void Particle::ApplyProperties(float a, float dt, LightWork& light)
+// Returns whether the properties want the light on.
+[[gnu::always_inline]] inline bool Particle::ApplyProperties(float a, float dt)
 {
     const PropertyProgram& program = emitter->program;
-    if (records != emitter->records.data() || recordCount != program.recordCount || !keys.EmitterTimes())
-        [[unlikely]] {
+    const bool ownProgram =
+        records == emitter->records.data() && recordCount == program.recordCount && keys.EmitterTimes();
+    LightWork light = {lightColour, lightRadius, lightFalloff, lightOn != 0};
+    if (ownProgram) [[likely]]
+        RunProgram(program, a, dt, light);
+    else
         ApplyRecords(a, dt, light);
-        return;
+    // Without light records the work values are the particle's and the light has not changed.
+    if (ownProgram && !program.lightSteps) [[likely]]
+        return light.on;
+    if (lightOn && (lightChanged || !light.on)) [[unlikely]] {
+        ParticleLightOff(*this);
+        lightOn = 0;
     }
+    lightColour = light.colour;
+    lightRadius = light.radius;
+    lightFalloff = light.falloff;
+    return light.on;
+}
+
+[[gnu::always_inline]] inline void Particle::RunProgram(const PropertyProgram& program, float a, float dt,
+                                                         LightWork& light)
+{
     const PropertyKey* const k = keys.data();
     const SegmentPoint point = program.segmentKey >= 0 ? PointOnSegment(k + program.segmentKey, a) : SegmentPoint{};
     for (const PropertyStep& step : program.steps) {
@@ -497,16 +517,8 @@ void Particle::MoveAndTurn(float t, float dt, std::uint32_t flags, bool bound)
         return drawPosition;
     }
 
-    LightWork light = {lightColour, lightRadius, lightFalloff, lightOn != 0};
     beamFlag = 0;
-    ApplyProperties(a, dt, light);
-    if (lightOn && (lightChanged || !light.on)) [[unlikely]] {
-        ParticleLightOff(*this);
-        lightOn = 0;
-    }
-    lightColour = light.colour;
-    lightRadius = light.radius;
-    lightFalloff = light.falloff;
+    const bool lightWanted = ApplyProperties(a, dt);
 
     const std::uint32_t flags = owner.params.flags;
     if (flags & kEmitterApplyWind) [[unlikely]]
@@ -518,8 +530,8 @@ void Particle::MoveAndTurn(float t, float dt, std::uint32_t flags, bool bound)
     } else {
         drawn = PlaceForDrawing(flags, Advance(dt));
     }
-    if (WantsHooks(light.on)) [[unlikely]] {
-        FinishWithHooks(t, age, light.on);
+    if (WantsHooks(lightWanted)) [[unlikely]] {
+        FinishWithHooks(t, age, lightWanted);
         return drawPosition;
     }
     // Neither step changes the draw position.

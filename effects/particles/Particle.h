@@ -10,6 +10,7 @@
 #include <vector>
 
 class PEmitter;
+struct PropertyProgram;
 
 // Where an emitter places a new particle.
 struct ParticleSpawn {
@@ -164,7 +165,8 @@ private:
     Vector3 UpdateOnce(float time);
     void TakeEmitterValues();
     struct LightWork;
-    void ApplyProperties(float a, float dt, LightWork& light);
+    bool ApplyProperties(float a, float dt);
+    void RunProgram(const PropertyProgram& program, float a, float dt, LightWork& light);
     void ApplyRecords(float a, float dt, LightWork& light);
     void ApplyRecord(const PropertyRecord& record, float a, float dt, LightWork& light);
     void SetOpacity(float opacity);
@@ -217,6 +219,7 @@ struct PropertyProgram {
     // The first of the two keys whose times the steps on the segment share; -1 for none.
     std::int32_t segmentKey = -1;
     std::uint32_t recordCount = 0;
+    bool lightSteps = false; // a record sets the light's colour, radius, falloff or state
 };
 // The records' keys lie inside `keys`.
 PropertyProgram PreparePropertyProgram(std::span<const PropertyRecord> records, std::span<const PropertyKey> keys);
