@@ -205,6 +205,54 @@ PropertyStep PreparePropertyStep(const PropertyRecord& record)
     return {record, nullptr, PropertyStepKind::Record};
 }
 
+bool IsSegmentStore(const PropertyStep& step) { return step.kind == PropertyStepKind::Store && step.onSegment; }
+
+// The first key of the one step of the kind when it lies on the segment, and
+// the step taken out of the steps; else -1.
+std::int32_t TakeOutOnlyStep(std::vector<PropertyStep>& steps, PropertyStepKind kind)
+{
+    const auto ofKind = [kind](const PropertyStep& step) { return step.kind == kind; };
+    const auto step = std::find_if(steps.begin(), steps.end(), ofKind);
+    if (std::count_if(steps.begin(), steps.end(), ofKind) != 1 || !step->onSegment)
+        return -1;
+    const std::int32_t firstKey = step->record.firstKey;
+    steps.erase(step);
+    return firstKey;
+}
+
+// Steps on the segment whose order among the others does not matter go to
+// the program's tail, which applies them without a choice of kind: the one
+// opacity (nothing else sets the colours' top bytes), the one rotation speed
+// where no record sets the rotation, and the stores whose fields no other
+// step touches.
+void TakeOutUnorderedSteps(PropertyProgram& program)
+{
+    std::vector<PropertyStep>& steps = program.steps;
+    program.opacityKey = TakeOutOnlyStep(steps, PropertyStepKind::Opacity);
+    const bool setsRotation = std::any_of(steps.begin(), steps.end(), [](const PropertyStep& step) {
+        return step.kind == PropertyStepKind::Store && step.field == &Particle::rotation;
+    });
+    if (!setsRotation)
+        program.turnKey = TakeOutOnlyStep(steps, PropertyStepKind::RotationSpeed);
+    // The fields the other steps touch: those they store, the rotation turned, the sizes set together.
+    std::vector<float Particle::*> touched;
+    for (const PropertyStep& step : steps) {
+        if (step.kind == PropertyStepKind::Store && !step.onSegment)
+            touched.push_back(step.field);
+        else if (step.kind == PropertyStepKind::RotationSpeed)
+            touched.push_back(&Particle::rotation);
+        else if (step.kind == PropertyStepKind::Record && step.record.code == kPropSizeSquare)
+            touched.insert(touched.end(), {&Particle::width, &Particle::height});
+    }
+    for (const PropertyStep& step : steps)
+        if (IsSegmentStore(step) && std::find(touched.begin(), touched.end(), step.field) != touched.end())
+            return;
+    for (const PropertyStep& step : steps)
+        if (IsSegmentStore(step))
+            program.segmentStores.push_back({step.field, step.record.firstKey});
+    std::erase_if(steps, IsSegmentStore);
+}
+
 } // namespace
 
 PropertyProgram PreparePropertyProgram(std::span<const PropertyRecord> records, std::span<const PropertyKey> keys)
@@ -222,24 +270,7 @@ PropertyProgram PreparePropertyProgram(std::span<const PropertyRecord> records, 
         }
         program.steps.push_back(step);
     }
-    // The fields the other steps touch: those they store, the rotation turned, the sizes set together.
-    auto isSegmentStore = [](const PropertyStep& step) { return step.kind == PropertyStepKind::Store && step.onSegment; };
-    std::vector<float Particle::*> touched;
-    for (const PropertyStep& step : program.steps) {
-        if (step.kind == PropertyStepKind::Store && !step.onSegment)
-            touched.push_back(step.field);
-        else if (step.kind == PropertyStepKind::RotationSpeed)
-            touched.push_back(&Particle::rotation);
-        else if (step.kind == PropertyStepKind::Record && step.record.code == kPropSizeSquare)
-            touched.insert(touched.end(), {&Particle::width, &Particle::height});
-    }
-    for (const PropertyStep& step : program.steps)
-        if (isSegmentStore(step) && std::find(touched.begin(), touched.end(), step.field) != touched.end())
-            return program;
-    for (const PropertyStep& step : program.steps)
-        if (isSegmentStore(step))
-            program.segmentStores.push_back({step.field, step.record.firstKey});
-    std::erase_if(program.steps, isSegmentStore);
+    TakeOutUnorderedSteps(program);
     return program;
 }
 
@@ -429,8 +460,18 @@ void Particle::ApplyRecords(float a, float dt, LightWork& light)
         else
             Turn(value * dt);
     }
-    for (const SegmentStore& store : program.segmentStores)
-        this->*store.field = point.Value(k + store.firstKey);
+    if (program.opacityKey >= 0)
+        SetOpacity(point.Value(k + program.opacityKey));
+    if (program.turnKey >= 0)
+        Turn(point.Value(k + program.turnKey) * dt);
+    // Inside the segment apart, so that the loop asks nothing of the point.
+    if (point.where == SegmentPoint::Inside) [[likely]] {
+        for (const SegmentStore& store : program.segmentStores)
+            this->*store.field = point.ValueInside(k + store.firstKey);
+    } else {
+        for (const SegmentStore& store : program.segmentStores)
+            this->*store.field = point.Value(k + store.firstKey);
+    }
 }
 
 // Inline: the update runs it for every particle.

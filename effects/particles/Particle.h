@@ -211,10 +211,12 @@ struct SegmentStore {
     std::uint32_t firstKey = 0;
 };
 // An emitter's records as its particles' update applies them: the steps in
-// record order, then the stores on the segment, taken out of the steps where
-// no step touches their fields (and so the order does not matter).
+// record order, then a tail of steps on the segment taken out of them where
+// the order does not matter: an opacity, a rotation speed and the stores.
 struct PropertyProgram {
     std::vector<PropertyStep> steps;
+    std::int32_t opacityKey = -1; // the first key of the tail's opacity; -1 for none
+    std::int32_t turnKey = -1;    // the same of its rotation speed
     std::vector<SegmentStore> segmentStores;
     // The first of the two keys whose times the steps on the segment share; -1 for none.
     std::int32_t segmentKey = -1;

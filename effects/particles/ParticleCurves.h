@@ -34,11 +34,14 @@ struct SegmentPoint {
     // first key, which extrapolates along the segment.
     float Value(const PropertyKey* k) const
     {
-        if (where == Inside) [[likely]] {
-            const float v0 = KeyFloat(k[0].value);
-            return v0 + fraction * (KeyFloat(k[1].value) - v0);
-        }
+        if (where == Inside) [[likely]]
+            return ValueInside(k);
         return KeyFloat(k[where == AtFirst ? 0 : 1].value);
+    }
+    float ValueInside(const PropertyKey* k) const
+    {
+        const float v0 = KeyFloat(k[0].value);
+        return v0 + fraction * (KeyFloat(k[1].value) - v0);
     }
 };
 
