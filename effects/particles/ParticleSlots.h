@@ -15,8 +15,8 @@ struct ParticleSlot {
 
 // The slots of one emitter's particles, in blocks that never move, so that a
 // particle keeps its address for life while the slots grow. A freed slot is
-// the next one taken. Blocks double from 4 slots up to 256 (or 128 KB, at
-// least one slot); slots start on cache lines.
+// the next one taken. Each block is as large as all before it, from 4 slots
+// up to 256 slots or 128 KB (at least one slot); slots start on cache lines.
 class ParticleSlots {
 public:
     explicit ParticleSlots(std::size_t keyCount);
