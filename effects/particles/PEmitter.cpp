@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <strings.h>
 
 namespace {
@@ -39,15 +40,13 @@ Vector3 QuarterTurn(const Vector3& from, const Vector3& to, float a)
 PEmitter::PEmitter(float time, const EmitterParams& parameters, const PropertyRecord* recordArray,
                    std::uint32_t recordCount, const PropertyKey* keyArray, std::uint32_t keyCount,
                    const std::uint8_t* structuredBlock, std::uint32_t structuredSize, const char* text)
-    : params(parameters)
+    : params(parameters), keys(keyArray, keyArray + (keyArray ? keyCount : 0)), particleSlots(keys.size())
 {
-    if (keyArray)
-        keys.assign(keyArray, keyArray + keyCount);
     for (std::uint32_t i = 0; recordArray && i < recordCount; ++i)
         if (PropertyRecordFits(recordArray[i], keys.size()))
             records.push_back(recordArray[i]);
-    for (const PropertyRecord& record : records)
-        steps.push_back(PreparePropertyStep(record));
+    program = PreparePropertyProgram(records, keys);
+    randomizedKeys = RandomizedKeys(records, keys);
     if (structuredBlock && structuredSize > 0) {
         block.assign(structuredBlock, structuredBlock + structuredSize);
         blockSize = structuredSize;
@@ -272,7 +271,8 @@ void PEmitter::BirthParticle(float time, const ParticleSpawn& spawn)
 {
     if (LiveParticleCount() >= kMaxLiveParticles)
         return;
-    Particle* particle = new Particle(time, &spawn, this);
+    const ParticleSlot slot = particleSlots.Take();
+    Particle* particle = new (slot.particle) Particle(time, &spawn, this, slot);
     if (params.type == kBoundParticleEmitter)
         boundParticle = particle;
 }

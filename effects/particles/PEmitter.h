@@ -2,6 +2,7 @@
 #include "effects/particles/EmitterParams.h"
 #include "effects/particles/Particle.h"
 #include "effects/particles/ParticleProperties.h"
+#include "effects/particles/ParticleSlots.h"
 #include "render/TextureTable.h"
 
 #include <cstdint>
@@ -55,8 +56,10 @@ public:
     std::vector<TextureHandle> textures; // one per frame
     EmitterParams params;
     std::vector<PropertyRecord> records;
-    std::vector<PropertyStep> steps; // the records as the particles' update applies them
+    PropertyProgram program; // the records as the particles' update applies them
+    std::vector<RandomizedKey> randomizedKeys; // those each particle's birth randomises
     std::vector<PropertyKey> keys;
+    ParticleSlots particleSlots; // its particles, each with room for a copy of the keys
     std::vector<char> block; // the structured-values block and a closing NUL
     std::uint32_t blockSize = 0;
     std::string specialText;

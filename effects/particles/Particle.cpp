@@ -12,6 +12,7 @@
 #include "render/ViewFrustum.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -72,6 +73,14 @@ int FrameOfFarAge(float x, int count, float frameLength)
     return q < static_cast<float>(count) ? static_cast<int>(q) : FrameBeyond(q, count, frameLength);
 }
 
+// Whether both arrays hold as many keys at the same times, bit for bit.
+bool SameKeyTimes(std::span<const PropertyKey> a, std::span<const PropertyKey> b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const PropertyKey& x, const PropertyKey& y) {
+        return std::bit_cast<std::uint32_t>(x.time) == std::bit_cast<std::uint32_t>(y.time);
+    });
+}
+
 } // namespace
 
 // The light values as the properties set them in one update.
@@ -82,7 +91,10 @@ struct Particle::LightWork {
     bool on;
 };
 
-Particle::Particle(float time, const ParticleSpawn* spawn, PEmitter* owner) : emitter(owner)
+Particle::Particle(float time, const ParticleSpawn* spawn, PEmitter* owner) : Particle(time, spawn, owner, {}) {}
+
+Particle::Particle(float time, const ParticleSpawn* spawn, PEmitter* owner, const ParticleSlot& slot)
+    : inSlot(slot.particle == this), emitter(owner), keys(slot.keys)
 {
     ParticleListState& list = GetParticleListState();
     next = list.head;
@@ -95,8 +107,8 @@ Particle::Particle(float time, const ParticleSpawn* spawn, PEmitter* owner) : em
     }
     TakeEmitterValues();
 
-    keys = emitter->keys;
-    RandomizePropertyKeys(emitter->records, keys);
+    keys.Assign(emitter->keys, true);
+    RandomizeKeys(emitter->randomizedKeys, {keys.data(), keys.size()});
     emitter->Hold();
 
     life = emitter->params.particleLife + RandomVariance(emitter->params.particleLifeVariance);
@@ -113,9 +125,10 @@ Particle::Particle(float time, const ParticleSpawn* spawn, PEmitter* owner) : em
 }
 
 Particle::Particle(PEmitter* owner, Particle* previous, const std::uint8_t* record, const std::uint8_t* block,
-                   std::vector<PropertyKey> keyCopy)
-    : emitter(owner), keys(std::move(keyCopy))
+                   std::span<const PropertyKey> keyCopy, const ParticleSlot& slot)
+    : inSlot(slot.particle == this), emitter(owner), keys(slot.keys)
 {
+    keys.Assign(keyCopy, SameKeyTimes(keyCopy, emitter->keys));
     ParticleListState& list = GetParticleListState();
     Particle** link = previous ? &previous->next : &list.head;
     next = *link;
@@ -179,15 +192,86 @@ float Particle::*PlainFloatField(std::uint32_t code)
     }
 }
 
+namespace {
+
 PropertyStep PreparePropertyStep(const PropertyRecord& record)
 {
     if (float Particle::*const field = PlainFloatField(record.code))
-        return {record, field, record.keyCount == 2 ? PropertyStepKind::StoreTwoKeys : PropertyStepKind::Store};
+        return {record, field, PropertyStepKind::Store};
     if (record.code == kPropOpacity)
         return {record, nullptr, PropertyStepKind::Opacity};
     if (record.code == kPropRotationSpeed)
         return {record, nullptr, PropertyStepKind::RotationSpeed};
     return {record, nullptr, PropertyStepKind::Record};
+}
+
+bool IsSegmentStore(const PropertyStep& step) { return step.kind == PropertyStepKind::Store && step.onSegment; }
+
+// The first key of the one step of the kind when it lies on the segment, and
+// the step taken out of the steps; else -1.
+std::int32_t TakeOutOnlyStep(std::vector<PropertyStep>& steps, PropertyStepKind kind)
+{
+    const auto ofKind = [kind](const PropertyStep& step) { return step.kind == kind; };
+    const auto step = std::find_if(steps.begin(), steps.end(), ofKind);
+    if (std::count_if(steps.begin(), steps.end(), ofKind) != 1 || !step->onSegment)
+        return -1;
+    const std::int32_t firstKey = step->record.firstKey;
+    steps.erase(step);
+    return firstKey;
+}
+
+// Steps on the segment whose order among the others does not matter go to
+// the program's tail, which applies them without a choice of kind: the one
+// opacity (nothing else sets the colours' top bytes), the one rotation speed
+// where no record sets the rotation, and the stores whose fields no other
+// step touches.
+void TakeOutUnorderedSteps(PropertyProgram& program)
+{
+    std::vector<PropertyStep>& steps = program.steps;
+    program.opacityKey = TakeOutOnlyStep(steps, PropertyStepKind::Opacity);
+    const bool setsRotation = std::any_of(steps.begin(), steps.end(), [](const PropertyStep& step) {
+        return step.kind == PropertyStepKind::Store && step.field == &Particle::rotation;
+    });
+    if (!setsRotation)
+        program.turnKey = TakeOutOnlyStep(steps, PropertyStepKind::RotationSpeed);
+    // The fields the other steps touch: those they store, the rotation turned, the sizes set together.
+    std::vector<float Particle::*> touched;
+    for (const PropertyStep& step : steps) {
+        if (step.kind == PropertyStepKind::Store && !step.onSegment)
+            touched.push_back(step.field);
+        else if (step.kind == PropertyStepKind::RotationSpeed)
+            touched.push_back(&Particle::rotation);
+        else if (step.kind == PropertyStepKind::Record && step.record.code == kPropSizeSquare)
+            touched.insert(touched.end(), {&Particle::width, &Particle::height});
+    }
+    for (const PropertyStep& step : steps)
+        if (IsSegmentStore(step) && std::find(touched.begin(), touched.end(), step.field) != touched.end())
+            return;
+    for (const PropertyStep& step : steps)
+        if (IsSegmentStore(step))
+            program.segmentStores.push_back({step.field, step.record.firstKey});
+    std::erase_if(steps, IsSegmentStore);
+}
+
+} // namespace
+
+PropertyProgram PreparePropertyProgram(std::span<const PropertyRecord> records, std::span<const PropertyKey> keys)
+{
+    PropertyProgram program;
+    program.recordCount = static_cast<std::uint32_t>(records.size());
+    for (const PropertyRecord& record : records) {
+        PropertyStep step = PreparePropertyStep(record);
+        program.lightSteps |= record.code >= kPropLightColor && record.code <= kPropLightState;
+        if (step.kind != PropertyStepKind::Record && record.keyCount == 2) {
+            if (program.segmentKey < 0)
+                program.segmentKey = record.firstKey;
+            const auto segment = static_cast<std::size_t>(program.segmentKey);
+            step.onSegment = SameKeyTimes(keys.subspan(segment, 2), keys.subspan(record.firstKey, 2));
+        }
+        program.steps.push_back(step);
+    }
+    TakeOutUnorderedSteps(program);
+    return program;
 }
 
 inline void Particle::SetOpacity(float opacity)
@@ -334,25 +418,59 @@ void Particle::ApplyRecords(float a, float dt, LightWork& light)
     }
 }
 
-[[gnu::always_inline]] inline void Particle::ApplyProperties(float a, float dt, LightWork& light)
+// Returns whether the properties want the light on.
+[[gnu::always_inline]] inline bool Particle::ApplyProperties(float a, float dt)
 {
-    const std::vector<PropertyStep>& steps = emitter->steps;
-    if (records != emitter->records.data() || recordCount != steps.size()) [[unlikely]] {
+    const PropertyProgram& program = emitter->program;
+    const bool ownProgram =
+        records == emitter->records.data() && recordCount == program.recordCount && keys.EmitterTimes();
+    LightWork light = {lightColour, lightRadius, lightFalloff, lightOn != 0};
+    if (ownProgram) [[likely]]
+        RunProgram(program, a, dt, light);
+    else
         ApplyRecords(a, dt, light);
-        return;
+    // Without light records the work values are the particle's and the light has not changed.
+    if (ownProgram && !program.lightSteps) [[likely]]
+        return light.on;
+    if (lightOn && (lightChanged || !light.on)) [[unlikely]] {
+        ParticleLightOff(*this);
+        lightOn = 0;
     }
+    lightColour = light.colour;
+    lightRadius = light.radius;
+    lightFalloff = light.falloff;
+    return light.on;
+}
+
+[[gnu::always_inline]] inline void Particle::RunProgram(const PropertyProgram& program, float a, float dt,
+                                                         LightWork& light)
+{
     const PropertyKey* const k = keys.data();
-    for (const PropertyStep& step : steps) {
-        if (step.kind == PropertyStepKind::StoreTwoKeys)
-            this->*step.field = EvalTwoFloatKeys(k + step.record.firstKey, a);
-        else if (step.kind == PropertyStepKind::Store)
-            this->*step.field = EvalFloatKeys(k, step.record, a);
-        else if (step.kind == PropertyStepKind::Opacity)
-            SetOpacity(EvalFloatKeys(k, step.record, a));
-        else if (step.kind == PropertyStepKind::RotationSpeed)
-            Turn(EvalFloatKeys(k, step.record, a) * dt);
-        else
+    const SegmentPoint point = program.segmentKey >= 0 ? PointOnSegment(k + program.segmentKey, a) : SegmentPoint{};
+    for (const PropertyStep& step : program.steps) {
+        if (step.kind == PropertyStepKind::Record) {
             ApplyRecord(step.record, a, dt, light);
+            continue;
+        }
+        const float value = step.onSegment ? point.Value(k + step.record.firstKey) : EvalFloatKeys(k, step.record, a);
+        if (step.kind == PropertyStepKind::Store)
+            this->*step.field = value;
+        else if (step.kind == PropertyStepKind::Opacity)
+            SetOpacity(value);
+        else
+            Turn(value * dt);
+    }
+    if (program.opacityKey >= 0)
+        SetOpacity(point.Value(k + program.opacityKey));
+    if (program.turnKey >= 0)
+        Turn(point.Value(k + program.turnKey) * dt);
+    // Inside the segment apart, so that the loop asks nothing of the point.
+    if (point.where == SegmentPoint::Inside) [[likely]] {
+        for (const SegmentStore& store : program.segmentStores)
+            this->*store.field = point.ValueInside(k + store.firstKey);
+    } else {
+        for (const SegmentStore& store : program.segmentStores)
+            this->*store.field = point.Value(k + store.firstKey);
     }
 }
 
@@ -413,6 +531,7 @@ void Particle::MoveAndTurn(float t, float dt, std::uint32_t flags, bool bound)
     if (!(emitter->params.flags & kEmitterRandomFrame)) [[likely]] {
         texture = emitter->textures[index];
     } else if (index != lastRandomFrame) {
+        RemoveFinishedAhead();
         texture = emitter->textures[RandomIntRange(0, count)];
         lastRandomFrame = index;
     }
@@ -439,16 +558,8 @@ void Particle::MoveAndTurn(float t, float dt, std::uint32_t flags, bool bound)
         return drawPosition;
     }
 
-    LightWork light = {lightColour, lightRadius, lightFalloff, lightOn != 0};
     beamFlag = 0;
-    ApplyProperties(a, dt, light);
-    if (lightOn && (lightChanged || !light.on)) [[unlikely]] {
-        ParticleLightOff(*this);
-        lightOn = 0;
-    }
-    lightColour = light.colour;
-    lightRadius = light.radius;
-    lightFalloff = light.falloff;
+    const bool lightWanted = ApplyProperties(a, dt);
 
     const std::uint32_t flags = owner.params.flags;
     if (flags & kEmitterApplyWind) [[unlikely]]
@@ -460,8 +571,8 @@ void Particle::MoveAndTurn(float t, float dt, std::uint32_t flags, bool bound)
     } else {
         drawn = PlaceForDrawing(flags, Advance(dt));
     }
-    if (WantsHooks(light.on)) [[unlikely]] {
-        FinishWithHooks(t, age, light.on);
+    if (WantsHooks(lightWanted)) [[unlikely]] {
+        FinishWithHooks(t, age, lightWanted);
         return drawPosition;
     }
     // Neither step changes the draw position.
@@ -490,6 +601,7 @@ inline void Particle::TakeEmitterState()
 // The rest of the update with its hooks, in their order.
 void Particle::FinishWithHooks(float t, float age, bool lightWanted)
 {
+    RemoveFinishedAhead();
     const PEmitter& owner = *emitter;
     if (!targetHitStarted && targetHitName)
         StartTargetHitSystem(t);
@@ -597,6 +709,7 @@ void Particle::Collide(float t, const Vector3& previous, std::uint32_t flags)
 
 void Particle::StartKillSystemAtHit(float t, const Vector3& drawPositionBefore)
 {
+    RemoveFinishedAhead();
     killSystemStarted = 1;
     const std::string name = emitter->KillSystemName();
     SetParticleSystemOwner(CreateKillSystem(t, SystemPath(name.c_str()).c_str(), drawPositionBefore, *emitter),
@@ -688,31 +801,51 @@ inline void GrowBounds(PEmitter& emitter, const Particle& particle, const Vector
     max.z = std::max(max.z, at.z + r);
 }
 
-// The cache lines an update reads: the particle's fields up to its keys and
-// its first 16 keys, fetched while the particle before runs its update.
-// Always inline: a call of it would be dropped as one without effect.
+// The order entries ahead of the walk whose lines are fetched: far enough for
+// their fields to arrive before their update.
+constexpr std::size_t kPrefetchAhead = 4;
+
+// The cache lines an update reads: the particle's fields from its link on and
+// the first keys in the room after it. Always inline: a call of it would be
+// dropped as one without effect.
 [[gnu::always_inline]] inline void PrefetchForUpdate(const Particle* particle)
 {
-    const auto* const fields = reinterpret_cast<const char*>(particle);
-    __builtin_prefetch(fields);
-    __builtin_prefetch(fields + 64);
-    __builtin_prefetch(fields + 128);
-    __builtin_prefetch(fields + 192);
-    __builtin_prefetch(&particle->keys);
-    // Offset as an integer: a particle without keys holds a null pointer,
-    // which must not be offset; a prefetch of any address is harmless.
-    const auto keys = reinterpret_cast<std::uintptr_t>(particle->keys.data());
-    for (std::uintptr_t offset = 0; offset < 192; offset += 64)
-        __builtin_prefetch(reinterpret_cast<const void*>(keys + offset));
+    const auto* const fields = reinterpret_cast<const char*>(&particle->next);
+    const auto* const end = reinterpret_cast<const char*>(particle + 1) + 3 * 64;
+#pragma GCC unroll 8
+    for (const char* line = fields; line < end; line += 64)
+        __builtin_prefetch(line);
 }
 
 } // namespace
 
+bool IsFinished(const Particle& particle) { return particle.IsDead() || particle.emitter->killed; }
+
 void UpdateListedParticles(float time)
 {
-    for (Particle* particle = GetParticleListHead(); particle; particle = particle->next) {
-        if (const Particle* next = particle->next)
-            PrefetchForUpdate(next);
+    ParticleListState& list = GetParticleListState();
+    std::vector<Particle*>& order = ParticleOrder();
+    const std::size_t first = list.first;
+    std::size_t read = order.size();
+    std::size_t kept = read; // the walked particles that stay, closed up at the end of the order
+    Particle** link = &list.head;
+    list.removing = true;
+    list.time = time;
+    while (read > first) {
+        Particle* const particle = order[--read];
+        if (read >= first + kPrefetchAhead)
+            if (const Particle* ahead = order[read - kPrefetchAhead])
+                PrefetchForUpdate(ahead);
+        if (!particle) // removed ahead of the walk
+            continue;
+        if (list.removing && IsFinished(*particle)) [[unlikely]] {
+            RemoveParticle(link, time);
+            continue;
+        }
+        order[--kept] = particle;
+        link = &particle->next;
+        list.ahead = read;
+        list.link = link;
         if (time - particle->lastUpdateTime <= 0.1f) [[likely]] {
             const Vector3 at = particle->UpdateOnce(time);
             GrowBounds(*particle->emitter, *particle, at);
@@ -720,5 +853,12 @@ void UpdateListedParticles(float time)
             UpdateInSteps(*particle, time);
             GrowBounds(*particle->emitter, *particle, particle->drawPosition);
         }
+    }
+    list.removing = false;
+    // The entries before `kept` are gone; they are let go of once they are half the order.
+    list.first = kept;
+    if (kept > order.size() / 2) {
+        order.erase(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(kept));
+        list.first = 0;
     }
 }

@@ -1,12 +1,16 @@
 #pragma once
+#include "effects/particles/ParticleKeys.h"
 #include "effects/particles/ParticleProperties.h"
+#include "effects/particles/ParticleSlots.h"
 #include "foundation/Vector3.h"
 #include "render/TextureTable.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class PEmitter;
+struct PropertyProgram;
 
 // Where an emitter places a new particle.
 struct ParticleSpawn {
@@ -35,17 +39,21 @@ struct ParticleBeamParams {
 };
 
 // One live element of an effect. Every particle sits in one global list,
-// newest first; its emitter outlives it through the hold it takes.
+// newest first; its emitter outlives it through the hold it takes. Emitters
+// make their particles in slots of their own, each key copy right after its
+// particle.
 class Particle {
 public:
     // Born at `time` from the spawn data (null: at the origin), holding the
-    // emitter. Updated once at its birth time.
+    // emitter. Updated once at its birth time. Made by new, its keys on the heap.
     Particle(float time, const ParticleSpawn* spawn, PEmitter* emitter);
+    // The same in a slot of the emitter's slots, its keys in the slot's room.
+    Particle(float time, const ParticleSpawn* spawn, PEmitter* emitter, const ParticleSlot& slot);
     virtual ~Particle();
-    // Restored from a snapshot's record and block, linked after `previous`
-    // (at the head when null): no key copy, no hold, no first update.
+    // Restored in a slot from a snapshot's record, block and keys, linked after
+    // `previous` (at the head when null): no hold, no first update.
     Particle(PEmitter* emitter, Particle* previous, const std::uint8_t* record, const std::uint8_t* block,
-             std::vector<PropertyKey> keys);
+             std::span<const PropertyKey> keyCopy, const ParticleSlot& slot);
     Particle(const Particle&) = delete;
     Particle& operator=(const Particle&) = delete;
 
@@ -77,56 +85,9 @@ public:
     float GetSortDepth() const { return sortDepth; }
     bool IsDead() const { return (stateFlags & kParticleDead) != 0; }
 
-    // The fields every update reads or writes come first, so that they share
-    // the fewest cache lines; those of rarer steps and of the drawing follow.
-    Particle* next = nullptr;
-    PEmitter* emitter = nullptr; // the emitter that made it
-    std::uint32_t stateFlags = 0;
-    Vector3 drawPosition{};
-    std::uint32_t colour = 0xFFFFFFFFu;
-    float rotation = 0.0f;
-    float height = 0.0f;
-    float width = 0.0f;
-    TextureHandle texture = -1;
-    float life = 0.0f;
-    float birthTime = 0.0f;
-    float lastUpdateTime = 0.0f;
-    Vector3 direction{};
-    Vector3 position{};
-    float speed = 0.0f;
-    float upDownSpeed = 0.0f;
-    float gravitySpeed = 0.0f;
-    float speedFactor = 1.0f;
-    std::uint32_t beamStartColour = 0x00FFFFFFu;
-    std::uint32_t beamEndColour = 0x00FFFFFFu;
-    std::int32_t beamId = -1;
-    std::uint8_t beamFlag = 0;
-    std::uint8_t lightChanged = 0;
-    std::uint8_t lightOn = 0;
-    std::uint8_t visible = 1;
-    std::uint8_t sound3DChanged = 0;
-    std::uint8_t sound2DChanged = 0;
-    std::uint8_t targetHitStarted = 0;
-    std::int32_t frameIndex = 0;
-    float frameTime = 0.0f;
-    std::int32_t lastRandomFrame = -1;
-    std::int32_t sound3DHandle = -1;
-    std::int32_t sound2DHandle = -1;
-    // The passes each playing sound was started with; 0 loops for ever.
-    std::uint8_t sound3DLoops = 1;
-    std::uint8_t sound2DLoops = 1;
-    float lightRadius = 0.0f;
-    float lightFalloff = 0.0f;
-    std::uint32_t lightColour = 0;
-    std::uint32_t tag = 0;
-    float spawnValue = 0.0f;
-    float damageAccumulator = 0.0f;
-    const char* entityName = nullptr;
-    const char* targetHitName = nullptr;
-    const PropertyRecord* records = nullptr; // the emitter's, shared
-    std::uint32_t recordCount = 0;
-    std::vector<PropertyKey> keys; // own copy
-
+    // The fields of rarer steps and of the drawing come first, then those that
+    // every update reads or writes, which end where the keys start in the
+    // particle's slot.
     std::int32_t drawMethod = 0;
     std::int32_t sourceBlend = 0;
     std::int32_t destinationBlend = 0;
@@ -137,6 +98,11 @@ public:
     std::uint8_t specialCollision = 0;
     std::uint8_t killSystemStarted = 0;
     std::uint8_t effectSuppression = 0; // bit 0 no camera shake, bit 1 no camera flash
+    // The passes each playing sound was started with; 0 loops for ever.
+    std::uint8_t sound3DLoops = 1;
+    std::uint8_t sound2DLoops = 1;
+    std::uint8_t inSlot = 0; // made in a slot of its emitter's, else by new
+    std::int32_t lastRandomFrame = -1;
     const char* sound3DName = nullptr;
     const char* sound2DName = nullptr;
     std::uint16_t sound3DRange = 0;
@@ -149,13 +115,58 @@ public:
     float damageRadius = 0.0f;
     float sortDepth = 0.0f;
 
+    Particle* next = nullptr;
+    PEmitter* emitter = nullptr; // the emitter that made it
+    const PropertyRecord* records = nullptr; // the emitter's, shared
+    std::uint32_t recordCount = 0;
+    std::uint32_t stateFlags = 0;
+    float life = 0.0f;
+    float birthTime = 0.0f;
+    float lastUpdateTime = 0.0f;
+    std::int32_t beamId = -1;
+    Vector3 position{};
+    Vector3 direction{};
+    float speed = 0.0f;
+    float upDownSpeed = 0.0f;
+    float gravitySpeed = 0.0f;
+    float speedFactor = 1.0f;
+    Vector3 drawPosition{};
+    std::uint32_t colour = 0xFFFFFFFFu;
+    float rotation = 0.0f;
+    float height = 0.0f;
+    float width = 0.0f;
+    TextureHandle texture = -1;
+    std::uint32_t beamStartColour = 0x00FFFFFFu;
+    std::uint32_t beamEndColour = 0x00FFFFFFu;
+    std::int32_t frameIndex = 0;
+    float frameTime = 0.0f;
+    std::uint8_t beamFlag = 0;
+    std::uint8_t lightChanged = 0;
+    std::uint8_t lightOn = 0;
+    std::uint8_t visible = 1;
+    std::uint8_t sound3DChanged = 0;
+    std::uint8_t sound2DChanged = 0;
+    std::uint8_t targetHitStarted = 0;
+    std::int32_t sound3DHandle = -1;
+    std::int32_t sound2DHandle = -1;
+    float damageAccumulator = 0.0f;
+    float lightRadius = 0.0f;
+    float lightFalloff = 0.0f;
+    std::uint32_t lightColour = 0;
+    std::uint32_t tag = 0;
+    float spawnValue = 0.0f;
+    const char* entityName = nullptr;
+    const char* targetHitName = nullptr;
+    ParticleKeys keys; // own copy
+
 private:
     friend void UpdateListedParticles(float time);
     // Returns the draw position.
     Vector3 UpdateOnce(float time);
     void TakeEmitterValues();
     struct LightWork;
-    void ApplyProperties(float a, float dt, LightWork& light);
+    bool ApplyProperties(float a, float dt);
+    void RunProgram(const PropertyProgram& program, float a, float dt, LightWork& light);
     void ApplyRecords(float a, float dt, LightWork& light);
     void ApplyRecord(const PropertyRecord& record, float a, float dt, LightWork& light);
     void SetOpacity(float opacity);
@@ -179,8 +190,7 @@ private:
 
 // How a particle's update applies a record its emitter has prepared.
 enum class PropertyStepKind : std::uint8_t {
-    StoreTwoKeys,  // a float of two keys whose whole effect is to be stored in the step's field
-    Store,         // the same of another key count
+    Store,         // a float whose whole effect is to be stored in the step's field
     Opacity,       // the colours' top byte
     RotationSpeed, // the rotation turned by it
     Record,        // by the record's code
@@ -190,8 +200,31 @@ struct PropertyStep {
     PropertyRecord record;
     float Particle::*field = nullptr;
     PropertyStepKind kind = PropertyStepKind::Record;
+    // A float of two keys at the times of the program's segment: its value
+    // comes from the point on the segment that every such step shares.
+    bool onSegment = false;
 };
-PropertyStep PreparePropertyStep(const PropertyRecord& record);
+// A float of two keys on the program's segment whose whole effect is to be
+// stored in its field.
+struct SegmentStore {
+    float Particle::*field = nullptr;
+    std::uint32_t firstKey = 0;
+};
+// An emitter's records as its particles' update applies them: the steps in
+// record order, then a tail of steps on the segment taken out of them where
+// the order does not matter: an opacity, a rotation speed and the stores.
+struct PropertyProgram {
+    std::vector<PropertyStep> steps;
+    std::int32_t opacityKey = -1; // the first key of the tail's opacity; -1 for none
+    std::int32_t turnKey = -1;    // the same of its rotation speed
+    std::vector<SegmentStore> segmentStores;
+    // The first of the two keys whose times the steps on the segment share; -1 for none.
+    std::int32_t segmentKey = -1;
+    std::uint32_t recordCount = 0;
+    bool lightSteps = false; // a record sets the light's colour, radius, falloff or state
+};
+// The records' keys lie inside `keys`.
+PropertyProgram PreparePropertyProgram(std::span<const PropertyRecord> records, std::span<const PropertyKey> keys);
 // The field a record of this code stores its float value in, when that is all it does; else null.
 float Particle::*PlainFloatField(std::uint32_t code);
 
@@ -201,10 +234,14 @@ int LiveParticleCount();
 // Births beyond this many live particles are skipped.
 constexpr int kMaxLiveParticles = 65536;
 
-// Once per frame: the removal pass, then every particle updated in steps of at most 0.1 s.
+// Once per frame, every particle in list order: a dead one or one whose emitter
+// is killed is removed, the others are updated in steps of at most 0.1 s. Every
+// removal comes before anything an update does that others can see.
 void UpdateAllParticles(float time);
 // Deletes every particle (its beam first) and empties the list.
 void DeleteAllParticles();
+// Destroys a particle taken out of the list and gives its slot back to its emitter.
+void DestroyParticle(Particle* particle);
 
 // The wind; nothing changes it.
 struct ParticleWind {

@@ -23,13 +23,42 @@ inline float FloatBeforeFirstKey(const PropertyKey* k, float t)
     return k[1].time == k[0].time ? KeyFloat(k[0].value) : SegmentFloat(k, t);
 }
 
-// The common curve of two keys from k: its search in one step.
-inline float EvalTwoFloatKeys(const PropertyKey* k, float t)
+// Where t lies on the segment of two keys: the same for every curve of two
+// keys at those times, so that their values share one search and one fraction.
+struct SegmentPoint {
+    enum Where : std::uint8_t { Inside, AtFirst, AtLast };
+    Where where = Inside; // AtFirst: before a first key of zero length; AtLast: not before the last
+    float fraction = 0.0f;
+
+    // The float of the two keys from k at the point; inside also before the
+    // first key, which extrapolates along the segment.
+    float Value(const PropertyKey* k) const
+    {
+        if (where == Inside) [[likely]]
+            return ValueInside(k);
+        return KeyFloat(k[where == AtFirst ? 0 : 1].value);
+    }
+    float ValueInside(const PropertyKey* k) const
+    {
+        const float v0 = KeyFloat(k[0].value);
+        return v0 + fraction * (KeyFloat(k[1].value) - v0);
+    }
+};
+
+// The point of t on the segment of the two keys from k: its search in one step.
+inline SegmentPoint PointOnSegment(const PropertyKey* k, float t)
 {
+    SegmentPoint point;
     if (k[0].time > t) [[unlikely]]
-        return FloatBeforeFirstKey(k, t);
-    return k[1].time > t ? SegmentFloat(k, t) : KeyFloat(k[1].value);
+        point.where = k[1].time == k[0].time ? SegmentPoint::AtFirst : SegmentPoint::Inside;
+    else
+        point.where = k[1].time > t ? SegmentPoint::Inside : SegmentPoint::AtLast;
+    point.fraction = SegmentFraction(k, t);
+    return point;
 }
+
+// The common curve of two keys from k.
+inline float EvalTwoFloatKeys(const PropertyKey* k, float t) { return PointOnSegment(k, t).Value(k); }
 
 inline float EvalFloatKeys(const PropertyKey* keys, const PropertyRecord& record, float t)
 {

@@ -37,49 +37,14 @@ void StartKillSystemAtDeath(const Particle& particle, float time)
     }
 }
 
-// Deletes a particle that is no longer in the list.
+// Ends a particle that is no longer in the list.
 void DiscardParticle(Particle* particle)
 {
     if (particle->beamId != -1)
         DestroyBeam(particle->beamId);
     ReleaseSound(particle->sound3DHandle, particle->sound3DLoops);
     ReleaseSound(particle->sound2DHandle, particle->sound2DLoops);
-    delete particle;
-}
-
-// The particles oldest first, taken again from the links when the two
-// disagree (a restored particle is linked in place without it).
-std::vector<Particle*>& ParticleOrder(ParticleListState& list)
-{
-    std::vector<Particle*>& order = list.order;
-    if (order.size() == static_cast<std::size_t>(list.liveCount) && (order.empty() || order.back() == list.head))
-        return order;
-    order.clear();
-    for (Particle* particle = list.head; particle; particle = particle->next)
-        order.push_back(particle);
-    std::reverse(order.begin(), order.end());
-    return order;
-}
-
-// In list order, newest first; the kept particles close up at the end of the order.
-void RemoveFinishedParticles(float time)
-{
-    ParticleListState& list = GetParticleListState();
-    std::vector<Particle*>& order = ParticleOrder(list);
-    Particle** link = &list.head;
-    std::size_t kept = order.size();
-    for (std::size_t i = order.size(); i-- > 0;) {
-        Particle* particle = order[i];
-        if (!particle->IsDead() && !particle->emitter->killed) {
-            order[--kept] = particle;
-            link = &particle->next;
-            continue;
-        }
-        StartKillSystemAtDeath(*particle, time);
-        *link = particle->next;
-        DiscardParticle(particle);
-    }
-    order.erase(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(kept));
+    DestroyParticle(particle);
 }
 
 } // namespace
@@ -100,10 +65,58 @@ ParticleWind& GetParticleWind()
     return wind;
 }
 
-void UpdateAllParticles(float time)
+std::vector<Particle*>& ParticleOrder()
 {
-    RemoveFinishedParticles(time);
-    UpdateListedParticles(time);
+    ParticleListState& list = GetParticleListState();
+    std::vector<Particle*>& order = list.order;
+    const std::size_t count = order.size() - list.first;
+    if (count == static_cast<std::size_t>(list.liveCount) && (count == 0 || order.back() == list.head))
+        return order;
+    order.clear();
+    list.first = 0;
+    for (Particle* particle = list.head; particle; particle = particle->next)
+        order.push_back(particle);
+    std::reverse(order.begin(), order.end());
+    return order;
+}
+
+void RemoveParticle(Particle** link, float time)
+{
+    Particle* particle = *link;
+    StartKillSystemAtDeath(*particle, time);
+    *link = particle->next;
+    DiscardParticle(particle);
+}
+
+void RemoveFinishedAhead()
+{
+    ParticleListState& list = GetParticleListState();
+    if (!list.removing)
+        return;
+    list.removing = false;
+    Particle** link = list.link;
+    for (std::size_t i = list.ahead; i-- > list.first;) {
+        Particle*& particle = list.order[i];
+        if (IsFinished(*particle)) {
+            RemoveParticle(link, list.time);
+            particle = nullptr;
+        } else {
+            link = &particle->next;
+        }
+    }
+}
+
+void UpdateAllParticles(float time) { UpdateListedParticles(time); }
+
+void DestroyParticle(Particle* particle)
+{
+    if (!particle->inSlot) {
+        delete particle;
+        return;
+    }
+    ParticleSlots& slots = particle->emitter->particleSlots;
+    particle->~Particle();
+    slots.Give(particle);
 }
 
 void DeleteAllParticles()
@@ -114,6 +127,7 @@ void DeleteAllParticles()
         DiscardParticle(particle);
     }
     list.order.clear();
+    list.first = 0;
 }
 
 void MoveMovedEmitterParticles()

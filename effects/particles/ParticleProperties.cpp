@@ -62,20 +62,29 @@ constexpr ParticlePropertyInfo kUnknownProperty = {"", V::Float, R::Offset};
 // 2^-32 as the blend draw scales a random word.
 constexpr float kUnitScale = 2.3283064e-10f;
 
-void RandomizeKey(PropertyRandomClass randomClass, PropertyKey& key)
+// Whether the randomisation of its class changes the key: a blend with a
+// variance word, an offset with a variance other than 0.0.
+bool ChangesKey(PropertyRandomClass randomClass, const PropertyKey& key)
 {
     switch (randomClass) {
     case R::Blend:
-        if (key.variance != 0)
-            key.value = BlendColourChannels(key.value, key.variance, static_cast<float>(RandomUInt32()) * kUnitScale);
-        break;
+        return key.variance != 0;
     case R::Offset:
-        if (float variance = KeyFloat(key.variance); variance != 0.0f)
-            key.value = FloatKeyWord(KeyFloat(key.value) + RandomVariance(variance));
-        break;
+        return KeyFloat(key.variance) != 0.0f;
     case R::None:
         break;
     }
+    return false;
+}
+
+void RandomizeKey(PropertyRandomClass randomClass, PropertyKey& key)
+{
+    if (!ChangesKey(randomClass, key))
+        return;
+    if (randomClass == R::Blend)
+        key.value = BlendColourChannels(key.value, key.variance, static_cast<float>(RandomUInt32()) * kUnitScale);
+    else
+        key.value = FloatKeyWord(KeyFloat(key.value) + RandomVariance(KeyFloat(key.variance)));
 }
 
 } // namespace
@@ -105,11 +114,25 @@ bool PropertyRecordFits(const PropertyRecord& record, std::size_t keyCount)
     return record.keyCount > 0 && std::size_t{record.firstKey} + record.keyCount <= keyCount;
 }
 
-void RandomizePropertyKeys(std::span<const PropertyRecord> records, std::span<PropertyKey> keys)
+std::vector<RandomizedKey> RandomizedKeys(std::span<const PropertyRecord> records, std::span<const PropertyKey> keys)
 {
+    std::vector<RandomizedKey> list;
     for (const PropertyRecord& record : records) {
         const PropertyRandomClass randomClass = GetParticlePropertyInfo(record.code).randomClass;
-        for (int k = 0; k < record.keyCount; ++k)
-            RandomizeKey(randomClass, keys[record.firstKey + k]);
+        for (std::uint32_t k = record.firstKey; k < std::uint32_t{record.firstKey} + record.keyCount; ++k)
+            if (ChangesKey(randomClass, keys[k]))
+                list.push_back({k, randomClass});
     }
+    return list;
+}
+
+void RandomizeKeys(std::span<const RandomizedKey> list, std::span<PropertyKey> keys)
+{
+    for (const RandomizedKey& entry : list)
+        RandomizeKey(entry.randomClass, keys[entry.index]);
+}
+
+void RandomizePropertyKeys(std::span<const PropertyRecord> records, std::span<PropertyKey> keys)
+{
+    RandomizeKeys(RandomizedKeys(records, keys), keys);
 }

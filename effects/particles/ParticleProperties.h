@@ -2,6 +2,7 @@
 #include <bit>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 // The time-keyed particle properties and the two records that carry them.
 
@@ -95,6 +96,16 @@ std::uint32_t BlendColourChannels(std::uint32_t a, std::uint32_t b, float f);
 // The birth randomisation of a particle's key copy, record by record and key
 // by key. Every record must lie inside the keys.
 void RandomizePropertyKeys(std::span<const PropertyRecord> records, std::span<PropertyKey> keys);
+// A key the birth randomisation changes, and how.
+struct RandomizedKey {
+    std::uint32_t index = 0;
+    PropertyRandomClass randomClass = PropertyRandomClass::None;
+};
+// The keys the randomisation changes, in its order: those whose variance
+// counts in their record's class, a key once for each record holding it.
+std::vector<RandomizedKey> RandomizedKeys(std::span<const PropertyRecord> records, std::span<const PropertyKey> keys);
+// The randomisation of a copy of the keys the list was made from.
+void RandomizeKeys(std::span<const RandomizedKey> list, std::span<PropertyKey> keys);
 
 // True when the record names at least one key and all of them lie inside a
 // key array of keyCount entries.

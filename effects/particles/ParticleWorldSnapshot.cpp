@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -47,7 +49,7 @@ std::vector<PropertyRecord> RecordArray(const Bytes& bytes)
     return records;
 }
 
-Bytes KeyArrayBytes(const std::vector<PropertyKey>& keys)
+Bytes KeyArrayBytes(std::span<const PropertyKey> keys)
 {
     Bytes bytes(keys.size() * sizeof(PropertyKey), 0);
     for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -124,7 +126,7 @@ bool SaveParticle(ChunkFile& file, const Particle& p)
 {
     Bytes record(kParticleRecordSize), block(kParticleBlockSize);
     p.SaveState(record.data(), block.data());
-    return WriteChunk(file, "Particle", {record, block, KeyArrayBytes(p.keys)});
+    return WriteChunk(file, "Particle", {record, block, KeyArrayBytes({p.keys.data(), p.keys.size()})});
 }
 
 // The first `limit` elements of the current chunk, or all of fewer; empty when
@@ -232,7 +234,7 @@ void LoadEmitters(ChunkFile& file)
 }
 
 // Keys that every record of the emitter can read; else the emitter's own.
-std::vector<PropertyKey> ParticleKeys(const PEmitter& emitter, std::vector<PropertyKey> keys)
+std::vector<PropertyKey> RestoredKeys(const PEmitter& emitter, std::vector<PropertyKey> keys)
 {
     for (const PropertyRecord& r : emitter.records)
         if (!PropertyRecordFits(r, keys.size()))
@@ -250,7 +252,9 @@ void LoadParticles(ChunkFile& file)
         PEmitter* emitter = FindEmitter(LoadField<std::int32_t>(e[0].data(), 117));
         if (!emitter)
             continue;
-        last = new Particle(emitter, last, e[0].data(), e[1].data(), ParticleKeys(*emitter, KeyArray(e[2])));
+        const std::vector<PropertyKey> keys = RestoredKeys(*emitter, KeyArray(e[2]));
+        const ParticleSlot slot = emitter->particleSlots.Take();
+        last = new (slot.particle) Particle(emitter, last, e[0].data(), e[1].data(), keys, slot);
     }
 }
 

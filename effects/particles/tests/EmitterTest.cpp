@@ -95,6 +95,53 @@ TEST_F(EmitterTest, ACycleWithoutPulsesStopsTheEmitter)
     EXPECT_FALSE(EmitterExists(id)) << "deleted once its last particle is gone";
 }
 
+TEST_F(EmitterTest, AnEmitterEmptiedAndRefilledBearsNewbornParticlesInTheSlotsItHad)
+{
+    // Pulses of 10 particles that fall and live 0.5 s, 2 s apart.
+    EmitterSetup setup;
+    setup.params.particlesPerCycle = 10;
+    setup.params.frequency = 100.0f;
+    setup.params.generator = kGeneratorPulse;
+    setup.params.pulseWaitOrCycleStep = 2.0f;
+    setup.params.particleLife = 0.5f;
+    setup.Floats(kPropGravityWeight, {{0, 1}});
+    PEmitter& e = Start(setup);
+    EXPECT_EQ(CountsOver(e, {0.0f, 0.05f, 0.1f, 0.2f}), (std::vector<int>{1, 6, 10, 10}));
+    const std::size_t capacity = e.particleSlots.Capacity();
+    EXPECT_EQ(CountsOver(e, {0.65f, 0.7f}), (std::vector<int>{0, 0}));
+    EXPECT_EQ(CountOf(e), 0) << "every one removed";
+    EXPECT_EQ(CountsOver(e, {2.1f, 2.25f, 2.3f, 2.35f}), (std::vector<int>{0, 1, 10, 10}));
+    EXPECT_EQ(e.particleSlots.Capacity(), capacity) << "the new ones took the slots of the old";
+    for (const Particle* p : ParticlesOf(e)) {
+        EXPECT_GE(p->birthTime, 2.2f) << "born in the second pulse";
+        EXPECT_FALSE(p->IsDead());
+        EXPECT_NEAR(p->gravitySpeed, 2.35f - p->birthTime, 1e-5f) << "fallen since its own birth only";
+        EXPECT_EQ(p->keys.size(), 1u);
+    }
+}
+
+TEST_F(EmitterTest, ParticlesKeepTheirPlaceAndKeysWhileTheirEmitterGrows)
+{
+    // Each particle's width is its own key, randomised at birth.
+    EmitterSetup setup;
+    setup.params.frequency = 1000.0f;
+    setup.params.particleLife = 100.0f;
+    setup.Keys(kPropSizeWidth, {{0.0f, FloatKeyWord(5.0f), FloatKeyWord(1.0f)}});
+    PEmitter& e = Start(setup);
+    UpdateAllEmitters(0.0f);
+    Particle& first = *ParticlesOf(e)[0];
+    const std::uint32_t key = first.keys[0].value;
+    for (float t : {0.1f, 0.2f, 0.3f, 0.4f, 0.5f})
+        UpdateAllEmitters(t);
+    EXPECT_GT(CountOf(e), 450);
+    EXPECT_GT(e.particleSlots.Capacity(), 256u) << "grown past a block of the largest size";
+    EXPECT_EQ(ParticlesOf(e)[0], &first) << "the oldest where it was born";
+    EXPECT_EQ(first.keys[0].value, key);
+    EXPECT_FLOAT_EQ(first.lastUpdateTime, 0.5f);
+    for (const Particle* p : ParticlesOf(e))
+        ASSERT_EQ(p->width, KeyFloat(p->keys[0].value));
+}
+
 TEST_F(EmitterTest, WaitDelaysTheFirstEmission)
 {
     EmitterSetup setup;

@@ -327,6 +327,56 @@ TEST_F(ParticleSystemsTest, DyingParticlesStartTheirKillSystemWithTheEmittersOwn
     EXPECT_NEAR(started[0]->position.y, 2.0f, 1e-4f) << "at the draw position";
 }
 
+// An older particle that died is removed in the next frame's walk before a
+// newer one, which the walk reaches first, starts a system in its update.
+TEST_F(ParticleSystemsTest, AFramesRemovalsComeBeforeTheSystemsItsUpdatesStart)
+{
+    PsfEmitterFixture quiet = Emitter(0);
+    quiet.params.frequency = 0.0f;
+    std::filesystem::create_directories("Models/Particles");
+    Write("Models/Particles/puff.psf", {quiet});
+    Write("Models/Particles/spark.psf", {quiet});
+    PsfEmitterFixture dying = Emitter(0);
+    dying.params.frequency = 0.0f;
+    dying.params.particleLife = 0.58f;
+    std::snprintf(dying.params.killSystemName, sizeof dying.params.killSystemName, "puff");
+    Write("dies.psf", {dying});
+    PsfEmitterFixture aiming = Emitter(0);
+    aiming.params.frequency = 0.0f;
+    aiming.block = std::string("\0spark", 7);
+    aiming.records.push_back({kPropBeamTargetHitParticle, 1, 1, 0});
+    aiming.keys.push_back({0.0f, 1, 0});
+    Write("aims.psf", {aiming});
+
+    SetParticleSystemOwner(CreateParticleSystem(0.0f, "dies.psf", {0, 0, 0}), 1);
+    UpdateParticleWorld(0.0f, nullptr);
+    const std::int32_t aims = CreateParticleSystem(0.55f, "aims.psf", {0, 0, 0});
+    SetParticleSystemOwner(aims, 2);
+    UpdateParticleWorld(0.55f, nullptr); // the newer particle starts its spark at birth
+    UpdateParticleWorld(0.6f, nullptr);  // the older one dies
+    SetParticleSystemTarget(aims, {0, 5, 0}); // the newer one may start its spark again
+    const std::int32_t next = GetNextSystemId();
+    UpdateParticleWorld(0.7f, nullptr);
+    ASSERT_EQ(GetNextSystemId(), next + 2);
+    ASSERT_NE(FindParticleSystem(next), nullptr);
+    ASSERT_NE(FindParticleSystem(next + 1), nullptr);
+    EXPECT_EQ(FindParticleSystem(next)->entry->name, "Models\\Particles\\puff.psf");
+    EXPECT_EQ(FindParticleSystem(next)->ownerId, 1);
+    EXPECT_EQ(FindParticleSystem(next + 1)->entry->name, "Models\\Particles\\spark.psf");
+    EXPECT_EQ(FindParticleSystem(next + 1)->ownerId, 2);
+
+    // The walk went on past the removal: every particle left was updated in
+    // it, and the next frame's walk finds them all.
+    for (float t : {0.7f, 0.8f}) {
+        if (t > 0.7f)
+            UpdateParticleWorld(t, nullptr);
+        int listed = 0;
+        for (const Particle* p = GetParticleListHead(); p; p = p->next, ++listed)
+            EXPECT_EQ(p->lastUpdateTime, t);
+        EXPECT_EQ(listed, LiveParticleCount()) << t;
+    }
+}
+
 // Each particle of the file starts the file again when it dies: the chain
 // ends at the deepest kill, and other systems keep their slots.
 TEST_F(ParticleSystemsTest, AFileThatKillsIntoItselfStopsAtTheDeepestKillChain)

@@ -166,6 +166,108 @@ TEST_F(ParticleUpdateTest, RecordsApplyInTheirOrder)
     }
 }
 
+TEST_F(ParticleUpdateTest, RecordsOfKeysAtTheSameTimesApplyInTheirOrder)
+{
+    // Curves that hold one value from age 0 to 1 in two keys, or in three;
+    // the fields 0.1 s after the birth.
+    struct Record {
+        ParticlePropertyKind code;
+        float value;
+        int keys = 2;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Record> records;
+        float rotation, width, height;
+        std::uint32_t alpha;
+    };
+    const Case cases[] = {
+        {"rotation, then its speed", {{kPropRotation, 1}, {kPropRotationSpeed, 2}}, 1.2f, 0, 0, 255},
+        {"speed, then the rotation", {{kPropRotationSpeed, 2}, {kPropRotation, 1}}, 1, 0, 0, 255},
+        {"width, then the square", {{kPropSizeWidth, 2}, {kPropSizeSquare, 5}}, 0, 5, 5, 255},
+        {"square, then the width", {{kPropSizeSquare, 5}, {kPropSizeWidth, 2}}, 0, 2, 5, 255},
+        {"two widths", {{kPropSizeWidth, 2}, {kPropSizeWidth, 3}, {kPropSizeHeight, 4}}, 0, 3, 4, 255},
+        {"two widths the other way", {{kPropSizeWidth, 3}, {kPropSizeWidth, 2}, {kPropSizeHeight, 4}}, 0, 2, 4, 255},
+        {"three keys, then two", {{kPropSizeWidth, 2, 3}, {kPropSizeWidth, 3}}, 0, 3, 0, 255},
+        {"two keys, then three", {{kPropSizeWidth, 3}, {kPropSizeWidth, 2, 3}}, 0, 2, 0, 255},
+        {"two opacities", {{kPropOpacity, 0.5f}, {kPropOpacity, 1}}, 0, 0, 0, 255},
+        {"two opacities the other way", {{kPropOpacity, 1}, {kPropOpacity, 0.5f}}, 0, 0, 0, 128},
+        {"two rotation speeds and a width", {{kPropRotationSpeed, 2}, {kPropSizeWidth, 2}, {kPropRotationSpeed, 3}},
+         0.5f, 2, 0, 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setup = EmitterSetup();
+        setup.params.frequency = 0.0f;
+        setup.params.particleLife = 100.0f;
+        for (const Record& r : c.records) {
+            if (r.keys == 2)
+                setup.Floats(r.code, {{0, r.value}, {1, r.value}});
+            else
+                setup.Floats(r.code, {{0, r.value}, {0.5f, r.value}, {1, r.value}});
+        }
+        Particle& p = BornAt(0.0f);
+        UpdateAllEmitters(0.1f);
+        EXPECT_FLOAT_EQ(p.rotation, c.rotation);
+        EXPECT_FLOAT_EQ(p.width, c.width);
+        EXPECT_FLOAT_EQ(p.height, c.height);
+        EXPECT_EQ(p.colour >> 24, c.alpha);
+        DeleteAllEmitters();
+    }
+}
+
+TEST_F(ParticleUpdateTest, CurvesOfKeysAtTheSameTimesExtrapolateHoldAndStepOverAZeroLengthSegment)
+{
+    struct Case {
+        float first, last; // the key times of every curve
+        float age;
+        float width, height, rotation;
+        std::uint32_t alpha;
+    };
+    // Width 2 to 4, height 6 to 2, opacity 0.75 to 0.25 and a rotation speed
+    // of 1 to 3 whose turn over the last 0.05 s is read from the rotation.
+    const Case cases[] = {
+        {0.25f, 0.75f, 0.05f, 1.2f, 7.6f, 0.05f * 0.2f, 242},
+        {0.25f, 0.75f, 0.5f, 3.0f, 4.0f, 0.05f * 2.0f, 128},
+        {0.25f, 0.75f, 0.9f, 4.0f, 2.0f, 0.05f * 3.0f, 64},
+        {0.5f, 0.5f, 0.25f, 2.0f, 6.0f, 0.05f * 1.0f, 191},
+        {0.5f, 0.5f, 0.5f, 4.0f, 2.0f, 0.05f * 3.0f, 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.first << " to " << c.last << " at " << c.age);
+        setup = EmitterSetup();
+        setup.params.frequency = 0.0f;
+        setup.params.particleLife = 1.0f;
+        setup.Floats(kPropSizeWidth, {{c.first, 2}, {c.last, 4}});
+        setup.Floats(kPropSizeHeight, {{c.first, 6}, {c.last, 2}});
+        setup.Floats(kPropOpacity, {{c.first, 0.75f}, {c.last, 0.25f}});
+        setup.Floats(kPropRotationSpeed, {{c.first, 1}, {c.last, 3}});
+        Particle& p = BornAt(0.0f);
+        UpdateAllEmitters(c.age - 0.05f);
+        const float rotation = p.rotation;
+        UpdateAllEmitters(c.age);
+        EXPECT_NEAR(p.width, c.width, 1e-5f);
+        EXPECT_NEAR(p.height, c.height, 1e-5f);
+        EXPECT_NEAR(p.rotation - rotation, c.rotation, 1e-5f);
+        EXPECT_EQ(p.colour >> 24, c.alpha);
+        DeleteAllEmitters();
+    }
+}
+
+TEST_F(ParticleUpdateTest, KeysAtOtherTimesThanTheEmittersAreReadAtTheirOwn)
+{
+    setup.params.particleLife = 1.0f;
+    setup.Floats(kPropSizeWidth, {{0, 0}, {1, 10}});
+    setup.Floats(kPropSizeHeight, {{0, 0}, {1, 10}});
+    Particle& p = BornAt(0.0f);
+    EmitterSetup other;
+    other.Floats(kPropSizeWidth, {{0, 0}, {0.5f, 10}}).Floats(kPropSizeHeight, {{0.5f, 0}, {1, 10}});
+    p.keys = other.keys;
+    UpdateAllEmitters(0.25f);
+    EXPECT_FLOAT_EQ(p.width, 5.0f);
+    EXPECT_FLOAT_EQ(p.height, -5.0f);
+}
+
 TEST_F(ParticleUpdateTest, CurvesReadTheirOwnKeysBeforeBetweenAndAfterThem)
 {
     setup.params.particleLife = 1.0f;

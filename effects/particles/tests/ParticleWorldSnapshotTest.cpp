@@ -114,6 +114,27 @@ TEST_F(ParticleWorldSnapshotTest, AWorldRoundTripsAndSavesAgainByteForByte)
     EXPECT_GT(GetParticleListHead()->lastUpdateTime, 1.0f) << "the particles continue";
 }
 
+TEST_F(ParticleWorldSnapshotTest, ARestoredParticleWithKeysAtOtherTimesThanItsEmittersReadsItsOwn)
+{
+    PsfEmitterFixture e = Emitter(0, 0.0f);
+    e.params.particleLife = 1.0f;
+    e.records = {{kPropSizeWidth, 0, 2, 0}, {kPropSizeHeight, 2, 2, 0}};
+    e.keys = {{0.0f, FloatKeyWord(0), 0}, {1.0f, FloatKeyWord(10), 0}, {0.0f, FloatKeyWord(0), 0}, {1.0f, FloatKeyWord(10), 0}};
+    WriteFileBytes("sizes.psf", MakePsfFileBytes({e}));
+    CreateParticleSystem(0.0f, "sizes.psf", {0, 0, 0});
+    UpdateParticleWorld(0.0f, nullptr);
+    const std::vector<PropertyKey> own = {
+        {0.0f, FloatKeyWord(0), 0}, {0.5f, FloatKeyWord(10), 0}, {0.5f, FloatKeyWord(0), 0}, {1.0f, FloatKeyWord(10), 0}};
+    GetParticleListHead()->keys = own;
+    ASSERT_TRUE(Save("world.chk"));
+    Load("world.chk");
+    UpdateParticleWorld(0.25f, nullptr);
+    const Particle& p = *GetParticleListHead();
+    EXPECT_EQ(p.keys.size(), own.size());
+    EXPECT_FLOAT_EQ(p.width, 5.0f);
+    EXPECT_FLOAT_EQ(p.height, -5.0f) << "before its own first key";
+}
+
 TEST_F(ParticleWorldSnapshotTest, RestoredEmittersAreDeletedOnceTheirParticlesAreGone)
 {
     PsfEmitterFixture e = Emitter(0, 0.0f);
