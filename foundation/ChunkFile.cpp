@@ -398,11 +398,26 @@ bool ChunkFile::InWindow(std::uint32_t offset, std::uint32_t n) const
     return offset >= readAheadStart_ && std::uint64_t{offset} + n <= std::uint64_t{readAheadStart_} + readAheadSize_;
 }
 
-const std::uint8_t* ChunkFile::WindowAt(std::uint32_t offset, std::uint32_t n)
+const std::uint8_t* ChunkFile::WindowAt(const ChunkRecord& record, int i, std::uint32_t n)
 {
+    const std::uint32_t offset = ElementOffset(record, i);
     if (InWindow(offset, n))
         return window_ + (offset - readAheadStart_);
-    return RefillWindow(offset, n);
+    return RefillWindow(offset, n, ReadAheadEnd(record, i));
+}
+
+std::uint32_t ChunkFile::ReadAheadEnd(const ChunkRecord& record, int i) const
+{
+    const int count = static_cast<int>(record.elementCount);
+    if (!record.variableSize)
+        return record.elementSize >= kReadInPlaceSize && i + 1 < count ? ElementOffset(record, i + 1)
+                                                                         : directoryOffset_;
+    // Elements beyond the widest window cannot be read ahead anyway.
+    const std::uint64_t reach = std::uint64_t{ElementOffset(record, i)} + kChunkReadAheadSize;
+    for (int next = i + 1; next < count && ElementOffset(record, next) < reach; ++next)
+        if (ElementSize(record, next) >= kReadInPlaceSize)
+            return ElementOffset(record, next);
+    return directoryOffset_;
 }
 
 // Small elements are copied from the read-ahead window. A refill keeps the
@@ -413,7 +428,7 @@ const std::uint8_t* ChunkFile::WindowAt(std::uint32_t offset, std::uint32_t n)
 // The window starts at an aligned file offset in an aligned buffer, so that
 // the bytes read land at the alignment they have in the file's pages, which
 // the system copies fastest.
-const std::uint8_t* ChunkFile::RefillWindow(std::uint32_t offset, std::uint32_t n)
+const std::uint8_t* ChunkFile::RefillWindow(std::uint32_t offset, std::uint32_t n, std::uint32_t end)
 {
     const std::uint32_t start = offset - offset % kWindowAlignment;
     const std::uint32_t lead = offset - start;
@@ -438,17 +453,18 @@ const std::uint8_t* ChunkFile::RefillWindow(std::uint32_t offset, std::uint32_t 
     } else if (kept) {
         std::memmove(window_, keptBytes, kept);
     }
-    const std::uint32_t want = std::min(windowCapacity_, directoryOffset_ - start);
+    const std::uint32_t want = std::min(windowCapacity_, std::max(end, offset + n) - start);
     readAheadStart_ = start;
     readAheadSize_ = kept + ReadFrom(start + kept, window_ + kept, want - kept);
     return readAheadSize_ < lead + n ? nullptr : window_ + lead;
 }
 
-bool ChunkFile::ReadAt(std::uint32_t offset, void* buffer, std::uint32_t n)
+bool ChunkFile::ReadAt(const ChunkRecord& record, int i, void* buffer, std::uint32_t n)
 {
+    const std::uint32_t offset = ElementOffset(record, i);
     if (n >= kReadInPlaceSize && !InWindow(offset, n))
         return ReadFrom(offset, buffer, n) == n;
-    const std::uint8_t* bytes = WindowAt(offset, n);
+    const std::uint8_t* bytes = WindowAt(record, i, n);
     if (!bytes)
         return false;
     std::memcpy(buffer, bytes, n);
@@ -464,7 +480,7 @@ bool ChunkFile::ViewElement(int i, std::span<const std::uint8_t>& bytes)
     const std::uint32_t n = ElementSize(*record, i);
     if (n == 0)
         return true;
-    const std::uint8_t* start = WindowAt(ElementOffset(*record, i), n);
+    const std::uint8_t* start = WindowAt(*record, i, n);
     if (!start)
         return false;
     bytes = {start, n};
@@ -486,7 +502,7 @@ bool ChunkFile::ReadElement(int i, void* buffer, std::size_t capacity)
     bool ok = false;
     if (const ChunkRecord* record = CurrentWithElement(i)) {
         auto n = static_cast<std::uint32_t>(std::min<std::size_t>(ElementSize(*record, i), capacity));
-        ok = n == 0 || ReadAt(ElementOffset(*record, i), out, n);
+        ok = n == 0 || ReadAt(*record, i, out, n);
         filled = ok ? n : 0;
     }
     if (out && capacity > filled)

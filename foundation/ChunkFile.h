@@ -118,12 +118,18 @@ private:
 
     bool ReadDirectory();
     bool ReadExact(void* buffer, std::uint32_t n);
-    bool ReadAt(std::uint32_t offset, void* buffer, std::uint32_t n);
+    // The first n bytes of element i of the record.
+    bool ReadAt(const ChunkRecord& record, int i, void* buffer, std::uint32_t n);
     bool InWindow(std::uint32_t offset, std::uint32_t n) const;
-    // The n bytes at the offset in the read-ahead window, refilled (and
+    // The first n bytes of element i in the read-ahead window, refilled (and
     // widened to n) as needed; null when the read came up short.
-    const std::uint8_t* WindowAt(std::uint32_t offset, std::uint32_t n);
-    const std::uint8_t* RefillWindow(std::uint32_t offset, std::uint32_t n);
+    const std::uint8_t* WindowAt(const ChunkRecord& record, int i, std::uint32_t n);
+    // The window from the offset's aligned start, reading ahead up to `end`.
+    const std::uint8_t* RefillWindow(std::uint32_t offset, std::uint32_t n, std::uint32_t end);
+    // Where reading ahead from element i stops: at the record's next element
+    // that a copy reads straight into its buffer, so that none of its bytes
+    // is read twice; else at the directory.
+    std::uint32_t ReadAheadEnd(const ChunkRecord& record, int i) const;
     // Bytes read at an offset, seeking only when the stream stands elsewhere.
     std::uint32_t ReadFrom(std::uint32_t offset, void* buffer, std::uint32_t n);
     bool Seek(std::uint32_t offset);

@@ -41,17 +41,18 @@ bool WriteLevel(TextureHandle handle, const TextureRecord& t, const std::uint32_
     return true;
 }
 
+// The whole level, every texel of which the caller writes.
 HRESULT LockLevel(const TextureRecord& t, std::uint32_t level, int face, D3DLOCKED_RECT& locked,
                   D3DSURFACE_DESC& desc)
 {
     if (t.cubeTexture && face >= 0) {
         if (FAILED(t.cubeTexture->GetLevelDesc(level, &desc)))
             return D3DERR_INVALIDCALL;
-        return t.cubeTexture->LockRect(static_cast<D3DCUBEMAP_FACES>(face), level, &locked, nullptr, 0);
+        return t.cubeTexture->LockRectToOverwrite(static_cast<D3DCUBEMAP_FACES>(face), level, &locked);
     }
     if (!t.texture || FAILED(t.texture->GetLevelDesc(level, &desc)))
         return D3DERR_INVALIDCALL;
-    return t.texture->LockRect(level, &locked, nullptr, 0);
+    return t.texture->LockRectToOverwrite(level, &locked);
 }
 
 void UnlockLevel(const TextureRecord& t, std::uint32_t level, int face)

@@ -59,13 +59,16 @@ std::uint32_t rdiAverageNormals(const std::uint32_t pixels[4])
 namespace {
 
 template <std::uint32_t (*Average)(const std::uint32_t[4])>
-void Halve(const std::uint32_t* source, std::uint32_t width, std::uint32_t height, std::uint32_t* target)
+void Halve(const void* source, std::int32_t sourcePitch, std::uint32_t width, std::uint32_t height, void* target,
+           std::int32_t targetPitch)
 {
     const std::uint32_t halfWidth = width / 2, halfHeight = height / 2;
+    const auto* sourceRows = static_cast<const std::uint8_t*>(source);
+    auto* targetRows = static_cast<std::uint8_t*>(target);
     for (std::uint32_t y = 0; y < halfHeight; ++y) {
-        const std::uint32_t* top = source + static_cast<std::size_t>(2 * y) * width;
-        const std::uint32_t* bottom = top + width;
-        std::uint32_t* out = target + static_cast<std::size_t>(y) * halfWidth;
+        const auto* top = reinterpret_cast<const std::uint32_t*>(sourceRows + std::ptrdiff_t{2 * y} * sourcePitch);
+        const auto* bottom = reinterpret_cast<const std::uint32_t*>(sourceRows + std::ptrdiff_t{2 * y + 1} * sourcePitch);
+        auto* out = reinterpret_cast<std::uint32_t*>(targetRows + std::ptrdiff_t{y} * targetPitch);
         for (std::uint32_t x = 0; x < halfWidth; ++x) {
             const std::uint32_t block[4] = {top[2 * x], top[2 * x + 1], bottom[2 * x], bottom[2 * x + 1]};
             out[x] = Average(block);
@@ -75,12 +78,21 @@ void Halve(const std::uint32_t* source, std::uint32_t width, std::uint32_t heigh
 
 } // namespace
 
+void rdiHalvePitchedImage(const void* source, std::int32_t sourcePitch, std::uint32_t width, std::uint32_t height,
+                          void* target, std::int32_t targetPitch, HalvingFilter filter)
+{
+    switch (filter) {
+    case HalvingFilter::Colour: Halve<AverageColours>(source, sourcePitch, width, height, target, targetPitch); break;
+    case HalvingFilter::SignedBytes:
+        Halve<AverageSignedBytes>(source, sourcePitch, width, height, target, targetPitch);
+        break;
+    case HalvingFilter::Vector: Halve<rdiAverageNormals>(source, sourcePitch, width, height, target, targetPitch); break;
+    }
+}
+
 void rdiHalveImage(const std::uint32_t* source, std::uint32_t width, std::uint32_t height, std::uint32_t* target,
                    HalvingFilter filter)
 {
-    switch (filter) {
-    case HalvingFilter::Colour: Halve<AverageColours>(source, width, height, target); break;
-    case HalvingFilter::SignedBytes: Halve<AverageSignedBytes>(source, width, height, target); break;
-    case HalvingFilter::Vector: Halve<rdiAverageNormals>(source, width, height, target); break;
-    }
+    rdiHalvePitchedImage(source, static_cast<std::int32_t>(width * 4), width, height, target,
+                         static_cast<std::int32_t>(width / 2 * 4), filter);
 }

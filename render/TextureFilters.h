@@ -12,6 +12,10 @@ enum class HalvingFilter {
 // the width x height source; an odd last column or row is dropped.
 void rdiHalveImage(const std::uint32_t* source, std::uint32_t width, std::uint32_t height, std::uint32_t* target,
                    HalvingFilter filter);
+// The same for rows that lie `sourcePitch` and `targetPitch` bytes apart
+// (multiples of 4), as in locked texture levels.
+void rdiHalvePitchedImage(const void* source, std::int32_t sourcePitch, std::uint32_t width, std::uint32_t height,
+                          void* target, std::int32_t targetPitch, HalvingFilter filter);
 
 // The direction of four normal-map pixels averaged, with their alphas.
 std::uint32_t rdiAverageNormals(const std::uint32_t pixels[4]);

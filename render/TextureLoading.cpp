@@ -1,16 +1,22 @@
 #include "render/TextureLoading.h"
 
+#include "foundation/FileStream.h"
 #include "render/HeightMaps.h"
 #include "render/RenderDeviceQueries.h"
 #include "render/RenderDeviceUtilities.h"
 #include "render/TextureConversion.h"
+#include "render/TextureCreation.h"
 #include "render/TextureDdsLoading.h"
 #include "render/TextureImages.h"
 #include "render/TextureRecord.h"
 #include "render/TextureSettings.h"
+#include "render/TextureRelease.h"
 #include "render/TextureSlots.h"
+#include "render/TextureTgaLevels.h"
 
+#include <array>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,6 +78,35 @@ bool ColourKind(const TgaImageInfo& info, std::uint32_t& kind)
     }
 }
 
+// An image whose pixel bytes are already the texels of its texture, at full
+// size, goes from the file straight into the levels. None when the image is
+// not such a one (or cannot be read at all): the general path decides then.
+// A file that ends early leaves nothing loaded.
+std::optional<TextureHandle> LoadTexelImage(const char* fileName, std::uint32_t ownerTag, std::int32_t wantedSlot)
+{
+    FileStream file(fileName, kFileRead);
+    std::array<std::uint8_t, kTgaHeaderSize> bytes;
+    if (!file.IsOpen() || file.Read(bytes.data(), kTgaHeaderSize) != kTgaHeaderSize)
+        return std::nullopt;
+    const TgaHeader header = DecodeTgaHeader(bytes);
+    const std::uint32_t offset = kTgaHeaderSize + header.idLength;
+    const PixelFormat* format = rdiChooseTextureFormat(kTextureColorAlpha, TextureBitDepth);
+    if (!IsSupportedTga(header) || header.width == 0 || header.height == 0 || !format ||
+        !rdiTgaPixelsAreTexels(header, *format) || file.GetSize() < offset + TgaPixelBytes(header) ||
+        file.Seek(static_cast<std::int32_t>(offset), 0) != static_cast<std::int32_t>(offset))
+        return std::nullopt;
+    FittedLoad fit(header.width, header.height);
+    if (fit.Width() != header.width || fit.Height() != header.height)
+        return std::nullopt;
+    TextureHandle handle =
+        rdCreateTexture(header.width, header.height, TextureBitDepth, ownerTag, kTextureColorAlpha, false, wantedSlot);
+    if (handle >= 0 && !rdiReadTgaIntoLevels(handle, file)) {
+        rdReleaseTexture(handle);
+        return -1;
+    }
+    return handle;
+}
+
 TextureHandle Fill(TextureHandle handle, std::vector<std::uint32_t> pixels, bool vectorFilter)
 {
     if (handle >= 0)
@@ -112,6 +147,8 @@ TextureHandle rdiLoadTexture2D(const char* fileName, std::uint32_t, std::uint32_
     if (TexturePreferDds)
         if (TextureHandle handle = rdiLoadDdsTexture(fileName, ownerTag); handle >= 0)
             return handle;
+    if (std::optional<TextureHandle> handle = LoadTexelImage(fileName, ownerTag, wantedSlot))
+        return *handle;
     TgaImage image;
     TgaImageInfo info;
     std::uint32_t kind = 0;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <numeric>
 #include <span>
 #include <string>
@@ -392,6 +393,30 @@ TEST_F(ChunkFileSourceTest, ElementsAcrossReadAheadWindowsReadBack)
             EXPECT_TRUE(ReadElementText(in, i) == chunks[3].elements[i]) << source.name << ", backwards " << i;
         UnmountAllPacks();
     }
+}
+
+// Reading ahead for a small element stops at the chunk's next element that
+// is read straight into its buffer, so that none of its bytes is read twice:
+// it comes from the file when it is read, and a change made in between shows.
+TEST_F(ChunkFileSourceTest, ReadingAheadStopsBeforeElementsReadInPlace)
+{
+    const std::size_t sizes[] = {12, 100000, 64, 200000, 7};
+    const std::vector<FixtureChunk> chunks = PatternChunks("c", 1, sizes);
+    const std::vector<std::string>& elements = chunks[0].elements;
+    const std::string bytes = MakeChunkFileBytes(chunks);
+    WriteFileBytes("w.chk", bytes);
+    ChunkFile in("w.chk", kChunkFileRead);
+    ASSERT_TRUE(in.FindChunk("c0", -1, kIterateSameName));
+    for (int i : {1, 3}) {
+        EXPECT_TRUE(ReadElementText(in, i - 1) == elements[i - 1]);
+        const std::string changed(sizes[i], 'z');
+        std::fstream file("w.chk", std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(static_cast<std::streamoff>(bytes.find(elements[i])));
+        file.write(changed.data(), static_cast<std::streamsize>(changed.size()));
+        file.close();
+        EXPECT_TRUE(ReadElementText(in, i) == changed) << "element " << i;
+    }
+    EXPECT_TRUE(ReadElementText(in, 4) == elements[4]);
 }
 
 TEST_F(ChunkFileSourceTest, TruncatedLastElementFailsAlone)

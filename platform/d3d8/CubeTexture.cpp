@@ -49,6 +49,14 @@ HRESULT IDirect3DCubeTexture8::LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLO
     return surface->LockRect(locked, rect, flags);
 }
 
+HRESULT IDirect3DCubeTexture8::LockRectToOverwrite(D3DCUBEMAP_FACES face, UINT level, D3DLOCKED_RECT* locked)
+{
+    IDirect3DSurface8* surface = Face(face, level);
+    if (!surface)
+        return Record("LockRect", {Name(), std::to_string(face), std::to_string(level)}, D3DERR_INVALIDCALL);
+    return surface->LockRectToOverwrite(locked);
+}
+
 HRESULT IDirect3DCubeTexture8::UnlockRect(D3DCUBEMAP_FACES face, UINT level)
 {
     IDirect3DSurface8* surface = Face(face, level);

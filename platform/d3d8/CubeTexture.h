@@ -12,6 +12,8 @@ public:
     HRESULT LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags);
     HRESULT UnlockRect(D3DCUBEMAP_FACES face, UINT level);
 
+    // Not part of Direct3D: IDirect3DSurface8::LockRectToOverwrite of a face level.
+    HRESULT LockRectToOverwrite(D3DCUBEMAP_FACES face, UINT level, D3DLOCKED_RECT* locked);
     // Not part of Direct3D: a face level without touching the count (null when out of range).
     IDirect3DSurface8* Face(D3DCUBEMAP_FACES face, UINT level) const;
 

@@ -10,7 +10,14 @@ PixelStore::PixelStore(D3DFORMAT format, UINT width, UINT height, UINT depth, Ru
     size_t rowBytes = FormatRowBytes(format, width);
     rowPitch_ = (rowBytes + 3) / 4 * 4 + rules.rowPadding;
     slicePitch_ = rowPitch_ * FormatRows(format, height);
-    bytes_.assign(slicePitch_ * depth, std::byte{0});
+    bytes_.resize(slicePitch_ * depth);
+}
+
+void PixelStore::Define() const
+{
+    if (!defined_)
+        std::fill(bytes_.begin(), bytes_.end(), std::byte{0});
+    defined_ = true;
 }
 
 HRESULT PixelStore::Lock(const D3DBOX* box, DWORD flags, Mapping& mapping)
@@ -28,8 +35,30 @@ HRESULT PixelStore::Lock(const D3DBOX* box, DWORD flags, Mapping& mapping)
         b.Back > depth_)
         return D3DERR_INVALIDCALL;
 
-    if (flags & D3DLOCK_DISCARD)
+    if (flags & D3DLOCK_DISCARD) {
         std::fill(bytes_.begin(), bytes_.end(), std::byte{0xCD});
+        defined_ = true;
+    }
+    Define();
+    return Map(b, flags, mapping);
+}
+
+HRESULT PixelStore::LockToOverwrite(Mapping& mapping)
+{
+    mapping = {};
+    if (!rules_.lockable || locked_)
+        return D3DERR_INVALIDCALL;
+    const size_t rowBytes = FormatRowBytes(format_, width_);
+    if (!defined_ && rowPitch_ > rowBytes)
+        for (size_t row = 0; row < bytes_.size(); row += rowPitch_)
+            std::fill(bytes_.begin() + static_cast<std::ptrdiff_t>(row + rowBytes),
+                      bytes_.begin() + static_cast<std::ptrdiff_t>(row + rowPitch_), std::byte{0});
+    defined_ = true;
+    return Map({0, 0, width_, height_, 0, depth_}, 0, mapping);
+}
+
+HRESULT PixelStore::Map(const D3DBOX& b, DWORD flags, Mapping& mapping)
+{
     readOnly_ = (flags & D3DLOCK_READONLY) != 0;
     std::byte* base = bytes_.data();
     if (readOnly_) {

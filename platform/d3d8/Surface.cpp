@@ -37,6 +37,18 @@ HRESULT IDirect3DSurface8::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DW
     return Record("LockRect", {Name(), RectArg(rect), Hex(flags)}, hr);
 }
 
+HRESULT IDirect3DSurface8::LockRectToOverwrite(D3DLOCKED_RECT* locked)
+{
+    HRESULT hr = D3DERR_INVALIDCALL;
+    if (locked) {
+        PixelStore::Mapping mapping;
+        hr = pixels_.LockToOverwrite(mapping);
+        locked->pBits = mapping.bits;
+        locked->Pitch = mapping.rowPitch;
+    }
+    return Record("LockRect", {Name(), RectArg(nullptr), Hex(0)}, hr);
+}
+
 HRESULT IDirect3DSurface8::UnlockRect()
 {
     std::optional<D3DBOX> dirty;

@@ -12,6 +12,10 @@ public:
     HRESULT GetDesc(D3DSURFACE_DESC* desc) const;
     HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags);
     HRESULT UnlockRect();
+    // Not part of Direct3D: a lock of the whole surface whose holder writes
+    // every pixel before it unlocks, so a surface never written is not
+    // cleared first (PixelStore::LockToOverwrite); logged as the whole lock.
+    HRESULT LockRectToOverwrite(D3DLOCKED_RECT* locked);
 
     // Not part of Direct3D.
     PixelStore& Pixels() { return pixels_; }

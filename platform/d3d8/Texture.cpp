@@ -60,6 +60,13 @@ HRESULT IDirect3DTexture8::LockRect(UINT level, D3DLOCKED_RECT* locked, const RE
     return surface ? surface->LockRect(locked, rect, flags) : Record("LockRect", {Name(), std::to_string(level)}, D3DERR_INVALIDCALL);
 }
 
+HRESULT IDirect3DTexture8::LockRectToOverwrite(UINT level, D3DLOCKED_RECT* locked)
+{
+    IDirect3DSurface8* surface = Level(level);
+    return surface ? surface->LockRectToOverwrite(locked)
+                   : Record("LockRect", {Name(), std::to_string(level)}, D3DERR_INVALIDCALL);
+}
+
 HRESULT IDirect3DTexture8::UnlockRect(UINT level)
 {
     IDirect3DSurface8* surface = Level(level);

@@ -36,6 +36,8 @@ public:
     HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags);
     HRESULT UnlockRect(UINT level);
 
+    // Not part of Direct3D: IDirect3DSurface8::LockRectToOverwrite of a level.
+    HRESULT LockRectToOverwrite(UINT level, D3DLOCKED_RECT* locked);
     // Not part of Direct3D: a level without touching the count (null when out of range).
     IDirect3DSurface8* Level(UINT level) const;
 

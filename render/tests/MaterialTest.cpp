@@ -1,13 +1,16 @@
 #include "render/Material.h"
 
 #include "foundation/LogChannels.h"
+#include "foundation/PackFileSystem.h"
 #include "render/MaterialCache.h"
 #include "render/MaterialForTexture.h"
 #include "render/tests/TextureFixture.h"
 #include "testing/MaterialFixture.h"
+#include "testing/PackArchiveWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -147,6 +150,28 @@ TEST_F(MaterialTest, LogLinesNameAFoldedMaterialsFileAsTheDiskDoes)
         EXPECT_EQ(material.name, c.loaded);
         EXPECT_EQ(MissingLog(), c.logged);
     }
+}
+
+// A 32-bit diffuse map is read straight into its texture; one whose archive
+// lost its last pixels after it was mounted is reported like any map that
+// cannot be read, and no texture of it stays.
+TEST_F(MaterialTest, DiffuseMapCutShortIsReportedAndLeavesNoTexture)
+{
+    WriteMap("walls", "brick", 4, 4, 24);
+    const std::string map = TgaBytes(8, 8, 32, [](int, int) { return std::vector<std::uint8_t>{1, 2, 3, 4}; });
+    const std::string archive = MakePackArchive({{"textures\\walls\\cut.tga", map}});
+    WriteFileBytes("game.pak", archive);
+    ASSERT_EQ(MountPack("game.pak", 0), kMountOk);
+    std::filesystem::resize_file("game.pak", archive.find(map) + map.size() - 1);
+    WriteMaterial("m.mtl", {"DIFFUSE_MAP = walls\\cut;", "BUMP_MAP = walls\\brick;"});
+    Material material("m.mtl", kMaterialCacheLoadMode);
+    EXPECT_EQ(material.diffuseTexture, -1);
+    EXPECT_GE(material.bumpTexture, 0);
+    EXPECT_EQ(MissingLog(), "\nWrong material (wrong diffuse map) -> m.mtl (./Textures/walls/cut)\n");
+    EXPECT_EQ(std::count_if(g_renderDevice.textures.begin(), g_renderDevice.textures.end(),
+                            [](const auto& slot) { return slot != nullptr; }),
+              1);
+    UnmountAllPacks();
 }
 
 TEST_F(MaterialTest, EachMapIsLoadedOnlyWhenItsValuesAskForIt)

@@ -27,22 +27,29 @@ protected:
             formats->erase(std::remove(formats->begin(), formats->end(), format), formats->end());
     }
 
-    // A top-down TGA file of width x height pixels whose depth / 8 bytes are pixel(x, y).
-    static void WriteTga(const std::string& fileName, int width, int height, int depth,
-                         const std::function<std::vector<std::uint8_t>(int, int)>& pixel)
+    using TgaPixel = std::function<std::vector<std::uint8_t>(int, int)>;
+
+    // A TGA file of width x height pixels whose depth / 8 bytes are pixel(x, y),
+    // its rows stored from the top or from the bottom.
+    static std::string TgaBytes(int width, int height, int depth, const TgaPixel& pixel, bool topDown = true)
     {
         TgaFixture f;
         f.imageType = depth == 8 ? 3 : 2;
         f.width = static_cast<std::uint16_t>(width);
         f.height = static_cast<std::uint16_t>(height);
         f.pixelDepth = static_cast<std::uint8_t>(depth);
-        f.descriptor = 0x20 | (depth == 32 ? 8 : 0);
+        f.descriptor = (topDown ? 0x20 : 0) | (depth == 32 ? 8 : 0);
         f.pixels.reserve(static_cast<std::size_t>(width) * height * depth / 8);
-        for (int y = 0; y < height; ++y)
+        for (int row = 0; row < height; ++row)
             for (int x = 0; x < width; ++x)
-                for (std::uint8_t b : pixel(x, y))
+                for (std::uint8_t b : pixel(x, topDown ? row : height - 1 - row))
                     f.pixels += static_cast<char>(b);
-        WriteFileBytes(fileName, MakeTgaFile(f));
+        return MakeTgaFile(f);
+    }
+    // A top-down TGA file.
+    static void WriteTga(const std::string& fileName, int width, int height, int depth, const TgaPixel& pixel)
+    {
+        WriteFileBytes(fileName, TgaBytes(width, height, depth, pixel));
     }
 
     static TextureRecord& Record(TextureHandle handle) { return *g_renderDevice.textures.at(handle); }

@@ -1,6 +1,10 @@
+#include "foundation/PackFileSystem.h"
 #include "render/TextureSettings.h"
 #include "render/tests/TextureFixture.h"
+#include "testing/PackArchiveWriter.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -187,6 +191,81 @@ TEST_F(TextureLoadingTest, SixteenBitImagesAreConverted)
     f.pixels.resize(3); // the file ends inside the pixels
     WriteFileBytes("Textures/short.tga", MakeTgaFile(f));
     EXPECT_EQ(rdLoadTexture("Textures\\short", 0, 0, -1), -1);
+}
+
+// The file with an image id of 9 bytes after its header.
+std::string WithImageId(std::string tga)
+{
+    tga[0] = 9;
+    return tga.insert(kTgaHeaderSize, "by a hand");
+}
+
+// A 32-bit image stored from the top is read straight into level 0 and
+// halved level by level; each level holds what the same image stored from
+// the bottom (turned and converted first) gives.
+TEST_F(TextureLoadingTest, TopDownImagesFillTheLevelsAsBottomUpOnesDo)
+{
+    struct Case {
+        int width, height;
+        bool mipmaps;
+        std::int32_t detailShift; // a material's full detail is 0
+        UINT rowPadding;
+    };
+    const Case cases[] = {
+        {7, 5, true, -1, 0},  // odd sides: a level of 3 x 2
+        {5, 7, true, 0, 12},  // rows with bytes past their texels
+        {1, 8, true, -1, 0},  // a 1 x N chain: only level 0 is written, the others read as zeros
+        {8, 1, true, 0, 12},
+        {64, 16, true, -1, 12}, // down to 8 x 2
+        {64, 16, false, -1, 0},
+        {1, 1, true, -1, 0},
+    };
+    auto pixel = [](int x, int y) { return Bgra(x * 7 + 1, y * 5 + 2, x + y + 3, 255 - x); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << (c.mipmaps ? " mipmapped" : "")
+                                        << ", padding " << c.rowPadding);
+        backend.Config().rowPadding = c.rowPadding;
+        TextureBuildMipmaps = c.mipmaps;
+        TextureDetailShift = c.detailShift;
+        WriteFileBytes("Textures/down.tga", WithImageId(TgaBytes(c.width, c.height, 32, pixel, true)));
+        WriteFileBytes("Textures/up.tga", WithImageId(TgaBytes(c.width, c.height, 32, pixel, false)));
+        TextureHandle down = rdLoadTexture("Textures\\down", 0, 0, -1);
+        TextureHandle up = rdLoadTexture("Textures\\up", 0, 0, -1);
+        ASSERT_GE(down, 0);
+        ASSERT_GE(up, 0);
+        EXPECT_EQ(GetTextureKind(down), 1u);
+        const Bytes last = pixel(c.width - 1, c.height - 1);
+        EXPECT_EQ(Argb(down, 0, c.width - 1, c.height - 1),
+                  std::uint32_t{last[3]} << 24 | std::uint32_t{last[2]} << 16 | std::uint32_t{last[1]} << 8 | last[0]);
+        const UINT levels = Record(up).texture->GetLevelCount();
+        ASSERT_EQ(Record(down).texture->GetLevelCount(), levels);
+        for (UINT level = 0; level < levels; ++level)
+            EXPECT_EQ(Level(down, level).Bytes(), Level(up, level).Bytes()) << "level " << level;
+        rdReleaseTexture(down);
+        rdReleaseTexture(up);
+    }
+}
+
+// A file that holds fewer pixels than its header gives loads nothing, both
+// when that shows before the texture is made and when it shows only while
+// level 0 is being read (an archive cut short after it was mounted).
+TEST_F(TextureLoadingTest, ImageThatEndsEarlyLeavesNothingLoaded)
+{
+    const std::string whole = TgaBytes(16, 16, 32, [](int x, int y) { return Bgra(x, y, 1, 2); });
+    WriteFileBytes("Textures/cut.tga", whole.substr(0, whole.size() - 4));
+    const std::string archive = MakePackArchive({{"textures\\packed.tga", whole}});
+    WriteFileBytes("game.pak", archive);
+    ASSERT_EQ(MountPack("game.pak", 0), kMountOk);
+    std::filesystem::resize_file("game.pak", archive.find(whole) + whole.size() / 2);
+    for (const char* name : {"Textures\\cut", "Textures\\packed"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(rdLoadTexture(name, 0, 1, 40), -1);
+        EXPECT_TRUE(std::all_of(g_renderDevice.textures.begin(), g_renderDevice.textures.end(),
+                                [](const auto& slot) { return slot == nullptr; }));
+    }
+    WriteFileBytes("Textures/whole.tga", whole);
+    EXPECT_EQ(rdLoadTexture("Textures\\whole", 0, 1, 40), 40) << "the wanted slot is free";
+    UnmountAllPacks();
 }
 
 TEST_F(TextureLoadingTest, CubeStripAndColumnGiveTheSameFaces)

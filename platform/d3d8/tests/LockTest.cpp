@@ -7,6 +7,7 @@
 #include "platform/d3d8/VertexBuffer.h"
 #include "platform/d3d8/VolumeTexture.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -47,6 +48,69 @@ TEST_F(RecordingTest, PitchCoversPaddedRowsAndRectLocksPointInside)
         texture->UnlockRect(0);
         texture->Release();
     }
+}
+
+// Storage freed with other contents is handed out again for a level of the
+// same size: nothing of it shows, whatever reaches the new level first.
+TEST_F(RecordingTest, NewLevelsReadAsZerosUntilWritten)
+{
+    backend.Config().rowPadding = 12;
+    auto dirtyHeap = [&] {
+        IDirect3DTexture8* old = nullptr;
+        ASSERT_EQ(device->CreateTexture(5, 8, 2, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &old), D3D_OK);
+        for (UINT level = 0; level < 2; ++level)
+            std::fill(old->Level(level)->Pixels().Bytes().begin(), old->Level(level)->Pixels().Bytes().end(),
+                      std::byte{0xAB});
+        old->Release();
+    };
+    auto allZero = [](const PixelBytes& bytes) {
+        return std::all_of(bytes.begin(), bytes.end(), [](std::byte b) { return b == std::byte{0}; });
+    };
+    const DWORD firstSights[] = {0, D3DLOCK_READONLY};
+    for (DWORD flags : firstSights) {
+        SCOPED_TRACE(flags);
+        dirtyHeap();
+        IDirect3DTexture8* texture = nullptr;
+        ASSERT_EQ(device->CreateTexture(5, 8, 2, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture), D3D_OK);
+        D3DLOCKED_RECT locked{};
+        ASSERT_EQ(texture->LockRect(0, &locked, nullptr, flags), D3D_OK);
+        const PixelStore& level0 = texture->Level(0)->Pixels();
+        EXPECT_TRUE(std::all_of(Bytes(locked.pBits), Bytes(locked.pBits) + level0.SlicePitch(),
+                                [](std::byte b) { return b == std::byte{0}; }));
+        texture->UnlockRect(0);
+        EXPECT_TRUE(allZero(level0.Bytes()));
+        EXPECT_TRUE(allZero(texture->Level(1)->Pixels().Bytes()));
+        texture->Release();
+    }
+
+    // An overwrite lock keeps what its holder writes; the bytes past each
+    // row's pixels read as zeros, and so does a level it did not lock.
+    dirtyHeap();
+    IDirect3DTexture8* texture = nullptr;
+    ASSERT_EQ(device->CreateTexture(5, 8, 2, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture), D3D_OK);
+    const std::size_t locks = backend.Log().Count("LockRect");
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(texture->LockRectToOverwrite(0, &locked), D3D_OK);
+    EXPECT_EQ(locked.Pitch, 20 + 12);
+    D3DLOCKED_RECT again{};
+    EXPECT_EQ(texture->LockRectToOverwrite(0, &again), D3DERR_INVALIDCALL) << "one lock at a time";
+    for (int y = 0; y < 8; ++y)
+        std::memset(Bytes(locked.pBits) + y * locked.Pitch, 0x5A, 20);
+    texture->UnlockRect(0);
+    EXPECT_EQ(backend.Log().Count("LockRect"), locks + 2) << "logged as the whole lock it is";
+    const PixelBytes& bytes = texture->Level(0)->Pixels().Bytes();
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 32; ++x)
+            EXPECT_EQ(bytes[static_cast<std::size_t>(y * 32 + x)], x < 20 ? std::byte{0x5A} : std::byte{0}) << x << ", " << y;
+    EXPECT_TRUE(allZero(texture->Level(1)->Pixels().Bytes()));
+    EXPECT_EQ(texture->LockRectToOverwrite(2, &again), D3DERR_INVALIDCALL);
+    texture->Release();
+
+    IDirect3DTexture8* target = nullptr;
+    ASSERT_EQ(device->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target),
+              D3D_OK);
+    EXPECT_EQ(target->LockRectToOverwrite(0, &again), D3DERR_INVALIDCALL) << "not lockable";
+    target->Release();
 }
 
 TEST_F(RecordingTest, TextureLockRules)
