@@ -25,7 +25,10 @@ constexpr std::uint32_t kFlags = kRequestPositions | kRequestNormals | kRequestN
 std::unique_ptr<Mesh> g_mesh;
 KeyframeAnimation* g_clip = nullptr;
 
-// "Body" at the root, bone n hanging from bone n / 2 (bone 1 from the body).
+// "Body" at the root and a clip object for every node of the mesh: object n
+// is node n, "Bone<n - 1>", hanging from object n / 2 (object 1 from the body).
+// A node without one would be -1 in the manager's node map, which the cache
+// puts on the root and the direct side would read before its matrices.
 void MakeCharacter()
 {
     g_mesh = LoadSkinnedCharacter("character.msh", kVertices, kBones);
@@ -33,7 +36,7 @@ void MakeCharacter()
     ani.lengthMs = 2000;
     ani.objects.push_back(SteppedAniObject("Body", -1, 8));
     for (int n = 1; n <= kBones; ++n)
-        ani.objects.push_back(SteppedAniObject("Bone" + std::to_string(n), n / 2, 8));
+        ani.objects.push_back(SteppedAniObject("Bone" + std::to_string(n - 1), n / 2, 8));
     WriteAniFixture("character.ani", ani);
     g_clip = LoadAnimationClip("character.ani", 0);
 }
