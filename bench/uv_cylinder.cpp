@@ -5,7 +5,7 @@
 // vertex, so that the ratio stays where the core has more or less to give
 // (a planar projection, mostly multiplies and adds, runs twice as fast on a
 // core that the mapping runs 1.6 times as fast on).
-#include "editor/app/EditorCore.h"
+#include "editor/app/SceneRecords.h"
 #include "editor/materials/MaterialRecord.h"
 #include "editor/uv/TextureWindow.h"
 #include "editor/uv/tests/UvGrid.h"
