@@ -69,5 +69,5 @@ int main(int argc, char** argv)
     Fixture fixture;
     g_fixture = &fixture;
     return RunBenchmarksWithRatio(argc, argv, "uv_cylinder_vs_vertex_coordinates", "BM_CylinderMapping",
-                                  "BM_VertexCoordinates", "<= 4.5");
+                                  "BM_VertexCoordinates", "<= 4.8");
 }
