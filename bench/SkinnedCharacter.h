@@ -1,6 +1,7 @@
 #pragma once
-// The skinned character of the skinning benchmarks: one object "Body" of
-// 1 to 4 influences per vertex over the nodes Bone1..Bone<bones>.
+// The skinned character of the skinning benchmarks: one object "Body" (node 0)
+// of 1 to 4 influences per vertex over the nodes 1 to <bones>, named
+// Bone0..Bone<bones - 1>.
 #include "render/Mesh.h"
 #include "testing/SkinFixture.h"
 

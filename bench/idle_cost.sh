@@ -9,7 +9,7 @@
 #   bench/idle_cost.sh [build folder]     (default build/bench)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-target="<= 0.2"
+target="<= 0.14"
 name=idle_editor_cpu_over_wall
 if [[ "${1:-}" != --on-desktop ]]; then
   build=$(cd "${1:-$root/build/bench}" && pwd)

@@ -1,12 +1,16 @@
 // Breaking a selected block of 10,000 triangles of the 65,535-triangle grid
 // and welding it back with radius 0.0001 (the work of "Break selected
-// vertices" followed by "Weld selected vertices"), against one undo snapshot
-// of the same mesh, in one run.
+// vertices" followed by "Weld selected vertices"), against rebuilding the
+// grid's vertex arrays once in their own order, the step that the break and
+// the weld each end with, in one run. Both sides gather every vertex into
+// arrays made anew in memory just freed, so that the ratio holds on machines
+// whose memory is faster or slower beside their cores; a plain copy such as
+// an undo snapshot follows the memory alone.
 #include "editor/app/EditorCore.h"
 #include "editor/app/SceneRecords.h"
 #include "editor/uv/ObjectWindow.h"
 #include "editor/uv/TextureWindow.h"
-#include "editor/uv/UvUndo.h"
+#include "editor/uv/VertexRemap.h"
 #include "render/Mesh.h"
 #include "render/MeshCache.h"
 #include "testing/BenchmarkRatio.h"
@@ -81,15 +85,13 @@ struct Fixture {
         g_objectWindow.currentRow = 0;
         // The first pass leaves the block's outer neighbours on vertices of their own for good.
         BreakAndWeld();
-        // Every undo slot filled once, as after that many edits: a snapshot then copies into
-        // buffers of its size (the first into each slot also makes them, seven times the cost).
-        for (int slot = 0; slot < kUvUndoSlots; ++slot)
-            TakeUvUndoSnapshot(g_editorCore);
+        for (int v = 0; v < record.vertexCount; ++v)
+            sameOrder.source.push_back(static_cast<std::uint32_t>(v));
+        sameOrder.cornerTarget.assign(record.triangles, record.triangles + 3 * record.faceCount);
     }
     ~Fixture()
     {
         SceneObject& record = SceneObjectTable.records[0];
-        FreeUvUndoHistory(record);
         delete[] record.faces;
         delete[] record.vertexMarks;
         delete[] record.influenceCounts;
@@ -102,10 +104,14 @@ struct Fixture {
         g_textureWindow.BreakSelectedVertices(false, false);
         g_textureWindow.WeldSelectedVertices(0.0001f);
     }
+    void RebuildInSameOrder() { ApplyVertexRemap(SceneObjectTable.records[0], mesh->Object(0, 0), sameOrder); }
 
     TempDir dir;
     std::unique_ptr<Mesh> mesh;
+    VertexRemap sameOrder;
 };
+
+Fixture* g_fixture = nullptr;
 
 void BM_BreakAndWeld(benchmark::State& state)
 {
@@ -114,18 +120,20 @@ void BM_BreakAndWeld(benchmark::State& state)
 }
 BENCHMARK(BM_BreakAndWeld)->Unit(benchmark::kMillisecond);
 
-void BM_UndoSnapshot(benchmark::State& state)
+void BM_RebuildInSameOrder(benchmark::State& state)
 {
     for (auto _ : state)
-        TakeUvUndoSnapshot(g_editorCore);
+        g_fixture->RebuildInSameOrder();
 }
-BENCHMARK(BM_UndoSnapshot)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildInSameOrder)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    KeepFreedPagesInHeap();
     Fixture fixture;
-    return RunBenchmarksWithRatio(argc, argv, "uv_break_weld_vs_snapshot", "BM_BreakAndWeld", "BM_UndoSnapshot",
+    g_fixture = &fixture;
+    return RunBenchmarksWithRatio(argc, argv, "uv_break_weld_vs_rebuild", "BM_BreakAndWeld", "BM_RebuildInSameOrder",
                                   "<= 20");
 }
