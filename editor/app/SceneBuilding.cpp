@@ -15,6 +15,7 @@
 #include <cmath>
 #include <numbers>
 #include <ranges>
+#include <span>
 #include <vector>
 
 namespace {
@@ -54,11 +55,21 @@ std::vector<std::uint8_t> VerticesWithUv(const MeshObjectLevel& lod)
     return withUv;
 }
 
+// Whether every corner of these triangles has a UV.
+bool EveryCornerHasUv(std::span<const MeshTriangle> triangles, const std::vector<std::uint8_t>& withUv)
+{
+    const std::size_t last = withUv.size() - 1;
+    std::uint8_t every = 1;
+    for (const MeshTriangle& triangle : triangles)
+        for (std::uint16_t corner : triangle.index)
+            every &= withUv[std::min<std::size_t>(corner, last)];
+    return every != 0;
+}
+
 // Face records, the mesh's triangles and the projection records, in
 // projection order: the triangles are gathered into new storage, which the
-// mesh's array then takes, and one walk over them in that order writes the
-// face records and each projection's record, whose mapped flag comes from its
-// triangles' corners on the way.
+// mesh's array then takes, and one walk over that order writes the face
+// records and each projection's record.
 void BuildFaces(SceneObject& record, MeshObjectLevel& lod)
 {
     const std::size_t faceCount = lod.faces.size();
@@ -74,27 +85,26 @@ void BuildFaces(SceneObject& record, MeshObjectLevel& lod)
     const auto gathered =
         order | std::views::transform([triangles](std::uint32_t from) -> const MeshTriangle& { return triangles[from]; });
     std::vector<MeshTriangle> sorted(gathered.begin(), gathered.end());
+    // A projection is mapped unless a corner of one of its triangles has no
+    // UV. The mesh's corners are below its vertex count, so where every
+    // vertex has a UV each projection is mapped.
+    const std::vector<std::uint8_t> withUv = VerticesWithUv(lod);
+    const bool everyVertexHasUv = withUv.size() == static_cast<std::size_t>(lod.vertexCount) + 1 &&
+                                  std::all_of(withUv.begin(), withUv.end() - 1, [](std::uint8_t has) { return has; });
 
-    const std::vector<std::uint8_t> withUvs = VerticesWithUv(lod);
-    const std::uint8_t* const withUv = withUvs.data();
-    const std::size_t lastWithUv = withUvs.size() - 1;
-    const auto hasUv = [=](std::uint16_t vertex) { return withUv[std::min<std::size_t>(vertex, lastWithUv)]; };
     record.faceCount = static_cast<std::int32_t>(faceCount);
     record.projectionCount = static_cast<std::int32_t>(projections.sizes.size());
     record.faces = new FaceRecord[faceCount];
     record.projections = new ProjectionRecord[record.projectionCount];
     FaceRecord* const faces = record.faces;
     const std::uint32_t* const from = order.data();
-    const MeshTriangle* const inOrder = sorted.data();
     for (std::uint32_t f = 0, projection = 0; projection < projections.sizes.size(); ++projection) {
         const std::uint32_t first = f;
         const std::uint16_t value = values[from[f]];
-        std::uint8_t mapped = 1;
-        for (const std::uint32_t end = f + projections.sizes[projection]; f < end; ++f) {
-            const std::uint16_t* corner = inOrder[f].index;
-            mapped &= hasUv(corner[0]) & hasUv(corner[1]) & hasUv(corner[2]);
+        for (const std::uint32_t end = f + projections.sizes[projection]; f < end; ++f)
             faces[f] = FaceRecord{value, static_cast<std::uint16_t>(projection), from[f], {}};
-        }
+        const bool mapped =
+            everyVertexHasUv || EveryCornerHasUv(std::span(sorted).subspan(first, f - first), withUv);
         ProjectionRecord& out = record.projections[projection];
         out.flags = mapped ? kProjectionMapped : 0;
         out.firstTriangle = first;
