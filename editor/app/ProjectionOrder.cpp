@@ -240,13 +240,11 @@ void SortOrder(std::span<const std::uint16_t> keys, std::span<const std::uint32_
     for (std::size_t k = 0; k < counts.size(); ++k) {
         const std::uint32_t first = start[k];
         const std::span<Index> positions(members.get() + first, counts[k]);
-        // Every element from before the segment has moved; the others stand
-        // where they were, after the moved ones and rising.
+        // Every element from before the segment has moved and comes first;
+        // the others stand where they were, rising.
         std::size_t moved = 0;
-        for (Index& e : positions) {
-            moved += e < first;
-            e = e < first ? at[e] : e;
-        }
+        for (; moved < positions.size() && positions[moved] < first; ++moved)
+            positions[moved] = at[positions[moved]];
         if (!SortFew(positions, moved)) {
             for (std::uint32_t e : positions)
                 standing.Insert(e);

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <ranges>
+#include <span>
 #include <vector>
 
 namespace {
@@ -53,16 +55,22 @@ std::vector<std::uint8_t> VerticesWithUv(const MeshObjectLevel& lod)
     return withUv;
 }
 
-// One projection's run of triangles.
-struct ProjectionRun {
-    std::uint32_t size = 0;
-    bool mapped = false; // every corner of its triangles has a UV
-};
+// Whether every corner of these triangles has a UV.
+bool EveryCornerHasUv(std::span<const MeshTriangle> triangles, const std::vector<std::uint8_t>& withUv)
+{
+    const std::size_t last = withUv.size() - 1;
+    std::uint8_t every = 1;
+    for (const MeshTriangle& triangle : triangles)
+        for (std::uint16_t corner : triangle.index)
+            every &= withUv[std::min<std::size_t>(corner, last)];
+    return every != 0;
+}
 
-// Face records in projection order; the mesh's triangles follow the same
-// order. Gives the projections' runs, in projection order; every face of one
-// has its value.
-std::vector<ProjectionRun> BuildFaces(SceneObject& record, MeshObjectLevel& lod)
+// Face records, the mesh's triangles and the projection records, in
+// projection order: the triangles are gathered into new storage, which the
+// mesh's array then takes, and one walk over that order writes the face
+// records and each projection's record.
+void BuildFaces(SceneObject& record, MeshObjectLevel& lod)
 {
     const std::size_t faceCount = lod.faces.size();
     // Without a value per face every face has 0.
@@ -71,53 +79,39 @@ std::vector<ProjectionRun> BuildFaces(SceneObject& record, MeshObjectLevel& lod)
     const std::vector<std::uint16_t>& values = valued ? lod.faceValues : zeros;
     const FaceProjections projections = AssignProjectionIndices(values);
     const std::vector<std::uint32_t> order = SelectionSortOrder(projections.indices, projections.sizes);
-    const std::vector<std::uint8_t> withUv = VerticesWithUv(lod);
-    const std::size_t lastWithUv = withUv.size() - 1;
-
+    // Read through the order, the vector is made at its size and each
+    // triangle copied once, in a loop of nothing else.
+    const MeshTriangle* const triangles = lod.faces.data();
+    const auto gathered =
+        order | std::views::transform([triangles](std::uint32_t from) -> const MeshTriangle& { return triangles[from]; });
+    std::vector<MeshTriangle> sorted(gathered.begin(), gathered.end());
     // A projection is mapped unless a corner of one of its triangles has no
-    // UV. Read in file order, the triangles are in the cache for the sort.
-    std::vector<std::uint8_t> mapped(projections.sizes.size(), 1);
-    for (std::size_t t = 0; t < faceCount; ++t) {
-        const std::uint16_t* corner = lod.faces[t].index;
-        const auto uv = [&](int k) { return withUv[std::min<std::size_t>(corner[k], lastWithUv)]; };
-        if (!(uv(0) & uv(1) & uv(2)))
-            mapped[projections.indices[t]] = 0;
-    }
-    std::vector<ProjectionRun> runs(projections.sizes.size());
-    for (std::size_t p = 0; p < runs.size(); ++p)
-        runs[p] = {projections.sizes[p], mapped[p] != 0};
-    // Each record and triangle is written once, in projection order: the
-    // triangles into new storage, which the mesh's array then takes.
+    // UV. The mesh's corners are below its vertex count, so where every
+    // vertex has a UV each projection is mapped.
+    const std::vector<std::uint8_t> withUv = VerticesWithUv(lod);
+    const bool everyVertexHasUv = withUv.size() == static_cast<std::size_t>(lod.vertexCount) + 1 &&
+                                  std::all_of(withUv.begin(), withUv.end() - 1, [](std::uint8_t has) { return has; });
+
+    record.faceCount = static_cast<std::int32_t>(faceCount);
+    record.projectionCount = static_cast<std::int32_t>(projections.sizes.size());
     record.faces = new FaceRecord[faceCount];
-    std::vector<MeshTriangle> sorted;
-    sorted.reserve(faceCount);
-    for (std::uint32_t f = 0, projection = 0; projection < runs.size(); ++projection) {
-        const std::uint16_t value = values[order[f]];
-        for (const std::uint32_t end = f + runs[projection].size; f < end; ++f) {
-            const std::uint32_t from = order[f];
-            record.faces[f] = FaceRecord{value, static_cast<std::uint16_t>(projection), from, {}};
-            sorted.push_back(lod.faces[from]);
-        }
+    record.projections = new ProjectionRecord[record.projectionCount];
+    FaceRecord* const faces = record.faces;
+    const std::uint32_t* const from = order.data();
+    for (std::uint32_t f = 0, projection = 0; projection < projections.sizes.size(); ++projection) {
+        const std::uint32_t first = f;
+        const std::uint16_t value = values[from[f]];
+        for (const std::uint32_t end = f + projections.sizes[projection]; f < end; ++f)
+            faces[f] = FaceRecord{value, static_cast<std::uint16_t>(projection), from[f], {}};
+        const bool mapped =
+            everyVertexHasUv || EveryCornerHasUv(std::span(sorted).subspan(first, f - first), withUv);
+        ProjectionRecord& out = record.projections[projection];
+        out.flags = mapped ? kProjectionMapped : 0;
+        out.firstTriangle = first;
+        out.triangleCount = f - first;
+        out.colour = RandomColour();
     }
     lod.faces.swap(sorted);
-    record.faceCount = static_cast<std::int32_t>(faceCount);
-    record.projectionCount = static_cast<std::int32_t>(runs.size());
-    return runs;
-}
-
-// One record per projection's run of triangles, with a random colour.
-void BuildProjections(SceneObject& record, const std::vector<ProjectionRun>& runs)
-{
-    record.projections = new ProjectionRecord[record.projectionCount];
-    std::uint32_t first = 0;
-    for (int p = 0; p < record.projectionCount; ++p) {
-        ProjectionRecord& projection = record.projections[p];
-        projection.flags = runs[p].mapped ? kProjectionMapped : 0;
-        projection.firstTriangle = first;
-        projection.triangleCount = runs[p].size;
-        projection.colour = RandomColour();
-        first += runs[p].size;
-    }
 }
 
 void SetInfluenceCounts(SceneObject& record, const MeshObjectLevel& lod)
@@ -169,7 +163,7 @@ void AddSceneObject(EditorCore& core, int object)
     const int index = SceneObjectTable.count;
     SceneObject& record = SceneObjectTable.records[index];
     record.name = ObjectName(mesh, object);
-    const std::vector<ProjectionRun> runs = BuildFaces(record, lod);
+    BuildFaces(record, lod);
     record.triangles = lod.faces.empty() ? nullptr : lod.faces.data()->index;
     record.uvs = lod.texCoords.empty() ? nullptr : &lod.texCoords.data()->u;
     record.positions = lod.positions.empty() ? nullptr : &lod.positions.data()->x;
@@ -178,7 +172,6 @@ void AddSceneObject(EditorCore& core, int object)
     record.influenceCounts = new std::uint32_t[record.vertexCount]();
     record.meshObjectIndex = object;
     record.objectFlags = mesh.GetObjectFlags(object);
-    BuildProjections(record, runs);
     SetInfluenceCounts(record, lod);
     record.runtimeMaterial = mesh.GetObjectMaterial(object);
     AssignMaterial(core, index);

@@ -44,6 +44,18 @@ FixtureMeshObject DummyWithTriangles(const std::string& name, const Matrix4& mat
     return object;
 }
 
+// Per face value its projection: values numbered by first appearance.
+std::vector<std::uint16_t> FirstAppearanceKeys(const std::vector<std::uint16_t>& values)
+{
+    std::map<std::uint16_t, std::uint16_t> first;
+    std::vector<std::uint16_t> keys;
+    for (std::uint16_t value : values) {
+        first.try_emplace(value, static_cast<std::uint16_t>(first.size()));
+        keys.push_back(first[value]);
+    }
+    return keys;
+}
+
 } // namespace
 
 TEST_F(MeshOpeningTest, AttachmentPointsByDummyFlagOrPartNameInAnyCase)
@@ -149,12 +161,7 @@ TEST_F(MeshOpeningTest, TriangleOrderMatchesASwappingSelectionSort)
         value = static_cast<std::uint16_t>((state >> 16) % 300 * 7);
     }
     // The reference: first appearance numbering, then the plain O(F^2) sort.
-    std::map<std::uint16_t, std::uint16_t> first;
-    std::vector<std::uint16_t> keys;
-    for (std::uint16_t value : object.faceValues) {
-        first.try_emplace(value, static_cast<std::uint16_t>(first.size()));
-        keys.push_back(first[value]);
-    }
+    const std::vector<std::uint16_t> keys = FirstAppearanceKeys(object.faceValues);
     const std::vector<std::uint32_t> order = ReferenceSelectionSortOrder(keys);
 
     ASSERT_TRUE(Open("big.msh", MeshOf({object})));
@@ -168,6 +175,148 @@ TEST_F(MeshOpeningTest, TriangleOrderMatchesASwappingSelectionSort)
         mismatches += big.triangles[3 * f + 1] != object.faces[order[f]].index[1];
     }
     EXPECT_EQ(mismatches, 0);
+}
+
+namespace {
+
+// What the open must make of one object, worked out from the file the plain
+// way: projections numbered by first appearance, the triangles in the order of
+// the swapping selection sort, a projection mapped when every corner of its
+// triangles has a UV, and three draws of the random source per projection
+// from `draw` on.
+void ExpectRecordOfObject(const SceneObject& record, const FixtureMeshObject& object, int& draw)
+{
+    const std::string& name = object.name;
+    const std::vector<std::uint16_t> keys = FirstAppearanceKeys(object.faceValues);
+    const std::vector<std::uint32_t> order = ReferenceSelectionSortOrder(keys);
+    std::vector<std::uint32_t> fileIndices, expectedValues, expectedKeys, corners, expectedCorners, marks;
+    for (std::size_t f = 0; f < order.size(); ++f) {
+        expectedValues.push_back(object.faceValues[order[f]]);
+        expectedKeys.push_back(keys[order[f]]);
+        for (int k = 0; k < 3; ++k)
+            expectedCorners.push_back(object.faces[order[f]].index[k]);
+    }
+    ASSERT_EQ(record.faceCount, static_cast<int>(order.size())) << name;
+    std::vector<std::uint32_t> values, projections;
+    for (int f = 0; f < record.faceCount; ++f) {
+        const FaceRecord& face = record.faces[f];
+        values.push_back(face.faceValue);
+        projections.push_back(face.projectionIndex);
+        fileIndices.push_back(face.fileIndex);
+        for (int k = 0; k < 3; ++k) {
+            corners.push_back(record.triangles[3 * f + k]);
+            marks.push_back(face.cornerMarks[k]);
+        }
+    }
+    EXPECT_EQ(fileIndices, order) << name;
+    EXPECT_EQ(values, expectedValues) << name;
+    EXPECT_EQ(projections, expectedKeys) << name;
+    EXPECT_EQ(corners, expectedCorners) << name << ": the mesh's triangles in the records' order";
+    EXPECT_EQ(marks, std::vector<std::uint32_t>(marks.size(), 0)) << name;
+
+    const int projectionCount = keys.empty() ? 0 : *std::max_element(keys.begin(), keys.end()) + 1;
+    ASSERT_EQ(record.projectionCount, projectionCount) << name;
+    std::uint32_t start = 0;
+    for (int p = 0; p < record.projectionCount; ++p) {
+        const ProjectionRecord& projection = record.projections[p];
+        std::uint32_t size = 0;
+        bool mapped = true;
+        for (std::uint16_t key : keys)
+            size += key == p;
+        for (std::uint32_t f = start; f < start + size; ++f)
+            for (std::uint16_t corner : object.faces[order[f]].index)
+                mapped = mapped && !IsUnmappedUv(object.texCoords[corner].u, object.texCoords[corner].v);
+        const auto byte = [](int n) { return static_cast<std::uint32_t>(n % 256); };
+        const std::uint32_t colour = byte(draw) << 16 | byte(draw + 1) << 8 | byte(draw + 2);
+        draw += 3;
+        EXPECT_EQ(projection.firstTriangle, start) << name << " projection " << p;
+        EXPECT_EQ(projection.triangleCount, size) << name << " projection " << p;
+        EXPECT_EQ(projection.flags, mapped ? kProjectionMapped : 0) << name << " projection " << p;
+        EXPECT_EQ(projection.colour, colour) << name << " projection " << p;
+        start += size;
+    }
+    for (int v = 0; v < record.vertexCount; ++v)
+        EXPECT_EQ(record.vertexMarks[v], 0) << name << " vertex " << v;
+}
+
+// `count` face values from a fixed sequence: one of `shared` most of the time,
+// `often` about a third of the time.
+std::vector<std::uint16_t> SequenceValues(int count, std::vector<std::uint16_t> shared, std::uint16_t often,
+                                          std::uint32_t state)
+{
+    std::vector<std::uint16_t> values;
+    for (int f = 0; f < count; ++f) {
+        state = state * 1103515245u + 12345u;
+        const std::uint32_t r = state >> 16;
+        values.push_back(r % 3 == 0 ? often : shared[r / 3 % shared.size()]);
+    }
+    return values;
+}
+
+} // namespace
+
+// Several objects of two materials and none, an attachment point among them:
+// every face record, triangle and projection record of each, in the order the
+// swapping selection sort leaves them, and the rows in name order.
+TEST_F(MeshOpeningTest, EveryRecordOfSeveralObjectsIsWhatThePlainStepsGive)
+{
+    // About 200 triangles of value 5, some 70 of each of six others, and
+    // three values that one triangle each has.
+    FixtureMeshObject hull = ObjectWithFaceValues("Hull", SequenceValues(600, {10, 20, 30, 40, 50, 60}, 5, 99));
+    hull.faceValues[7] = 1000;
+    hull.faceValues[300] = 1001;
+    hull.faceValues[599] = 1002;
+    const auto firstOf = [](const FixtureMeshObject& object, std::uint16_t value) {
+        return std::find(object.faceValues.begin(), object.faceValues.end(), value) - object.faceValues.begin();
+    };
+    hull.texCoords[3 * firstOf(hull, 30) + 1].u = -1234.0f;
+    FixtureMeshObject mast = ObjectWithFaceValues("Mast", {3, 1, 3, 2, 1}, "wood");
+    mast.texCoords[3 * 4 + 2].v = -1300.0f;
+    const FixtureMeshObject deck = ObjectWithFaceValues("Deck", SequenceValues(40, {2, 4, 6}, 8, 7));
+    const FixtureMeshObject rope = MakeUntexturedObject("Rope", 6);
+    static int draw = 0;
+    draw = 0;
+    const SceneRandomSource previous = SetSceneRandomSource([] { return draw++; });
+    const bool opened = Open("ship.msh", MeshOf({hull, MakeDummyObject("part_smoke"), mast, deck, rope}));
+    SetSceneRandomSource(previous);
+    ASSERT_TRUE(opened);
+
+    const struct {
+        const char* name;
+        std::uint16_t flags;
+        int meshObject; // -1 for a header row
+    } rows[] = {{"  stone", 6, -1}, {"Deck", 5, 3}, {"Hull", 5, 0}, {"  wood", 6, -1},
+                {"Mast", 5, 2},     {"  <No Material>", 22, -1}, {"Rope", 29, 4}};
+    ASSERT_EQ(SceneObjectTable.count, 7);
+    for (int i = 0; i < 7; ++i) {
+        const SceneObject& row = SceneObjectTable.records[i];
+        EXPECT_EQ(row.name, rows[i].name) << i;
+        EXPECT_EQ(row.flags, rows[i].flags) << rows[i].name;
+        if (rows[i].meshObject < 0)
+            continue;
+        EXPECT_EQ(row.meshObjectIndex, rows[i].meshObject) << rows[i].name;
+        const int object = rows[i].meshObject;
+        EXPECT_EQ(row.triangles, core.mesh->GetFaces(0, object)->index) << rows[i].name;
+        EXPECT_EQ(row.uvs, &core.mesh->GetTexCoords(0, object)->u) << rows[i].name;
+        EXPECT_EQ(row.positions, &core.mesh->GetPositions(0, object)->x) << rows[i].name;
+    }
+    EXPECT_EQ(Record("Deck").material, Record("Hull").material);
+    EXPECT_NE(Record("Mast").material, Record("Hull").material);
+    EXPECT_EQ(Record("Rope").material, nullptr);
+    ASSERT_EQ(AttachmentTable.count, 1);
+
+    int expectedDraw = 0;
+    const FixtureMeshObject* objects[] = {&hull, &mast, &deck, &rope}; // in the mesh's order
+    for (const FixtureMeshObject* object : objects) {
+        const SceneObject& record = Record(object->name);
+        EXPECT_EQ(record.vertexCount, static_cast<int>(object->positions.size())) << object->name;
+        ExpectRecordOfObject(record, *object, expectedDraw);
+        // the mesh keeps its per-face values in the file's order
+        const std::uint16_t* values = core.mesh->GetFaceValuePtr(0, record.meshObjectIndex, 0);
+        EXPECT_EQ(std::vector<std::uint16_t>(values, values + object->faceValues.size()), object->faceValues)
+            << object->name;
+    }
+    EXPECT_EQ(draw, expectedDraw);
 }
 
 TEST_F(MeshOpeningTest, ObjectsOfOneMaterialShareOneRecordAndOneHeader)
