@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <ranges>
 #include <span>
 #include <vector>
 
@@ -79,12 +78,12 @@ void BuildFaces(SceneObject& record, MeshObjectLevel& lod)
     const std::vector<std::uint16_t>& values = valued ? lod.faceValues : zeros;
     const FaceProjections projections = AssignProjectionIndices(values);
     const std::vector<std::uint32_t> order = SelectionSortOrder(projections.indices, projections.sizes);
-    // Read through the order, the vector is made at its size and each
-    // triangle copied once, in a loop of nothing else.
+    // The triangles in that order, each copied once, in a loop of nothing else.
     const MeshTriangle* const triangles = lod.faces.data();
-    const auto gathered =
-        order | std::views::transform([triangles](std::uint32_t from) -> const MeshTriangle& { return triangles[from]; });
-    std::vector<MeshTriangle> sorted(gathered.begin(), gathered.end());
+    std::vector<MeshTriangle> sorted;
+    sorted.reserve(order.size());
+    for (const std::uint32_t from : order)
+        sorted.push_back(triangles[from]);
     // A projection is mapped unless a corner of one of its triangles has no
     // UV. The mesh's corners are below its vertex count, so where every
     // vertex has a UV each projection is mapped.
