@@ -116,10 +116,11 @@ int main(int argc, char** argv)
     WriteBenchMaterial();
     BenchMaterial("Models\\terrain.mtl");
     delete MeshCache::LoadNew(kFileName, 0x1, 0); // warms the page cache
-    // The open's own work is about four and a third times the load's
-    // instructions (9.8 M against 2.2 M), half of it the triangles'
-    // projection order. Medians run 3.6 at a load under 1 on an AMD EPYC
-    // (family 25, model 17); a doubling of the open gives 7 and more.
+    // The open's own work is about four and a half times the load's
+    // instructions (10.2 M against 2.2 M), half of it the triangles'
+    // projection order. Medians run 3.1 to 3.2 at a load of 3 to 4 (the
+    // load's copies of the file move the most); a doubling of the open gives
+    // 6 and more.
     return RunBenchmarksWithRatio(argc, argv, "mesh_open", "BM_EditorLoadMesh/real_time",
                                   "BM_MeshCacheLoad/real_time", "<= 5");
 }

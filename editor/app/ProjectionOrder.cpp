@@ -90,15 +90,15 @@ private:
     std::vector<std::uint64_t> groups_;
 };
 
-// Up to this many moved 16-bit positions of a key are sorted by counting and
-// merged with its unmoved ones; more go through a PositionSet, whose cost
-// grows with the count and not with its square.
+// Up to this many 16-bit positions are sorted by counting; more go through
+// a PositionSet, whose cost grows with the count and not with its square.
 constexpr std::size_t kRankedAtMost = 128;
 
-// Writes up to kRankedAtMost distinct values to `out` in rising order. Each
-// value's place is the number of smaller ones, counted for eight values at a
-// time, so that no branch depends on the values.
-void SortByRank(std::span<const std::uint16_t> values, std::uint16_t* out)
+// Sorts up to kRankedAtMost distinct values in place, of which those from
+// `unsortedCount` on are already rising. Each value's place is the number of
+// smaller ones, counted for eight values at a time, so that no branch depends
+// on the values; a value of the rising part only counts the unsorted ones.
+void SortByRank(std::span<std::uint16_t> values, std::size_t unsortedCount)
 {
     const std::size_t count = values.size();
     // Offset by 0x8000, so that signed lanes compare them as unsigned values.
@@ -112,7 +112,8 @@ void SortByRank(std::span<const std::uint16_t> values, std::uint16_t* out)
     // Per value minus its count: a true comparison is -1. Two blocks of
     // eight values at a time share the loads of the others.
     alignas(16) std::int16_t ranks[kRankedAtMost + 2 * kLaneCount];
-    for (std::size_t block = 0; block < count; block += 2 * kLaneCount) {
+    std::size_t block = 0;
+    for (; block < unsortedCount; block += 2 * kLaneCount) {
         SignedLanes16 mine[2];
         std::memcpy(mine, offset + block, sizeof mine);
         SignedLanes16 rank[2] = {};
@@ -122,50 +123,32 @@ void SortByRank(std::span<const std::uint16_t> values, std::uint16_t* out)
         }
         std::memcpy(ranks + block, rank, sizeof rank);
     }
+    // The rising part: its own smaller values stand before it.
+    const SignedLanes16 lane = {0, 1, 2, 3, 4, 5, 6, 7};
+    for (; block < count; block += 2 * kLaneCount) {
+        SignedLanes16 mine[2];
+        std::memcpy(mine, offset + block, sizeof mine);
+        const auto before = static_cast<std::int16_t>(block - unsortedCount);
+        SignedLanes16 rank[2] = {-(lane + before), -(lane + static_cast<std::int16_t>(before + 8))};
+        for (std::size_t j = 0; j < unsortedCount; ++j) {
+            rank[0] += each[j] < mine[0];
+            rank[1] += each[j] < mine[1];
+        }
+        std::memcpy(ranks + block, rank, sizeof rank);
+    }
     for (std::size_t j = 0; j < count; ++j)
-        out[static_cast<std::size_t>(-ranks[j])] = values[j];
+        values[static_cast<std::size_t>(-ranks[j])] = static_cast<std::uint16_t>(offset[j] ^ 0x8000);
 }
 
-// Sorts a key's positions in place when few of them moved and they are
-// 16-bit: those before `movedCount` are unordered, the rest rising. The moved
-// ones are sorted apart and merged with the rest from the front, where the
-// merge never writes past what it has still to read. False when they are left
-// for a PositionSet.
-bool SortFew(std::span<std::uint16_t> positions, std::size_t movedCount)
+// Sorts a key's positions in place when they are few and 16-bit, of which
+// those from `unsortedCount` on are rising; false when they are left for a
+// PositionSet.
+bool SortFew(std::span<std::uint16_t> positions, std::size_t unsortedCount)
 {
-    if (movedCount > kRankedAtMost)
+    if (positions.size() > kRankedAtMost)
         return false;
-    if (movedCount == 0)
-        return true;
-    // The sorted moved positions and, after them, one that no position
-    // exceeds, so that the merge asks only how much it has written.
-    std::uint16_t moved[kRankedAtMost + 1];
-    SortByRank(positions.first(movedCount), moved);
-    moved[movedCount] = 0xFFFF;
-    std::uint16_t* const out = positions.data();
-    const std::size_t count = positions.size();
-    if (movedCount == count) {
-        std::copy_n(moved, count, out);
-        return true;
-    }
-    // Moved positions beyond the last unmoved one end the list; the merge
-    // before them takes the last unmoved position last.
-    std::size_t merged = movedCount;
-    const std::uint16_t lastUnmoved = out[count - 1];
-    while (merged > 0 && moved[merged - 1] > lastUnmoved)
-        --merged;
-    const std::size_t tail = movedCount - merged;
-    std::size_t taken = 0;
-    std::size_t rest = movedCount;
-    for (std::size_t w = 0; w < count - tail; ++w) {
-        const std::uint16_t nextMoved = moved[taken];
-        const std::uint16_t nextRest = out[rest];
-        const bool movedFirst = nextMoved < nextRest;
-        out[w] = movedFirst ? nextMoved : nextRest;
-        taken += movedFirst;
-        rest += !movedFirst;
-    }
-    std::copy_n(moved + merged, tail, out + count - tail);
+    if (unsortedCount > 0)
+        SortByRank(positions, unsortedCount);
     return true;
 }
 

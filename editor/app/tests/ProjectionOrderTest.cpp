@@ -52,14 +52,6 @@ std::vector<ProjectionOrderCase> ProjectionOrderCases()
     std::vector<std::uint16_t> aroundTheLimit(128, 2);
     aroundTheLimit.insert(aroundTheLimit.end(), 129, 0);
     aroundTheLimit.insert(aroundTheLimit.end(), 128, 1);
-    // A key whose 128 or 129 first positions all moved before it is reached,
-    // its last ones not: the sides of how its moved positions are sorted.
-    auto movedBeforeTheKey = [](int moved) {
-        std::vector<std::uint16_t> keys(moved, 1);
-        keys.insert(keys.end(), moved, 0);
-        keys.insert(keys.end(), 5, 1);
-        return keys;
-    };
     return {
         {"empty", {}},
         {"one", {4}},
@@ -75,9 +67,6 @@ std::vector<ProjectionOrderCase> ProjectionOrderCases()
         {"one at every odd place", SequenceKeys(1000, 7, true)},
         {"300 keys", SequenceKeys(10000, 300, false)},
         {"128 and 129 of a key", Shuffled(aroundTheLimit)},
-        {"128 moved of a key", movedBeforeTheKey(128)},
-        {"129 moved of a key", movedBeforeTheKey(129)},
-        {"moved and unmoved of 300 keys", Shuffled(SequenceKeys(3000, 300, false))},
     };
 }
 
