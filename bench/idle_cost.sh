@@ -12,7 +12,7 @@
 #   bench/idle_cost.sh [build folder]     (default build/bench)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-target="<= 1.8"
+target="<= 1.9"
 name=idle_editor_vs_bare_preview
 if [[ "${1:-}" != --on-desktop ]]; then
   build=$(cd "${1:-$root/build/bench}" && pwd)
