@@ -108,7 +108,7 @@ Particle::Particle(float time, const ParticleSpawn* spawn, PEmitter* owner, cons
     TakeEmitterValues();
 
     keys.Assign(emitter->keys, true);
-    RandomizeKeys(emitter->randomizedKeys, {keys.data(), keys.size()});
+    RandomizeKeys(emitter->randomizedKeys, keys);
     emitter->Hold();
 
     life = emitter->params.particleLife + RandomVariance(emitter->params.particleLifeVariance);
@@ -810,11 +810,14 @@ constexpr std::size_t kPrefetchAhead = 4;
 // dropped as one without effect.
 [[gnu::always_inline]] inline void PrefetchForUpdate(const Particle* particle)
 {
-    const auto* const fields = reinterpret_cast<const char*>(&particle->next);
-    const auto* const end = reinterpret_cast<const char*>(particle + 1) + 3 * 64;
+    // Addresses as integers: the lines past a particle made by new lie
+    // outside any object, where a pointer must not go; a prefetch of any
+    // address is harmless.
+    const auto fields = reinterpret_cast<std::uintptr_t>(&particle->next);
+    const auto end = reinterpret_cast<std::uintptr_t>(particle) + sizeof(Particle) + 3 * 64;
 #pragma GCC unroll 8
-    for (const char* line = fields; line < end; line += 64)
-        __builtin_prefetch(line);
+    for (std::uintptr_t line = fields; line < end; line += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(line));
 }
 
 } // namespace

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <vector>
 
 // A particle's own copy of its emitter's keys, in the room its slot keeps
 // right after the particle; a copy longer than the room goes to the heap.
@@ -36,7 +35,6 @@ public:
         Assign(keys, false);
         return *this;
     }
-    operator std::vector<PropertyKey>() const { return {begin(), end()}; }
 
     // Whether the times are those of the emitter's keys, for which the
     // emitter's prepared steps hold.

@@ -126,7 +126,7 @@ bool SaveParticle(ChunkFile& file, const Particle& p)
 {
     Bytes record(kParticleRecordSize), block(kParticleBlockSize);
     p.SaveState(record.data(), block.data());
-    return WriteChunk(file, "Particle", {record, block, KeyArrayBytes({p.keys.data(), p.keys.size()})});
+    return WriteChunk(file, "Particle", {record, block, KeyArrayBytes(p.keys)});
 }
 
 // The first `limit` elements of the current chunk, or all of fewer; empty when

@@ -60,7 +60,8 @@ protected:
     {
         std::vector<Seen> seen;
         for (Particle* p = GetParticleListHead(); p; p = p->next)
-            seen.push_back({p->emitter->id, p->position, p->birthTime, p->lastUpdateTime, p->life, p->keys});
+            seen.push_back({p->emitter->id, p->position, p->birthTime, p->lastUpdateTime, p->life,
+                            {p->keys.begin(), p->keys.end()}});
         return seen;
     }
 
