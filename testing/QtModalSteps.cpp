@@ -32,6 +32,18 @@ QPushButton* FileDialogButton(QFileDialog& dialog, QDialogButtonBox::ButtonRole 
     return nullptr;
 }
 
+// As a person's click into the field does. The dialog's selection follows
+// the typed name only while the field has the focus: without it, the folder
+// that the dialog selects when the field is cleared stays selected, and Open
+// takes that folder. Without a window manager, a dialog shown over the main
+// window is not always made the active window; the click makes it so.
+bool FocusField(QFileDialog& dialog, QLineEdit& field)
+{
+    QApplication::setActiveWindow(&dialog);
+    field.setFocus(Qt::MouseFocusReason);
+    return field.hasFocus();
+}
+
 template <typename Kind>
 Kind* Expect(QDialog* modal, const char* step)
 {
@@ -66,6 +78,11 @@ void ModalSteps::TypeFileName(std::string name)
         QPushButton* accept = FileDialogButton(*dialog, QDialogButtonBox::AcceptRole);
         if (!field || !accept) {
             ADD_FAILURE() << "the file dialog has no name field or no Open/Save button";
+            dialog->reject();
+            return;
+        }
+        if (!FocusField(*dialog, *field)) {
+            ADD_FAILURE() << "the file dialog's name field never had the focus";
             dialog->reject();
             return;
         }
