@@ -140,6 +140,70 @@ void SortByRank(std::span<std::uint16_t> values, std::size_t unsortedCount)
         values[static_cast<std::size_t>(-ranks[j])] = static_cast<std::uint16_t>(offset[j] ^ 0x8000);
 }
 
+// Sixteen 16-bit lanes, one 256-bit register.
+using WideLanes16 = std::int16_t __attribute__((vector_size(32)));
+constexpr std::size_t kWideLaneCount = 16;
+
+// `rank` less the number of others[0, count) below each lane of `mine`, two
+// others a step.
+__attribute__((target("avx2"), always_inline)) inline WideLanes16 LessCountOfSmaller(WideLanes16 rank, WideLanes16 mine,
+                                                                                    const std::int16_t* others,
+                                                                                    std::size_t count)
+{
+    std::size_t other = 0;
+    for (; other + 2 <= count; other += 2) {
+        rank -= (WideLanes16{} + others[other]) < mine;
+        rank -= (WideLanes16{} + others[other + 1]) < mine;
+    }
+    if (other < count)
+        rank -= (WideLanes16{} + others[other]) < mine;
+    return rank;
+}
+
+// As SortByRank, sixteen values at a time, on a processor with 256-bit
+// vectors: there each other value is spread over the lanes as it is read.
+__attribute__((target("avx2"))) void SortByRankWide(std::span<std::uint16_t> values, std::size_t unsortedCount)
+{
+    const std::size_t count = values.size();
+    // The values as they came, and offset by 0x8000 so that signed lanes
+    // compare them as unsigned values; zeros after them fill the last block.
+    alignas(32) std::uint16_t given[kRankedAtMost];
+    alignas(32) std::int16_t offset[kRankedAtMost + kWideLaneCount] = {};
+    std::memcpy(given, values.data(), count * sizeof given[0]);
+    std::size_t j = 0;
+    for (; j + kWideLaneCount <= count; j += kWideLaneCount) {
+        WideLanes16 next;
+        std::memcpy(&next, given + j, sizeof next);
+        next ^= static_cast<std::int16_t>(0x8000);
+        std::memcpy(offset + j, &next, sizeof next);
+    }
+    for (; j < count; ++j)
+        offset[j] = static_cast<std::int16_t>(given[j] ^ 0x8000);
+    // Per value its count: a true comparison is -1, taken away.
+    alignas(32) std::int16_t ranks[kRankedAtMost + kWideLaneCount];
+    std::size_t block = 0;
+    for (; block < unsortedCount; block += kWideLaneCount) {
+        WideLanes16 mine;
+        std::memcpy(&mine, offset + block, sizeof mine);
+        const WideLanes16 rank = LessCountOfSmaller(WideLanes16{}, mine, offset, count);
+        std::memcpy(ranks + block, &rank, sizeof rank);
+    }
+    const WideLanes16 lane = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    for (; block < count; block += kWideLaneCount) {
+        WideLanes16 mine;
+        std::memcpy(&mine, offset + block, sizeof mine);
+        const WideLanes16 rank = LessCountOfSmaller(lane + static_cast<std::int16_t>(block - unsortedCount), mine,
+                                                    offset, unsortedCount);
+        std::memcpy(ranks + block, &rank, sizeof rank);
+    }
+    for (j = 0; j < count; ++j)
+        values[static_cast<std::uint16_t>(ranks[j])] = given[j];
+}
+
+// The one of the two that this processor runs best.
+void (*const kSortByRank)(std::span<std::uint16_t>, std::size_t) =
+    (__builtin_cpu_init(), __builtin_cpu_supports("avx2")) ? SortByRankWide : SortByRank;
+
 // Sorts a key's positions in place when they are few and 16-bit, of which
 // those from `unsortedCount` on are rising; false when they are left for a
 // PositionSet.
@@ -148,7 +212,7 @@ bool SortFew(std::span<std::uint16_t> positions, std::size_t unsortedCount)
     if (positions.size() > kRankedAtMost)
         return false;
     if (unsortedCount > 0)
-        SortByRank(positions, unsortedCount);
+        kSortByRank(positions, unsortedCount);
     return true;
 }
 
