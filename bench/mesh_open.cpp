@@ -116,11 +116,12 @@ int main(int argc, char** argv)
     WriteBenchMaterial();
     BenchMaterial("Models\\terrain.mtl");
     delete MeshCache::LoadNew(kFileName, 0x1, 0); // warms the page cache
-    // The open's own work is about four and a half times the load's
-    // instructions (10.2 M against 2.2 M), half of it the triangles'
-    // projection order. Medians run 3.1 to 3.2 at a load of 3 to 4 (the
-    // load's copies of the file move the most); a doubling of the open gives
-    // 6 and more.
+    // The open's own work is about four times the load's instructions
+    // (9.25 M against 2.2 M), 40 % of it the triangles' projection order.
+    // Medians run 3.1 to 3.2 on one machine, where the load's copies of the
+    // file cost the most, and 4.2 to 4.5 on another, where the copies are
+    // cheap and time follows instructions; a doubling of the open gives 6 and
+    // more.
     return RunBenchmarksWithRatio(argc, argv, "mesh_open", "BM_EditorLoadMesh/real_time",
                                   "BM_MeshCacheLoad/real_time", "<= 5");
 }
