@@ -119,7 +119,7 @@ int main(int argc, char** argv)
     // The open's own work is about four times the load's instructions
     // (9.25 M against 2.2 M), 40 % of it the triangles' projection order.
     // Medians run 3.1 to 3.2 on one machine, where the load's copies of the
-    // file cost the most, and 4.2 to 4.5 on another, where the copies are
+    // file cost the most, and 4.3 to 4.6 on another, where the copies are
     // cheap and time follows instructions; a doubling of the open gives 6 and
     // more.
     return RunBenchmarksWithRatio(argc, argv, "mesh_open", "BM_EditorLoadMesh/real_time",
