@@ -165,20 +165,19 @@ __attribute__((target("avx2"), always_inline)) inline WideLanes16 LessCountOfSma
 __attribute__((target("avx2"))) void SortByRankWide(std::span<std::uint16_t> values, std::size_t unsortedCount)
 {
     const std::size_t count = values.size();
-    // The values as they came, and offset by 0x8000 so that signed lanes
-    // compare them as unsigned values; zeros after them fill the last block.
-    alignas(32) std::uint16_t given[kRankedAtMost];
-    alignas(32) std::int16_t offset[kRankedAtMost + kWideLaneCount] = {};
-    std::memcpy(given, values.data(), count * sizeof given[0]);
+    // Offset by 0x8000, so that signed lanes compare them as unsigned values;
+    // zeros after them fill the last block.
+    alignas(32) std::int16_t offset[kRankedAtMost + kWideLaneCount];
     std::size_t j = 0;
     for (; j + kWideLaneCount <= count; j += kWideLaneCount) {
         WideLanes16 next;
-        std::memcpy(&next, given + j, sizeof next);
+        std::memcpy(&next, values.data() + j, sizeof next);
         next ^= static_cast<std::int16_t>(0x8000);
         std::memcpy(offset + j, &next, sizeof next);
     }
     for (; j < count; ++j)
-        offset[j] = static_cast<std::int16_t>(given[j] ^ 0x8000);
+        offset[j] = static_cast<std::int16_t>(values[j] ^ 0x8000);
+    std::fill_n(offset + count, kWideLaneCount, std::int16_t{0});
     // Per value its count: a true comparison is -1, taken away.
     alignas(32) std::int16_t ranks[kRankedAtMost + kWideLaneCount];
     std::size_t block = 0;
@@ -197,12 +196,8 @@ __attribute__((target("avx2"))) void SortByRankWide(std::span<std::uint16_t> val
         std::memcpy(ranks + block, &rank, sizeof rank);
     }
     for (j = 0; j < count; ++j)
-        values[static_cast<std::uint16_t>(ranks[j])] = given[j];
+        values[static_cast<std::uint16_t>(ranks[j])] = static_cast<std::uint16_t>(offset[j] ^ 0x8000);
 }
-
-// The one of the two that this processor runs best.
-void (*const kSortByRank)(std::span<std::uint16_t>, std::size_t) =
-    (__builtin_cpu_init(), __builtin_cpu_supports("avx2")) ? SortByRankWide : SortByRank;
 
 // Sorts a key's positions in place when they are few and 16-bit, of which
 // those from `unsortedCount` on are rising; false when they are left for a
@@ -211,8 +206,10 @@ bool SortFew(std::span<std::uint16_t> positions, std::size_t unsortedCount)
 {
     if (positions.size() > kRankedAtMost)
         return false;
+    // the one of the two that this processor runs best, chosen at the first call
+    static const auto sortByRank = __builtin_cpu_supports("avx2") ? SortByRankWide : SortByRank;
     if (unsortedCount > 0)
-        kSortByRank(positions, unsortedCount);
+        sortByRank(positions, unsortedCount);
     return true;
 }
 
