@@ -30,34 +30,6 @@ std::uint16_t LargestValue(std::span<const std::uint16_t> values)
     return result;
 }
 
-} // namespace
-
-FaceProjections AssignProjectionIndices(std::span<const std::uint16_t> faceValues)
-{
-    FaceProjections projections;
-    projections.indices.resize(faceValues.size());
-    const std::uint32_t valueCount = faceValues.empty() ? 0 : LargestValue(faceValues) + 1u;
-    // Per value its projection + 1, or 0 while it has none. There are never
-    // more projections than values, so their counts need no growing.
-    std::vector<std::uint32_t> projectionOf(valueCount, 0);
-    std::vector<std::uint32_t> sizes(valueCount, 0);
-    std::uint32_t projectionCount = 0;
-    std::uint16_t* indices = projections.indices.data();
-    for (std::size_t f = 0; f < faceValues.size(); ++f) {
-        std::uint32_t& slot = projectionOf[faceValues[f]];
-        if (slot == 0)
-            slot = ++projectionCount;
-        const std::uint32_t projection = slot - 1;
-        indices[f] = static_cast<std::uint16_t>(projection);
-        ++sizes[projection];
-    }
-    sizes.resize(projectionCount);
-    projections.sizes = std::move(sizes);
-    return projections;
-}
-
-namespace {
-
 // Positions below a bound, given back in rising order: a bit per position
 // and, per 64 positions, a bit that says whether any of them is in the set.
 class PositionSet {
@@ -277,30 +249,23 @@ std::vector<std::uint32_t> SelectionSortOrder(std::span<const std::uint16_t> key
 // start[k] to start[k] or later. So the steps take k's elements in the order
 // in which they stand when k is reached.
 namespace {
+
+// Per key, in its segment of `members` (from start[k] to start[k + 1]): the
+// original positions that hold it, rising. The segments are used up.
 template <class Index>
-void SortOrder(std::span<const std::uint16_t> keys, std::span<const std::uint32_t> counts, std::vector<std::uint32_t>& result)
+void OrderOfMembers(Index* members, std::span<const std::uint32_t> start, std::vector<std::uint32_t>& result)
 {
-    const auto n = static_cast<std::uint32_t>(keys.size());
-    std::vector<std::uint32_t> start(counts.size() + 1, 0);
-    for (std::size_t k = 0; k < counts.size(); ++k)
-        start[k + 1] = start[k] + counts[k];
-
-    // Per key, in its segment: the original positions that hold it, rising;
-    // when the key is reached, the positions where they stand, rising.
-    const auto members = std::make_unique_for_overwrite<Index[]>(n);
-    std::vector<std::uint32_t> filled(start.begin(), start.end() - 1);
-    for (std::uint32_t p = 0; p < n; ++p)
-        members[filled[keys[p]]++] = static_cast<Index>(p);
-
+    const std::uint32_t n = start.back();
     // order[p]: the original position of what stands at p. at[e]: where the
     // element from original position e stands, set when it moves.
     const auto order = std::make_unique_for_overwrite<Index[]>(n);
     FillRising(std::span<Index>(order.get(), n));
     const auto at = std::make_unique_for_overwrite<Index[]>(n);
     PositionSet standing(n);
-    for (std::size_t k = 0; k < counts.size(); ++k) {
+    for (std::size_t k = 0; k + 1 < start.size(); ++k) {
         const std::uint32_t first = start[k];
-        const std::span<Index> positions(members.get() + first, counts[k]);
+        // When the key is reached: the positions where its elements stand, rising.
+        const std::span<Index> positions(members + first, start[k + 1] - first);
         // Every element from before the segment has moved and comes first;
         // the others stand where they were, rising.
         std::size_t moved = 0;
@@ -323,6 +288,55 @@ void SortOrder(std::span<const std::uint16_t> keys, std::span<const std::uint32_
     CopyWidened(std::span<const Index>(order.get(), n), result);
 }
 
+template <class Index>
+void SortOrder(std::span<const std::uint16_t> keys, std::span<const std::uint32_t> counts, std::vector<std::uint32_t>& result)
+{
+    std::vector<std::uint32_t> start(counts.size() + 1, 0);
+    for (std::size_t k = 0; k < counts.size(); ++k)
+        start[k + 1] = start[k] + counts[k];
+    const auto n = static_cast<std::uint32_t>(keys.size());
+    const auto members = std::make_unique_for_overwrite<Index[]>(n);
+    std::vector<std::uint32_t> filled(start.begin(), start.end() - 1);
+    for (std::uint32_t p = 0; p < n; ++p)
+        members[filled[keys[p]]++] = static_cast<Index>(p);
+    OrderOfMembers(members.get(), start, result);
+}
+
+// The values' projections are numbered by first appearance, so their
+// segments are laid out in the order in which the values first appear: a
+// value's segment starts where the earlier values' ones end, and one walk
+// fills them.
+template <class Index>
+void OrderByProjectionAs(std::span<const std::uint16_t> values, FaceProjections& projections)
+{
+    const std::uint32_t valueCount = values.empty() ? 0 : LargestValue(values) + 1u;
+    // Per value its count, and the values in order of first appearance.
+    std::vector<std::uint32_t> countOf(valueCount, 0);
+    projections.values.resize(valueCount);
+    std::uint16_t* const firstSeen = projections.values.data();
+    std::size_t seen = 0;
+    for (const std::uint16_t value : values)
+        if (countOf[value]++ == 0)
+            firstSeen[seen++] = value;
+    projections.values.resize(seen);
+    // Per value the next free place of its segment.
+    std::vector<std::uint32_t> next(valueCount);
+    std::vector<std::uint32_t> start(seen + 1, 0);
+    projections.sizes.resize(seen);
+    for (std::size_t j = 0; j < seen; ++j) {
+        const std::uint32_t size = countOf[firstSeen[j]];
+        next[firstSeen[j]] = start[j];
+        start[j + 1] = start[j] + size;
+        projections.sizes[j] = size;
+    }
+    const auto n = static_cast<std::uint32_t>(values.size());
+    const auto members = std::make_unique_for_overwrite<Index[]>(n);
+    std::uint32_t* const place = next.data();
+    for (std::uint32_t p = 0; p < n; ++p)
+        members[place[values[p]]++] = static_cast<Index>(p);
+    OrderOfMembers(members.get(), start, projections.order);
+}
+
 } // namespace
 
 std::vector<std::uint32_t> SelectionSortOrder(std::span<const std::uint16_t> keys,
@@ -334,4 +348,14 @@ std::vector<std::uint32_t> SelectionSortOrder(std::span<const std::uint16_t> key
     else
         SortOrder<std::uint32_t>(keys, counts, order);
     return order;
+}
+
+FaceProjections OrderByProjection(std::span<const std::uint16_t> faceValues)
+{
+    FaceProjections projections;
+    if (faceValues.size() <= 65536)
+        OrderByProjectionAs<std::uint16_t>(faceValues, projections);
+    else
+        OrderByProjectionAs<std::uint32_t>(faceValues, projections);
+    return projections;
 }

@@ -66,9 +66,9 @@ bool EveryCornerHasUv(std::span<const MeshTriangle> triangles, const std::vector
 }
 
 // Face records, the mesh's triangles and the projection records, in
-// projection order: the triangles are gathered into new storage, which the
-// mesh's array then takes, and one walk over that order writes the face
-// records and each projection's record.
+// projection order: the triangles are gathered from a copy back into the
+// mesh's array, and one walk over that order writes the face records and each
+// projection's record.
 void BuildFaces(SceneObject& record, MeshObjectLevel& lod)
 {
     const std::size_t faceCount = lod.faces.size();
@@ -76,14 +76,14 @@ void BuildFaces(SceneObject& record, MeshObjectLevel& lod)
     const bool valued = lod.faceValues.size() == faceCount;
     const std::vector<std::uint16_t> zeros(valued ? 0 : faceCount, 0);
     const std::vector<std::uint16_t>& values = valued ? lod.faceValues : zeros;
-    const FaceProjections projections = AssignProjectionIndices(values);
-    const std::vector<std::uint32_t> order = SelectionSortOrder(projections.indices, projections.sizes);
+    const FaceProjections projections = OrderByProjection(values);
+    const std::vector<std::uint32_t>& order = projections.order;
     // The triangles in that order, each copied once, in a loop of nothing else.
-    const MeshTriangle* const triangles = lod.faces.data();
-    std::vector<MeshTriangle> sorted;
-    sorted.reserve(order.size());
-    for (const std::uint32_t from : order)
-        sorted.push_back(triangles[from]);
+    const std::vector<MeshTriangle> unsorted = lod.faces;
+    const MeshTriangle* const triangles = unsorted.data();
+    MeshTriangle* const sorted = lod.faces.data();
+    for (std::size_t f = 0; f < order.size(); ++f)
+        sorted[f] = triangles[order[f]];
     // A projection is mapped unless a corner of one of its triangles has no
     // UV. The mesh's corners are below its vertex count, so where every
     // vertex has a UV each projection is mapped.
@@ -99,18 +99,17 @@ void BuildFaces(SceneObject& record, MeshObjectLevel& lod)
     const std::uint32_t* const from = order.data();
     for (std::uint32_t f = 0, projection = 0; projection < projections.sizes.size(); ++projection) {
         const std::uint32_t first = f;
-        const std::uint16_t value = values[from[f]];
+        const std::uint16_t value = projections.values[projection];
         for (const std::uint32_t end = f + projections.sizes[projection]; f < end; ++f)
             faces[f] = FaceRecord{value, static_cast<std::uint16_t>(projection), from[f], {}};
         const bool mapped =
-            everyVertexHasUv || EveryCornerHasUv(std::span(sorted).subspan(first, f - first), withUv);
+            everyVertexHasUv || EveryCornerHasUv(std::span(lod.faces).subspan(first, f - first), withUv);
         ProjectionRecord& out = record.projections[projection];
         out.flags = mapped ? kProjectionMapped : 0;
         out.firstTriangle = first;
         out.triangleCount = f - first;
         out.colour = RandomColour();
     }
-    lod.faces.swap(sorted);
 }
 
 void SetInfluenceCounts(SceneObject& record, const MeshObjectLevel& lod)

@@ -44,18 +44,6 @@ FixtureMeshObject DummyWithTriangles(const std::string& name, const Matrix4& mat
     return object;
 }
 
-// Per face value its projection: values numbered by first appearance.
-std::vector<std::uint16_t> FirstAppearanceKeys(const std::vector<std::uint16_t>& values)
-{
-    std::map<std::uint16_t, std::uint16_t> first;
-    std::vector<std::uint16_t> keys;
-    for (std::uint16_t value : values) {
-        first.try_emplace(value, static_cast<std::uint16_t>(first.size()));
-        keys.push_back(first[value]);
-    }
-    return keys;
-}
-
 } // namespace
 
 TEST_F(MeshOpeningTest, AttachmentPointsByDummyFlagOrPartNameInAnyCase)

@@ -1,6 +1,7 @@
 #include "editor/app/ProjectionOrder.h"
 #include "editor/app/tests/SelectionSortReference.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
@@ -113,12 +114,30 @@ TEST(ProjectionOrderTest, SwappedBlocksAroundTheSixteenBitLimit)
 
 TEST(ProjectionOrderTest, ProjectionsNumberValuesByFirstAppearance)
 {
-    const FaceProjections none = AssignProjectionIndices(std::vector<std::uint16_t>{});
-    EXPECT_EQ(none.indices, std::vector<std::uint16_t>{});
+    const FaceProjections none = OrderByProjection(std::vector<std::uint16_t>{});
     EXPECT_EQ(none.sizes, std::vector<std::uint32_t>{});
-    const FaceProjections some = AssignProjectionIndices(std::vector<std::uint16_t>{65535, 7, 65535, 0, 7, 65535});
-    EXPECT_EQ(some.indices, (std::vector<std::uint16_t>{0, 1, 0, 2, 1, 0}));
+    EXPECT_EQ(none.order, std::vector<std::uint32_t>{});
+    const FaceProjections some = OrderByProjection(std::vector<std::uint16_t>{65535, 7, 65535, 0, 7, 65535});
+    EXPECT_EQ(some.values, (std::vector<std::uint16_t>{65535, 7, 0}));
     EXPECT_EQ(some.sizes, (std::vector<std::uint32_t>{3, 2, 1}));
+    EXPECT_EQ(some.order, (std::vector<std::uint32_t>{0, 2, 5, 4, 1, 3}));
+    // Values in the place of keys: the order is the swapping sort's of their projections.
+    for (const ProjectionOrderCase& test : ProjectionOrderCases()) {
+        std::vector<std::uint16_t> values;
+        for (std::uint16_t key : test.keys)
+            values.push_back(static_cast<std::uint16_t>(65535 - 7 * key));
+        const std::vector<std::uint16_t> keys = FirstAppearanceKeys(values);
+        const FaceProjections projections = OrderByProjection(values);
+        EXPECT_EQ(projections.order, ReferenceSelectionSortOrder(keys)) << test.name;
+        std::vector<std::uint32_t> sizes;
+        for (std::uint16_t key : keys) {
+            sizes.resize(std::max<std::size_t>(sizes.size(), key + 1u));
+            ++sizes[key];
+        }
+        EXPECT_EQ(projections.sizes, sizes) << test.name;
+    }
+    const std::vector<std::uint16_t> many = SequenceKeys(65536, 2000, false);
+    EXPECT_EQ(OrderByProjection(many).order, ReferenceSelectionSortOrderBySets(FirstAppearanceKeys(many)));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <numeric>
 #include <set>
 #include <vector>
@@ -48,4 +49,14 @@ inline std::vector<std::uint32_t> ReferenceSelectionSortOrderBySets(std::vector<
         std::swap(order[f], order[smallest]);
     }
     return order;
+}
+
+// Per face value its projection: values numbered by first appearance.
+inline std::vector<std::uint16_t> FirstAppearanceKeys(const std::vector<std::uint16_t>& values)
+{
+    std::map<std::uint16_t, std::uint16_t> first;
+    std::vector<std::uint16_t> keys;
+    for (std::uint16_t value : values)
+        keys.push_back(first.try_emplace(value, static_cast<std::uint16_t>(first.size())).first->second);
+    return keys;
 }
