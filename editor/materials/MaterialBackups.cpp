@@ -5,17 +5,18 @@
 #include "foundation/LogChannels.h"
 #include "platform/win32/AtomicFile.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/WinFile.h"
 #include "platform/win32/WinPath.h"
 #include "platform/win32/WindowsForm.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
 #include <optional>
 #include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -24,15 +25,23 @@ namespace {
 constexpr char kStaleBackupQuestion[] =
     "Material \"%s\" has a backup left by a session that did not end normally. Restore it from \"%s\"?";
 
+// None when the file cannot be opened or read, with errno saying why.
 std::optional<std::string> ReadWhole(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    const WinFile file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.IsOpen())
         return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return std::nullopt;
-    return bytes;
+    std::string bytes;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(file.Descriptor(), buffer, sizeof buffer);
+        if (n == 0)
+            return bytes;
+        if (n > 0)
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        else if (errno != EINTR)
+            return std::nullopt;
+    }
 }
 
 WriteResult WriteWhole(const std::string& path, const std::string& bytes)
