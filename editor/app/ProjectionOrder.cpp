@@ -207,26 +207,6 @@ void FillRising(std::span<std::uint32_t> out)
         out[p] = static_cast<std::uint32_t>(p);
 }
 
-void CopyWidened(std::span<const std::uint16_t> in, std::vector<std::uint32_t>& out)
-{
-    using Lanes32 = std::uint32_t __attribute__((vector_size(32)));
-    out.resize(in.size());
-    std::size_t p = 0;
-    for (; p + kLaneCount <= in.size(); p += kLaneCount) {
-        Lanes16 narrow;
-        std::memcpy(&narrow, in.data() + p, sizeof narrow);
-        const Lanes32 wide = __builtin_convertvector(narrow, Lanes32);
-        std::memcpy(out.data() + p, &wide, sizeof wide);
-    }
-    for (; p < in.size(); ++p)
-        out[p] = in[p];
-}
-
-void CopyWidened(std::span<const std::uint32_t> in, std::vector<std::uint32_t>& out)
-{
-    out.assign(in.begin(), in.end());
-}
-
 } // namespace
 
 std::vector<std::uint32_t> SelectionSortOrder(std::span<const std::uint16_t> keys)
@@ -256,8 +236,11 @@ template <class Index>
 void OrderOfMembers(Index* members, std::span<const std::uint32_t> start, std::vector<std::uint32_t>& result)
 {
     const std::uint32_t n = start.back();
-    // order[p]: the original position of what stands at p. at[e]: where the
-    // element from original position e stands, set when it moves.
+    // order[p]: the original position of what stands at p, until p is placed
+    // and its element goes to result[p]. at[e]: where the element from
+    // original position e stands, set when it moves.
+    result.resize(n);
+    std::uint32_t* const placed = result.data();
     const auto order = std::make_unique_for_overwrite<Index[]>(n);
     FillRising(std::span<Index>(order.get(), n));
     const auto at = std::make_unique_for_overwrite<Index[]>(n);
@@ -280,12 +263,11 @@ void OrderOfMembers(Index* members, std::span<const std::uint32_t> start, std::v
             const std::uint32_t f = first + i;
             const std::uint32_t from = positions[i];
             const Index moved = order[f];
-            order[f] = order[from];
+            placed[f] = order[from];
             order[from] = moved;
             at[moved] = static_cast<Index>(from);
         }
     }
-    CopyWidened(std::span<const Index>(order.get(), n), result);
 }
 
 template <class Index>
