@@ -406,6 +406,22 @@ TEST_F(MaterialLifecycleTest, AFailedWriteAtAnyStepLeavesTheMaterialWhole)
     }
 }
 
+// A folder where the backup belongs cannot be read as one: the material is
+// filled, nothing is offered, and the release leaves the folder and the
+// file as they were.
+TEST_F(MaterialLifecycleTest, AFolderInTheBackupsPlaceIsNoBackup)
+{
+    WriteFileBytes("stone.mtl", kStone);
+    std::filesystem::create_directory("stone_bak.mtl");
+    WriteFileBytes("stone_bak.mtl/kept.txt", "kept");
+    Open({"stone.mtl"});
+    EXPECT_FLOAT_EQ(Record(0).ambientIntensity, 0.5f);
+    EXPECT_TRUE(boxes.Shown().empty());
+    core.ReleaseMesh();
+    EXPECT_EQ(ReadFileBytes("stone.mtl"), kStone);
+    EXPECT_EQ(ReadFileBytes("stone_bak.mtl/kept.txt"), "kept");
+}
+
 TEST_F(MaterialLifecycleTest, SaveMaterialsTellsWhatItCouldNotWriteAndKeepsTheFlag)
 {
     struct Case {
