@@ -12,11 +12,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <optional>
 #include <set>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -25,23 +23,10 @@ namespace {
 constexpr char kStaleBackupQuestion[] =
     "Material \"%s\" has a backup left by a session that did not end normally. Restore it from \"%s\"?";
 
-// None when the file cannot be opened or read, with errno saying why.
+// None when the path is no regular file or cannot be read, with errno saying why.
 std::optional<std::string> ReadWhole(const std::string& path)
 {
-    const WinFile file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file.IsOpen())
-        return std::nullopt;
-    std::string bytes;
-    char buffer[16384];
-    for (;;) {
-        const ssize_t n = ::read(file.Descriptor(), buffer, sizeof buffer);
-        if (n == 0)
-            return bytes;
-        if (n > 0)
-            bytes.append(buffer, static_cast<std::size_t>(n));
-        else if (errno != EINTR)
-            return std::nullopt;
-    }
+    return WinFile::OpenRegularForReading(path).ReadRest();
 }
 
 WriteResult WriteWhole(const std::string& path, const std::string& bytes)

@@ -10,15 +10,7 @@
 
 std::optional<std::string> ReadMaterialBytes(const std::string& path)
 {
-    WinFile file = WinFile::OpenForReading(path);
-    if (!file.IsOpen())
-        return std::nullopt;
-    std::string bytes;
-    char buffer[65536];
-    std::size_t n;
-    while ((n = file.Read(buffer, sizeof buffer)) > 0)
-        bytes.append(buffer, n);
-    return bytes;
+    return WinFile::OpenForReading(path).ReadRest();
 }
 
 WriteResult WriteMaterialBytes(const std::string& path, const std::string& text)

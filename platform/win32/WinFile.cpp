@@ -68,6 +68,11 @@ WinFile WinFile::OpenForReading(std::string_view windowsPath)
     return WinFile(fd);
 }
 
+WinFile WinFile::OpenRegularForReading(const std::string& posixPath)
+{
+    return WinFile(OpenRegularFile(posixPath));
+}
+
 int WinFile::Release()
 {
     int fd = fd_;
@@ -86,6 +91,23 @@ std::size_t WinFile::Read(void* buffer, std::size_t n)
 {
     auto* bytes = static_cast<char*>(buffer);
     return Transfer(n, [&](std::size_t done) { return read(fd_, bytes + done, n - done); });
+}
+
+std::optional<std::string> WinFile::ReadRest()
+{
+    if (fd_ < 0)
+        return std::nullopt;
+    std::string bytes;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = read(fd_, buffer, sizeof buffer);
+        if (n == 0)
+            return bytes;
+        if (n > 0)
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        else if (errno != EINTR)
+            return std::nullopt;
+    }
 }
 
 std::size_t WinFile::ReadAt(void* buffer, std::size_t n, std::int64_t offset) const

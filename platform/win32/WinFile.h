@@ -1,6 +1,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <sys/types.h>
 
@@ -19,6 +21,8 @@ public:
     // An existing regular file of a Windows path, opened for reading.
     // Directories, FIFOs and devices are refused, as CreateFile refuses them.
     static WinFile OpenForReading(std::string_view windowsPath);
+    // The same for a POSIX path as it stands, without a lookup of its case.
+    static WinFile OpenRegularForReading(const std::string& posixPath);
 
     bool IsOpen() const { return fd_ >= 0; }
     int Descriptor() const { return fd_; }
@@ -28,6 +32,9 @@ public:
     // Bytes transferred; fewer than n only at the end of the file or on an error.
     std::size_t Read(void* buffer, std::size_t n);
     std::size_t Write(const void* buffer, std::size_t n);
+    // The bytes from the position to the end; none when the file is not open
+    // or a read fails (errno says why).
+    std::optional<std::string> ReadRest();
     // Reads at an offset without moving the position (pread).
     std::size_t ReadAt(void* buffer, std::size_t n, std::int64_t offset) const;
     // lseek; the new position or -1.

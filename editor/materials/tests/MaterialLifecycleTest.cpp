@@ -406,20 +406,38 @@ TEST_F(MaterialLifecycleTest, AFailedWriteAtAnyStepLeavesTheMaterialWhole)
     }
 }
 
-// A folder where the backup belongs cannot be read as one: the material is
-// filled, nothing is offered, and the release leaves the folder and the
-// file as they were.
-TEST_F(MaterialLifecycleTest, AFolderInTheBackupsPlaceIsNoBackup)
+// What stands where the backup belongs and is no regular file is read as no
+// backup, at once: the material is filled, nothing is offered, and the file
+// stays as it was. A folder and what it holds outlive the release.
+TEST_F(MaterialLifecycleTest, NoRegularFileInTheBackupsPlaceIsABackup)
 {
-    WriteFileBytes("stone.mtl", kStone);
-    std::filesystem::create_directory("stone_bak.mtl");
-    WriteFileBytes("stone_bak.mtl/kept.txt", "kept");
-    Open({"stone.mtl"});
-    EXPECT_FLOAT_EQ(Record(0).ambientIntensity, 0.5f);
-    EXPECT_TRUE(boxes.Shown().empty());
-    core.ReleaseMesh();
-    EXPECT_EQ(ReadFileBytes("stone.mtl"), kStone);
-    EXPECT_EQ(ReadFileBytes("stone_bak.mtl/kept.txt"), "kept");
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        bool holdsAFile;
+    } cases[] = {
+        {"folder",
+            [] {
+                std::filesystem::create_directory("stone_bak.mtl");
+                WriteFileBytes("stone_bak.mtl/kept.txt", "kept");
+            },
+            true},
+        {"fifo", [] { ASSERT_EQ(::mkfifo("stone_bak.mtl", 0600), 0) << std::strerror(errno); }, false},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all("stone_bak.mtl");
+        WriteFileBytes("stone.mtl", kStone);
+        c.make();
+        Open({"stone.mtl"});
+        EXPECT_FLOAT_EQ(Record(0).ambientIntensity, 0.5f) << c.what;
+        EXPECT_TRUE(boxes.Shown().empty()) << c.what;
+        core.ReleaseMesh();
+        MaterialCache::Clear();
+        EXPECT_EQ(ReadFileBytes("stone.mtl"), kStone) << c.what;
+        if (c.holdsAFile) {
+            EXPECT_EQ(ReadFileBytes("stone_bak.mtl/kept.txt"), "kept") << c.what;
+        }
+    }
 }
 
 TEST_F(MaterialLifecycleTest, SaveMaterialsTellsWhatItCouldNotWriteAndKeepsTheFlag)

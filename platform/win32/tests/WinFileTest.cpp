@@ -24,10 +24,24 @@ TEST(WinFile, OpensRegularFilesOnlyWithoutBlocking)
     EXPECT_EQ(file.Seek(4, SEEK_SET), 4);
     EXPECT_EQ(file.Read(buffer, 2), 2u);
     EXPECT_EQ(std::string(buffer, 2), "45");
+    EXPECT_EQ(file.ReadRest(), "6789");
 
-    EXPECT_FALSE(WinFile::OpenForReading("folder").IsOpen());
-    EXPECT_FALSE(WinFile::OpenForReading("pipe").IsOpen());
-    EXPECT_FALSE(WinFile::OpenForReading("missing").IsOpen());
+    for (const char* other : {"folder", "pipe", "missing"}) {
+        EXPECT_FALSE(WinFile::OpenForReading(other).IsOpen()) << other;
+        EXPECT_FALSE(WinFile::OpenRegularForReading(other).IsOpen()) << other;
+        EXPECT_EQ(WinFile::OpenRegularForReading(other).ReadRest(), std::nullopt) << other;
+    }
+}
+
+// A POSIX path is taken as it stands; the rest of a file longer than one
+// read comes whole.
+TEST(WinFile, OpensAPosixPathAsItStandsAndReadsTheRest)
+{
+    TempDir dir;
+    const std::string bytes(40000, 'x');
+    WriteFileBytes("Long.bin", bytes);
+    EXPECT_FALSE(WinFile::OpenRegularForReading("long.bin").IsOpen());
+    EXPECT_EQ(WinFile::OpenRegularForReading("Long.bin").ReadRest(), bytes);
 }
 
 TEST(WinFile, ReopensAFileThatChangedCaseBehindTheCache)
