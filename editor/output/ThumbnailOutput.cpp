@@ -44,22 +44,25 @@ void PutOnClipboard(const TgaImageInfo& picture)
     CloseClipboard();
 }
 
-// A picture of the thumbnail's size is an earlier thumbnail, replaced
-// without a question; any other file of that name (a texture kept beside
-// the mesh) only when the user agrees.
+// A file such as this command writes (64 x 64, uncompressed true colour of
+// 24 bits, all its pixels there) is an earlier thumbnail, replaced without a
+// question; any other file of that name (a texture kept beside the mesh,
+// whatever its size) only when the user agrees.
+bool IsEarlierThumbnail(const std::string& path)
+{
+    TgaImage earlier;
+    TgaImageInfo info;
+    return earlier.Load(path.c_str()) == kTgaOk && earlier.GetInfo(info) == kTgaOk && info.pixels &&
+           info.imageType == kTgaTrueColor && info.pixelDepth == 24 && info.width == kThumbnailSize &&
+           info.height == kThumbnailSize;
+}
+
 bool MayReplace(const std::string& path)
 {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return true;
-    TgaImageInfo info;
-    if (TgaImage::ReadInfo(path.c_str(), info) == kTgaOk && info.width == kThumbnailSize &&
-        info.height == kThumbnailSize) {
-        TgaImage earlier;
-        if (earlier.Load(path.c_str()) == kTgaOk && earlier.GetInfo(info) == kTgaOk && info.pixels)
-            return true;
-    }
-    return AskFileOverwrite();
+    return IsEarlierThumbnail(path) || AskFileOverwrite();
 }
 
 void WriteThumbnail(TgaImage& picture, const std::string& path)

@@ -75,17 +75,28 @@ TEST_F(ThumbnailGLTest, ThumbnailWithTheBrushTextAndOnTheClipboard)
     EXPECT_TRUE(boxes.Shown().empty());
 }
 
-// An earlier thumbnail, or no file, is replaced without a question; any
-// other file of the thumbnail's name only after a Yes.
+// An earlier thumbnail (64 x 64, uncompressed true colour of 24 bits), or no
+// file, is replaced without a question; any other file of the thumbnail's
+// name only after a Yes, a texture of 64 x 64 in another kind among them.
 TEST_F(ThumbnailGLTest, AltGReplacesAFileThatIsNoThumbnailOnlyAfterAYes)
 {
-    auto tga = [](std::uint16_t width, std::uint16_t height, bool withPixels) {
+    struct Picture {
+        std::uint16_t width = 64;
+        std::uint16_t height = 64;
+        std::uint8_t imageType = 2;
+        std::uint8_t depth = 24;
+        std::uint8_t descriptor = 0x20;
+        bool withPixels = true;
+    };
+    auto tga = [](const Picture& picture) {
         TgaFixture fixture;
-        fixture.width = width;
-        fixture.height = height;
-        fixture.descriptor = 0x20;
-        if (withPixels)
-            fixture.pixels = std::string(static_cast<std::size_t>(width) * height * 3, '\x40');
+        fixture.imageType = picture.imageType;
+        fixture.width = picture.width;
+        fixture.height = picture.height;
+        fixture.pixelDepth = picture.depth;
+        fixture.descriptor = picture.descriptor;
+        if (picture.withPixels)
+            fixture.pixels = std::string(std::size_t{picture.width} * picture.height * picture.depth / 8, '\x40');
         return MakeTgaFile(fixture);
     };
     struct Case {
@@ -96,12 +107,18 @@ TEST_F(ThumbnailGLTest, AltGReplacesAFileThatIsNoThumbnailOnlyAfterAYes)
     };
     const Case cases[] = {
         {"no file", nullptr, "", 0},
-        {"an earlier thumbnail", "crate.tga", tga(64, 64, true), 0},
-        {"a texture of another size, No", "crate.tga", tga(64, 32, true), IDNO},
-        {"a texture of another size, Yes", "crate.tga", tga(128, 128, true), IDYES},
-        {"a texture in another case", "CRATE.TGA", tga(16, 16, true), IDNO},
+        {"an earlier thumbnail", "crate.tga", tga({}), 0},
+        {"an earlier thumbnail stored bottom up", "crate.tga", tga({.descriptor = 0}), 0},
+        {"a texture of another size, No", "crate.tga", tga({.height = 32}), IDNO},
+        {"a texture of another size, Yes", "crate.tga", tga({.width = 128, .height = 128}), IDYES},
+        {"a texture in another case", "CRATE.TGA", tga({.width = 16, .height = 16}), IDNO},
         {"a file that is no picture", "crate.tga", "not a picture", IDNO},
-        {"a 64 x 64 header without its pixels", "crate.tga", tga(64, 64, false), IDNO},
+        {"a 64 x 64 header without its pixels", "crate.tga", tga({.withPixels = false}), IDNO},
+        {"a 64 x 64 texture of 32 bits with alpha", "crate.tga", tga({.depth = 32, .descriptor = 0x28}), IDNO},
+        {"a 64 x 64 grey texture of 8 bits", "crate.tga", tga({.imageType = 3, .depth = 8}), IDNO},
+        {"a 64 x 64 grey texture of 8 bits, Yes", "crate.tga", tga({.imageType = 3, .depth = 8}), IDYES},
+        {"a 64 x 64 texture of 16 bits", "crate.tga", tga({.depth = 16}), IDNO},
+        {"a 64 x 64 run-length texture", "crate.tga", tga({.imageType = 10}), IDNO},
     };
     const std::filesystem::path models = game / "Models";
     for (const Case& c : cases) {
