@@ -46,7 +46,7 @@ public:
         const QStringList files = selectedFiles();
         if (files.empty())
             return;
-        const ResolvedPath chosen = ResolvePath(FromQString(files.front()));
+        const ResolvedPath chosen = ResolvePathOnDisk(FromQString(files.front()));
         if (chosen.exists && QFileInfo(ToQString(chosen.path)).isDir()) {
             setDirectory(ToQString(chosen.path));
             return;

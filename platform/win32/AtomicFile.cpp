@@ -86,7 +86,7 @@ bool AtomicFile::Open(std::string_view windowsPath)
 {
     const int savedErrno = errno;
     Discard();
-    ResolvedPath resolved = ResolvePath(windowsPath);
+    ResolvedPath resolved = ResolvePathOnDisk(windowsPath);
     if (!resolved.parentExists || resolved.name.empty()) {
         errno = ENOENT;
         return false;

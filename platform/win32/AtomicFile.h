@@ -29,7 +29,8 @@ public:
 
     // False when the folder does not exist, the target is a directory or
     // read-only (no write bits, also for root), or no temporary file can be made.
-    // A file that exists in another letter case is the one replaced.
+    // A file that exists in another letter case is the one replaced; the
+    // names are confirmed on the disk (ResolvePathOnDisk).
     bool Open(std::string_view windowsPath);
     // The same for a POSIX path taken as it is: no case resolution and no
     // directory cache, so it also serves during static destruction.

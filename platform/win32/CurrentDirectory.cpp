@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -28,6 +29,33 @@ bool WorkingDirectory(std::string& out)
     return true;
 }
 
+// One thread's copy of the current directory and the count of changes it
+// was read at.
+struct KeptDirectory {
+    std::string path;
+    std::uint64_t readAt = 0;
+};
+
+KeptDirectory& Kept()
+{
+    thread_local KeptDirectory kept;
+    return kept;
+}
+
+void ReadAgain(KeptDirectory& kept, std::uint64_t changes)
+{
+    if (!WorkingDirectory(kept.path))
+        kept.path.assign(1, '/');
+    kept.readAt = changes;
+}
+
+bool IsProcessDirectory(const std::string& path)
+{
+    struct stat here {}, there {};
+    return stat(".", &here) == 0 && stat(path.c_str(), &there) == 0 && here.st_dev == there.st_dev &&
+           here.st_ino == there.st_ino;
+}
+
 } // namespace
 
 DWORD GetCurrentDirectoryA(DWORD size, char* buffer)
@@ -46,7 +74,7 @@ BOOL SetCurrentDirectoryA(const char* path)
 {
     if (!path || !*path)
         return FALSE;
-    const ResolvedPath resolved = ResolvePath(path);
+    const ResolvedPath resolved = ResolvePathOnDisk(path);
     if (!resolved.exists)
         return FALSE;
     return chdir(resolved.path.c_str()) == 0 ? TRUE : FALSE;
@@ -54,15 +82,20 @@ BOOL SetCurrentDirectoryA(const char* path)
 
 const std::string& CurrentPosixDirectory()
 {
-    thread_local std::string kept;
-    thread_local std::uint64_t keptAt = 0;
+    KeptDirectory& kept = Kept();
     const std::uint64_t changes = g_directoryChanges.load(std::memory_order_acquire);
-    if (kept.empty() || keptAt != changes) {
-        if (!WorkingDirectory(kept))
-            kept.assign(1, '/');
-        keptAt = changes;
-    }
-    return kept;
+    if (kept.path.empty() || kept.readAt != changes)
+        ReadAgain(kept, changes);
+    return kept.path;
+}
+
+const std::string& ConfirmedPosixDirectory()
+{
+    KeptDirectory& kept = Kept();
+    const std::uint64_t changes = g_directoryChanges.load(std::memory_order_acquire);
+    if (kept.path.empty() || kept.readAt != changes || !IsProcessDirectory(kept.path))
+        ReadAgain(kept, changes);
+    return kept.path;
 }
 
 // A program's own chdir and fchdir take the place of the C library's for

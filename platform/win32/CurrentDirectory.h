@@ -10,7 +10,8 @@
 DWORD GetCurrentDirectoryA(DWORD size, char* buffer);
 
 // Makes an existing directory of a Windows path (resolved without regard to
-// case) the current directory; FALSE when there is none.
+// case, its names confirmed on the disk) the current directory; FALSE when
+// there is none.
 BOOL SetCurrentDirectoryA(const char* path);
 
 // The current directory as an absolute POSIX path, "/" when it cannot be
@@ -19,3 +20,9 @@ BOOL SetCurrentDirectoryA(const char* path);
 // fchdir of this layer stand in for the C library's, for every caller in the
 // process (SetCurrentDirectoryA, std::filesystem, Qt), and count each change.
 const std::string& CurrentPosixDirectory();
+
+// CurrentPosixDirectory confirmed as the process's own, for a path about to
+// be written or asked about: after another program moved or replaced the
+// folder, the kept path names another device and inode than "." and is read
+// again.
+const std::string& ConfirmedPosixDirectory();

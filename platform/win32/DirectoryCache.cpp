@@ -43,6 +43,13 @@ bool ForEachEntry(const std::string& directory, const std::function<void(const d
     return true;
 }
 
+// An entry of that name, whatever it is (a dangling link too).
+bool HasEntry(const std::string& directory, std::string_view name)
+{
+    struct stat info {};
+    return lstat(JoinPosixPath(directory, name).c_str(), &info) == 0;
+}
+
 } // namespace
 
 void DirectoryCache::ReadNames(const std::string& directory, Listing& listing)
@@ -74,6 +81,21 @@ std::string DirectoryCache::FindName(const std::string& directory, std::string_v
     if (!listing.readable)
         return std::string(name);
     return found;
+}
+
+std::string DirectoryCache::ConfirmName(const std::string& directory, std::string_view name)
+{
+    const std::string found = FindName(directory, name);
+    if (found.empty()) // a miss was read afresh already
+        return found;
+    if (found != name && HasEntry(directory, name)) { // made since in the exact case
+        NoteCreated(directory, std::string(name));
+        return std::string(name);
+    }
+    if (HasEntry(directory, found))
+        return found;
+    Forget(directory);
+    return FindName(directory, name);
 }
 
 bool DirectoryCache::Scan(const std::string& directory, std::vector<Entry>& entries)

@@ -24,6 +24,13 @@ public:
     // `name` itself when the directory cannot be listed.
     std::string FindName(const std::string& directory, std::string_view name);
 
+    // FindName confirmed on the disk, for a name about to be written or asked
+    // about, which another program may have renamed or removed since the
+    // folder was listed: the listing's answer must still be there (one lstat;
+    // one more for an exact name the listing lacks), else the folder is read
+    // again.
+    std::string ConfirmName(const std::string& directory, std::string_view name);
+
     // Scans the directory afresh and returns its entries sorted without
     // regard to case ("." and ".." left out). False when it cannot be read.
     bool Scan(const std::string& directory, std::vector<Entry>& entries);

@@ -21,7 +21,7 @@ DWORD GetFileAttributesA(const char* path)
     if (!path || !*path)
         return INVALID_FILE_ATTRIBUTES;
     struct stat info {};
-    if (stat(ToPosixPath(path).c_str(), &info) != 0)
+    if (stat(ResolvePathOnDisk(path).path.c_str(), &info) != 0)
         return INVALID_FILE_ATTRIBUTES;
     DWORD attributes = 0;
     if (S_ISDIR(info.st_mode))
@@ -35,7 +35,7 @@ BOOL SetFileAttributesA(const char* path, DWORD attributes)
 {
     if (!path || !*path)
         return FALSE;
-    const std::string posix = ToPosixPath(path);
+    const std::string posix = ResolvePathOnDisk(path).path;
     struct stat info {};
     if (stat(posix.c_str(), &info) != 0)
         return FALSE;

@@ -2,7 +2,8 @@
 #include "platform/win32/WinTypes.h"
 
 // File attributes of Windows paths, with their Win32 values. Read-only means
-// no write bit at all (root included).
+// no write bit at all (root included). They are asked before a file is
+// written, so the path's names are confirmed on the disk (ResolvePathOnDisk).
 inline constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x01;
 inline constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
 inline constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;

@@ -11,7 +11,7 @@ BOOL CreateDirectoryA(const char* path, void*)
 {
     if (!path || !*path)
         return FALSE;
-    const ResolvedPath resolved = ResolvePath(path);
+    const ResolvedPath resolved = ResolvePathOnDisk(path);
     if (resolved.exists || !resolved.parentExists || resolved.name.empty())
         return FALSE;
     if (mkdir(resolved.path.c_str(), 0777) != 0)

@@ -1,7 +1,8 @@
 #pragma once
 #include "platform/win32/WinTypes.h"
 
-// Folder creation and file copies over Windows paths.
+// Folder creation and file copies over Windows paths, each name confirmed on
+// the disk (ResolvePathOnDisk).
 
 // Creates one folder; FALSE when it exists already or its parent is missing.
 // The security attributes are ignored.

@@ -47,15 +47,17 @@ std::size_t ApplyLeadingParents(std::string& base, const std::vector<std::string
     return i;
 }
 
-} // namespace
+enum class Listings { Cached, ConfirmedOnDisk };
 
-ResolvedPath ResolvePath(std::string_view windowsPath)
+ResolvedPath Resolve(std::string_view windowsPath, Listings listings)
 {
     ResolvedPath result;
     if (windowsPath.empty())
         return result;
-    const std::string_view base =
-        IsSeparator(windowsPath.front()) ? std::string_view("/") : std::string_view(CurrentPosixDirectory());
+    const bool confirm = listings == Listings::ConfirmedOnDisk;
+    std::string_view base = "/";
+    if (!IsSeparator(windowsPath.front()))
+        base = confirm ? ConfirmedPosixDirectory() : CurrentPosixDirectory();
     std::string current;
     current.reserve(base.size() + 1 + windowsPath.size()); // what the components can add
     current = base;
@@ -67,7 +69,9 @@ ResolvedPath ResolvePath(std::string_view windowsPath)
     result.parentExists = true;
     for (; i < components.size(); ++i) {
         bool last = i + 1 == components.size();
-        std::string name = found ? cache.FindName(current, components[i]) : std::string();
+        std::string name;
+        if (found)
+            name = confirm ? cache.ConfirmName(current, components[i]) : cache.FindName(current, components[i]);
         if (name.empty()) {
             found = false;
             name = components[i];
@@ -87,6 +91,18 @@ ResolvedPath ResolvePath(std::string_view windowsPath)
     result.path = std::move(current);
     result.exists = found;
     return result;
+}
+
+} // namespace
+
+ResolvedPath ResolvePath(std::string_view windowsPath)
+{
+    return Resolve(windowsPath, Listings::Cached);
+}
+
+ResolvedPath ResolvePathOnDisk(std::string_view windowsPath)
+{
+    return Resolve(windowsPath, Listings::ConfirmedOnDisk);
 }
 
 std::string ToPosixPath(std::string_view windowsPath)

@@ -16,7 +16,15 @@ struct ResolvedPath {
     bool parentExists = false; // every component but the last was found
 };
 
+// Lookups that only read take the directory cache's listings as they are.
 ResolvedPath ResolvePath(std::string_view windowsPath);
+
+// ResolvePath for a path about to be written, or asked or answered about in
+// a dialog, where a listing that another program made stale must not decide:
+// the current directory is confirmed as the process's own
+// (ConfirmedPosixDirectory) and every name on the disk
+// (DirectoryCache::ConfirmName).
+ResolvedPath ResolvePathOnDisk(std::string_view windowsPath);
 
 // ResolvePath(windowsPath).path.
 std::string ToPosixPath(std::string_view windowsPath);

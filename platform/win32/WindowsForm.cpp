@@ -32,7 +32,7 @@ std::string PathAsOnDisk(std::string_view path)
     if (path.empty())
         return {};
     DirectoryCache& cache = GetDirectoryCache();
-    std::string directory = IsSeparator(path.front()) ? "/" : ResolvePath(".").path;
+    std::string directory = IsSeparator(path.front()) ? "/" : ResolvePathOnDisk(".").path;
     bool onDisk = true; // `directory` was found
     std::string named;
     std::size_t at = 0;
@@ -45,7 +45,7 @@ std::string PathAsOnDisk(std::string_view path)
         if (component == "..") {
             directory = ParentOf(directory);
         } else if (component != "." && !component.empty() && onDisk) {
-            std::string found = cache.FindName(directory, component);
+            std::string found = cache.ConfirmName(directory, component);
             onDisk = !found.empty();
             if (onDisk) {
                 name = std::move(found);

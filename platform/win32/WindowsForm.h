@@ -9,9 +9,10 @@ std::string WindowsFormOf(std::string_view posixPath);
 
 // A path the program resolves on this machine (absolute, or relative to the
 // current directory) with each leading component that exists named as the
-// disk names it; the separators and the rest stay as given. The place that
-// puts such a path into a text calls it: nothing else looks a text's paths
-// up on disk.
+// disk names it now (each name confirmed on the disk, as the texts that
+// name a file ask or tell about it); the separators and the rest stay as
+// given. The place that puts such a path into a text calls it: nothing else
+// looks a text's paths up on disk.
 std::string PathAsOnDisk(std::string_view path);
 
 // A text as a person reads it (a title, a message, a status-bar text, a log

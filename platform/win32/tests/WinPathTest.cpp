@@ -1,12 +1,18 @@
+#include "platform/win32/AtomicFile.h"
 #include "platform/win32/CurrentDirectory.h"
 #include "platform/win32/DirectoryCache.h"
 #include "platform/win32/DirectorySearch.h"
+#include "platform/win32/FileAttributes.h"
+#include "platform/win32/FileCopy.h"
 #include "platform/win32/WinFile.h"
 #include "platform/win32/WinPath.h"
+#include "platform/win32/WindowsForm.h"
 
+#include "testing/OtherProgram.h"
 #include "testing/TempDir.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -20,6 +26,15 @@ namespace {
 std::string Relative(const TempDir& dir, const std::string& path)
 {
     return fs::path(path).lexically_relative(dir.Path()).string();
+}
+
+// Writes the file as the editor's savers do.
+void Save(const char* path, const char* bytes)
+{
+    AtomicFile file;
+    ASSERT_TRUE(file.Open(path)) << path;
+    file.Write(bytes, std::strlen(bytes));
+    ASSERT_TRUE(file.Commit()) << path;
 }
 
 } // namespace
@@ -226,5 +241,123 @@ TEST(WinPath, RelativePathsFollowTheCurrentDirectoryHoweverItChanges)
         WriteFileBytes("three/sub/Notes.txt", "3");
         ASSERT_TRUE(way.enter(dir.Path() / "three")) << way.how;
         EXPECT_EQ(ResolvePath("SUB\\notes.txt").path, (dir.Path() / "three/sub/Notes.txt").string()) << way.how;
+    }
+}
+
+// A folder listed by this program, then changed by another one: every call
+// that writes a file, or asks about one before a write or in a dialog, finds
+// the name as the disk has it now, not as the listing had it.
+TEST(WinPath, WritesAndQuestionsConfirmTheNamesAnotherProgramChanged)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> change; // the other program and its arguments
+        std::function<void()> call;      // runs the call and judges it
+    };
+    const auto onlySpelling = [](const char* name) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator("Models"))
+            if (entry.is_regular_file())
+                names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{name});
+    };
+    const Case cases[] = {
+        {"a write in the new case replaces the renamed file", {"mv", "Models/ren.msh", "Models/REN.MSH"},
+         [&] {
+             Save("Models\\REN.MSH", "new");
+             onlySpelling("REN.MSH");
+             EXPECT_EQ(ReadFileBytes("Models/REN.MSH"), "new");
+         }},
+        {"a write in the old case replaces the renamed file", {"mv", "Models/ren.msh", "Models/REN.MSH"},
+         [&] {
+             Save("Models\\ren.msh", "new");
+             onlySpelling("REN.MSH");
+         }},
+        {"a write in the case of a spelling made beside it", {"cp", "Models/ren.msh", "Models/REN.MSH"},
+         [] {
+             Save("Models\\REN.MSH", "new");
+             EXPECT_EQ(ReadFileBytes("Models/REN.MSH"), "new");
+             EXPECT_EQ(ReadFileBytes("Models/ren.msh"), "old");
+         }},
+        {"a text names the file as the disk has it now", {"mv", "Models/ren.msh", "Models/REN.MSH"},
+         [] { EXPECT_EQ(PathAsOnDisk("models\\ren.msh"), "Models\\REN.MSH"); }},
+        {"the question whether it is read-only", {"mv", "Models/ren.msh", "Models/REN.MSH"},
+         [] {
+             fs::permissions("Models/REN.MSH", fs::perms::owner_read);
+             EXPECT_EQ(GetFileAttributesA("Models\\ren.msh"), FILE_ATTRIBUTE_READONLY);
+         }},
+        {"made read-only", {"mv", "Models/ren.msh", "Models/REN.MSH"},
+         [] {
+             EXPECT_TRUE(SetFileAttributesA("Models\\ren.msh", FILE_ATTRIBUTE_READONLY));
+             EXPECT_EQ(FileModeBits("Models/REN.MSH") & 0222, 0u);
+         }},
+        {"a folder removed is made again", {"rmdir", "Models/Sub"},
+         [] {
+             EXPECT_TRUE(CreateDirectoryA("Models\\Sub", nullptr));
+             EXPECT_TRUE(fs::is_directory("Models/Sub"));
+         }},
+        {"a renamed folder becomes the current directory", {"mv", "Models", "MODELS"},
+         [] {
+             ASSERT_TRUE(SetCurrentDirectoryA("models"));
+             EXPECT_EQ(fs::current_path().filename(), "MODELS");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        fs::create_directories("Models/Sub");
+        WriteFileBytes("Models/ren.msh", "old");
+        ASSERT_TRUE(ResolvePath("Models\\ren.msh").exists);
+        ASSERT_TRUE(ResolvePath("Models\\Sub").exists);
+        ASSERT_EQ(RunOtherProgram(c.change), "");
+        c.call();
+    }
+}
+
+// The working folder moved by another program, and another folder made
+// where it was: what is written or asked about with a relative name is the
+// process's own folder's.
+TEST(WinPath, AWorkingFolderMovedByAnotherProgramStaysTheOneWrittenTo)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> call; // in the moved folder; runs the call and judges it
+    };
+    const Case cases[] = {
+        {"the folder itself", [] { EXPECT_EQ(fs::path(ResolvePathOnDisk(".").path).filename(), "moved"); }},
+        {"a write",
+         [] {
+             Save("notes.txt", "new");
+             EXPECT_EQ(ReadFileBytes("../moved/notes.txt"), "new");
+             EXPECT_EQ(ReadFileBytes("../game/notes.txt"), "theirs");
+         }},
+        {"the question whether a file exists",
+         [] {
+             EXPECT_NE(GetFileAttributesA("mine.txt"), INVALID_FILE_ATTRIBUTES);
+             EXPECT_EQ(GetFileAttributesA("theirs.txt"), INVALID_FILE_ATTRIBUTES);
+         }},
+        {"a folder made",
+         [] {
+             EXPECT_TRUE(CreateDirectoryA("Sub", nullptr));
+             EXPECT_TRUE(fs::is_directory("../moved/Sub"));
+             EXPECT_FALSE(fs::exists("../game/Sub"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        fs::create_directory("game");
+        WriteFileBytes("game/notes.txt", "mine");
+        WriteFileBytes("game/mine.txt", "mine");
+        fs::current_path("game");
+        ASSERT_TRUE(ResolvePath("notes.txt").exists);
+        const std::string game = (dir.Path() / "game").string();
+        const std::string moved = (dir.Path() / "moved").string();
+        ASSERT_EQ(RunOtherProgram({"sh", "-c",
+                                   "mv \"$0\" \"$1\" && mkdir \"$0\" && printf theirs > \"$0/notes.txt\" && "
+                                   "printf theirs > \"$0/theirs.txt\"",
+                                   game, moved}),
+                  "");
+        c.call();
     }
 }

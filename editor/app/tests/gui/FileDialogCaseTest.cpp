@@ -13,7 +13,9 @@
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/CommandIds.h"
 #include "platform/mfc/QtMessageBoxHost.h"
+#include "platform/win32/WinPath.h"
 #include "platform/win32/WindowsForm.h"
+#include "testing/OtherProgram.h"
 #include "testing/QtModalSteps.h"
 
 #include <algorithm>
@@ -173,6 +175,45 @@ TEST_P(FileDialogCaseTest, ANameInAnyCaseIsTheFileOnDisk)
             EXPECT_TRUE(steps.Boxes().empty());
             EXPECT_TRUE(std::filesystem::exists(folder / name.typed));
         }
+    }
+    EXPECT_TRUE(boxes.Shown().empty());
+    g_editorCore.meshChanged = 0; // closing asks nothing of these tests
+    g_editorCore.materialsChanged = 0;
+}
+
+// Another program changed the folder after it was listed: a save dialog asks
+// about the file as the disk names it now and the save replaces that file;
+// an Open dialog does not take a file that went away for one that exists.
+TEST_P(FileDialogCaseTest, AFileAnotherProgramChangedSinceTheFolderWasListed)
+{
+    const DialogCase& dialog = GetParam();
+    const std::filesystem::path folder = game / dialog.folder;
+    const std::string kept = "kept by hand\n";
+    if (dialog.open) {
+        WriteFileBytes(folder / "gone.msh", ReadFileBytes(folder / dialog.onDisk));
+        ASSERT_TRUE(ResolvePath(WindowsForm(folder / "gone.msh")).exists);
+        ASSERT_EQ(RunOtherProgram({"rm", (folder / "gone.msh").string()}), "");
+        const std::string before = g_editorCore.meshPath;
+        ModalSteps steps;
+        steps.TypeFileName("gone.msh");
+        steps.AnswerBox(QMessageBox::Ok);
+        steps.CancelFileDialog(); // the dialog is still up
+        Show(steps);
+        ExpectAskedOverTheDialog(steps, "gone.msh\nFile not found.\nCheck the file name and try again.");
+        EXPECT_EQ(g_editorCore.meshPath, before);
+    } else {
+        const std::string onDisk = dialog.onDisk;
+        const std::string renamed = UpperCase(onDisk);
+        WriteFileBytes(folder / onDisk, kept);
+        ASSERT_TRUE(ResolvePath(WindowsForm(folder / onDisk)).exists);
+        ASSERT_EQ(RunOtherProgram({"mv", (folder / onDisk).string(), (folder / renamed).string()}), "");
+        ModalSteps steps;
+        steps.TypeFileName(renamed);
+        steps.AnswerBox(QMessageBox::Yes);
+        Show(steps);
+        ExpectAskedOverTheDialog(steps, renamed + " already exists.\nDo you want to replace it?");
+        EXPECT_EQ(NamesFolding(folder, onDisk), std::vector<std::string>{renamed});
+        EXPECT_NE(ReadFileBytes(folder / renamed), kept);
     }
     EXPECT_TRUE(boxes.Shown().empty());
     g_editorCore.meshChanged = 0; // closing asks nothing of these tests
