@@ -156,7 +156,7 @@ std::string BackupName(const std::string& fileName)
 
 MaterialBackup ResolveMaterialBackup(const std::string& fileName)
 {
-    return {fileName, ToPosixPath(fileName), ToPosixPath(BackupName(fileName))};
+    return {fileName, ResolvePathOnDisk(fileName).path, ResolvePathOnDisk(BackupName(fileName)).path};
 }
 
 BackupWarnings::BackupWarnings()

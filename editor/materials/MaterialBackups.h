@@ -5,8 +5,9 @@
 #include <string>
 
 // A material file and its "_bak.mtl" backup, resolved to absolute POSIX
-// paths when the record is filled, so the release at exit needs neither the
-// current directory nor the directory cache.
+// paths when the record is filled (the names confirmed on the disk, as the
+// fill may write the backup at once), so the release at exit needs neither
+// the current directory nor the directory cache.
 struct MaterialBackup {
     std::string name; // the file's name as the material has it
     std::string file;

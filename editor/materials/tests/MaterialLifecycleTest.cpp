@@ -6,10 +6,12 @@
 #include "editor/uv/ObjectWindow.h"
 #include "foundation/LogChannels.h"
 #include "platform/win32/CurrentDirectory.h"
+#include "platform/win32/WinPath.h"
 #include "render/Material.h"
 #include "render/MaterialCache.h"
 #include "testing/FileSizeLimit.h"
 #include "testing/MaterialFixture.h"
+#include "testing/OtherProgram.h"
 #include "testing/ScriptedMessageBoxes.h"
 #include "testing/TempDir.h"
 #include "testing/TgaFixture.h"
@@ -259,19 +261,53 @@ TEST_F(MaterialLifecycleTest, ABackupLeftByAnotherSessionIsOffered)
     }
 }
 
-// The question names the material and its backup as the disk does, though
-// the material's name reached its folder in another case.
+// The question names the material and its backup as the disk does: when the
+// material's name reached its folder in another case, and when another
+// program renamed the backup after the folder was listed (the backup on the
+// disk is the one offered and kept; no second one is made beside it).
 TEST_F(MaterialLifecycleTest, TheBackupQuestionNamesTheFilesAsTheDiskDoes)
 {
-    std::filesystem::create_directory("Models");
-    WriteFileBytes("Models/Crate.mtl", kStone);
-    WriteFileBytes("Models/Crate_bak.mtl", kEdited);
-    boxes.Answer(IDNO);
-    MaterialRecord record;
-    core.LoadMaterialRecord(record, MaterialCache::GetOrLoad("models\\crate.mtl"));
-    ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.Shown()[0].text, "Material \"Models\\Crate.mtl\" has a backup left by a session that did not end "
-                                     "normally. Restore it from \"Models\\Crate_bak.mtl\"?");
+    struct Case {
+        const char* what;
+        const char* folder;
+        std::vector<std::string> files; // the material, then its backup
+        const char* renamedTo;          // the backup's name given by another program; null for none
+        const char* loaded;
+        std::vector<std::string> after; // the folder's materials, in order
+    };
+    const Case cases[] = {
+        {"the name in another case", "Models", {"Crate.mtl", "Crate_bak.mtl"}, nullptr, "models\\crate.mtl",
+         {"Crate.mtl", "Crate_bak.mtl"}},
+        {"the backup renamed since the folder was listed", "Props", {"crate.mtl", "crate_bak.mtl"},
+         "Crate_bak.mtl", "props\\crate.mtl", {"Crate_bak.mtl", "crate.mtl"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path folder = c.folder;
+        std::filesystem::create_directory(folder);
+        WriteFileBytes(folder / c.files[0], kStone);
+        WriteFileBytes(folder / c.files[1], kEdited);
+        std::string backup = c.files[1];
+        if (c.renamedTo) {
+            ASSERT_TRUE(ResolvePath(WindowsForm(folder / backup)).exists);
+            ASSERT_EQ(RunOtherProgram({"mv", (folder / backup).string(), (folder / c.renamedTo).string()}), "");
+            backup = c.renamedTo;
+        }
+        boxes.Answer(IDNO);
+        const std::size_t shown = boxes.Shown().size();
+        MaterialRecord record;
+        core.LoadMaterialRecord(record, MaterialCache::GetOrLoad(c.loaded));
+        ASSERT_EQ(boxes.Shown().size(), shown + 1);
+        EXPECT_EQ(boxes.Shown().back().text, "Material \"" + WindowsForm(folder / c.files[0]) +
+                                                 "\" has a backup left by a session that did not end normally. "
+                                                 "Restore it from \"" + WindowsForm(folder / backup) + "\"?");
+        std::vector<std::string> after;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.path().extension() == ".mtl") // not the backup's lock file
+                after.push_back(entry.path().filename().string());
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(after, c.after);
+    }
 }
 
 // A material's name is folded to lower case when it is loaded: each box about
