@@ -226,3 +226,32 @@ TEST_F(UvDragUndoTest, AnEditDuringADragEndsTheDragFirst)
         }
     }
 }
+
+// An undo key between the press and the release, without a move: the key
+// ends the drag and undoes its step, and the release selects nothing anew.
+TEST_F(UvDragUndoTest, AReleaseAfterAnUndoKeyLeavesTheUndoneState)
+{
+    struct Case {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers keys;
+    };
+    const Case cases[] = {
+        {"Ctrl+Z", Qt::Key_Z, Qt::ControlModifier},
+        {"Alt+Backspace", Qt::Key_Backspace, Qt::AltModifier},
+    };
+    ASSERT_TRUE(g_textureWindow.selectById);
+    QWidget* widget = TextureWidget();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QPoint centre = ReadyToRotate();
+        const CrateState pressed = Crate();
+        const int counter = g_editorCore.undoCounter;
+        QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, centre);
+        Key(c.key, c.keys);
+        QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, centre);
+        EXPECT_EQ(Crate(), pressed);
+        EXPECT_EQ(g_editorCore.undoCounter, counter);
+        EXPECT_EQ(g_textureWindow.drag, kUvDragNone);
+    }
+}
