@@ -7,6 +7,7 @@
 #include "editor/app/MeshCalls.h"
 #include "editor/app/SceneRecords.h"
 #include "editor/resources/Resource.h"
+#include "editor/view3d/FunctionWindow.h"
 #include "effects/animation/AnimationManager.h"
 #include "effects/animation/KeyframeAnimation.h"
 #include "platform/mfc/CommonDialogs.h"
@@ -33,8 +34,7 @@ constexpr int kParticleRowControls[] = {IDC_ANIMATION_EMITTER, IDC_ANIMATION_EMI
 constexpr int kSoundRowControls[] = {IDC_SOUND_GROUP,       IDC_SOUND_PARAMETER_1_LABEL, IDC_SOUND_PARAMETER_2_LABEL,
                                      IDC_LOOP_COUNT_LABEL,  IDC_3D_SOUND,                IDC_SOUND_PARAMETER_1,
                                      IDC_SOUND_PARAMETER_2, IDC_LOOP_COUNT};
-constexpr int kPanelEdits[] = {IDC_ENTRY_TIME, IDC_ENTRY_FILE, IDC_SOUND_PARAMETER_1, IDC_SOUND_PARAMETER_2,
-                               IDC_LOOP_COUNT};
+constexpr int kPanelEdits[] = {IDC_ENTRY_FILE, IDC_SOUND_PARAMETER_1, IDC_SOUND_PARAMETER_2, IDC_LOOP_COUNT};
 
 bool StartsWithNoCase(const std::string& text, const char* prefix)
 {
@@ -59,13 +59,23 @@ int AttachmentClipObject(int row)
     return clipIndex == -1 ? -1 : objectIndex;
 }
 
+// The typed time in seconds; false when a float cannot hold it (beyond its
+// range, infinite or not a number).
+bool TypedTime(const std::string& text, float& seconds)
+{
+    seconds = static_cast<float>(TypedNumber(text));
+    return std::isfinite(seconds);
+}
+
 // Whether the clip scaled by the factor keeps finite times and, where it had
-// a length, a length of full precision (not zero nor subnormal).
+// a length, a length of full precision (not zero nor subnormal) that the
+// Functions window's time slider can hold.
 bool KeepsTimes(const KeyframeAnimation& clip, float factor)
 {
     const auto finite = [factor](float time) { return std::isfinite(time * factor); };
     const float length = clip.GetLength() * factor;
-    if (!std::isfinite(length) || (clip.GetLength() > 0.0f && !std::isnormal(length)))
+    if (!std::isfinite(length) || (clip.GetLength() > 0.0f && !std::isnormal(length)) ||
+        !CFunctionWindow::CanShowClipLength(length))
         return false;
     for (const KeyTrack track : {kScaleTrack, kTranslationTrack, kRotationTrack})
         for (int i = 0; i < clip.GetObjectCount(); ++i) {
@@ -97,6 +107,7 @@ CAnimationDlg::CAnimationDlg()
     MapControl(BN_CLICKED, IDC_SAVE_ANIMATION_AS, [this] { OnSaveAnimationAs(); });
     MapControl(BN_CLICKED, IDC_CLOSE_ANIMATION, [this] { OnCloseAnimation(); });
     MapControl(BN_CLICKED, IDC_3D_SOUND, [this] { ApplyPanelToEvent(); });
+    MapControl(EN_CHANGE, IDC_ENTRY_TIME, [this] { OnTimeChanged(); });
     for (int edit : kPanelEdits)
         MapControl(EN_CHANGE, static_cast<UINT>(edit), [this] { ApplyPanelToEvent(); });
     // A choice from the drop-down list arrives as a selection change.
@@ -281,6 +292,21 @@ void CAnimationDlg::ApplyPanelToEvent()
         ApplyToSoundEvent(fileName);
 }
 
+void CAnimationDlg::OnTimeChanged()
+{
+    if (updating || !clip || !GetSafeHwnd())
+        return;
+    ClassifyItem(tree.GetSelectedItem());
+    float time = 0;
+    if (eventRow && !TypedTime(GetDlgItemText(IDC_ENTRY_TIME), time)) {
+        // the event keeps its time, and the edit shows it again
+        MessageBoxA(GetSafeHwnd(), "Time must be a finite number", "Dravolinth", MB_ICONEXCLAMATION);
+        UpdateDetailPanel();
+        return;
+    }
+    ApplyPanelToEvent();
+}
+
 void CAnimationDlg::ApplyToParticleEvent(const std::string& fileName)
 {
     HTREEITEM row = tree.GetSelectedItem();
@@ -293,7 +319,8 @@ void CAnimationDlg::ApplyToParticleEvent(const std::string& fileName)
     if (const int object = AttachmentClipObject(particleCombo.GetCurSel()); object >= 0)
         event.objectIndex = static_cast<std::uint32_t>(object);
     event.SetName(fileName.empty() ? nullptr : fileName.c_str());
-    event.time = static_cast<float>(TypedNumber(GetDlgItemText(IDC_ENTRY_TIME)));
+    if (float time = 0; TypedTime(GetDlgItemText(IDC_ENTRY_TIME), time))
+        event.time = time;
     clipChanged |= event.objectIndex != before.objectIndex || event.name != before.name || event.time != before.time;
     RefreshItemText(row);
     tree.SortChildren(particlesNode);
@@ -308,7 +335,8 @@ void CAnimationDlg::ApplyToSoundEvent(const std::string& fileName)
     SoundTrackEvent& event = *clip->GetSoundEvent(i);
     const SoundTrackEvent before = event;
     event.SetName(fileName.c_str());
-    event.time = static_cast<float>(TypedNumber(GetDlgItemText(IDC_ENTRY_TIME)));
+    if (float time = 0; TypedTime(GetDlgItemText(IDC_ENTRY_TIME), time))
+        event.time = time;
     event.kind = IsDlgButtonChecked(IDC_3D_SOUND) ? 1 : 0;
     ShowSoundLabels(event.kind == 1);
     event.parameter1 = static_cast<std::uint32_t>(TextToInt(GetDlgItemText(IDC_SOUND_PARAMETER_1).c_str()));

@@ -23,6 +23,9 @@ public:
     void ClassifyItem(HTREEITEM item);
     void RefreshItemText(HTREEITEM item);
     void ApplyPanelToEvent();
+    // A typed time that is no finite float is refused with a box; any other
+    // goes into the event.
+    void OnTimeChanged();
     // The index of the event with the tag; -1 when none has it.
     int FindParticleEvent(std::uint32_t tag) const;
     int FindSoundEvent(std::uint32_t tag) const;

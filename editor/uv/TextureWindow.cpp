@@ -114,17 +114,13 @@ int CTextureWindow::DoMouseAction(int code, UINT keyFlags, UvSelectionFrame* act
 
 void CTextureWindow::TakeUndoSnapshot()
 {
+    EndDragForEdit();
     TakeUvUndoSnapshot(g_editorCore);
 }
 
 void CTextureWindow::SwapUndoSnapshot(bool redo)
 {
-    // a drag is one step: an undo or redo key ends it, as its release would,
-    // so that the step holds the state at the press and the one at its end
-    if (drag != kUvDragNone) {
-        EndDrag(0, CPoint(pointerX, pointerY));
-        dragEndedByKey_ = true;
-    }
+    EndDragForEdit();
     if (!SwapUvUndoSnapshot(g_editorCore, redo))
         return;
     DoMouseAction(kUvClearCorners, 0, nullptr);
@@ -378,7 +374,8 @@ void CTextureWindow::OnKeyDown(UINT key, UINT, UINT flags)
     case VK_DOWN: dy = 1; break;
     default: return;
     }
-    if (!(flags & KF_REPEAT))
+    // a held key's run is one step, unless a drag came in between
+    if (!(flags & KF_REPEAT) || drag != kUvDragNone)
         TakeUndoSnapshot();
     pressX = pressY = 0;
     auto step = [this](int d) {
@@ -423,7 +420,7 @@ void CTextureWindow::OnLButtonDown(UINT flags, CPoint point)
         }
     }
     if (drag != kUvDragNone)
-        TakeUndoSnapshot();
+        TakeUvUndoSnapshot(g_editorCore); // the drag's own step
     SetCapture();
 }
 
@@ -483,6 +480,17 @@ void CTextureWindow::OnLButtonUp(UINT flags, CPoint point)
     if (!std::exchange(dragEndedByKey_, false))
         EndDrag(flags, point);
     ReleaseCapture();
+}
+
+void CTextureWindow::EndDragForEdit()
+{
+    // a drag is one step: an edit, undo or redo ends it as its release
+    // would, so that the step holds the state at the press and the one at
+    // its end, and no later pointer move recomputes the drag over the edit
+    if (drag == kUvDragNone)
+        return;
+    EndDrag(0, CPoint(pointerX, pointerY));
+    dragEndedByKey_ = true;
 }
 
 void CTextureWindow::EndDrag(UINT flags, CPoint point)

@@ -17,9 +17,9 @@ class CTextureWindow : public CWnd, public CWndExtraHandlers, public UvEditState
 public:
     // One pass of a UV action (codes of UvEditState.h) over the shown objects.
     int DoMouseAction(int code, UINT keyFlags, UvSelectionFrame* frame);
-    // One undo step, taken before every UV edit.
+    // One undo step, taken before every UV edit; a drag under way ends first.
     void TakeUndoSnapshot();
-    // Undo (false) or Redo (true) one step.
+    // Undo (false) or Redo (true) one step; a drag under way ends first.
     void SwapUndoSnapshot(bool redo);
     // Mesh objects of the current material: the ones UV operations work on.
     static bool IsObjectShown(const SceneObject* record);
@@ -76,11 +76,13 @@ private:
     void FollowWithFunctionWindow();
     // What the left button's release does to the drag, at that point.
     void EndDrag(UINT flags, CPoint point);
+    // Ends a drag under way before an edit, an undo or a redo.
+    void EndDragForEdit();
 
     CPoint panFrom_;
     std::string title_;
     bool painting_ = false;
-    // An undo or redo key ended the drag; the button is still held.
+    // An edit, undo or redo ended the drag; the button is still held.
     bool dragEndedByKey_ = false;
 };
 

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace {
@@ -241,6 +242,11 @@ void CFunctionWindow::UpdateAnimationTime()
     const int position = Hundredths(core.animationTime);
     if (m_timeSlider.GetPos() != position)
         m_timeSlider.SetPos(position);
+}
+
+bool CFunctionWindow::CanShowClipLength(float seconds)
+{
+    return seconds >= 0.0f && static_cast<double>(seconds) * 100.0 <= std::numeric_limits<int>::max();
 }
 
 void CFunctionWindow::OnAnimated()

@@ -16,6 +16,8 @@ public:
     void UpdateCursorInfo();
     // The time display and slider from the editor core's animation time.
     void UpdateAnimationTime();
+    // Whether the time slider holds a clip of this length in hundredths.
+    static bool CanShowClipLength(float seconds);
     void ShowPixelsPerMeter(float u, float v);
     void ShowZBufferValue();
 

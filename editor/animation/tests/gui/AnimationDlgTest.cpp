@@ -16,6 +16,7 @@
 #include "platform/mfc/Messages.h"
 #include "platform/mfc/Resources.h"
 #include "platform/mfc/VirtualKeys.h"
+#include "platform/win32/TextNumbers.h"
 #include "testing/AniFixture.h"
 #include "testing/CommaDecimalLocale.h"
 #include "testing/FileSizeLimit.h"
@@ -30,6 +31,7 @@
 
 #include <QTreeWidget>
 #include <QWidget>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <gmock/gmock.h>
@@ -588,6 +590,64 @@ TEST_F(AnimationDlgTest, EditingASoundRewritesItsRowAndResortsAtEveryKeystroke)
     EXPECT_EQ(Clip().GetSoundEvent(1)->parameter1, 300u);
 }
 
+// A typed time that a float cannot hold is refused with a box: the event,
+// its row and the edit keep the time it had, and Rescale still takes a ratio.
+TEST_F(AnimationDlgTest, ATypedTimeThatIsNoFiniteFloatIsRefused)
+{
+    FixtureAni ani = WalkClip();
+    ani.soundEvents = {{1, 100, 200, 1, 0.5f, "a.wav"}};
+    ani.particleEvents = {{1, 0.25f, "fire"}};
+    OpenMesh();
+    OpenWalk(ani);
+    HTREEITEM sounds = tree().GetRootItem();
+    HTREEITEM particles = tree().GetNextSiblingItem(sounds);
+    const auto time = [](HTREEITEM row) {
+        return tree().GetParentItem(row) == tree().GetRootItem() ? Clip().GetSoundEvent(0)->time
+                                                                : Clip().GetParticleEvent(0)->time;
+    };
+    for (HTREEITEM row : {Row(sounds, 0), Row(particles, 0)}) {
+        tree().SelectItem(row);
+        dialog().SetDlgItemText(IDC_ENTRY_TIME, "1.75");
+        ASSERT_EQ(time(row), 1.75f);
+        const std::string shown = tree().GetItemText(row);
+        for (const char* typed : {"1e39", "-1e39", "3.5e38", "1e400", "inf", "-infinity", "nan"}) {
+            SCOPED_TRACE(testing::Message() << shown << " " << typed);
+            const std::size_t seen = boxes.Shown().size();
+            boxes.Answer(IDOK);
+            dialog().SetDlgItemText(IDC_ENTRY_TIME, typed);
+            ASSERT_EQ(boxes.Shown().size(), seen + 1);
+            EXPECT_EQ(boxes.Shown()[seen].text, "Time must be a finite number");
+            EXPECT_EQ(boxes.Shown()[seen].caption, "Dravolinth");
+            EXPECT_EQ(boxes.Shown()[seen].flags, unsigned(MB_ICONEXCLAMATION));
+            EXPECT_EQ(time(row), 1.75f);
+            EXPECT_EQ(Text(IDC_ENTRY_TIME), "1.75");
+            EXPECT_EQ(tree().GetItemText(row), shown);
+        }
+        // the largest float and a time too small for one are times
+        const std::size_t seen = boxes.Shown().size();
+        dialog().SetDlgItemText(IDC_ENTRY_TIME, "3.4e38");
+        EXPECT_EQ(time(row), 3.4e38f);
+        dialog().SetDlgItemText(IDC_ENTRY_TIME, "1e-50");
+        EXPECT_EQ(time(row), 0.0f);
+        EXPECT_EQ(boxes.Shown().size(), seen);
+        dialog().SetDlgItemText(IDC_ENTRY_TIME, "0.5");
+    }
+
+    // A name typed while the edit shows the kept time goes in as usual.
+    tree().SelectItem(Row(sounds, 0));
+    dialog().SetDlgItemText(IDC_ENTRY_FILE, "b.wav");
+    EXPECT_STREQ(Clip().GetSoundEvent(0)->GetName(), "b.wav");
+    EXPECT_EQ(Clip().GetSoundEvent(0)->time, 0.5f);
+
+    const std::size_t seen = boxes.Shown().size();
+    dialog().SetDlgItemText(IDC_RESCALE_RATIO, "2");
+    Press(IDC_RESCALE);
+    EXPECT_EQ(boxes.Shown().size(), seen);
+    EXPECT_FLOAT_EQ(Clip().GetLength(), 3.0f);
+    EXPECT_EQ(Clip().GetSoundEvent(0)->time, 1.0f);
+    EXPECT_EQ(Clip().GetParticleEvent(0)->time, 1.0f);
+}
+
 TEST_F(AnimationDlgTest, RemoveErasesTheEventOfTheRowsTag)
 {
     OpenMesh();
@@ -659,6 +719,18 @@ TEST_F(AnimationDlgTest, RescaleStretchesTheClipAndItsEvents)
     EXPECT_EQ(Clip().GetParticleEvent(0)->time, 0.5f);
     EXPECT_EQ(Rows(tree().GetRootItem()), std::vector<std::string>{"[ 1.00] a.wav (3D 100,200,1)"});
     EXPECT_EQ(Rows(tree().GetNextSiblingItem(tree().GetRootItem())), std::vector<std::string>{"[ 0.50] arm - fire"});
+
+    // A clip of about 2.1e9 hundredths, close to the longest the time slider holds.
+    ASSERT_TRUE(g_functionWindow.Create(IDD_FUNCTIONS, nullptr));
+    const float longest = Clip().GetLength() * 7e6f;
+    dialog().SetDlgItemText(IDC_RESCALE_RATIO, "7e6");
+    Press(IDC_RESCALE);
+    EXPECT_EQ(Clip().GetLength(), longest);
+    EXPECT_EQ(g_functionWindow.GetDlgItemText(IDC_TIME_DISPLAY), "0.00/" + FixedText(longest, 2));
+    EXPECT_EQ(g_functionWindow.m_timeSlider.GetRangeMax(), static_cast<int>(std::floor(longest * 100.0)) - 1);
+    EXPECT_GT(g_functionWindow.m_timeSlider.GetRangeMax(), 2'099'999'999);
+    g_functionWindow.DestroyWindow();
+    EXPECT_EQ(boxes.Shown().size(), 3u);
 }
 
 // A ratio above 0 that would leave a time infinite, or the clip without a
@@ -679,6 +751,8 @@ TEST_F(AnimationDlgTest, RescaleRefusesARatioThatBreaksTheClip)
         {"1e37", 100.0f, 0.25f, 1500}, // a sound event beyond the length
         {"1e37", 0.5f, 100.0f, 1500},  // a particle event beyond it
         {"1e37", 0.5f, 0.25f, 100000}, // a key beyond it
+        {"1e30", 0.5f, 0.25f, 1500},   // a length the time slider cannot hold
+        {"1.5e7", 0.5f, 0.25f, 1500},  // 22500000 s: over 2^31 hundredths
     };
     OpenMesh();
     ASSERT_TRUE(g_functionWindow.Create(IDD_FUNCTIONS, nullptr));
