@@ -32,6 +32,8 @@ namespace {
 constexpr const char* kTextureWindowKey = "Software\\Brakmoor\\Dravolinth2000\\TextureWindow";
 constexpr COLORREF kFramePenColour = 0x005656;
 constexpr COLORREF kHighlightPenColour = 0xFFFF00;
+// The title while the window shows no texture, as start-up names the window.
+constexpr const char* kNoTextureTitle = "Textures";
 // Beyond this many texture copies the tiles are one pattern fill.
 constexpr long long kMostTileStretches = 256;
 
@@ -184,11 +186,14 @@ BOOL CTextureWindow::OnEraseBkgnd(CDC*)
     return FALSE;
 }
 
-void CTextureWindow::SetTitle()
+void CTextureWindow::SetTitle(const CBitmap* texture)
 {
-    std::string title = "\"" + g_currentMaterial->currentTextureName + "\"";
-    if (g_editorCore.IsAutoClipboard())
-        title += " <auto>";
+    std::string title = kNoTextureTitle;
+    if (texture) {
+        title = "\"" + g_currentMaterial->currentTextureName + "\"";
+        if (g_editorCore.IsAutoClipboard())
+            title += " <auto>";
+    }
     if (title != title_) {
         title_ = title;
         SetWindowText(title.c_str());
@@ -197,8 +202,7 @@ void CTextureWindow::SetTitle()
 
 void CTextureWindow::ShowNoTexture()
 {
-    title_.clear();
-    SetWindowText("Textures");
+    SetTitle(nullptr);
     Invalidate(FALSE);
 }
 
@@ -281,10 +285,10 @@ void CTextureWindow::OnPaint()
     GetClientRect(&client);
     bgcolor = GetSysColor(COLOR_BTNFACE);
     const CBitmap* texture = CurrentTexture();
+    SetTitle(texture);
     if (!texture) {
         dc.FillSolidRect(client, bgcolor);
     } else {
-        SetTitle();
         const CSize size = texture->GetSize();
         const int w = std::max(1, Saturate(size.cx * zoom)), h = std::max(1, Saturate(size.cy * zoom));
         frame.minX = frame.minY = UvSelectionFrame::kNoScreenMin;

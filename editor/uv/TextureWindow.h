@@ -72,7 +72,8 @@ private:
     // The wires; returns the client points of the marked corners.
     std::vector<CPoint> PaintWires(CDC& dc, int width, int height);
     void PaintTexture(CDC& dc, const CBitmap& texture, const CRect& client, int w, int h);
-    void SetTitle();
+    // The title names the texture shown, or none.
+    void SetTitle(const CBitmap* texture);
     void FollowWithFunctionWindow();
     // What the left button's release does to the drag, at that point.
     void EndDrag(UINT flags, CPoint point);

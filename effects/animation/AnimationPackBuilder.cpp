@@ -9,6 +9,7 @@
 #include "foundation/FileFinder.h"
 #include "foundation/LogChannels.h"
 #include "platform/win32/StringCompare.h"
+#include "platform/win32/WindowsForm.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -57,7 +58,7 @@ AnimationPack::AnimationPack(const char* fileName, const char* root)
     records_.resize(clipNames_.size());
     for (int i = 0; i < GetClipCount(); ++i) {
         const char* name = clipNames_[i].c_str();
-        std::printf("%d. %s\n", i, name);
+        std::printf("%d. %s\n", i, ShownFormOf(name).c_str());
         if (!FitsPath(std::string(root) + "\\" + name))
             FatalError("Name of animation %s is too long", name);
         KeyframeAnimation* clip = LoadAnimationClip(name, 1);
@@ -71,8 +72,8 @@ AnimationPack::AnimationPack(const char* fileName, const char* root)
 
 bool AnimationPack::ScanDirectory(const char* root, const char* relativeDirectory)
 {
-    std::printf("Searching in directory %s%s\n", root, relativeDirectory);
     const std::string directory = std::string(root) + relativeDirectory;
+    std::printf("Searching in directory %s\n", ShownFormOf(directory).c_str());
     if (!FitsPath(directory))
         return false;
     FileFinder folders(directory.c_str(), "*", kFindDirectories, true);

@@ -9,8 +9,13 @@
 #include "platform/win32/WindowsForm.h"
 
 #include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <optional>
 
 namespace {
 
@@ -71,6 +76,54 @@ private:
 
     bool open_;
     DWORD flags_;
+};
+
+// Qt's folder dialog, taking a typed folder as the file layer resolves it
+// (each name without regard to case): Qt's own look-up matches the exact
+// case, and keeps Choose disabled for a name in any other.
+class FolderDialogWidget : public QFileDialog {
+public:
+    FolderDialogWidget(QWidget* parent, const char* title) : QFileDialog(parent, ToQString(title))
+    {
+        setOption(QFileDialog::DontUseNativeDialog, true);
+        setOption(QFileDialog::ShowDirsOnly, true);
+        setFileMode(QFileDialog::Directory);
+        auto* name = findChild<QLineEdit*>("fileNameEdit");
+        auto* buttons = findChild<QDialogButtonBox*>("buttonBox");
+        choose_ = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
+        // (after Qt's own update of the button)
+        if (name && choose_)
+            connect(name, &QLineEdit::textChanged, this, [this] {
+                if (ChosenFolder())
+                    choose_->setEnabled(true);
+            });
+    }
+
+    void accept() override
+    {
+        if (const std::optional<std::string> folder = ChosenFolder()) {
+            chosen_ = *folder;
+            QDialog::accept();
+        }
+    }
+
+    // The folder chosen on OK (a POSIX path as the disk names it).
+    const std::string& Chosen() const { return chosen_; }
+
+private:
+    std::optional<std::string> ChosenFolder() const
+    {
+        const QStringList folders = selectedFiles();
+        if (folders.empty())
+            return std::nullopt;
+        const ResolvedPath folder = ResolvePath(FromQString(folders.front()));
+        if (!folder.exists || !QFileInfo(ToQString(folder.path)).isDir())
+            return std::nullopt;
+        return folder.path;
+    }
+
+    QPushButton* choose_ = nullptr;
+    std::string chosen_;
 };
 
 } // namespace
@@ -191,15 +244,12 @@ bool BrowseForFolder(CWnd* owner, const char* title, std::string& folder)
         folder = chosen;
         return true;
     }
-    QFileDialog dialog(ParentWidget(owner), ToQString(title));
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    FolderDialogWidget dialog(ParentWidget(owner), title ? title : "");
     KeepAboveTopmostWindows(&dialog);
-    dialog.setOption(QFileDialog::ShowDirsOnly, true);
-    dialog.setFileMode(QFileDialog::Directory);
     if (!folder.empty())
         dialog.setDirectory(ToQString(ToPosixPath(folder)));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().empty())
+    if (dialog.exec() != QDialog::Accepted)
         return false;
-    folder = WindowsFormOf(FromQString(dialog.selectedFiles().front()));
+    folder = WindowsFormOf(dialog.Chosen());
     return true;
 }

@@ -373,9 +373,11 @@ void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint)
 
 void CWnd::FrameDrawn()
 {
-    // (a window not on screen has no frame yet)
-    if (!widget_ || !widget_->isWindow() || !WindowManagerDecides() || !widget_->windowHandle() ||
-        !widget_->windowHandle()->isExposed())
+    // (a window not on screen has no frame yet; one hidden again before its
+    // exposure ended may still count as exposed, while the window manager,
+    // letting go of it, tells no frame or an empty one)
+    if (!widget_ || !widget_->isWindow() || !WindowManagerDecides() || !widget_->isVisible() ||
+        !widget_->windowHandle() || !widget_->windowHandle()->isExposed())
         return;
     RECT drawn;
     if (!WindowManagerFrame(widget_, drawn)) {

@@ -20,6 +20,7 @@ namespace {
 
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Not;
 
 std::string Header(std::vector<std::uint32_t> fields) { return BytesOf(fields); }
 
@@ -267,9 +268,11 @@ std::string ChunkElement(ChunkFile& file, const char* chunk, int e)
 TEST_F(PackBuildTest, WritesSortedClipsSharedPoolsAndKeyChunks)
 {
     const std::string output = Build();
+    // the terminal shows the paths with '/'; the pack keeps the Windows form
     EXPECT_THAT(output, HasSubstr("Searching in directory .\n"));
-    EXPECT_THAT(output, HasSubstr("Searching in directory .\\sub\n"));
-    EXPECT_THAT(output, HasSubstr("0. sub\\idle.ani\n1. walk.ani\n"));
+    EXPECT_THAT(output, HasSubstr("Searching in directory ./sub\n"));
+    EXPECT_THAT(output, HasSubstr("0. sub/idle.ani\n1. walk.ani\n"));
+    EXPECT_THAT(output, Not(HasSubstr("\\")));
 
     ChunkFile file("output.pck", kChunkFileRead);
     ASSERT_EQ(file.GetMode(), kChunkFileRead);

@@ -1,61 +1,18 @@
-#include "editor/app/MainFrame.h"
-#include "editor/app/tests/gui/EditorStartFixture.h"
+#include "editor/app/tests/desktop/EditorDesktopFixture.h"
 #include "editor/resources/Resource.h"
 #include "platform/mfc/Accelerators.h"
-#include "platform/mfc/CommandIds.h"
-#include "testing/QtDesktop.h"
 
-#include <QAction>
-#include <QMainWindow>
-#include <QMenu>
-#include <QMenuBar>
 #include <QTest>
 #include <QToolBar>
 
 namespace {
 
-// The editor ended with File > Exit and started again in the same registry.
-class BarsAfterRestartTest : public EditorStartTest {
+class BarsAfterRestartTest : public EditorRestartTest {
 protected:
     void SetUp() override
     {
-        EditorStartTest::SetUp();
+        EditorRestartTest::SetUp();
         InstallAcceleratorFilter(); // the program's keys, as its main() has them
-    }
-    static QMenu* Menu(const char* title)
-    {
-        for (QAction* top : g_mainFrame->MainWindow()->menuBar()->actions())
-            if (top->menu() && top->text() == QString::fromUtf8(title))
-                return top->menu();
-        return nullptr;
-    }
-    static QAction* Item(QMenu* menu, UINT id)
-    {
-        for (QAction* action : menu->actions())
-            if (action->property("commandId").toUInt() == id)
-                return action;
-        return nullptr;
-    }
-    // File > Exit chosen, then the application's exit.
-    bool Exit()
-    {
-        QMenu* file = Menu("&File");
-        QAction* exit = file ? Item(file, ID_APP_EXIT) : nullptr;
-        if (!exit)
-            return false;
-        exit->trigger();
-        if (!WaitForDesktop([] { return AfxGetMainWnd() == nullptr; }))
-            return false;
-        Close();
-        return true;
-    }
-    bool Restart()
-    {
-        app = std::make_unique<CEditorApp>();
-        app->m_arguments = {"Dravolinth2000"};
-        closed = false;
-        ResetEditorCore();
-        return Start();
     }
     // Whether the View menu, opened, shows Toolbar ticked.
     static bool ToolbarTicked()

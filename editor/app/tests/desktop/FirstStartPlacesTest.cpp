@@ -1,16 +1,4 @@
-#include "editor/animation/AnimationDlg.h"
-#include "editor/app/MainFrame.h"
-#include "editor/app/tests/gui/EditorStartFixture.h"
-#include "editor/materials/MaterialWindow.h"
-#include "editor/materials/ShaderWindow.h"
-#include "editor/particles/AdvancedEmitDlg.h"
-#include "editor/particles/EmitterWindow.h"
-#include "editor/uv/ObjectWindow.h"
-#include "editor/uv/ProjectionWindow.h"
-#include "editor/uv/TextureWindow.h"
-#include "editor/view3d/FunctionWindow.h"
-#include "editor/view3d/View3DWindow.h"
-#include "testing/QtDesktop.h"
+#include "editor/app/tests/desktop/EditorDesktopFixture.h"
 #include "testing/QtDesktopSize.h"
 
 #include <QAction>
@@ -21,41 +9,13 @@
 
 namespace {
 
-struct ToolWindow {
-    const char* name;
-    CWnd* window;
-};
-
-const ToolWindow kToolWindows[] = {
-    {"Objects", &g_objectWindow},
-    {"Material Editor", &g_materialWindow},
-    {"Shader Editor", &g_shaderWindow},
-    {"Projections", &g_projectionWindow},
-    {"Textures", &g_textureWindow},
-    {"Functions", &g_functionWindow},
-    {"Particle Systems", &g_emitterWindow},
-    {"particle emitter dialog", &g_advancedEmitDlg},
-    {"Animation", &g_animationDlg},
-    {"3D View", &g_3dViewWindow},
-};
-
 // The main window maximised, and every shown tool window framed by the
 // window manager where the editor has it.
 bool Settled()
 {
     QWidget* main = g_mainFrame->GetWidget();
-    if (!FramedByWindowManager(main) || !HasWindowState(main, "_NET_WM_STATE_MAXIMIZED_VERT"))
-        return false;
-    for (const ToolWindow& tool : kToolWindows) {
-        if (!tool.window->IsWindowVisible())
-            continue;
-        RECT rect;
-        tool.window->GetWindowRect(&rect);
-        QWidget* widget = tool.window->GetWidget();
-        if (!FramedByWindowManager(widget) || PlaceText(FrameOnScreen(widget)) != PlaceText(rect))
-            return false;
-    }
-    return true;
+    return FramedByWindowManager(main) && HasWindowState(main, "_NET_WM_STATE_MAXIMIZED_VERT") &&
+           ShownToolWindowsFramed();
 }
 
 RECT ScreenRectOf(const QWidget* widget)

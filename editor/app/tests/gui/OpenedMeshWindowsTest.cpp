@@ -104,7 +104,43 @@ TEST_F(OpenedMeshWindowsTest, TheParticleSystemsWindowListsTheOpenedMeshsSystems
     EXPECT_TRUE(boxes.Shown().empty());
 }
 
+// The crate with the lid's material written by hand: its one stage selects
+// no texture.
+class TexturelessLidTest : public SampleGameStartTest {
+protected:
+    void SetUp() override
+    {
+        SampleGameStartTest::SetUp();
+        WriteFileBytes(game / "Models" / "panel.mtl", "#Basic Material Properties\n{\n\tAMBIENT_INTENSITY = 1.00;\n"
+                                                        "\tDIFFUSE_MAP = PROCEDURAL_SHADER;\n}\n\n#Procedural Shader\n"
+                                                        "{\n\t#Stage01\n\t{\n\t\tTextureBlend = MODULATE;\n\t}\n}\n");
+        ASSERT_TRUE(StartOnTheCrate());
+    }
+    // The Textures window's title once it has painted what it shows.
+    static std::string TitleShown(const char* object)
+    {
+        for (int row = 0; row < SceneObjectTable.count; ++row)
+            if (SceneObjectTable.records[row].name == object) {
+                g_objectWindow.SelectObject(row);
+                g_editorCore.SelectCurrentObject();
+            }
+        QWidget* window = g_textureWindow.GetWidget();
+        window->grab();
+        return window->windowTitle().toStdString();
+    }
+};
+
 } // namespace
+
+// The Textures window's title names what the window shows: the current
+// texture, and its first title when it shows none.
+TEST_F(TexturelessLidTest, TheTexturesWindowIsTitledByWhatItShows)
+{
+    EXPECT_EQ(TitleShown("crate"), "\"crate/crate\" <auto>");
+    EXPECT_EQ(TitleShown("lid"), "Textures");
+    EXPECT_FALSE(HasCurrentMaterial());
+    EXPECT_EQ(TitleShown("crate"), "\"crate/crate\" <auto>");
+}
 
 // A file the mesh reader refuses leaves the editor without a mesh: no window
 // goes on showing the crate, whose records are gone.

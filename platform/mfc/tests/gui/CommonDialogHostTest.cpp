@@ -147,3 +147,46 @@ TEST(CommonDialogHostTest, TheFileDialogFindsFoldersAndFilesInAnyCaseAndAsksAsIt
     }
     SetMessageBoxHost(previous);
 }
+
+// The Qt folder chooser takes a folder typed in another case than the
+// disk's, as the file layer resolves it, and gives it back as the disk names
+// it; nothing typed chooses the folder shown. A name that is no folder keeps
+// the dialog up.
+TEST(CommonDialogHostTest, TheFolderChooserTakesAFolderTypedInAnyCase)
+{
+    TestApplication();
+    TempDir dir;
+    std::filesystem::create_directories(dir.Path() / "Textures" / "Walls");
+    WriteFileBytes(dir.Path() / "ReadMe.txt", "text");
+    const struct {
+        const char* what;
+        const char* typed;
+        const char* chosen; // below the start folder; none: the dialog stays up
+    } cases[] = {
+        {"the disk's case", "Textures", "Textures"},
+        {"another case", "textures", "Textures"},
+        {"a path in other cases", "TEXTURES/walls", "Textures/Walls"},
+        {"nothing typed", "", ""},
+        {"a missing folder", "sounds", nullptr},
+        {"a file", "readme.txt", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ModalSteps steps;
+        steps.TypeFileName(c.typed);
+        if (!c.chosen)
+            steps.CancelFileDialog();
+        const std::string start = WindowsForm(dir.Path());
+        std::string folder = start;
+        const bool chosen = BrowseForFolder(nullptr, "Select Texture directory", folder);
+        EXPECT_TRUE(steps.Done());
+        EXPECT_TRUE(steps.Boxes().empty());
+        if (c.chosen) {
+            EXPECT_TRUE(chosen);
+            EXPECT_EQ(folder, WindowsForm(*c.chosen ? dir.Path() / c.chosen : dir.Path()));
+        } else {
+            EXPECT_FALSE(chosen);
+            EXPECT_EQ(folder, start);
+        }
+    }
+}
