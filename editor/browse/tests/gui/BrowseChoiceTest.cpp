@@ -189,6 +189,33 @@ TEST_F(BrowseChoiceTest, InsertingAStageTextureAddsOneEntry)
     EXPECT_EQ(record.stages[0].textures[0].name, "walls\\brick");
 }
 
+// The stage's count is no longer the entry's index when OK comes (a reload
+// of a material file changed outside the editor leaves its own stages):
+// the choice counts no texture the stage has no room for, nor one it has.
+TEST_F(BrowseChoiceTest, AStageTextureChoiceNeverGivesTheStageMoreThanItsRoom)
+{
+    WriteFileBytes(folder.Path() / "T" / "Mossy.tga", SmallTga());
+    const struct {
+        int countAtOpening;
+        int countAtOk;
+        int countAfter;
+    } cases[] = {
+        {kMaxStageTextures - 1, kMaxStageTextures - 1, kMaxStageTextures},
+        {kMaxStageTextures - 1, kMaxStageTextures, kMaxStageTextures},
+        {1, 3, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.countAtOk);
+        record.stages[0].textureCount = c.countAtOpening;
+        window().OpenForMode(kBrowseStageTexture, c.countAtOpening);
+        ASSERT_TRUE(window().IsWindowVisible());
+        record.stages[0].textureCount = c.countAtOk;
+        Select("Mossy");
+        window().OnOK();
+        EXPECT_EQ(record.stages[0].textureCount, c.countAfter);
+    }
+}
+
 TEST_F(BrowseChoiceTest, TheMaterialModeWithoutARowOnlyCloses)
 {
     window().OpenForMode(kBrowseMaterial, -1);
