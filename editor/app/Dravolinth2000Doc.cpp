@@ -4,6 +4,7 @@
 #include "editor/app/AutoFocusOff.h"
 #include "editor/app/EditorCore.h"
 #include "editor/app/EditorMessages.h"
+#include "editor/app/MeshCalls.h"
 #include "editor/particles/AdvancedEmitDlg.h"
 #include "editor/particles/ParticleSystemFile.h"
 #include "platform/mfc/CommandIds.h"
@@ -68,6 +69,8 @@ void CDravolinth2000Doc::SetPathName(const char* path, BOOL)
 
 BOOL CDravolinth2000Doc::SaveModified()
 {
+    // an image or material tried in the browse window is not saved with the rest
+    CancelBrowseWindow();
     // the animation and the particle systems go with the mesh: their changes are asked for first
     if (!g_animationDlg.ConfirmDropClip() || !g_advancedEmitDlg.ConfirmDropSystems())
         return FALSE;

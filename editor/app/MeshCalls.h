@@ -14,8 +14,10 @@ void AddRecentFile(const char* path);
 // Empties the deformed-vertex cache when a mesh is released.
 void ClearDeformedVertices();
 
-// A shown browse window ends as its Cancel ends it, while the material
-// records it writes into are still there.
+// A shown browse window ends as its Cancel ends it, taking back what it
+// tried on the current object and material: before another object becomes
+// current, before a save question, and while the material records it
+// writes into are still there.
 void CancelBrowseWindow();
 
 // Particle systems of attachment rows.

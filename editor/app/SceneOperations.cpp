@@ -1,6 +1,7 @@
 #include "editor/app/EditorCore.h"
 
 #include "editor/app/SceneRecords.h"
+#include "editor/browse/BrowseImagesWindow.h"
 #include "editor/materials/MaterialText.h"
 #include "editor/materials/MaterialWindow.h"
 #include "editor/materials/ShaderWindow.h"
@@ -68,7 +69,8 @@ void EditorCore::SelectCurrentObject()
         if (object.flags & kSceneObjectRow)
             g_currentMaterial = object.material;
     }
-    const BOOL enable = g_currentMaterial ? TRUE : FALSE;
+    // a shown browse window keeps the editors disabled until it ends
+    const BOOL enable = g_currentMaterial && !g_browseImagesWindow.IsWindowVisible() ? TRUE : FALSE;
     g_materialWindow.EnableWindow(enable);
     g_shaderWindow.EnableWindow(enable);
     g_materialWindow.UpdateFromMaterial();

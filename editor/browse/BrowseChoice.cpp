@@ -133,15 +133,23 @@ void CBrowseImagesWindow::ApplyImage(int entry)
 {
     targetEntry->flags |= kTextureNeedsRefresh;
     targetEntry->name = ChosenTextureName(entry);
-    if (browseMode >= kBrowseStageTexture && g_currentMaterial) {
-        // the entry was opened as the stage's new last texture
-        ++g_currentMaterial->stages[static_cast<std::size_t>(browseMode - kBrowseStageTexture)].textureCount;
-        targetEntry->textureHandle = -1;
-    }
+    if (browseMode >= kBrowseStageTexture)
+        CountChosenStageTexture();
     g_materialWindow.UpdateFromMaterial();
     RefillShaderStages();
     g_materialWindow.SelectTextureSlot();
     g_textureWindow.Invalidate();
+}
+
+void CBrowseImagesWindow::CountChosenStageTexture()
+{
+    targetEntry->textureHandle = -1;
+    const int stageIndex = browseMode - kBrowseStageTexture;
+    if (!targetMaterial_ || stageIndex >= targetMaterial_->stageCount)
+        return;
+    ShaderStage& stage = targetMaterial_->stages[static_cast<std::size_t>(stageIndex)];
+    if (stage.textureCount == stageTextureIndex && stage.textureCount < kMaxStageTextures)
+        ++stage.textureCount;
 }
 
 void CBrowseImagesWindow::OnCancel()

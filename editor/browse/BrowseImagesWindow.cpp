@@ -275,6 +275,7 @@ void CBrowseImagesWindow::ShowControls(std::span<const int> ids, int command)
 void CBrowseImagesWindow::OpenImageMode(TextureEntry* target)
 {
     targetEntry = target;
+    targetMaterial_ = g_currentMaterial;
     currentFolder = FolderOf(g_editorCore.GetTextureFilePath(targetEntry->name));
     rootFolder = g_editorCore.textureFolder;
     SetModeTexts("Select Image for Material", "Image (*.tga)", "Create New Image", "New Image");

@@ -11,6 +11,7 @@
 #include <string>
 
 class Material;
+struct MaterialRecord;
 struct NMUPDOWN;
 struct ParticleAttachment;
 struct TextureEntry;
@@ -124,6 +125,9 @@ private:
     // not read: the slot keeps its texture.
     bool IsImageReadable(int entry) const;
     void ApplyImage(int entry);
+    // A stage texture opened by "Insert ..." counts once on its stage, while
+    // the stage has room for it.
+    void CountChosenStageTexture();
     void ShowMaterialOnCurrentObject(int entry);
     void TakeBackShownMaterial();
     // With a mesh below the brushes folder: the chosen material is copied
@@ -158,6 +162,7 @@ private:
     int previewEntry_ = -1;
     bool clearingTree_ = false;
     bool particleApplied_ = false; // a double-click put a system on the attachment
+    MaterialRecord* targetMaterial_ = nullptr; // the record of the target entry
     std::vector<std::string> treePath_; // real folders being filled, against link loops
 };
 

@@ -8,7 +8,10 @@
 #include "foundation/TgaImage.h"
 #include "platform/win32/FileAttributes.h"
 
+#include <algorithm>
+#include <cctype>
 #include <new>
+#include <string_view>
 
 namespace {
 
@@ -21,6 +24,25 @@ bool FileExists(const std::string& path)
 bool MayWrite(const std::string& target)
 {
     return !FileExists(target) || AskFileOverwrite();
+}
+
+constexpr std::string_view kSeparators = "\\/";
+
+// True when the typed name reaches outside the folder it is joined to: an
+// absolute path (a leading separator or a drive) or a ".." component.
+bool LeavesFolder(std::string_view name)
+{
+    if (name.find_first_of(kSeparators) == 0)
+        return true;
+    if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0])))
+        return true;
+    for (std::size_t start = 0; start <= name.size();) {
+        const std::size_t end = std::min(name.find_first_of(kSeparators, start), name.size());
+        if (name.substr(start, end - start) == "..")
+            return true;
+        start = end + 1;
+    }
+    return false;
 }
 
 // The decimal value of the text up to its first non-digit, low 16 bits.
@@ -64,7 +86,7 @@ void CBrowseImagesWindow::OnCreateNew()
 {
     const std::string name = nameEdit.GetWindowText();
     if (browseMode == kBrowseMaterial) {
-        if (name.empty())
+        if (name.empty() || LeavesFolder(name))
             return ShowEditorError("Wrong filename");
         const std::string target = JoinFolder(currentFolder, name + ".mtl");
         if (!MayWrite(target))
@@ -74,7 +96,7 @@ void CBrowseImagesWindow::OnCreateNew()
     } else if (browseMode >= 0) {
         const std::uint16_t width = SizeValue(widthEdit.GetWindowText());
         const std::uint16_t height = SizeValue(heightEdit.GetWindowText());
-        if (name.empty() || width == 0 || height == 0)
+        if (name.empty() || LeavesFolder(name) || width == 0 || height == 0)
             return ShowEditorError("Wrong filename / parameters");
         const std::string target = JoinFolder(currentFolder, name + ".tga");
         if (!MayWrite(target))
@@ -101,7 +123,7 @@ void CBrowseImagesWindow::OnPasteAs()
     if (browseMode != kBrowseMaterial || copySource.empty())
         return;
     const std::string name = nameEdit.GetWindowText();
-    if (name.empty())
+    if (name.empty() || LeavesFolder(name))
         return ShowEditorError("Wrong filename");
     const std::string target = JoinFolder(currentFolder, name + ".mtl");
     if (!MayWrite(target))

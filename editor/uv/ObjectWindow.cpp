@@ -3,6 +3,7 @@
 #include "editor/app/EditorApp.h"
 #include "editor/app/EditorCore.h"
 #include "editor/app/EditorRegistry.h"
+#include "editor/app/MeshCalls.h"
 #include "editor/app/SceneRecords.h"
 #include "editor/resources/Resource.h"
 #include "editor/uv/ListScrollHandlers.h"
@@ -102,6 +103,8 @@ void CObjectWindow::UpdateScrollBar()
 
 void CObjectWindow::SelectObject(int index)
 {
+    if (index != currentRow)
+        CancelBrowseWindow();
     currentRow = index;
     scroll.position = index > scroll.maxScroll ? scroll.maxScroll : index;
     SetScrollPos(SB_VERT, scroll.position);
@@ -168,6 +171,8 @@ void CObjectWindow::Click(UINT flags, CPoint point)
 {
     if (!SceneObjectTable.records)
         return;
+    // the click may choose another object or the objects a material goes to
+    CancelBrowseWindow();
     ObjectListPlace place{scroll.position, currentRow, rowHeight, clientWidth};
     const bool landed = ClickObjectList(SceneObjectTable, g_editorCore, place, flags, point);
     scroll.position = place.scrollPosition;

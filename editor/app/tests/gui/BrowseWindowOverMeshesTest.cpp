@@ -1,7 +1,9 @@
-// The browse window shown for an image of the current material while the
-// artist opens another mesh over it, or opens the window from another place:
-// it ends as its Cancel ends it, taking back an image tried by double-click,
-// before the material records it writes into go.
+// The browse window shown for an image of the current material, or for the
+// current object's material, while the artist opens another mesh over it,
+// opens the window from another place, makes another object current or
+// answers a save question: it ends as its Cancel ends it, taking back what a
+// double-click tried, before the material records it writes into go, the
+// current object changes or anything is saved.
 #include "editor/app/tests/gui/EditorStartFixture.h"
 
 #include "editor/animation/AnimationDlg.h"
@@ -12,21 +14,31 @@
 #include "editor/materials/MaterialWindow.h"
 #include "editor/materials/ShaderWindow.h"
 #include "editor/resources/Resource.h"
+#include "editor/uv/ObjectList.h"
 #include "editor/uv/ObjectWindow.h"
+#include "editor/view3d/View3DWindow.h"
+#include "effects/scene/SceneRenderer.h"
+#include "foundation/Matrix4.h"
+#include "platform/mfc/Accelerators.h"
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/CommandIds.h"
 #include "platform/mfc/Messages.h"
 #include "platform/mfc/VirtualKeys.h"
 #include "platform/win32/WindowsForm.h"
+#include "render/Camera.h"
+#include "render/Mesh.h"
+#include "render/ViewFrustum.h"
 #include "testing/TgaFixture.h"
 
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QTest>
 #include <QUrl>
 #include <QWidget>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -34,8 +46,9 @@ namespace fs = std::filesystem;
 namespace {
 
 enum class OtherMesh { kOpenCommand, kRecentFile, kDrop };
-enum class Target { kDiffuseMap, kStageTexture };
+enum class Target { kDiffuseMap, kStageTexture, kMaterial };
 enum class Next { kCancel, kOk, kDoubleClick };
+enum class Way { kPick, kObjectsWindow, kEnterKey };
 
 struct OverMeshCase {
     const char* name;
@@ -73,12 +86,22 @@ protected:
         SelectRow(title);
         browse().OnChildNotify(IDC_FILE_LIST, LBN_DBLCLK, nullptr, nullptr);
     }
-    static void MakeCurrent(const std::string& object)
+    static int RowOf(const std::string& object)
     {
         for (int i = 0; i < SceneObjectTable.count; ++i)
-            if (SceneObjectTable.records[i].name == object)
-                g_objectWindow.currentRow = i;
+            if (SceneObjectTable.records[i].name == object && !(SceneObjectTable.records[i].flags & kSceneHeaderRow))
+                return i;
+        return -1;
+    }
+    static void MakeCurrent(const std::string& object)
+    {
+        g_objectWindow.currentRow = RowOf(object);
         g_editorCore.SelectCurrentObject();
+    }
+    // The material the mesh draws the object with.
+    static const Material* ShownMaterial(const std::string& object)
+    {
+        return g_editorCore.mesh->GetObjectMaterial(SceneObjectTable.records[RowOf(object)].meshObjectIndex);
     }
     // The browse window opened as the material window's "..." of the diffuse
     // map or the shader window's "Insert ..." of the first stage open it;
@@ -89,6 +112,11 @@ protected:
             MakeCurrent("crate");
             g_materialWindow.OnChildNotify(IDC_BROWSE_DIFFUSE_MAP, BN_CLICKED, nullptr, nullptr);
             return "planks";
+        }
+        if (target == Target::kMaterial) {
+            MakeCurrent("crate");
+            EXPECT_TRUE(Run(ID_MANAGE_MATERIALS));
+            return "skin";
         }
         MakeCurrent("lid");
         auto* stages = static_cast<CListBox*>(g_shaderWindow.GetDlgItem(IDC_STAGE_LIST));
@@ -136,6 +164,84 @@ protected:
             break;
         case Next::kDoubleClick: DoubleClick(image); break;
         }
+    }
+    // A point of the 3D view whose Shift+click picks a face of the object:
+    // the centre of one of its triangles, seen through the near plane.
+    static std::optional<CPoint> PointOn(const std::string& object)
+    {
+        C3DViewWindow& view = g_3dViewWindow;
+        view.RenderFrame(); // the near plane of the camera shown
+        CRect client;
+        view.GetClientRect(&client);
+        const int row = RowOf(object);
+        const SceneObject& record = SceneObjectTable.records[row];
+        Vector3 corner, across, up;
+        rdGetNearPlaneRect(&corner, &across, &up);
+        const Vector3 eye = view.renderer->GetCamera()->position;
+        const Vector3 normal = Vec3Cross(across, up);
+        const auto width = static_cast<float>(client.Width()), height = static_cast<float>(client.Height());
+        for (int t = 0; t < record.faceCount; ++t) {
+            Vector3 centre{0, 0, 0};
+            for (int k = 0; k < 3; ++k) {
+                const float* p = record.positions + 3 * record.triangles[3 * t + k];
+                Vector3 world;
+                Matrix4TransformPoint(view.worldMatrix, {p[0], p[1], p[2]}, world);
+                centre = centre + world / 3.0f;
+            }
+            const Vector3 ray = centre - eye;
+            if (Vec3Dot(ray, normal) == 0.0f)
+                continue;
+            const Vector3 onPlane = eye + (Vec3Dot(corner - eye, normal) / Vec3Dot(ray, normal)) * ray - corner;
+            const CPoint point{static_cast<int>(Vec3Dot(onPlane, across) / Vec3Dot(across, across) * width),
+                               static_cast<int>(height - Vec3Dot(onPlane, up) / Vec3Dot(up, up) * height)};
+            if (!client.PtInRect(point))
+                continue;
+            view.pickPoint = point;
+            view.PickFace(view.worldMatrix);
+            if (view.pickedObject == row)
+                return point;
+        }
+        return std::nullopt;
+    }
+    // The object made current by a Shift+click on one of its faces in the
+    // 3D view, a click on its row in the Objects window (given to the
+    // window's handler: the browse window disables it) or Enter with one of
+    // its projections selected.
+    static void MakeCurrentBy(Way way, const std::string& object)
+    {
+        const int row = RowOf(object);
+        switch (way) {
+        case Way::kPick: {
+            const std::optional<CPoint> point = PointOn(object);
+            ASSERT_TRUE(point) << "no face of " << object << " in sight";
+            QTest::mouseClick(g_3dViewWindow.GetWidget(), Qt::LeftButton, Qt::ShiftModifier,
+                              QPoint(point->x, point->y));
+            break;
+        }
+        case Way::kObjectsWindow:
+            for (int n = 0;; ++n) {
+                const int listed = ListedRecord(SceneObjectTable, g_objectWindow.scroll.position, n);
+                ASSERT_GE(listed, 0) << object << " is not listed";
+                if (listed == row) {
+                    g_objectWindow.OnLButtonDown(0, CPoint(4, n * g_objectWindow.rowHeight + 4));
+                    break;
+                }
+            }
+            break;
+        case Way::kEnterKey:
+            for (int i = 0; i < SceneObjectTable.count; ++i) {
+                SceneObject& record = SceneObjectTable.records[i];
+                for (int p = 0; record.projections && p < record.projectionCount; ++p) {
+                    std::uint16_t& flags = record.projections[p].flags;
+                    flags = i == row && p == 0 ? flags | kProjectionSelected
+                                               : flags & static_cast<std::uint16_t>(~kProjectionSelected);
+                }
+            }
+            InstallAcceleratorFilter(); // the program's keys, as its main() has them
+            QTest::keyClick(g_3dViewWindow.GetWidget(), Qt::Key_Return);
+            break;
+        }
+        ASSERT_EQ(g_objectWindow.currentRow, row);
     }
     static void ExpectEditingWindowsBack()
     {
@@ -239,5 +345,179 @@ INSTANTIATE_TEST_SUITE_P(Places, OpenedFromElsewhere,
                          testing::Values(ReopenCase{"AnimationDialog", true, "Select Particle System File"},
                                          ReopenCase{"ManageMaterials", false, "Select Material for Object"}),
                          [](const testing::TestParamInfo<ReopenCase>& info) { return std::string(info.param.name); });
+
+// The object the window was opened for, and the other one of the crate.
+std::string OpenedFor(Target target)
+{
+    return target == Target::kStageTexture ? "lid" : "crate";
+}
+
+std::string OtherThan(const std::string& object)
+{
+    return object == "lid" ? "crate" : "lid";
+}
+
+struct ObjectChangeCase {
+    const char* name;
+    Target target;
+    Way way;
+};
+
+class ObjectChange : public BrowseWindowOverMeshesTest, public testing::WithParamInterface<ObjectChangeCase> {};
+
+// With an image tried on the crate's diffuse map or the lid's new stage
+// texture, or the skin shown on the crate, the artist makes the other object
+// current; OK afterwards has no window to come from.
+TEST_P(ObjectChange, EndsTheWindowAsCancelDoesOnTheObjectItWasOpenedFor)
+{
+    const ObjectChangeCase& c = GetParam();
+    ASSERT_TRUE(StartOnTheCrate());
+    const fs::path models = game / "Models";
+    const std::string crateFile = ReadFileBytes(models / "crate.mtl");
+    const std::string panelFile = ReadFileBytes(models / "panel.mtl");
+    const std::string opened = OpenedFor(c.target), other = OtherThan(opened);
+    const MaterialRecord& otherRecord = *SceneObjectTable.records[RowOf(other)].material;
+    const int otherStages = otherRecord.stageCount;
+    const int otherTextures = otherRecord.stages[0].textureCount;
+    const std::string image = OpenFor(c.target);
+    ASSERT_TRUE(browse().IsWindowVisible());
+    DoubleClick(image);
+
+    MakeCurrentBy(c.way, other);
+    ExpectEditingWindowsBack();
+    EXPECT_EQ(g_currentMaterial, &otherRecord);
+    for (const std::string& object : {opened, other})
+        EXPECT_EQ(ShownMaterial(object), SceneObjectTable.records[RowOf(object)].runtimeMaterial) << object;
+    EXPECT_EQ(ReadFileBytes(models / "crate.mtl"), crateFile);
+    EXPECT_EQ(ReadFileBytes(models / "panel.mtl"), panelFile);
+
+    Press(Next::kOk, image);
+    EXPECT_EQ(otherRecord.stageCount, otherStages);
+    EXPECT_EQ(otherRecord.stages[0].textureCount, otherTextures);
+    EXPECT_EQ(ReadFileBytes(models / "crate.mtl"), crateFile);
+    EXPECT_EQ(ReadFileBytes(models / "panel.mtl"), panelFile);
+    boxes.Answer(IDYES); // "Are you sure you want\nto save MSH file ?"
+    ASSERT_TRUE(Run(ID_FILE_SAVE));
+    EXPECT_EQ(ReadFileBytes(models / "crate.msh").find("skin"), std::string::npos);
+    if (g_editorCore.materialsChanged)
+        boxes.Answer(IDNO); // closing: the materials a try marked changed are not saved
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ObjectChange,
+    testing::Values(ObjectChangeCase{"MapSlotByPick", Target::kDiffuseMap, Way::kPick},
+                    ObjectChangeCase{"MapSlotByObjectsWindow", Target::kDiffuseMap, Way::kObjectsWindow},
+                    ObjectChangeCase{"MapSlotByEnter", Target::kDiffuseMap, Way::kEnterKey},
+                    ObjectChangeCase{"StageTextureByPick", Target::kStageTexture, Way::kPick},
+                    ObjectChangeCase{"StageTextureByObjectsWindow", Target::kStageTexture, Way::kObjectsWindow},
+                    ObjectChangeCase{"StageTextureByEnter", Target::kStageTexture, Way::kEnterKey},
+                    ObjectChangeCase{"MaterialByPick", Target::kMaterial, Way::kPick},
+                    ObjectChangeCase{"MaterialByObjectsWindow", Target::kMaterial, Way::kObjectsWindow},
+                    ObjectChangeCase{"MaterialByEnter", Target::kMaterial, Way::kEnterKey}),
+    [](const testing::TestParamInfo<ObjectChangeCase>& info) { return std::string(info.param.name); });
+
+// A pick on the object the window was opened for changes no object: the
+// window stays, the editors stay disabled, and OK gives the lid's stage the
+// texture.
+TEST_F(BrowseWindowOverMeshesTest, APickOnTheSameObjectKeepsTheWindowAndItsChoice)
+{
+    ASSERT_TRUE(StartOnTheCrate());
+    const std::string image = OpenFor(Target::kStageTexture);
+    const MaterialRecord& lid = *g_currentMaterial;
+    const int textures = lid.stages[0].textureCount;
+    MakeCurrentBy(Way::kPick, "lid");
+    EXPECT_TRUE(browse().IsWindowVisible());
+    EXPECT_FALSE(g_shaderWindow.IsWindowEnabled());
+    EXPECT_FALSE(g_materialWindow.IsWindowEnabled());
+    EXPECT_FALSE(g_objectWindow.IsWindowEnabled());
+    Press(Next::kOk, image);
+    ExpectEditingWindowsBack();
+    ASSERT_EQ(lid.stages[0].textureCount, textures + 1);
+    EXPECT_EQ(lid.stages[0].textures[static_cast<std::size_t>(textures)].name, "rust");
+    EXPECT_NE(ReadFileBytes(game / "Models" / "panel.mtl").find("rust"), std::string::npos);
+    boxes.Answer(IDNO); // closing: the changed panel is not saved
+}
+
+// Insert ... on the lid's stage, a pick of the crate and OK, again and again:
+// no stage gets a texture from it, none more than it has room for.
+TEST_F(BrowseWindowOverMeshesTest, ChoicesAfterPicksNeverFillAStage)
+{
+    ASSERT_TRUE(StartOnTheCrate());
+    const std::string panel = ReadFileBytes(game / "Models" / "panel.mtl");
+    const MaterialRecord& crate = *SceneObjectTable.records[RowOf("crate")].material;
+    const MaterialRecord& lid = *SceneObjectTable.records[RowOf("lid")].material;
+    const int crateTextures = crate.stages[0].textureCount;
+    const int lidTextures = lid.stages[0].textureCount;
+    for (int round = 0; round <= kMaxStageTextures; ++round) {
+        SCOPED_TRACE(round);
+        const std::string image = OpenFor(Target::kStageTexture);
+        ASSERT_TRUE(browse().IsWindowVisible());
+        MakeCurrentBy(Way::kPick, "crate");
+        Press(Next::kOk, image);
+        EXPECT_EQ(crate.stages[0].textureCount, crateTextures);
+        EXPECT_EQ(lid.stages[0].textureCount, lidTextures);
+    }
+    EXPECT_EQ(ReadFileBytes(game / "Models" / "panel.mtl"), panel);
+}
+
+enum class Question { kOpenCommand, kRecentFile, kDrop, kNew, kExit };
+
+struct SaveQuestionCase {
+    const char* name;
+    Target target; // kDiffuseMap: planks tried; kMaterial: skin shown, the mesh changed
+    Question question;
+};
+
+class SaveQuestion : public BrowseWindowOverMeshesTest, public testing::WithParamInterface<SaveQuestionCase> {};
+
+// Yes to the question saves what the crate had before the try, and its
+// backup keeps that too.
+TEST_P(SaveQuestion, IsAskedOnceTheWindowEndedAsCancelDoes)
+{
+    const SaveQuestionCase& c = GetParam();
+    ASSERT_TRUE(StartOnTheCrate());
+    const fs::path models = game / "Models";
+    const std::string crateFile = ReadFileBytes(models / "crate.mtl");
+    const std::string image = OpenFor(c.target);
+    DoubleClick(image);
+    if (c.target == Target::kMaterial) {
+        g_editorCore.MarkMeshChanged(); // UV work on the crate
+        boxes.Answer(IDYES);            // "Model has been changed !! Do you want\nto save changes ?"
+    } else {
+        ASSERT_EQ(g_currentMaterial->maps[kMapDiffuse].name, "crate\\planks");
+        boxes.Answer(IDYES); // "Do you want to save all changed materials?"
+    }
+
+    switch (c.question) {
+    case Question::kOpenCommand: OpenCharacter(OtherMesh::kOpenCommand); break;
+    case Question::kRecentFile: OpenCharacter(OtherMesh::kRecentFile); break;
+    case Question::kDrop: OpenCharacter(OtherMesh::kDrop); break;
+    case Question::kNew: ASSERT_TRUE(Run(ID_FILE_NEW)); break;
+    case Question::kExit: Close(); break;
+    }
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].caption,
+              c.target == Target::kMaterial ? "Save File Confirmation" : "Save Materials Confirmation");
+    EXPECT_FALSE(browse().IsWindowVisible());
+    EXPECT_EQ(ReadFileBytes(models / "crate.mtl"), crateFile);
+    if (fs::exists(models / "crate_bak.mtl")) {
+        EXPECT_EQ(ReadFileBytes(models / "crate_bak.mtl"), crateFile);
+    }
+    EXPECT_EQ(ReadFileBytes(models / "crate.msh").find("skin"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Questions, SaveQuestion,
+    testing::Values(SaveQuestionCase{"MapSlotOpenCommand", Target::kDiffuseMap, Question::kOpenCommand},
+                    SaveQuestionCase{"MapSlotRecentFile", Target::kDiffuseMap, Question::kRecentFile},
+                    SaveQuestionCase{"MapSlotDrop", Target::kDiffuseMap, Question::kDrop},
+                    SaveQuestionCase{"MapSlotNew", Target::kDiffuseMap, Question::kNew},
+                    SaveQuestionCase{"MapSlotExit", Target::kDiffuseMap, Question::kExit},
+                    SaveQuestionCase{"MaterialOpenCommand", Target::kMaterial, Question::kOpenCommand},
+                    SaveQuestionCase{"MaterialRecentFile", Target::kMaterial, Question::kRecentFile},
+                    SaveQuestionCase{"MaterialDrop", Target::kMaterial, Question::kDrop},
+                    SaveQuestionCase{"MaterialNew", Target::kMaterial, Question::kNew},
+                    SaveQuestionCase{"MaterialExit", Target::kMaterial, Question::kExit}),
+    [](const testing::TestParamInfo<SaveQuestionCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -189,6 +189,33 @@ TEST_F(BrowseChoiceTest, InsertingAStageTextureAddsOneEntry)
     EXPECT_EQ(record.stages[0].textures[0].name, "walls\\brick");
 }
 
+// The stage's count is no longer the entry's index when OK comes (a reload
+// of a material file changed outside the editor leaves its own stages):
+// the choice counts no texture the stage has no room for, nor one it has.
+TEST_F(BrowseChoiceTest, AStageTextureChoiceNeverGivesTheStageMoreThanItsRoom)
+{
+    WriteFileBytes(folder.Path() / "T" / "Mossy.tga", SmallTga());
+    const struct {
+        int countAtOpening;
+        int countAtOk;
+        int countAfter;
+    } cases[] = {
+        {kMaxStageTextures - 1, kMaxStageTextures - 1, kMaxStageTextures},
+        {kMaxStageTextures - 1, kMaxStageTextures, kMaxStageTextures},
+        {1, 3, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.countAtOk);
+        record.stages[0].textureCount = c.countAtOpening;
+        window().OpenForMode(kBrowseStageTexture, c.countAtOpening);
+        ASSERT_TRUE(window().IsWindowVisible());
+        record.stages[0].textureCount = c.countAtOk;
+        Select("Mossy");
+        window().OnOK();
+        EXPECT_EQ(record.stages[0].textureCount, c.countAfter);
+    }
+}
+
 TEST_F(BrowseChoiceTest, TheMaterialModeWithoutARowOnlyCloses)
 {
     window().OpenForMode(kBrowseMaterial, -1);
@@ -363,6 +390,69 @@ INSTANTIATE_TEST_SUITE_P(
                     NewImageCase{"LowBitsZero", "65536", "256", 1, "none", 0, 0},
                     NewImageCase{"NoName", "256", "256", 1, "", 0, 0}),
     [](const testing::TestParamInfo<NewImageCase>& info) { return std::string(info.param.name); });
+
+enum class NewFile { kImage, kMaterial, kPastedMaterial };
+
+struct TypedNameCase {
+    const char* name;
+    NewFile kind;
+    const char* typed;
+    const char* written; // below the temporary folder; null: refused
+};
+
+class TypedNames : public BrowseChoiceTest, public testing::WithParamInterface<TypedNameCase> {};
+
+// Images are made in T\walls, materials in M: a name may go into a subfolder
+// there, but never out of the folder shown.
+TEST_P(TypedNames, ANameThatLeavesTheFolderShownIsRefusedLikeAnEmptyOne)
+{
+    const TypedNameCase& c = GetParam();
+    ScriptedMessageBoxes boxes;
+    fs::create_directories(folder.Path() / "T" / "walls" / "sub");
+    fs::create_directories(folder.Path() / "M" / "sub");
+    const bool image = c.kind == NewFile::kImage;
+    window().OpenForMode(image ? 2 : kBrowseMaterial, -1);
+    if (c.kind == NewFile::kPastedMaterial) {
+        Select("stone");
+        Click(IDC_COPY_MATERIAL);
+    }
+    window().nameEdit.SetWindowText(c.typed);
+    if (!c.written)
+        boxes.Answer(IDOK);
+    Click(c.kind == NewFile::kPastedMaterial ? IDC_PASTE_MATERIAL_AS : IDC_CREATE_TEXTURE);
+
+    std::vector<std::string> escapees;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder.Path()))
+        if (entry.path().stem() == "escapee")
+            escapees.push_back(entry.path().string());
+    EXPECT_THAT(escapees, testing::IsEmpty());
+    if (c.written) {
+        EXPECT_THAT(boxes.Shown(), testing::IsEmpty());
+        EXPECT_TRUE(fs::is_regular_file(folder.Path() / c.written));
+        return;
+    }
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, image ? "Wrong filename / parameters" : "Wrong filename");
+    EXPECT_EQ(boxes.Shown()[0].caption, "Error");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, TypedNames,
+    testing::Values(TypedNameCase{"ImageUpTwoFolders", NewFile::kImage, "..\\..\\escapee", nullptr},
+                    TypedNameCase{"ImageUpWithSlashes", NewFile::kImage, "../escapee", nullptr},
+                    TypedNameCase{"ImageUpFromASubfolder", NewFile::kImage, "sub\\..\\..\\escapee", nullptr},
+                    TypedNameCase{"ImageFromTheRoot", NewFile::kImage, "\\escapee", nullptr},
+                    TypedNameCase{"ImageFromTheRootWithASlash", NewFile::kImage, "/escapee", nullptr},
+                    TypedNameCase{"ImageOnADrive", NewFile::kImage, "C:\\escapee", nullptr},
+                    TypedNameCase{"ImageInASubfolder", NewFile::kImage, "sub\\deep01", "T/walls/sub/deep01.tga"},
+                    TypedNameCase{"ImageWithDotsInItsName", NewFile::kImage, "two..dots", "T/walls/two..dots.tga"},
+                    TypedNameCase{"ImageInTheSameFolder", NewFile::kImage, ".\\here01", "T/walls/here01.tga"},
+                    TypedNameCase{"MaterialUpOneFolder", NewFile::kMaterial, "..\\escapee", nullptr},
+                    TypedNameCase{"MaterialFromTheRoot", NewFile::kMaterial, "/escapee", nullptr},
+                    TypedNameCase{"MaterialInASubfolder", NewFile::kMaterial, "sub\\fresh", "M/sub/fresh.mtl"},
+                    TypedNameCase{"PasteUpOneFolder", NewFile::kPastedMaterial, "sub/../../escapee", nullptr},
+                    TypedNameCase{"PasteInASubfolder", NewFile::kPastedMaterial, "sub\\copy", "M/sub/copy.mtl"}),
+    [](const testing::TestParamInfo<TypedNameCase>& info) { return std::string(info.param.name); });
 
 TEST_F(BrowseChoiceTest, AnExistingFileIsOverwrittenOnlyWhenTheUserSaysYes)
 {
