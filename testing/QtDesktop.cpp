@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -79,7 +80,12 @@ bool WaitForDesktop(const std::function<bool()>& done, int milliseconds)
 
 std::uint32_t XWindowOf(QWidget* window)
 {
-    return window ? static_cast<std::uint32_t>(window->window()->winId()) : 0;
+    if (!window)
+        return 0;
+    QWidget* top = window->window();
+    top->winId(); // made when missing
+    // the QWindow's: Qt's xcb layer may have made it anew without telling the widget
+    return top->windowHandle() ? static_cast<std::uint32_t>(top->windowHandle()->winId()) : 0;
 }
 
 std::uint32_t XAtom(const char* name)

@@ -51,6 +51,15 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
     return atom;
 }
 
+// The X window of a top-level widget as its QWindow has it now: Qt's xcb
+// layer makes a window anew at the show after a change of its stays-on-top
+// flag, and the widget keeps the old one's id. 0 while there is none.
+xcb_window_t XWindowOf(const QWidget* window)
+{
+    const QWindow* handle = window->windowHandle();
+    return handle && handle->handle() ? static_cast<xcb_window_t>(handle->winId()) : 0;
+}
+
 // Watches the X events for frame changes of the program's windows.
 class FrameChangeWatch : public QAbstractNativeEventFilter {
 public:
@@ -116,7 +125,8 @@ Qt::WindowFlags TopLevelFlags(Qt::WindowFlags type, DWORD style, DWORD exStyle, 
 void WriteFrameBoxes(QWidget* window, const FrameBoxes& boxes)
 {
     xcb_connection_t* connection = X11Connection();
-    if (!connection || !boxes.title || !window->internalWinId())
+    const xcb_window_t id = XWindowOf(window);
+    if (!connection || !boxes.title || !id)
         return;
     std::uint32_t functions = kFunctionMove;
     std::uint32_t decorations = kDecorBorder | kDecorTitle;
@@ -138,8 +148,7 @@ void WriteFrameBoxes(QWidget* window, const FrameBoxes& boxes)
         functions |= kFunctionClose;
     const std::uint32_t hints[5] = {kHintFunctions | kHintDecorations, functions, decorations, 0, 0};
     const xcb_atom_t atom = Atom(connection, "_MOTIF_WM_HINTS");
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->internalWinId()), atom,
-                        atom, 32, 5, hints);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atom, atom, 32, 5, hints);
     xcb_flush(connection);
 }
 
@@ -189,12 +198,12 @@ void FollowFrameChanges(void (*changed)(QWidget* window))
 bool WindowManagerFrame(QWidget* window, RECT& frame)
 {
     xcb_connection_t* connection = X11Connection();
-    if (!connection || !window->internalWinId())
+    const xcb_window_t id = XWindowOf(window);
+    if (!connection || !id)
         return false;
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
         connection,
-        xcb_get_property(connection, 0, static_cast<xcb_window_t>(window->internalWinId()),
-                         Atom(connection, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4),
+        xcb_get_property(connection, 0, id, Atom(connection, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4),
         nullptr);
     const bool told = reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16;
     if (told) {
@@ -210,15 +219,15 @@ bool WindowManagerFrame(QWidget* window, RECT& frame)
 bool SizedByWindowManager(QWidget* window)
 {
     xcb_connection_t* connection = X11Connection();
-    if (!connection || !window->internalWinId())
+    const xcb_window_t id = XWindowOf(window);
+    if (!connection || !id)
         return window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
     const xcb_atom_t held[] = {Atom(connection, "_NET_WM_STATE_MAXIMIZED_VERT"),
                                Atom(connection, "_NET_WM_STATE_MAXIMIZED_HORZ"),
                                Atom(connection, "_NET_WM_STATE_FULLSCREEN")};
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
         connection,
-        xcb_get_property(connection, 0, static_cast<xcb_window_t>(window->internalWinId()),
-                         Atom(connection, "_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64),
+        xcb_get_property(connection, 0, id, Atom(connection, "_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64),
         nullptr);
     bool sized = false;
     if (reply) {

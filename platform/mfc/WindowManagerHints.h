@@ -28,7 +28,8 @@ Qt::WindowFlags TopLevelFlags(Qt::WindowFlags type, DWORD style, DWORD exStyle, 
 void WriteFrameBoxes(QWidget* window, const FrameBoxes& boxes);
 
 // Keeps a window above the others, or not, without making its native window
-// again (which would lose its place); its frame keeps its boxes.
+// again (which would lose its place); its frame keeps its boxes. (Qt's xcb
+// layer makes the window anew at its next show, hidden from the widget.)
 void SetStaysOnTop(QWidget* window, bool on, const FrameBoxes& boxes);
 
 // A modal window about to open goes above the program's topmost windows

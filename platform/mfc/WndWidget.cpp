@@ -139,23 +139,40 @@ WndWidget::~WndWidget()
 
 bool WndWidget::event(QEvent* event)
 {
-    if (event->type() == QEvent::WinIdChange && owner_) {
-        // a new native window (new window flags) took the old one's children with it
-        owner_->RenewPresentSurface();
-        if (owner_ && isWindow() && windowHandle()) {
-            WriteFrameBoxes(this, FrameBoxesOf(owner_->GetStyle(), owner_->classStyle_));
-            windowHandle()->removeEventFilter(this);
-            windowHandle()->installEventFilter(this);
-        }
-    }
+    if (event->type() == QEvent::WinIdChange && owner_)
+        NativeWindowMade();
     return QWidget::event(event);
+}
+
+void WndWidget::NativeWindowMade()
+{
+    // a new native window (new window flags) took the old one's children with it
+    owner_->RenewPresentSurface();
+    if (owner_ && isWindow() && windowHandle()) {
+        nativeWindow_ = windowHandle()->winId();
+        WriteFrameBoxes(this, FrameBoxesOf(owner_->GetStyle(), owner_->classStyle_));
+        windowHandle()->removeEventFilter(this);
+        windowHandle()->installEventFilter(this);
+    }
+}
+
+void WndWidget::FollowNativeWindow()
+{
+    // Qt's xcb layer makes a window anew at the show after a change of its
+    // stays-on-top flag, and tells the widget nothing
+    if (owner_ && isWindow() && windowHandle() && windowHandle()->handle() &&
+        windowHandle()->winId() != nativeWindow_)
+        NativeWindowMade();
 }
 
 bool WndWidget::eventFilter(QObject* watched, QEvent* event)
 {
     // shown on screen: the window manager has drawn its frame
-    if (event->type() == QEvent::Expose && owner_ && watched == windowHandle() && windowHandle()->isExposed())
-        FrameChanged();
+    if (event->type() == QEvent::Expose && owner_ && watched == windowHandle() && windowHandle()->isExposed()) {
+        FollowNativeWindow();
+        if (owner_)
+            FrameChanged();
+    }
     return QWidget::eventFilter(watched, event);
 }
 

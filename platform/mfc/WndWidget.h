@@ -15,6 +15,9 @@ public:
     void DeliverTab() { deliverTab_ = true; }
     // The geometry the program asked for last: a resize to it is not the user's.
     void SetRequestedGeometry(const QRect& geometry) { requested_ = geometry; }
+    // A shown window whose window system's window is not the one it had:
+    // what lived in the old one is made again in the new one.
+    void FollowNativeWindow();
 
 protected:
     bool event(QEvent* event) override;
@@ -44,6 +47,8 @@ protected:
 private:
     // The window manager framed the window or changed its frame.
     void FrameChanged();
+    // The widget's window has a new window of the window system.
+    void NativeWindowMade();
     // The window's least and largest size (OnGetMinMaxInfo) for the window manager.
     void ApplySizeLimits();
     // The window's own placement rule after a resize; true when it moved the window.
@@ -59,6 +64,7 @@ private:
     bool sizedByWindowManager_ = false; // maximised or full screen at the last resize
     QRect requested_;
     QRect previous_; // geometry at the last resize
+    WId nativeWindow_ = 0; // of the window, when NativeWindowMade last ran
 };
 
 // Win32 translations of Qt input, shared by every forwarder.

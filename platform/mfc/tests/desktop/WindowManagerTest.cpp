@@ -226,6 +226,35 @@ TEST_F(WindowManagerTest, OnTopAndBackKeepThePlaceAndTheWindow)
     }
 }
 
+TEST_F(WindowManagerTest, AWindowShownAgainAfterOnTopKeepsItsBoxesItsStateAndItsPlace)
+{
+    CWnd window;
+    ASSERT_TRUE(window.CreateEx(0, "3D", WS_CAPTION | WS_THICKFRAME, 300, 200, 308, 328, nullptr, 0,
+                                CS_DBLCLKS | CS_NOCLOSE));
+    ASSERT_TRUE(ShowPlaced(window));
+    const std::vector<std::uint32_t> boxes{1 | 2, kMoves | kResizes, kBorder | kTitle | kHandle, 0, 0};
+    struct Case {
+        const CWnd* order;
+        RECT place;
+    };
+    const Case cases[] = {{&CWnd::wndTopMost, {500, 100, 808, 428}}, {&CWnd::wndNoTopMost, {200, 300, 508, 628}}};
+    for (const Case& c : cases) {
+        const bool above = c.order == &CWnd::wndTopMost;
+        SCOPED_TRACE(above ? "on top" : "not on top");
+        window.SetWindowPos(c.order, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        window.ShowWindow(SW_HIDE);
+        ASSERT_TRUE(WaitForDesktop([&] { return !FramedByWindowManager(window.GetWidget()); }));
+        // Qt's xcb layer makes the window anew at this show
+        ASSERT_TRUE(ShowPlaced(window));
+        EXPECT_EQ(HasWindowState(window.GetWidget(), "_NET_WM_STATE_ABOVE"), above);
+        EXPECT_EQ(XProperty(XWindowOf(window.GetWidget()), "_MOTIF_WM_HINTS"), boxes);
+        window.MoveWindow(c.place);
+        EXPECT_TRUE(WaitForDesktop([&] {
+            return PlaceText(FrameOnScreen(window.GetWidget())) == PlaceText(c.place) && Settled(window);
+        })) << PlaceText(FrameOnScreen(window.GetWidget()));
+    }
+}
+
 // Runs `open` (which shows a modal window and waits for it) and, once the
 // modal window is up, checks that it lies above `topmost` and closes it.
 void ExpectModalAbove(CWnd& topmost, const std::function<void()>& open)
