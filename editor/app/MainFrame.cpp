@@ -52,10 +52,14 @@ int CMainFrame::OnCreate(CREATESTRUCT* create)
     DockControlBar(&m_wndToolBar);
     meshBar.EnableDocking(CBRS_ALIGN_ANY);
     DockControlBar(&meshBar);
-    LoadBarState(kBarStateSection);
-    // the state was saved in whatever mode the editor ended in
-    ShowWorkModeBars(g_editorCore.workMode);
+    RestoreBarState();
     return 0;
+}
+
+void CMainFrame::RestoreBarState()
+{
+    LoadBarState(kBarStateSection);
+    ShowWorkModeBars(g_editorCore.workMode);
 }
 
 void CMainFrame::OnClose()

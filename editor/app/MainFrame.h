@@ -10,6 +10,9 @@ public:
     int OnCreate(CREATESTRUCT* create) override;
     // Saves the bar state, then closes as the framework does.
     void OnClose() override;
+    // Loads the saved bar state, then shows the bars of the current work mode
+    // (the state was saved in whatever mode the editor was in then).
+    void RestoreBarState();
 
     CToolBar m_wndToolBar;
     CStatusBar m_wndStatusBar;

@@ -9,7 +9,6 @@
 #include "editor/view3d/View3DWindow.h"
 #include "foundation/LogChannels.h"
 #include "foundation/RegistryKey.h"
-#include "platform/mfc/FrameWnd.h"
 #include "platform/mfc/ProcessLauncher.h"
 #include "platform/mfc/WindowStyles.h"
 #include "platform/win32/Window.h"
@@ -38,8 +37,8 @@ void RunGame(CDravolinth2000View& view)
     if (previewShown)
         preview.ShowWindow(SW_RESTORE);
     view.ShowWindow(SW_SHOWMAXIMIZED);
-    if (auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()))
-        frame->LoadBarState(kBarStateSection);
+    if (g_mainFrame)
+        g_mainFrame->RestoreBarState();
     rdSetActive(active);
 }
 

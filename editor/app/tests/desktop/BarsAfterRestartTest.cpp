@@ -5,6 +5,8 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <sys/stat.h>
+
 namespace {
 
 class BarsAfterRestartTest : public EditorRestartTest {
@@ -30,6 +32,14 @@ protected:
     static QToolBar* MainBar() { return g_mainFrame->m_wndToolBar.Bar(); }
     QToolBar* MeshBar() const { return app->m_wndMeshToolBar.Bar(); }
     static Qt::ToolBarArea AreaOf(QToolBar* bar) { return g_mainFrame->MainWindow()->toolBarArea(bar); }
+    static bool RunGameMode() { return g_mainFrame->OnCmdMsg(ID_GAME_MODE, CommandPass::Execute, nullptr); }
+    // A game in the game folder that ends at once.
+    void InstallGame()
+    {
+        SetSetting("game path", WindowsForm(game));
+        WriteFileBytes(game / "Vexhol.exe", "#!/bin/sh\nexit 0\n");
+        chmod((game / "Vexhol.exe").c_str(), 0755);
+    }
 };
 
 } // namespace
@@ -67,5 +77,33 @@ TEST_F(BarsAfterRestartTest, AfterAnExitInEachModeMeshesStartsWithItsToolbarAndT
         EXPECT_EQ(AreaOf(MeshBar()), Qt::BottomToolBarArea);
         EXPECT_EQ(AreaOf(MainBar()), Qt::LeftToolBarArea);
         EXPECT_EQ(MainBar()->isHidden(), !c.mainBarShown);
+    }
+}
+
+TEST_F(BarsAfterRestartTest, AfterARestartGameModeComesBackWithTheBarsOfTheModeItRanIn)
+{
+    InstallGame();
+    ASSERT_TRUE(Start());
+    struct Mode {
+        const char* name;
+        Qt::Key key; // with Alt
+        bool meshBar;
+    };
+    const Mode meshes{"Meshes", Qt::Key_F1, true};
+    const Mode particles{"Particle emitters", Qt::Key_F2, false};
+    const Mode animations{"Animations", Qt::Key_F3, false};
+    for (const Mode& exitMode : {particles, meshes, animations}) {
+        SCOPED_TRACE(std::string("an exit in ") + exitMode.name);
+        QTest::keyClick(g_mainFrame->GetWidget(), exitMode.key, Qt::AltModifier);
+        ASSERT_TRUE(Exit());
+        ASSERT_TRUE(Restart());
+        for (const Mode& gameMode : {meshes, particles, animations, meshes}) {
+            SCOPED_TRACE(std::string("Game mode in ") + gameMode.name);
+            QTest::keyClick(g_mainFrame->GetWidget(), gameMode.key, Qt::AltModifier);
+            ASSERT_TRUE(RunGameMode());
+            EXPECT_EQ(MeshBar()->isHidden(), !gameMode.meshBar);
+            EXPECT_TRUE(WaitForDesktop([&] { return MeshBar()->isVisible() == gameMode.meshBar; }));
+            EXPECT_FALSE(MainBar()->isHidden());
+        }
     }
 }

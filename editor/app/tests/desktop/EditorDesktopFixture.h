@@ -93,6 +93,7 @@ protected:
         app->m_arguments = {"Dravolinth2000"};
         closed = false;
         ResetEditorCore();
+        std::filesystem::current_path(start); // started again from its folder
         return Start(std::move(arguments));
     }
 };
