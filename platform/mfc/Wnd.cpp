@@ -540,8 +540,6 @@ BOOL CWnd::ShowWindow(int command)
     case SW_RESTORE: widget_->showNormal(); break;
     default: widget_->show(); break;
     }
-    if (auto* forwarder = dynamic_cast<WndWidget*>(widget_); forwarder && command != SW_HIDE)
-        forwarder->FollowNativeWindow();
     SyncHandle();
     return wasVisible;
 }

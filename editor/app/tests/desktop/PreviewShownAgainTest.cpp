@@ -76,10 +76,13 @@ TEST_F(SampleGameStartTest, ThePreviewDrawsTheCrateAgainOnceShownAgainOrPutOnTop
         UINT command;
         int times;
     };
+    // (Qt makes the window anew at the first show after a change of On top,
+    // start-up's included)
     const Case cases[] = {
         {"hidden and shown", ID_3D_PREVIEW_VISIBLE, 2},
         {"hidden and shown again", ID_3D_PREVIEW_VISIBLE, 2},
         {"On top off", ID_ON_TOP, 1},
+        {"minimised and restored by Game mode", ID_GAME_MODE, 1},
         {"On top again", ID_ON_TOP, 1},
         {"hidden and shown after On top", ID_3D_PREVIEW_VISIBLE, 2},
     };
