@@ -362,7 +362,12 @@ TEST_F(MaterialLifecycleTest, AFailedWriteAtAnyStepLeavesTheMaterialWhole)
         std::string backup; // empty: none
     };
     const Case cases[] = {
-        {"fill", [](MaterialLifecycleTest&) {}, [](MaterialLifecycleTest& t) { t.Open({"stone.mtl"}); }, kStone, ""},
+        {"fill", [](MaterialLifecycleTest&) {},
+            [](MaterialLifecycleTest& t) {
+                t.boxes.Answer(IDOK); // the backup kept in memory
+                t.Open({"stone.mtl"});
+            },
+            kStone, ""},
         {"save",
             [](MaterialLifecycleTest& t) {
                 t.Open({"stone.mtl"});
@@ -407,8 +412,9 @@ TEST_F(MaterialLifecycleTest, AFailedWriteAtAnyStepLeavesTheMaterialWhole)
 }
 
 // What stands where the backup belongs and is no regular file is read as no
-// backup, at once: the material is filled, nothing is offered, and the file
-// stays as it was. A folder and what it holds outlive the release.
+// backup, at once: the material is filled, nothing is offered (the backup is
+// kept in memory, as it cannot be written there), and the file stays as it
+// was. A folder and what it holds outlive the release.
 TEST_F(MaterialLifecycleTest, NoRegularFileInTheBackupsPlaceIsABackup)
 {
     const struct {
@@ -428,9 +434,13 @@ TEST_F(MaterialLifecycleTest, NoRegularFileInTheBackupsPlaceIsABackup)
         std::filesystem::remove_all("stone_bak.mtl");
         WriteFileBytes("stone.mtl", kStone);
         c.make();
+        boxes.Answer(IDOK);
+        const std::size_t shown = boxes.Shown().size();
         Open({"stone.mtl"});
         EXPECT_FLOAT_EQ(Record(0).ambientIntensity, 0.5f) << c.what;
-        EXPECT_TRUE(boxes.Shown().empty()) << c.what;
+        ASSERT_EQ(boxes.Shown().size(), shown + 1) << c.what;
+        EXPECT_THAT(boxes.Shown().back().text, HasSubstr("could not be written; their saved states are kept in memory"))
+            << c.what;
         core.ReleaseMesh();
         MaterialCache::Clear();
         EXPECT_EQ(ReadFileBytes("stone.mtl"), kStone) << c.what;
@@ -440,16 +450,23 @@ TEST_F(MaterialLifecycleTest, NoRegularFileInTheBackupsPlaceIsABackup)
     }
 }
 
-TEST_F(MaterialLifecycleTest, SaveMaterialsTellsWhatItCouldNotWriteAndKeepsTheFlag)
+// A material file that cannot be written stays unsaved; a backup that cannot
+// be written is kept in memory, and the save goes through.
+TEST_F(MaterialLifecycleTest, SaveMaterialsTellsWhatItCouldNotWriteAndKeepsOnlyAnUnwrittenFileUnsaved)
 {
+    const std::string tooLarge = std::strerror(EFBIG);
     struct Case {
         const char* what;
         bool writtenThrough; // the file already holds the edit
-        const char* listed;
+        std::string told;
     };
     const Case cases[] = {
-        {"the file", false, "stone.mtl: "},
-        {"the backup", true, "stone_bak.mtl: "},
+        {"the file", false,
+         "These material files could not be written; their materials stay unsaved:\nstone.mtl: " + tooLarge},
+        {"the backup", true,
+         "The backups of these materials could not be written; their saved states are kept in memory until they can "
+         "be, so a crash would leave the edits in the material files:\n\"stone.mtl\" (backup \"stone_bak.mtl\"): " +
+             tooLarge},
     };
     for (const Case& c : cases) {
         std::filesystem::remove("stone_bak.mtl");
@@ -466,14 +483,12 @@ TEST_F(MaterialLifecycleTest, SaveMaterialsTellsWhatItCouldNotWriteAndKeepsTheFl
         const std::size_t shown = boxes.Shown().size();
         {
             FileSizeLimit full(16);
-            EXPECT_FALSE(core.SaveMaterials()) << c.what;
+            EXPECT_EQ(core.SaveMaterials(), c.writtenThrough) << c.what;
         }
         ASSERT_EQ(boxes.Shown().size(), shown + 1) << c.what;
-        EXPECT_EQ(boxes.Shown().back().text, "These material files could not be written; their materials stay unsaved:\n" +
-                                                 std::string(c.listed) + std::strerror(EFBIG))
-            << c.what;
+        EXPECT_EQ(boxes.Shown().back().text, c.told) << c.what;
         EXPECT_EQ(boxes.Shown().back().caption, "Dravolinth2000");
-        EXPECT_EQ(core.materialsChanged, 1) << c.what;
+        EXPECT_EQ(core.materialsChanged, c.writtenThrough ? 0 : 1) << c.what;
         core.ReleaseMesh();
         EXPECT_EQ(ReadFileBytes("stone.mtl"), c.writtenThrough ? text : kStone)
             << c.what << ": an old backup never goes back over the saved file";
@@ -502,6 +517,7 @@ TEST_F(MaterialLifecycleTest, ADeclinedBackupThatCouldNotBeReplacedNeverGoesBack
     WriteFileBytes("stone.mtl", kStone);
     WriteFileBytes("stone_bak.mtl", kEdited); // left by a run that is gone
     boxes.Answer(IDNO);
+    boxes.Answer(IDOK); // the backup kept in memory
     {
         FileSizeLimit full(16);
         Open({"stone.mtl"});
