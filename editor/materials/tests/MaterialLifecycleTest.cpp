@@ -11,6 +11,7 @@
 #include "testing/FileSizeLimit.h"
 #include "testing/MaterialFixture.h"
 #include "testing/ScriptedMessageBoxes.h"
+#include "testing/SmallTmpfs.h"
 #include "testing/TempDir.h"
 #include "testing/TgaFixture.h"
 #include "testing/TempRegistry.h"
@@ -23,6 +24,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
@@ -120,6 +122,50 @@ public:
         }
     }
     MaterialRecord& Record(int i) { return *SceneObjectTable.records[i].material; }
+
+    // disk\stone.mtl holds kStone and its backup cannot be written at the
+    // opening, for `reason`: the saved state is kept in memory, told once;
+    // then `makeRoom` runs. An edit written through is a change, a Revert
+    // puts the saved state back, and so does the release after a No at the
+    // close. With `writtenOnceThereIsRoom` the backup file is made as soon as
+    // it can be.
+    void ExpectTheSavedStateKeptInMemory(const std::string& reason, const std::function<void()>& makeRoom,
+                                         bool writtenOnceThereIsRoom)
+    {
+        core.oneDirectory = 1; // the record's textures are not on disk: no missing-texture boxes after writes
+        boxes.Answer(IDOK);
+        Open({"disk\\stone.mtl"});
+        EXPECT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown().empty() ? std::string() : boxes.Shown()[0].text,
+                  "The backups of these materials could not be written; their saved states are kept in memory until "
+                  "they can be, so a crash would leave the edits in the material files:\n\"disk\\stone.mtl\" (backup "
+                  "\"disk\\stone_bak.mtl\"): " + reason);
+        g_objectWindow.currentRow = 0;
+        ASSERT_TRUE(core.ReloadCurrentMaterial()); // another fill: not told again
+        EXPECT_EQ(boxes.Shown().size(), 1u);
+
+        makeRoom();
+        const auto edit = [this] {
+            Record(0).ambientIntensity = 0.2f;
+            core.materialsChanged = 0;
+            core.WriteMaterialFile(&Record(0), nullptr);
+            EXPECT_THAT(ReadFileBytes("disk/stone.mtl"), HasSubstr("AMBIENT_INTENSITY = 0.20;"));
+            EXPECT_EQ(core.materialsChanged, 1) << "the file differs from its saved state";
+        };
+        edit();
+        if (writtenOnceThereIsRoom) {
+            EXPECT_EQ(ReadFileBytes("disk/stone_bak.mtl"), kStone);
+        }
+        EXPECT_TRUE(RestoreMaterialBackup(Record(0).backup)); // Revert, then the reload
+        ASSERT_TRUE(core.ReloadCurrentMaterial());
+        EXPECT_EQ(ReadFileBytes("disk/stone.mtl"), kStone);
+        EXPECT_FLOAT_EQ(Record(0).ambientIntensity, 0.5f);
+        edit();
+        core.ReleaseMesh();
+        EXPECT_EQ(ReadFileBytes("disk/stone.mtl"), kStone);
+        EXPECT_EQ(boxes.Shown().size(), 1u);
+        g_objectWindow.currentRow = 1;
+    }
 
     TempDir dir;
     TempRegistry registry;
@@ -448,6 +494,32 @@ TEST_F(MaterialLifecycleTest, NoRegularFileInTheBackupsPlaceIsABackup)
             EXPECT_EQ(ReadFileBytes("stone_bak.mtl/kept.txt"), "kept") << c.what;
         }
     }
+}
+
+// An empty folder where the backup belongs: it stays through it all, and
+// so does the saved state, in memory.
+TEST_F(MaterialLifecycleTest, ABackupThatCannotBeWrittenForAFolderInItsPlaceIsKeptInMemory)
+{
+    std::filesystem::create_directories("disk/stone_bak.mtl");
+    WriteFileBytes("disk/stone.mtl", kStone);
+    ExpectTheSavedStateKeptInMemory(std::strerror(EACCES), [] {}, false);
+    EXPECT_TRUE(std::filesystem::is_directory("disk/stone_bak.mtl"));
+    EXPECT_TRUE(std::filesystem::is_empty("disk/stone_bak.mtl"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("disk"), {}), 2) << "no lock file left";
+}
+
+// A disk that is really full at the opening, and has room again before the
+// edit: the backup file is made then.
+TEST_F(MaterialLifecycleTest, ABackupThatCannotBeWrittenOnAFullDiskIsKeptInMemoryUntilThereIsRoom)
+{
+    SmallTmpfs disk(dir.Path() / "disk", 256 * 1024);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no file system can be mounted here: " << disk.Refusal();
+    WriteFileBytes("disk/stone.mtl", kStone);
+    disk.Fill();
+    ExpectTheSavedStateKeptInMemory(std::strerror(ENOSPC), [&disk] { disk.Free(); }, true);
+    EXPECT_FALSE(Exists("disk/stone_bak.mtl"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("disk"), {}), 1) << "no lock file left";
 }
 
 // A material file that cannot be written stays unsaved; a backup that cannot
