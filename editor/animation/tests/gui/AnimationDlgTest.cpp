@@ -30,6 +30,8 @@
 
 #include <QTreeWidget>
 #include <QWidget>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <gmock/gmock.h>
@@ -773,7 +775,7 @@ TEST_F(AnimationDlgTest, SaveAsWritesAndAttachesTheNewFile)
     boxes.Answer(IDOK);
     Press(IDC_SAVE_ANIMATION_AS);
     ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.Shown()[0].text, "Can't save animation to file gone\\copy.ani");
+    EXPECT_EQ(boxes.Shown()[0].text, "Can't save animation to file gone\\copy.ani: " + std::string(std::strerror(ENOENT)));
     EXPECT_EQ(boxes.Shown()[0].caption, "Error");
     EXPECT_EQ(boxes.Shown()[0].flags, unsigned(MB_ICONSTOP));
     EXPECT_NE(dialog().GetWindowText().find("walk.ani"), std::string::npos);
@@ -856,8 +858,9 @@ TEST_F(AnimationDlgTest, TheBoxesNameTheFilesAsTheDiskDoes)
     CloseLogFiles();
     ASSERT_EQ(boxes.Shown().size(), 3u);
     EXPECT_EQ(boxes.Shown()[1].text, "Do you want to save the changes to the animation \"Anims\\walk.ani\"?");
-    EXPECT_EQ(boxes.Shown()[2].text, "Can't save animation to file Anims\\walk.ani");
-    EXPECT_EQ(ReadFileBytes("!.log"), "\nCan't save animation to file Anims/walk.ani");
+    const std::string tooLarge = std::strerror(EFBIG);
+    EXPECT_EQ(boxes.Shown()[2].text, "Can't save animation to file Anims\\walk.ani: " + tooLarge);
+    EXPECT_EQ(ReadFileBytes("!.log"), "\nCan't save animation to file Anims/walk.ani: " + tooLarge);
     EXPECT_EQ(ReadFileBytes("Anims/walk.ani"), before);
     EXPECT_EQ(core().animationLoaded, 1u) << "the clip stays";
 }
