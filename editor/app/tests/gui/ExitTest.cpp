@@ -41,8 +41,9 @@ void MarkUnsavedMaterialEdit(const std::filesystem::path& file)
 // The program's run in this process, as main() makes it: the pack, start-up
 // on the crate, an unsaved change of the crate's material, the main frame's
 // closing and the application's exit, then the process exit that runs every
-// global's clean-up. Exit code 0 when start-up went through without a box.
-[[noreturn]] void RunTheEditorAndExit(const std::filesystem::path& game)
+// global's clean-up. Exit code 0 when start-up went through with `toldBoxes`
+// boxes, each answered OK.
+[[noreturn]] void RunTheEditorAndExit(const std::filesystem::path& game, std::size_t toldBoxes = 0)
 {
     int code = 0;
     {
@@ -51,6 +52,8 @@ void MarkUnsavedMaterialEdit(const std::filesystem::path& file)
         char* argv[] = {name, nullptr};
         QApplication application(argc, argv);
         ScriptedMessageBoxes boxes;
+        for (std::size_t i = 0; i < toldBoxes; ++i)
+            boxes.Answer(IDOK);
         SetResourceModule(&EditorResources());
         std::filesystem::current_path(game);
         GetAnimationPack();
@@ -63,10 +66,10 @@ void MarkUnsavedMaterialEdit(const std::filesystem::path& file)
         g_theApp.ExitInstance();
         if (CWnd* main = AfxGetMainWnd())
             main->DestroyWindow();
-        for (const ScriptedMessageBoxes::Box& box : boxes.Shown()) {
+        for (const ScriptedMessageBoxes::Box& box : boxes.Shown())
             std::fprintf(stderr, "box: %s\n", box.text.c_str());
+        if (boxes.Shown().size() != toldBoxes)
             code = 3;
-        }
     }
     std::exit(code);
 }
@@ -137,4 +140,36 @@ TEST(ExitTest, ProgramExitWritesTheValuesAndPutsBackTheMaterial)
     const std::string profile = KeyPath("Dravolinth2000");
     EXPECT_GT(ValueSize(profile + "\\" + kBarStateSection, "BarState"), 0u);
     EXPECT_EQ(StringValue(profile + "\\Recent File List", "File1"), WindowsForm(game / "Models" / "crate.msh"));
+}
+
+// A backup that could not be written, as a folder stands in its place, is
+// kept in memory; the process exit puts the saved state back from there.
+TEST(ExitTest, ProgramExitPutsBackTheMaterialFromABackupKeptInMemory)
+{
+    const char* inherited = std::getenv(kExitTestGameVariable);
+    std::optional<TempDir> folder;
+    std::optional<TempRegistry> registry;
+    std::filesystem::path game;
+    std::string material;
+    if (inherited) {
+        game = inherited;
+    } else {
+        folder.emplace();
+        registry.emplace();
+        game = folder->Path() / "game";
+        std::string error;
+        ASSERT_TRUE(WriteSampleGame(game.string(), registry->File().string(), error)) << error;
+        std::filesystem::create_directory(game / "Models" / "crate_bak.mtl");
+        material = ReadFileBytes(game / "Models" / "crate.mtl");
+        setenv(kExitTestGameVariable, game.c_str(), 1);
+    }
+
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(RunTheEditorAndExit(game, 1), testing::ExitedWithCode(0), "could not be written");
+    GTEST_FLAG_SET(death_test_style, style);
+    unsetenv(kExitTestGameVariable);
+
+    EXPECT_EQ(ReadFileBytes(game / "Models" / "crate.mtl"), material);
+    EXPECT_TRUE(std::filesystem::is_directory(game / "Models" / "crate_bak.mtl"));
 }
