@@ -846,13 +846,15 @@ TEST_F(AnimationDlgTest, TheBoxesNameTheFilesAsTheDiskDoes)
     Open("anims\\WALK.ANI");
     ASSERT_EQ(core().animationLoaded, 1u);
     const std::string before = ReadFileBytes("Anims/walk.ani");
+    constexpr std::size_t kRoom = 128; // for the log line with its reason in any language, not for the clip
+    ASSERT_GT(before.size(), kRoom);
     tree().SelectItem(Row(tree().GetRootItem(), 0));
     dialog().SetDlgItemText(IDC_ENTRY_TIME, "2");
     boxes.Answer(IDYES);
     boxes.Answer(IDOK);
     CloseLogFiles(); // "!.log" opens afresh
     {
-        FileSizeLimit full(64); // room for the log line, not for the clip
+        FileSizeLimit full(kRoom);
         Press(IDC_CLOSE_ANIMATION);
     }
     CloseLogFiles();
