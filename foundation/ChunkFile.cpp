@@ -4,6 +4,7 @@
 #include "platform/win32/StringCompare.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <span>
@@ -142,8 +143,11 @@ ChunkFile::ChunkFile(const char* fileName, int mode) : fileName_(fileName ? file
 {
     if (!fileName || (mode != kChunkFileRead && mode != kChunkFileWrite))
         return;
+    errno = 0;
     stream_ = std::make_unique<FileStream>(fileName, mode == kChunkFileRead ? kFileRead : kFileWrite);
     bool ok = stream_->IsOpen();
+    if (!ok && mode == kChunkFileWrite)
+        NoteWriteFailure(errno);
     if (ok && mode == kChunkFileRead) {
         ok = ReadDirectory();
     } else if (ok) {
@@ -548,10 +552,18 @@ std::span<const std::uint32_t> ChunkFile::WrittenSizes(const ChunkRecord& record
 
 bool ChunkFile::Write(const void* data, std::uint32_t n)
 {
+    errno = 0;
     if (stream_->Write(data, n) == n)
         return true;
-    writeFailed_ = true;
+    NoteWriteFailure(errno);
     return false;
+}
+
+void ChunkFile::NoteWriteFailure(int error)
+{
+    writeFailed_ = true;
+    if (writeFailure_.empty())
+        writeFailure_ = error ? std::strerror(error) : "unknown error";
 }
 
 void ChunkFile::WriteU32(std::uint32_t value)
@@ -588,7 +600,7 @@ void ChunkFile::AddElement(const void* data, std::uint32_t byteCount)
     if (!open_)
         return;
     if (!data && byteCount > 0) {
-        writeFailed_ = true;
+        NoteWriteFailure(EINVAL);
         return;
     }
     const auto* bytes = static_cast<const std::uint8_t*>(data);
@@ -620,7 +632,7 @@ bool ChunkFile::EndChunk()
     if (ok)
         ok = Write(pendingBytes_.data(), static_cast<std::uint32_t>(pendingBytes_.size()));
     else
-        writeFailed_ = true;
+        NoteWriteFailure(EFBIG);
     finished_.push_back(record);
     pendingBytes_ = {};
     return ok;
@@ -663,7 +675,7 @@ bool ChunkFile::WriteDirectory()
     StoreU32(out, static_cast<std::uint32_t>(dataEnd_));
 
     if (tableBytes > kMaxOffset || dataEnd_ + out.size() > kMaxOffset)
-        writeFailed_ = true;
+        NoteWriteFailure(EFBIG);
     else
         Write(out.data(), static_cast<std::uint32_t>(out.size()));
     finished_.clear();
@@ -673,5 +685,9 @@ bool ChunkFile::WriteDirectory()
         stream_->Close();
         return false;
     }
-    return stream_->Commit();
+    errno = 0;
+    if (stream_->Commit())
+        return true;
+    NoteWriteFailure(errno);
+    return false;
 }

@@ -81,6 +81,9 @@ public:
     // Once only: ends an open chunk, writes the directory and puts the file
     // in place. True when the whole file was written and saved.
     bool WriteDirectory();
+    // Why the file could not be opened for writing or written, as the system
+    // gave it (the first failure); empty while nothing failed.
+    const std::string& GetWriteFailure() const { return writeFailure_; }
 
     // Reading.
     int CountChunks(const char* name, std::int32_t id) const;
@@ -135,6 +138,7 @@ private:
     bool Seek(std::uint32_t offset);
     void WriteHeader();
     bool Write(const void* data, std::uint32_t n);
+    void NoteWriteFailure(int error);
     void WriteU32(std::uint32_t value);
     bool Matches(const ChunkRecord& record, const char* name, std::int32_t sum, std::int32_t id) const;
     int FindFrom(int start, const char* name, std::int32_t id) const;
@@ -183,4 +187,5 @@ private:
     std::vector<ChunkRecord> finished_;
     bool directoryWritten_ = false;
     bool writeFailed_ = false;
+    std::string writeFailure_;
 };

@@ -109,8 +109,9 @@ public:
     void ReadSystemChunk(ChunkFile& file);
     void LoadLod(ChunkFile& file, int level);
     // Writes one level as a complete mesh file; needs load flag 1. False,
-    // with a log entry, when the file could not be written.
-    bool Save(int level, const char* path) const;
+    // with a log entry that gives the reason, when the file could not be
+    // written; `failure`, where given, gets that reason.
+    bool Save(int level, const char* path, std::string* failure = nullptr) const;
     void ShareLod(int level, int previous);
     void AssignObjectMaterials(const std::vector<NamedStringList>& excluded);
 

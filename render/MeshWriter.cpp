@@ -27,25 +27,26 @@ std::string Mesh::SavedTextureName(int object) const
     return *textureNames_[object];
 }
 
-bool Mesh::Save(int level, const char* path) const
+bool Mesh::Save(int level, const char* path, std::string* failure) const
 {
     if (!(loadFlags_ & kMeshLoadEditorData)) {
         LogError("Mesh %s was loaded without editor data and can't be saved", path_.c_str());
+        if (failure)
+            *failure = "the mesh was loaded without its editor data";
         return false;
     }
     ChunkFile file(path, kChunkFileWrite);
-    if (file.GetMode() != kChunkFileWrite) {
-        LogError("Can't write mesh file %s", path);
-        return false;
+    if (file.GetMode() == kChunkFileWrite) {
+        SaveSystemChunk(file, level);
+        for (int i = 0; i < objectCount_; ++i)
+            SaveObject(file, level, i);
+        if (file.WriteDirectory())
+            return true;
     }
-    SaveSystemChunk(file, level);
-    for (int i = 0; i < objectCount_; ++i)
-        SaveObject(file, level, i);
-    if (!file.WriteDirectory()) {
-        LogError("Can't write mesh file %s", path);
-        return false;
-    }
-    return true;
+    LogError("Can't write mesh file %s: %s", path, file.GetWriteFailure().c_str());
+    if (failure)
+        *failure = file.GetWriteFailure();
+    return false;
 }
 
 void Mesh::SaveSystemChunk(ChunkFile& file, int level) const

@@ -209,12 +209,13 @@ bool CAnimationDlg::WriteClip(const std::string& givenPath, const char* readOnly
     if (!ValidateSoundEvents())
         return false;
     clip->AddSystemString(kSavedVersion);
-    if (clip->Save(path.c_str())) {
+    std::string failure;
+    if (clip->Save(path.c_str(), &failure)) {
         clipChanged = false;
         return true;
     }
     // The old file stays as it was.
-    const std::string text = "Can't save animation to file " + path;
+    const std::string text = "Can't save animation to file " + path + ": " + failure;
     MessageBoxA(GetSafeHwnd(), text.c_str(), "Error", MB_ICONSTOP);
     return false;
 }

@@ -196,13 +196,14 @@ bool EditorCore::SaveMesh(const char* path)
     }
     RepaintObjectWindow();
     mesh->AddLodString(level, kVersionString);
-    const bool written = mesh->Save(level, target.c_str());
+    std::string failure;
+    const bool written = mesh->Save(level, target.c_str(), &failure);
     for (auto& [lod, triangles] : editorOrders)
         std::copy(triangles.begin(), triangles.end(), lod->faces.begin());
 
     if (!written) {
         PutBack(*this, kept);
-        ShowEditorError("Mesh file \"" + target + "\" could not be written");
+        ShowEditorError("Mesh file \"" + target + "\" could not be written: " + failure);
         return false;
     }
     meshChanged = 0;

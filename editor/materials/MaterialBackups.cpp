@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <set>
 #include <sys/stat.h>
@@ -37,22 +38,46 @@ WriteResult WriteWhole(const std::string& path, const std::string& bytes)
     return CommitBytes(file, opened, bytes);
 }
 
-// Nothing is written when the target already holds the bytes.
-WriteResult Copy(const std::string& from, const std::string& to)
+// Nothing is written when the file already holds the bytes.
+WriteResult Replace(const std::string& path, const std::string& bytes)
 {
-    errno = 0;
-    const std::optional<std::string> bytes = ReadWhole(from);
-    if (!bytes)
-        return {false, errno ? std::strerror(errno) : "the file cannot be read"};
-    if (ReadWhole(to) == bytes)
+    if (ReadWhole(path) == bytes)
         return {};
-    return WriteWhole(to, *bytes);
+    return WriteWhole(path, bytes);
 }
 
 bool Exists(const std::string& path)
 {
     struct stat status {};
     return ::stat(path.c_str(), &status) == 0;
+}
+
+// Removes what stands at the path only when it is a regular file; true when
+// no regular file is left there (a folder in its place stays).
+bool RemoveRegularFile(const std::string& path)
+{
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0)
+        return errno == ENOENT;
+    return !S_ISREG(status.st_mode) || std::remove(path.c_str()) == 0;
+}
+
+// The saved states whose backup file could not be written, by backup path:
+// this run's backups until the disk takes them. Never destroyed: the release
+// at exit runs during static destruction.
+std::map<std::string, std::string>& HeldBackups()
+{
+    static auto* held = new std::map<std::string, std::string>;
+    return *held;
+}
+
+// The backup's bytes, held in memory or on disk.
+std::optional<std::string> ReadBackup(const MaterialBackup& paths)
+{
+    const auto held = HeldBackups().find(paths.backup);
+    if (held != HeldBackups().end())
+        return held->second;
+    return ReadWhole(paths.backup);
 }
 
 bool IsReadOnly(const std::string& path)
@@ -97,6 +122,7 @@ struct PendingWarnings {
     int gatherers = 0;
     std::vector<std::string> editedElsewhere;
     std::vector<std::string> unprotected;
+    std::vector<std::string> held;
 };
 
 PendingWarnings& Pending()
@@ -134,12 +160,38 @@ void TellUnprotected(const MaterialBackup& paths, const std::string& reason)
     Pending().unprotected.push_back(ListLine(paths) + ": " + reason);
 }
 
+void TellBackupHeld(const MaterialBackup& paths, const std::string& reason)
+{
+    LogError("Backup %s could not be written: %s; the saved state of %s is kept in memory\n", paths.backup.c_str(),
+             reason.c_str(), paths.file.c_str());
+    Pending().held.push_back(ListLine(paths) + ": " + reason);
+}
+
+// The bytes become the backup: its file, or, where that cannot be written,
+// a copy in memory until it can. Told once, when it first stays in memory.
+void KeepBackup(const MaterialBackup& paths, const std::string& bytes)
+{
+    ClearReadOnly(paths.backup);
+    const WriteResult write = Replace(paths.backup, bytes);
+    NoteBackupSaved(paths.backup, true);
+    std::map<std::string, std::string>& held = HeldBackups();
+    if (write.ok) {
+        held.erase(paths.backup);
+        return;
+    }
+    RemoveRegularFile(paths.backup); // it holds an older state than the file
+    const bool told = held.contains(paths.backup);
+    held[paths.backup] = bytes;
+    if (!told)
+        TellBackupHeld(paths, write.failure);
+}
+
 // The backup over the file, unless the file was changed outside the editor;
 // false when it had to go back and could not. A missing backup has nothing
 // to put back; one that cannot be read stays.
 bool PutBack(const MaterialBackup& paths, const std::optional<std::string>& known)
 {
-    const std::optional<std::string> backup = ReadWhole(paths.backup);
+    const std::optional<std::string> backup = ReadBackup(paths);
     if (!backup)
         return !Exists(paths.backup);
     const std::optional<std::string> file = ReadWhole(paths.file);
@@ -174,12 +226,15 @@ BackupWarnings::~BackupWarnings()
     ShowPendingList("The backups of these materials cannot be protected from another editor, as their lock files "
                     "cannot be used:",
                     Pending().unprotected);
+    ShowPendingList("The backups of these materials could not be written; their saved states are kept in memory "
+                    "until they can be, so a crash would leave the edits in the material files:",
+                    Pending().held);
 }
 
 bool HasUnsavedEdits(const MaterialBackup& paths)
 {
     const std::optional<std::string> file = ReadWhole(paths.file);
-    const std::optional<std::string> backup = ReadWhole(paths.backup);
+    const std::optional<std::string> backup = ReadBackup(paths);
     return file && backup && *file != *backup;
 }
 
@@ -207,19 +262,33 @@ WriteResult SaveMaterialBackup(const MaterialBackup& paths)
 {
     if (paths.file.empty() || !IsOwnBackup(paths.backup))
         return {};
-    ClearReadOnly(paths.backup);
-    const WriteResult copy = Copy(paths.file, paths.backup);
-    NoteBackupSaved(paths.backup, copy.ok);
-    if (!copy.ok)
-        std::remove(paths.backup.c_str()); // it holds an older state than the file
-    return copy;
+    const BackupWarnings warnings;
+    errno = 0;
+    const std::optional<std::string> bytes = ReadWhole(paths.file);
+    if (!bytes) {
+        const WriteResult failure{false, errno ? std::strerror(errno) : "the file cannot be read"};
+        NoteBackupSaved(paths.backup, false);
+        HeldBackups().erase(paths.backup);
+        RemoveRegularFile(paths.backup); // it holds an older state than the file
+        return failure;
+    }
+    KeepBackup(paths, *bytes);
+    return {};
+}
+
+void WriteHeldBackup(const MaterialBackup& paths)
+{
+    const auto held = HeldBackups().find(paths.backup);
+    if (held != HeldBackups().end() && WriteWhole(paths.backup, held->second).ok)
+        HeldBackups().erase(held);
 }
 
 bool RestoreMaterialBackup(const MaterialBackup& paths)
 {
     if (paths.file.empty() || IsReadOnly(paths.file) || !HoldsSavedState(paths.backup))
         return false;
-    return Copy(paths.backup, paths.file).ok;
+    const std::optional<std::string> backup = ReadBackup(paths);
+    return backup && Replace(paths.file, *backup).ok;
 }
 
 void PutBackMaterialBackup(const MaterialBackup& paths, const std::optional<std::string>& known)
@@ -228,6 +297,8 @@ void PutBackMaterialBackup(const MaterialBackup& paths, const std::optional<std:
         return;
     if (!IsReadOnly(paths.file) && HoldsSavedState(paths.backup) && !PutBack(paths, known))
         return;
-    if (std::remove(paths.backup.c_str()) == 0 || errno == ENOENT)
-        ReleaseBackupClaim(paths.backup);
+    if (!RemoveRegularFile(paths.backup))
+        return;
+    HeldBackups().erase(paths.backup);
+    ReleaseBackupClaim(paths.backup);
 }

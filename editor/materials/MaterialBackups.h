@@ -17,7 +17,8 @@ struct MaterialBackup {
 // The file's name without its last four characters, then "_bak.mtl".
 std::string BackupName(const std::string& fileName);
 MaterialBackup ResolveMaterialBackup(const std::string& fileName);
-// Unsaved edits: the file and its backup both read, and differ.
+// Unsaved edits: the file and its backup (on disk or kept in memory) both
+// read, and differ.
 bool HasUnsavedEdits(const MaterialBackup& paths);
 
 // Every copy below goes through a temporary file renamed over its target,
@@ -44,9 +45,15 @@ public:
     BackupWarnings(const BackupWarnings&) = delete;
     BackupWarnings& operator=(const BackupWarnings&) = delete;
 };
-// Save: the file is copied to this run's backup. A backup that cannot be
-// made is removed, and when that fails too it is never put back.
+// Save: the file is copied to this run's backup. Where the backup file
+// cannot be written, the file's bytes are kept in memory as the backup, told
+// once (with the reason) until the backup is written again, and a regular
+// file left at the backup's place is removed: revert, release and the
+// comparisons use the copy in memory. Fails only when the file cannot be
+// read; that backup is never put back.
 WriteResult SaveMaterialBackup(const MaterialBackup& paths);
+// Writes a backup kept in memory to its file, when that works now.
+void WriteHeldBackup(const MaterialBackup& paths);
 // Revert: the backup is copied over the file; false for a read-only file, a
 // missing backup or one that does not hold the state last loaded or saved.
 bool RestoreMaterialBackup(const MaterialBackup& paths);
@@ -56,6 +63,6 @@ bool RestoreMaterialBackup(const MaterialBackup& paths);
 // only deleted. A file that holds other bytes than the editor last read or
 // wrote (`known`, when it has any) was changed outside the editor and keeps
 // that edit: the backup is only deleted. A backup that cannot be put back
-// stays. Shows no dialog and resolves no path, so it also runs during static
-// destruction.
+// stays. Only a regular file is deleted at the backup's place. Shows no
+// dialog and resolves no path, so it also runs during static destruction.
 void PutBackMaterialBackup(const MaterialBackup& paths, const std::optional<std::string>& known);

@@ -138,9 +138,9 @@ bool EditorCore::WriteMaterialFile(MaterialRecord* record, const char* fileName)
     if (fileName)
         return false;
 
-    const std::optional<std::string> written = ReadMaterialBytes(target);
-    const std::optional<std::string> backup = ReadMaterialBytes(BackupName(target));
-    if (written && backup && *written != *backup)
+    const MaterialBackup backup = record->backup.file.empty() ? ResolveMaterialBackup(target) : record->backup;
+    WriteHeldBackup(backup);
+    if (HasUnsavedEdits(backup))
         materialsChanged = 1;
     Material* fresh = ReloadRuntimeMaterial(*this, runtime, target);
     CheckMaterialTextures(*record, fresh);

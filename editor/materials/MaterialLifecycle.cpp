@@ -116,6 +116,7 @@ void FreeSceneArrays(SceneObject& object)
 
 bool EditorCore::SaveMaterials()
 {
+    const BackupWarnings warnings; // the backups kept in memory, in one box
     SaveProblems problems;
     WriteAllRecords(problems);
     ShowMaterialWarningList("The shader of these materials has wrong parameters; their files were saved as they "

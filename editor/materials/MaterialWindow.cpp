@@ -234,14 +234,15 @@ void CMaterialWindow::OnValueEditChange(int index)
     const ValueField& field = kValueFields[index];
     const std::string text = GetDlgItemText(field.editId);
     bool clamped = false;
-    record->*field.field =
+    const float typed =
         Clamp(static_cast<float>(ParseValueText(text, kMaxTypedChars)), field.low, field.high, clamped);
-    // the preview shows the value at once; an edit keeps its text as typed
-    // until it loses the focus, unless the value had to be clamped
+    if (record->*field.field != typed && !refreshing_)
+        g_editorCore.materialsChanged = 1; // in the record only, until the file is written
+    record->*field.field = typed;
+    // the file is written when the edit loses the focus, so a failed write is
+    // told once, after the typing; a clamped value is shown and written at once
     if (clamped)
         UpdateFromMaterial();
-    else
-        WriteThrough();
 }
 
 LRESULT CMaterialWindow::OnValueSpin(int index, const NMUPDOWN& step)

@@ -5,6 +5,7 @@
 #include "editor/app/SceneRecords.h"
 #include "editor/particles/EmitterRecord.h"
 #include "editor/particles/ParticleSystemFile.h"
+#include "foundation/LogChannels.h"
 #include "foundation/RegistryKey.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/WindowsForm.h"
@@ -115,8 +116,11 @@ bool EditorCore::SaveParticleSystem(int row)
                       MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    if (!WriteParticleSystemFile(path, *attachment)) {
-        ShowEditorError("Can't write particle file \"" + name + "\"");
+    std::string failure;
+    if (!WriteParticleSystemFile(path, *attachment, &failure)) {
+        const std::string text = "Particle file \"" + PathAsOnDisk(path) + "\" could not be written: " + failure;
+        LogError("%s\n", text.c_str());
+        ShowEditorError(text);
         return false;
     }
     RememberParticleSystemAsSaved(row);

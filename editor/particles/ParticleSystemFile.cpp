@@ -64,15 +64,21 @@ std::vector<std::uint8_t> ParticleSystemBytes(const ParticleAttachment& row)
     return bytes;
 }
 
-bool WriteParticleSystemFile(const std::string& path, const ParticleAttachment& row)
+bool WriteParticleSystemFile(const std::string& path, const ParticleAttachment& row, std::string* failure)
 {
     ChunkFile file(path.c_str(), kChunkFileWrite);
-    if (file.GetMode() != kChunkFileWrite)
-        return false;
-    for (int i = 0; i < row.emitterCount; ++i)
-        ForEachEmitterChunk(*row.emitters[static_cast<std::size_t>(i)],
-                            [&](const char* name, const void* data, std::size_t size) { AddChunk(file, name, i, data, size); });
-    return file.WriteDirectory();
+    if (file.GetMode() == kChunkFileWrite) {
+        for (int i = 0; i < row.emitterCount; ++i)
+            ForEachEmitterChunk(*row.emitters[static_cast<std::size_t>(i)],
+                                [&](const char* name, const void* data, std::size_t size) {
+                                    AddChunk(file, name, i, data, size);
+                                });
+        if (file.WriteDirectory())
+            return true;
+    }
+    if (failure)
+        *failure = file.GetWriteFailure();
+    return false;
 }
 
 void DeleteAttachmentEmitters(ParticleAttachment& row)

@@ -8,8 +8,9 @@ struct EmitterRecord;
 struct ParticleAttachment;
 
 // Writes the row's emitters as a .psf chunk file; false when the file could
-// not be written (the old file is kept).
-bool WriteParticleSystemFile(const std::string& path, const ParticleAttachment& row);
+// not be written (the old file is kept), with the system's reason in
+// `failure` where given.
+bool WriteParticleSystemFile(const std::string& path, const ParticleAttachment& row, std::string* failure = nullptr);
 
 // The row's emitters as the file holds them, in one run of bytes: equal
 // bytes are an unchanged system.

@@ -37,13 +37,20 @@ void WriteEventTrack(ChunkFile& file, const char* chunk, const std::vector<std::
 
 } // namespace
 
-bool KeyframeAnimation::Save(const char* fileName) const
+bool KeyframeAnimation::Save(const char* fileName, std::string* failure) const
 {
     ChunkFile file(fileName, kChunkFileWrite);
-    if (file.GetMode() != kChunkFileWrite) {
-        LogError("Can't save animation to file %s", fileName);
+    if (file.GetMode() != kChunkFileWrite || !WriteClip(file)) {
+        LogError("Can't save animation to file %s: %s", fileName, file.GetWriteFailure().c_str());
+        if (failure)
+            *failure = file.GetWriteFailure();
         return false;
     }
+    return true;
+}
+
+bool KeyframeAnimation::WriteClip(ChunkFile& file) const
+{
     WriteSystemChunk(file);
 
     file.BeginChunk("name", -1);
@@ -65,11 +72,7 @@ bool KeyframeAnimation::Save(const char* fileName) const
     WriteKeys(file);
     WriteEventTrack(file, "particle_track", particleEvents_);
     WriteEventTrack(file, "sound_track", soundEvents_);
-    if (!file.WriteDirectory()) {
-        LogError("Can't save animation to file %s", fileName);
-        return false;
-    }
-    return true;
+    return file.WriteDirectory();
 }
 
 void KeyframeAnimation::WriteSystemChunk(ChunkFile& file) const

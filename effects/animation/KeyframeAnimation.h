@@ -89,8 +89,9 @@ public:
     // Scales the length and every key time; event times stay.
     void Rescale(float factor);
     // Writes the clip as an .ani file, replacing the old one only when every
-    // write succeeded; false (logged) otherwise.
-    bool Save(const char* fileName) const;
+    // write succeeded; false otherwise, logged with the system's reason, which
+    // `failure`, where given, gets.
+    bool Save(const char* fileName, std::string* failure = nullptr) const;
 
     KeyframeAnimation* GetNext() const { return next_; }
     std::uint8_t IsShared() const { return shared_; }
@@ -133,6 +134,8 @@ private:
     bool ReadPackKeyBlock(AnimationPack& pack, int i, std::uint32_t objectCount);
     bool ReadPackKeys(ChunkFile& file, int objects);
     void TakePackRecord(AnimationPack& pack, const PackClipRecord& record);
+    // Every chunk and the directory; false when the file was not saved.
+    bool WriteClip(ChunkFile& file) const;
     void WriteSystemChunk(ChunkFile& file) const;
     void WriteKeys(ChunkFile& file) const;
     // Index of the parent in the name-id array, -1 for none.

@@ -11,9 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <numeric>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -622,6 +625,39 @@ TEST_F(ChunkFileTest, UnfinishedOrFailedSavesKeepThePreviousFile)
 
     std::filesystem::create_directory("folder.chk");
     EXPECT_EQ(ChunkFile("folder.chk", kChunkFileWrite).GetMode(), kChunkFileClosed);
+}
+
+// A save that fails keeps the system's reason of its first failure, for the
+// box and the log line that tell it; one that succeeds has none.
+TEST_F(ChunkFileTest, AFailedSaveKeepsTheSystemsReason)
+{
+    WriteFileBytes("locked.chk", "old");
+    std::filesystem::permissions("locked.chk", std::filesystem::perms(0444));
+    std::filesystem::create_directory("folder.chk");
+    const struct {
+        const char* path;
+        std::size_t fileSizeLimit; // 0: none
+        int error;                 // 0: saved
+    } cases[] = {
+        {"missing\\x.chk", 0, ENOENT},
+        {"locked.chk", 0, EACCES},
+        {"folder.chk", 0, EACCES},
+        {"full.chk", 50, EFBIG},
+        {"saved.chk", 0, 0},
+    };
+    for (const auto& c : cases) {
+        ChunkFile out(c.path, kChunkFileWrite);
+        out.BeginChunk("a", 1);
+        Add(out, std::string(100, 'x'));
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.fileSizeLimit)
+                limit.emplace(c.fileSizeLimit);
+            out.EndChunk();
+        }
+        EXPECT_EQ(out.WriteDirectory(), c.error == 0) << c.path;
+        EXPECT_EQ(out.GetWriteFailure(), c.error ? std::strerror(c.error) : "") << c.path;
+    }
 }
 
 TEST_F(ChunkFileTest, WrittenFileReadsBack)

@@ -9,6 +9,8 @@
 #include "testing/FileSizeLimit.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <sys/stat.h>
@@ -252,16 +254,18 @@ TEST_F(MeshSavingTest, FailedWriteIsReportedAndKeepsTheEditorState)
     const std::vector<int> drawn = TexturedObjects();
     const std::vector<std::vector<float>> tangentFrames = TangentFrames();
     // the box and the writer's "!.log" line name the file as the disk does
+    // with the reason the system gave
     struct Case {
         const char* target;
         bool fullDisk;
         const char* shown;
         const char* logged;
+        int reason;
     };
     const Case cases[] = {
-        {"Nowhere\\wall.msh", false, "Nowhere\\wall.msh", "Nowhere/wall.msh"},
-        {"wall.msh", true, "wall.msh", "wall.msh"},
-        {"WALL.MSH", true, "wall.msh", "wall.msh"},
+        {"Nowhere\\wall.msh", false, "Nowhere\\wall.msh", "Nowhere/wall.msh", ENOENT},
+        {"wall.msh", true, "wall.msh", "wall.msh", EFBIG},
+        {"WALL.MSH", true, "wall.msh", "wall.msh", EFBIG},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
@@ -276,9 +280,10 @@ TEST_F(MeshSavingTest, FailedWriteIsReportedAndKeepsTheEditorState)
             EXPECT_FALSE(core.SaveMesh(c.target));
         }
         CloseLogFiles();
-        EXPECT_EQ(ReadFileBytes("!.log"), "\nCan't write mesh file " + std::string(c.logged));
+        const std::string reason = std::strerror(c.reason);
+        EXPECT_EQ(ReadFileBytes("!.log"), "\nCan't write mesh file " + std::string(c.logged) + ": " + reason);
         ASSERT_EQ(answers.Shown().size(), 1u);
-        EXPECT_EQ(answers.Shown()[0].text, "Mesh file \"" + std::string(c.shown) + "\" could not be written");
+        EXPECT_EQ(answers.Shown()[0].text, "Mesh file \"" + std::string(c.shown) + "\" could not be written: " + reason);
         EXPECT_EQ(answers.Shown()[0].caption, "Error");
         EXPECT_EQ(core.meshChanged, 1);
         EXPECT_EQ(std::vector<std::uint16_t>(wall.triangles, wall.triangles + 12), editorOrder);

@@ -13,6 +13,7 @@
 #include "testing/MaterialFixture.h"
 #include "testing/OtherProgram.h"
 #include "testing/ScriptedMessageBoxes.h"
+#include "testing/SmallTmpfs.h"
 #include "testing/TempDir.h"
 #include "testing/TgaFixture.h"
 #include "testing/TempRegistry.h"
@@ -25,6 +26,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
@@ -122,6 +124,50 @@ public:
         }
     }
     MaterialRecord& Record(int i) { return *SceneObjectTable.records[i].material; }
+
+    // disk\stone.mtl holds kStone and its backup cannot be written at the
+    // opening, for `reason`: the saved state is kept in memory, told once;
+    // then `makeRoom` runs. An edit written through is a change, a Revert
+    // puts the saved state back, and so does the release after a No at the
+    // close. With `writtenOnceThereIsRoom` the backup file is made as soon as
+    // it can be.
+    void ExpectTheSavedStateKeptInMemory(const std::string& reason, const std::function<void()>& makeRoom,
+                                         bool writtenOnceThereIsRoom)
+    {
+        core.oneDirectory = 1; // the record's textures are not on disk: no missing-texture boxes after writes
+        boxes.Answer(IDOK);
+        Open({"disk\\stone.mtl"});
+        EXPECT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown().empty() ? std::string() : boxes.Shown()[0].text,
+                  "The backups of these materials could not be written; their saved states are kept in memory until "
+                  "they can be, so a crash would leave the edits in the material files:\n\"disk\\stone.mtl\" (backup "
+                  "\"disk\\stone_bak.mtl\"): " + reason);
+        g_objectWindow.currentRow = 0;
+        ASSERT_TRUE(core.ReloadCurrentMaterial()); // another fill: not told again
+        EXPECT_EQ(boxes.Shown().size(), 1u);
+
+        makeRoom();
+        const auto edit = [this] {
+            Record(0).ambientIntensity = 0.2f;
+            core.materialsChanged = 0;
+            core.WriteMaterialFile(&Record(0), nullptr);
+            EXPECT_THAT(ReadFileBytes("disk/stone.mtl"), HasSubstr("AMBIENT_INTENSITY = 0.20;"));
+            EXPECT_EQ(core.materialsChanged, 1) << "the file differs from its saved state";
+        };
+        edit();
+        if (writtenOnceThereIsRoom) {
+            EXPECT_EQ(ReadFileBytes("disk/stone_bak.mtl"), kStone);
+        }
+        EXPECT_TRUE(RestoreMaterialBackup(Record(0).backup)); // Revert, then the reload
+        ASSERT_TRUE(core.ReloadCurrentMaterial());
+        EXPECT_EQ(ReadFileBytes("disk/stone.mtl"), kStone);
+        EXPECT_FLOAT_EQ(Record(0).ambientIntensity, 0.5f);
+        edit();
+        core.ReleaseMesh();
+        EXPECT_EQ(ReadFileBytes("disk/stone.mtl"), kStone);
+        EXPECT_EQ(boxes.Shown().size(), 1u);
+        g_objectWindow.currentRow = 1;
+    }
 
     TempDir dir;
     TempRegistry registry;
@@ -398,7 +444,12 @@ TEST_F(MaterialLifecycleTest, AFailedWriteAtAnyStepLeavesTheMaterialWhole)
         std::string backup; // empty: none
     };
     const Case cases[] = {
-        {"fill", [](MaterialLifecycleTest&) {}, [](MaterialLifecycleTest& t) { t.Open({"stone.mtl"}); }, kStone, ""},
+        {"fill", [](MaterialLifecycleTest&) {},
+            [](MaterialLifecycleTest& t) {
+                t.boxes.Answer(IDOK); // the backup kept in memory
+                t.Open({"stone.mtl"});
+            },
+            kStone, ""},
         {"save",
             [](MaterialLifecycleTest& t) {
                 t.Open({"stone.mtl"});
@@ -443,8 +494,9 @@ TEST_F(MaterialLifecycleTest, AFailedWriteAtAnyStepLeavesTheMaterialWhole)
 }
 
 // What stands where the backup belongs and is no regular file is read as no
-// backup, at once: the material is filled, nothing is offered, and the file
-// stays as it was. A folder and what it holds outlive the release.
+// backup, at once: the material is filled, nothing is offered (the backup is
+// kept in memory, as it cannot be written there), and the file stays as it
+// was. A folder and what it holds outlive the release.
 TEST_F(MaterialLifecycleTest, NoRegularFileInTheBackupsPlaceIsABackup)
 {
     const struct {
@@ -464,9 +516,13 @@ TEST_F(MaterialLifecycleTest, NoRegularFileInTheBackupsPlaceIsABackup)
         std::filesystem::remove_all("stone_bak.mtl");
         WriteFileBytes("stone.mtl", kStone);
         c.make();
+        boxes.Answer(IDOK);
+        const std::size_t shown = boxes.Shown().size();
         Open({"stone.mtl"});
         EXPECT_FLOAT_EQ(Record(0).ambientIntensity, 0.5f) << c.what;
-        EXPECT_TRUE(boxes.Shown().empty()) << c.what;
+        ASSERT_EQ(boxes.Shown().size(), shown + 1) << c.what;
+        EXPECT_THAT(boxes.Shown().back().text, HasSubstr("could not be written; their saved states are kept in memory"))
+            << c.what;
         core.ReleaseMesh();
         MaterialCache::Clear();
         EXPECT_EQ(ReadFileBytes("stone.mtl"), kStone) << c.what;
@@ -476,16 +532,49 @@ TEST_F(MaterialLifecycleTest, NoRegularFileInTheBackupsPlaceIsABackup)
     }
 }
 
-TEST_F(MaterialLifecycleTest, SaveMaterialsTellsWhatItCouldNotWriteAndKeepsTheFlag)
+// An empty folder where the backup belongs: it stays through it all, and
+// so does the saved state, in memory.
+TEST_F(MaterialLifecycleTest, ABackupThatCannotBeWrittenForAFolderInItsPlaceIsKeptInMemory)
 {
+    std::filesystem::create_directories("disk/stone_bak.mtl");
+    WriteFileBytes("disk/stone.mtl", kStone);
+    ExpectTheSavedStateKeptInMemory(std::strerror(EACCES), [] {}, false);
+    EXPECT_TRUE(std::filesystem::is_directory("disk/stone_bak.mtl"));
+    EXPECT_TRUE(std::filesystem::is_empty("disk/stone_bak.mtl"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("disk"), {}), 2) << "no lock file left";
+}
+
+// A disk that is really full at the opening, and has room again before the
+// edit: the backup file is made then.
+TEST_F(MaterialLifecycleTest, ABackupThatCannotBeWrittenOnAFullDiskIsKeptInMemoryUntilThereIsRoom)
+{
+    SmallTmpfs disk(dir.Path() / "disk", 256 * 1024);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no file system can be mounted here: " << disk.Refusal();
+    WriteFileBytes("disk/stone.mtl", kStone);
+    disk.Fill();
+    ExpectTheSavedStateKeptInMemory(std::strerror(ENOSPC), [&disk] { disk.Free(); }, true);
+    EXPECT_FALSE(Exists("disk/stone_bak.mtl"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("disk"), {}), 1) << "no lock file left";
+}
+
+// A material file that cannot be written stays unsaved; a backup that cannot
+// be written is kept in memory, and the save goes through.
+TEST_F(MaterialLifecycleTest, SaveMaterialsTellsWhatItCouldNotWriteAndKeepsOnlyAnUnwrittenFileUnsaved)
+{
+    const std::string tooLarge = std::strerror(EFBIG);
     struct Case {
         const char* what;
         bool writtenThrough; // the file already holds the edit
-        const char* listed;
+        std::string told;
     };
     const Case cases[] = {
-        {"the file", false, "stone.mtl: "},
-        {"the backup", true, "stone_bak.mtl: "},
+        {"the file", false,
+         "These material files could not be written; their materials stay unsaved:\nstone.mtl: " + tooLarge},
+        {"the backup", true,
+         "The backups of these materials could not be written; their saved states are kept in memory until they can "
+         "be, so a crash would leave the edits in the material files:\n\"stone.mtl\" (backup \"stone_bak.mtl\"): " +
+             tooLarge},
     };
     for (const Case& c : cases) {
         std::filesystem::remove("stone_bak.mtl");
@@ -502,14 +591,12 @@ TEST_F(MaterialLifecycleTest, SaveMaterialsTellsWhatItCouldNotWriteAndKeepsTheFl
         const std::size_t shown = boxes.Shown().size();
         {
             FileSizeLimit full(16);
-            EXPECT_FALSE(core.SaveMaterials()) << c.what;
+            EXPECT_EQ(core.SaveMaterials(), c.writtenThrough) << c.what;
         }
         ASSERT_EQ(boxes.Shown().size(), shown + 1) << c.what;
-        EXPECT_EQ(boxes.Shown().back().text, "These material files could not be written; their materials stay unsaved:\n" +
-                                                 std::string(c.listed) + std::strerror(EFBIG))
-            << c.what;
+        EXPECT_EQ(boxes.Shown().back().text, c.told) << c.what;
         EXPECT_EQ(boxes.Shown().back().caption, "Dravolinth2000");
-        EXPECT_EQ(core.materialsChanged, 1) << c.what;
+        EXPECT_EQ(core.materialsChanged, c.writtenThrough ? 0 : 1) << c.what;
         core.ReleaseMesh();
         EXPECT_EQ(ReadFileBytes("stone.mtl"), c.writtenThrough ? text : kStone)
             << c.what << ": an old backup never goes back over the saved file";
@@ -538,6 +625,7 @@ TEST_F(MaterialLifecycleTest, ADeclinedBackupThatCouldNotBeReplacedNeverGoesBack
     WriteFileBytes("stone.mtl", kStone);
     WriteFileBytes("stone_bak.mtl", kEdited); // left by a run that is gone
     boxes.Answer(IDNO);
+    boxes.Answer(IDOK); // the backup kept in memory
     {
         FileSizeLimit full(16);
         Open({"stone.mtl"});

@@ -3,9 +3,12 @@
 #include "effects/particles/EmitterTable.h"
 #include "effects/particles/ParticleBytes.h"
 #include "platform/win32/MessageBox.h"
+#include "foundation/LogChannels.h"
 #include "testing/FileSizeLimit.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -257,12 +260,17 @@ TEST_F(ParticleFilesTest, FailedWriteIsReportedAndKeepsTheOldFile)
         AddEmitter(Row(0));
     WriteFileBytes(FilePath("big"), "old");
     boxes.Answer(IDOK);
+    CloseLogFiles(); // "!.log" opens afresh
     {
-        FileSizeLimit limit(600);
+        FileSizeLimit limit(600); // room for the log line, not for the system
         EXPECT_FALSE(core.SaveParticleSystem(0));
     }
+    CloseLogFiles();
+    // the box and the log line with the system's reason, the file as the disk names it
+    const std::string tooLarge = std::strerror(EFBIG);
+    EXPECT_EQ(ReadFileBytes("!.log"), "\nParticle file \"particles/big.psf\" could not be written: " + tooLarge + "\n");
     ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.Shown()[0].text, "Can't write particle file \"big\"");
+    EXPECT_EQ(boxes.Shown()[0].text, "Particle file \"particles\\big.psf\" could not be written: " + tooLarge);
     EXPECT_EQ(boxes.Shown()[0].caption, "Error");
     EXPECT_EQ(boxes.Shown()[0].flags & MB_ICONSTOP, unsigned{MB_ICONSTOP});
     EXPECT_EQ(ReadFileBytes(FilePath("big")), "old");

@@ -31,7 +31,9 @@
 
 #include <QTreeWidget>
 #include <QWidget>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <gmock/gmock.h>
@@ -847,7 +849,7 @@ TEST_F(AnimationDlgTest, SaveAsWritesAndAttachesTheNewFile)
     boxes.Answer(IDOK);
     Press(IDC_SAVE_ANIMATION_AS);
     ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.Shown()[0].text, "Can't save animation to file gone\\copy.ani");
+    EXPECT_EQ(boxes.Shown()[0].text, "Can't save animation to file gone\\copy.ani: " + std::string(std::strerror(ENOENT)));
     EXPECT_EQ(boxes.Shown()[0].caption, "Error");
     EXPECT_EQ(boxes.Shown()[0].flags, unsigned(MB_ICONSTOP));
     EXPECT_NE(dialog().GetWindowText().find("walk.ani"), std::string::npos);
@@ -918,20 +920,23 @@ TEST_F(AnimationDlgTest, TheBoxesNameTheFilesAsTheDiskDoes)
     Open("anims\\WALK.ANI");
     ASSERT_EQ(core().animationLoaded, 1u);
     const std::string before = ReadFileBytes("Anims/walk.ani");
+    constexpr std::size_t kRoom = 128; // for the log line with its reason in any language, not for the clip
+    ASSERT_GT(before.size(), kRoom);
     tree().SelectItem(Row(tree().GetRootItem(), 0));
     dialog().SetDlgItemText(IDC_ENTRY_TIME, "2");
     boxes.Answer(IDYES);
     boxes.Answer(IDOK);
     CloseLogFiles(); // "!.log" opens afresh
     {
-        FileSizeLimit full(64); // room for the log line, not for the clip
+        FileSizeLimit full(kRoom);
         Press(IDC_CLOSE_ANIMATION);
     }
     CloseLogFiles();
     ASSERT_EQ(boxes.Shown().size(), 3u);
     EXPECT_EQ(boxes.Shown()[1].text, "Do you want to save the changes to the animation \"Anims\\walk.ani\"?");
-    EXPECT_EQ(boxes.Shown()[2].text, "Can't save animation to file Anims\\walk.ani");
-    EXPECT_EQ(ReadFileBytes("!.log"), "\nCan't save animation to file Anims/walk.ani");
+    const std::string tooLarge = std::strerror(EFBIG);
+    EXPECT_EQ(boxes.Shown()[2].text, "Can't save animation to file Anims\\walk.ani: " + tooLarge);
+    EXPECT_EQ(ReadFileBytes("!.log"), "\nCan't save animation to file Anims/walk.ani: " + tooLarge);
     EXPECT_EQ(ReadFileBytes("Anims/walk.ani"), before);
     EXPECT_EQ(core().animationLoaded, 1u) << "the clip stays";
 }

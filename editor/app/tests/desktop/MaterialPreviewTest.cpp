@@ -4,6 +4,7 @@
 #include "editor/view3d/View3DWindow.h"
 #include "testing/QtDesktop.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QTest>
 #include <QWidget>
@@ -75,14 +76,20 @@ TEST_F(SampleGameStartTest, AValueTypedIntoTheMaterialEditorShowsInThePreviewWit
     ASSERT_TRUE(WaitForDesktop([&] { return PlankPixel() != background; }));
     const QRgb before = PlankPixel();
 
-    // the crate's material is current: its ambient intensity, typed
+    // the crate's material is current: its ambient intensity, typed, then
+    // the edit loses the focus to the next field, which writes it
+    QWidget* materials = g_materialWindow.GetWidget();
+    materials->activateWindow();
+    ASSERT_TRUE(WaitForDesktop([materials] { return QApplication::activeWindow() == materials; }));
     QWidget* edit = g_materialWindow.GetDlgItem(IDC_AMBIENT_INTENSITY)->GetWidget();
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(edit, "0.1");
+    EXPECT_EQ(g_materialWindow.GetDlgItemText(IDC_AMBIENT_INTENSITY), "0.1") << "the text as typed";
+    QTest::keyClick(edit, Qt::Key_Tab);
     EXPECT_TRUE(WaitForDesktop([&] { return PlankPixel() != before; }))
         << "still " << std::hex << before;
-    EXPECT_EQ(g_materialWindow.GetDlgItemText(IDC_AMBIENT_INTENSITY), "0.1") << "the text as typed";
+    EXPECT_EQ(g_materialWindow.GetDlgItemText(IDC_AMBIENT_INTENSITY), "0.10");
     boxes.Answer(IDNO); // the closing question about the changed material
 }
 

@@ -294,7 +294,7 @@ TEST_F(DocumentTest, AnUnsavedTextureOrMaterialKeepsTheEditorOpen)
          "File: \"" + WindowsForm(texture) + "\" could not be saved."},
         {"Material " + WindowsForm(materialFile) + " is read-only. You should check-out it",
          "These material files could not be written; their materials stay unsaved:\n" +
-             WindowsForm(game / "paint_bak.mtl") + ": " + std::strerror(EFBIG)},
+             WindowsForm(materialFile) + ": " + std::strerror(EFBIG)},
     };
     const std::pair<const char*, std::function<void()>> acts[] = {
         {"close", [this] { Frame().OnClose(); }},
@@ -304,7 +304,9 @@ TEST_F(DocumentTest, AnUnsavedTextureOrMaterialKeepsTheEditorOpen)
              Frame().ExecuteCommand(ID_FILE_OPEN);
          }},
     };
-    // a read-only material first: a backup that could not be saved is removed
+    // on the full disk the material has an edit not yet written through, so
+    // its file is what cannot be written (a backup that cannot be written is
+    // kept in memory, and the save goes through)
     for (const bool isMaterial : {false, true})
         for (const bool fullDisk : {false, true})
             for (const auto& [how, act] : acts) {
@@ -314,6 +316,7 @@ TEST_F(DocumentTest, AnUnsavedTextureOrMaterialKeepsTheEditorOpen)
                 std::filesystem::permissions(isMaterial ? materialFile : texture, mode);
                 std::uint8_t& changed = isMaterial ? g_editorCore.materialsChanged : g_editorCore.texturesChanged;
                 changed = 1;
+                material->ambientIntensity = isMaterial && fullDisk ? 0.25f : 0.75f;
                 ScriptedMessageBoxes answers;
                 answers.Answer(IDYES);
                 answers.Answer(IDOK);
@@ -334,11 +337,10 @@ TEST_F(DocumentTest, AnUnsavedTextureOrMaterialKeepsTheEditorOpen)
                 EXPECT_EQ(paint.flags & kTextureChanged, kTextureChanged);
                 EXPECT_EQ(ReadFileBytes(texture), "old");
                 EXPECT_EQ(ReadFileBytes(materialFile), edited);
-                if (!(isMaterial && fullDisk)) {
-                    EXPECT_EQ(ReadFileBytes(backupFile), saved);
-                }
+                EXPECT_EQ(ReadFileBytes(backupFile), saved);
                 changed = 0;
             }
+    material->ambientIntensity = 0.75f;
 
     std::filesystem::permissions(texture, std::filesystem::perms(0644));
     std::filesystem::permissions(materialFile, std::filesystem::perms(0644));

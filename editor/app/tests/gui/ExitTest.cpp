@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -41,8 +42,9 @@ void MarkUnsavedMaterialEdit(const std::filesystem::path& file)
 // The program's run in this process, as main() makes it: the pack, start-up
 // on the crate, an unsaved change of the crate's material, the main frame's
 // closing and the application's exit, then the process exit that runs every
-// global's clean-up. Exit code 0 when start-up went through without a box.
-[[noreturn]] void RunTheEditorAndExit(const std::filesystem::path& game)
+// global's clean-up. Exit code 0 when start-up went through with `toldBoxes`
+// boxes, each answered OK.
+[[noreturn]] void RunTheEditorAndExit(const std::filesystem::path& game, std::size_t toldBoxes = 0)
 {
     int code = 0;
     {
@@ -51,6 +53,8 @@ void MarkUnsavedMaterialEdit(const std::filesystem::path& file)
         char* argv[] = {name, nullptr};
         QApplication application(argc, argv);
         ScriptedMessageBoxes boxes;
+        for (std::size_t i = 0; i < toldBoxes; ++i)
+            boxes.Answer(IDOK);
         SetResourceModule(&EditorResources());
         std::filesystem::current_path(game);
         GetAnimationPack();
@@ -63,10 +67,10 @@ void MarkUnsavedMaterialEdit(const std::filesystem::path& file)
         g_theApp.ExitInstance();
         if (CWnd* main = AfxGetMainWnd())
             main->DestroyWindow();
-        for (const ScriptedMessageBoxes::Box& box : boxes.Shown()) {
+        for (const ScriptedMessageBoxes::Box& box : boxes.Shown())
             std::fprintf(stderr, "box: %s\n", box.text.c_str());
+        if (boxes.Shown().size() != toldBoxes)
             code = 3;
-        }
     }
     std::exit(code);
 }
@@ -92,6 +96,44 @@ std::string StringValue(const std::string& key, const char* name)
     return buffer;
 }
 
+// The sample game whose editor run exits. The exit runs in a new process of
+// this program, free of the earlier tests' QApplication and threads. That
+// process runs the test again from the top: there the game folder and the
+// registry file come from the environment; in the test's own run the game is
+// written afresh and `prepare` runs on it.
+struct ExitGame {
+    void Write(const std::function<void(const std::filesystem::path&)>& prepare = {})
+    {
+        if (const char* inherited = std::getenv(kExitTestGameVariable)) {
+            game = inherited;
+            return;
+        }
+        folder.emplace();
+        registry.emplace();
+        game = folder->Path() / "game";
+        std::string error;
+        ASSERT_TRUE(WriteSampleGame(game.string(), registry->File().string(), error)) << error;
+        if (prepare)
+            prepare(game);
+        material = ReadFileBytes(game / "Models" / "crate.mtl");
+        setenv(kExitTestGameVariable, game.c_str(), 1);
+    }
+    // The run and its exit in the new process; its standard error matches `told`.
+    void ExpectCleanExit(std::size_t toldBoxes = 0, const char* told = "") const
+    {
+        const std::string style = GTEST_FLAG_GET(death_test_style);
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(RunTheEditorAndExit(game, toldBoxes), testing::ExitedWithCode(0), told);
+        GTEST_FLAG_SET(death_test_style, style);
+        unsetenv(kExitTestGameVariable);
+    }
+
+    std::optional<TempDir> folder;
+    std::optional<TempRegistry> registry;
+    std::filesystem::path game;
+    std::string material; // the crate's before the run
+};
+
 } // namespace
 
 // What the windows, the application and the globals write at exit, from a
@@ -100,34 +142,13 @@ std::string StringValue(const std::string& key, const char* name)
 // releases its device) and the material put back by the editor core's.
 TEST(ExitTest, ProgramExitWritesTheValuesAndPutsBackTheMaterial)
 {
-    // The exit runs in a new process of this program, free of the earlier
-    // tests' QApplication and threads. That process runs this test again from
-    // the top: there the game folder and the registry file come from the
-    // environment.
-    const char* inherited = std::getenv(kExitTestGameVariable);
-    std::optional<TempDir> folder;
-    std::optional<TempRegistry> registry;
-    std::filesystem::path game;
-    std::string material;
-    if (inherited) {
-        game = inherited;
-    } else {
-        folder.emplace();
-        registry.emplace();
-        game = folder->Path() / "game";
-        std::string error;
-        ASSERT_TRUE(WriteSampleGame(game.string(), registry->File().string(), error)) << error;
-        material = ReadFileBytes(game / "Models" / "crate.mtl");
-        setenv(kExitTestGameVariable, game.c_str(), 1);
-    }
+    ExitGame run;
+    run.Write();
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    run.ExpectCleanExit();
+    const std::filesystem::path& game = run.game;
 
-    const std::string style = GTEST_FLAG_GET(death_test_style);
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(RunTheEditorAndExit(game), testing::ExitedWithCode(0), "");
-    GTEST_FLAG_SET(death_test_style, style);
-    unsetenv(kExitTestGameVariable);
-
-    EXPECT_EQ(ReadFileBytes(game / "Models" / "crate.mtl"), material);
+    EXPECT_EQ(ReadFileBytes(game / "Models" / "crate.mtl"), run.material);
     EXPECT_FALSE(std::filesystem::exists(game / "Models" / "crate_bak.mtl"));
     for (const char* value : {"topmost", "3d light on", "3d view bg texture", "emitter arrow scale", "3d move step"})
         EXPECT_EQ(ValueSize(KeyPath("3DViewWindow"), value), 4u) << value;
@@ -137,4 +158,19 @@ TEST(ExitTest, ProgramExitWritesTheValuesAndPutsBackTheMaterial)
     const std::string profile = KeyPath("Dravolinth2000");
     EXPECT_GT(ValueSize(profile + "\\" + kBarStateSection, "BarState"), 0u);
     EXPECT_EQ(StringValue(profile + "\\Recent File List", "File1"), WindowsForm(game / "Models" / "crate.msh"));
+}
+
+// A backup that could not be written, as a folder stands in its place, is
+// kept in memory; the process exit puts the saved state back from there.
+TEST(ExitTest, ProgramExitPutsBackTheMaterialFromABackupKeptInMemory)
+{
+    ExitGame run;
+    run.Write([](const std::filesystem::path& game) {
+        std::filesystem::create_directory(game / "Models" / "crate_bak.mtl");
+    });
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    run.ExpectCleanExit(1, "could not be written");
+
+    EXPECT_EQ(ReadFileBytes(run.game / "Models" / "crate.mtl"), run.material);
+    EXPECT_TRUE(std::filesystem::is_directory(run.game / "Models" / "crate_bak.mtl"));
 }

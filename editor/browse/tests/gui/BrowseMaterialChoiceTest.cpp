@@ -276,9 +276,11 @@ TEST_F(BrowseMaterialChoiceTest, AFailedSaveBeforeTheChoiceStopsIt)
     };
     const Case cases[] = {
         {"read-only", false, {readOnly, readOnly, readOnly}}, // once per object
-        {"full disk", true,
-         {"These material files could not be written; their materials stay unsaved:\n" + wood + tooLarge + "\n" +
-          BackupName(stone) + tooLarge}},
+        {"full disk", true, // stone's backup is kept in memory: only wood stays unsaved
+         {"These material files could not be written; their materials stay unsaved:\n" + wood + tooLarge,
+          "The backups of these materials could not be written; their saved states are kept in memory until they "
+          "can be, so a crash would leave the edits in the material files:\n\"" +
+              stone + "\" (backup \"" + BackupName(stone) + "\")" + tooLarge}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -17,6 +17,7 @@
 #include "platform/win32/MessageBox.h"
 #include "render/MaterialCache.h"
 #include "testing/CommaDecimalLocale.h"
+#include "testing/FileSizeLimit.h"
 #include "testing/MaterialFixture.h"
 #include "testing/QtScriptedDialogs.h"
 #include "testing/QtTestApplication.h"
@@ -29,11 +30,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -166,17 +170,17 @@ TEST_F(MaterialWindowTest, TypedValuesAreClampedStoredAndWritten)
     EXPECT_FLOAT_EQ(record->ambientIntensity, 1.0f);
     EXPECT_EQ(File(), Written());
 
-    // in range: stored and written at once (the preview shows it), shown as
-    // typed until the edit loses the focus
+    // in range: stored at once, shown as typed and written when the edit
+    // loses the focus
     const std::string before = File();
     window.SetDlgItemText(IDC_SPECULAR_INTENSITY, "0.5");
     EXPECT_FLOAT_EQ(record->specularIntensity, 0.5f);
-    EXPECT_EQ(File(), Written());
-    EXPECT_NE(File(), before);
+    EXPECT_EQ(File(), before);
     EXPECT_EQ(Text(IDC_SPECULAR_INTENSITY), "0.5");
     LoseFocus(IDC_SPECULAR_INTENSITY);
     EXPECT_EQ(Text(IDC_SPECULAR_INTENSITY), "0.50");
     EXPECT_EQ(File(), Written());
+    EXPECT_NE(File(), before);
 
     struct Case {
         int edit;
@@ -197,6 +201,63 @@ TEST_F(MaterialWindowTest, TypedValuesAreClampedStoredAndWritten)
         window.SetDlgItemText(c.edit, c.typed);
         EXPECT_FLOAT_EQ((*record).*c.field, c.stored) << c.typed;
     }
+}
+
+// Keys typed into the real edit, as a person types them, while the file
+// cannot be written: nothing is written (and nothing told) until the edit
+// loses the focus; then the failure is told once, and the record and the
+// field keep the whole typed number. The box takes the focus as a real one
+// does, so a box shown during the typing would take the keys after it.
+TEST_F(MaterialWindowTest, ATypedValueIsWrittenWhenTheEditLosesTheFocusAndAFailureIsToldAfterTheTyping)
+{
+    QWidget* widget = window.GetWidget();
+    window.ShowWindow(SW_SHOW);
+    widget->activateWindow();
+    QApplication::processEvents();
+    QWidget* edit = window.GetDlgItem(IDC_AMBIENT_INTENSITY)->GetWidget();
+    edit->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    QLineEdit box; // stands in for the message box's window
+    const auto typeKey = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    };
+    const std::string before = File();
+    g_editorCore.materialsChanged = 0; // as saved
+    boxes.Answer(IDOK, [&box] {
+        box.show();
+        box.activateWindow();
+        box.setFocus();
+        QApplication::processEvents();
+    });
+    {
+        FileSizeLimit full(16);
+        typeKey(Qt::Key_A, Qt::ControlModifier);
+        for (const Qt::Key key : {Qt::Key_0, Qt::Key_Period, Qt::Key_3, Qt::Key_3, Qt::Key_Return})
+            typeKey(key);
+        EXPECT_TRUE(boxes.Shown().empty()) << "told while typing";
+        EXPECT_EQ(File(), before) << "written while typing";
+        EXPECT_FLOAT_EQ(record->ambientIntensity, 0.33f);
+        EXPECT_EQ(g_editorCore.materialsChanged, 1) << "a value in the record only is a change to ask about";
+        typeKey(Qt::Key_Tab);
+    }
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "Material file \"brick.mtl\" could not be written: " +
+                                         std::string(std::strerror(EFBIG)));
+    EXPECT_FLOAT_EQ(record->ambientIntensity, 0.33f);
+    EXPECT_EQ(Text(IDC_AMBIENT_INTENSITY), "0.33");
+    EXPECT_EQ(File(), before);
+    EXPECT_EQ(g_editorCore.materialsChanged, 1);
+
+    // with room again, the next time the edit loses the focus writes it
+    box.hide();
+    widget->activateWindow();
+    edit->setFocus();
+    QApplication::processEvents();
+    typeKey(Qt::Key_Tab);
+    EXPECT_EQ(File(), Written());
+    EXPECT_NE(File().find("AMBIENT_INTENSITY = 0.33;"), std::string::npos) << File();
+    EXPECT_EQ(boxes.Shown().size(), 1u);
+    g_editorCore.materialsChanged = 0;
 }
 
 TEST_F(MaterialWindowTest, SpinStepsMoveTheValueWithinItsRange)
