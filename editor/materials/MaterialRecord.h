@@ -90,7 +90,7 @@ struct KeptStage {
     // The modelled line is an AnimTexture of one frame, which the record
     // would write as a SelectTexture: it stands while the stage holds its frame.
     bool oneFrameAnimation = false;
-    std::string textureExtra; // names past the record's room, with their separators
+    std::vector<std::string> textureExtra; // names past the record's room
     // The textures and the interval the file's texture line gave the stage.
     std::vector<std::string> readTextures;
     float readInterval = 0;

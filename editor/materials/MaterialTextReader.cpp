@@ -125,15 +125,6 @@ bool AllPlain(const std::vector<std::string>& tokens, std::size_t from)
     return true;
 }
 
-// ", a, b" of tokens[from...].
-std::string JoinedFrom(const std::vector<std::string>& tokens, std::size_t from)
-{
-    std::string text;
-    for (std::size_t i = from; i < tokens.size(); ++i)
-        text += ", " + tokens[i];
-    return text;
-}
-
 // Longer lines might not fit the reader's line length once written in the
 // record's format, so they are kept as they stand.
 constexpr std::size_t kMaxModelledLine = kMaxTextScriptLine - 256;
@@ -207,7 +198,8 @@ void ReadTextureLine(const std::vector<std::string>& tokens, ShaderStage& stage,
     stage.textureCount = static_cast<std::int32_t>(names);
     keep.oneFrameAnimation = tokens[0] == "AnimTexture" && names == 1;
     keep.readInterval = stage.animationInterval;
-    keep.textureExtra = JoinedFrom(tokens, std::min(tokens.size(), first + names));
+    keep.textureExtra.assign(tokens.begin() + static_cast<std::ptrdiff_t>(std::min(tokens.size(), first + names)),
+                             tokens.end());
 }
 
 // An operation line as the record models it; false for a line to keep.

@@ -120,7 +120,9 @@ std::string TextureLine(ShaderStage& stage, const KeptStage& keep)
         LowerCase(stage.textures[j].name);
         line += (j ? ", " : "") + Token(stage.textures[j].name);
     }
-    return line + keep.textureExtra + ";" + kEnd;
+    for (const std::string& name : keep.textureExtra)
+        line += ", " + Token(name);
+    return line + ";" + kEnd;
 }
 
 std::string OperationLine(const ShaderOperation& op)
