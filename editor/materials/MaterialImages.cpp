@@ -70,15 +70,18 @@ const TextureEntry* FindEntryByName(const std::string& name)
     return found;
 }
 
-// The handle of texture j of stage s in the runtime material; -1 when its
-// stage holds no operation that selects textures.
+// The handle of texture j of stage s in the runtime material: a stage of one
+// texture has it in its SelectTexture, or, as an animation of one frame, in
+// its AnimTexture; -1 when the stage holds no such operation or frame.
 TextureHandle StageTextureHandle(const Material& material, int s, int j, int textureCount)
 {
-    const bool animated = textureCount > 1;
-    const MaterialStageOp* op = material.FindStageOp(s, animated ? kOpAnimTexture : kOpSelectTexture);
-    if (!op)
+    if (textureCount == 1)
+        if (const MaterialStageOp* select = material.FindStageOp(s, kOpSelectTexture))
+            return select->Int(1);
+    const MaterialStageOp* anim = material.FindStageOp(s, kOpAnimTexture);
+    if (!anim || static_cast<std::uint32_t>(j) >= anim->frameCount)
         return -1;
-    return op->Int((animated ? 2 : 1) + j);
+    return anim->Int(2 + j);
 }
 
 TextureHandle MapHandle(const Material& material, int k)

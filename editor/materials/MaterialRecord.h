@@ -68,9 +68,12 @@ struct KeptLine {
     std::string text;
     int anchor = 0;
     bool outside = false;
-    // The place of the stage's texture line; a text of its own while the
-    // stage writes the file's line as it stands.
+    // The place of the stage's texture line, with the file's text, which
+    // stands while the stage writes the file's line as it stands.
     bool isTextureLine = false;
+    // Another texture line of the stage: dropped while the stage's textures
+    // are edited, as the stage then writes one texture line.
+    bool otherTextureLine = false;
 };
 
 struct KeptSection {
@@ -84,7 +87,13 @@ struct KeptStage {
     // The file's stage has no texture line the record models: it was read
     // without textures, and its texture line is written once it has some.
     bool noTextureLine = false;
-    std::string textureExtra; // names past the record's room, with their separators
+    // The modelled line is an AnimTexture of one frame, which the record
+    // would write as a SelectTexture: it stands while the stage holds its frame.
+    bool oneFrameAnimation = false;
+    std::vector<std::string> textureExtra; // names past the record's room
+    // The textures and the interval the file's texture line gave the stage.
+    std::vector<std::string> readTextures;
+    float readInterval = 0;
 };
 
 // Everything of a material file the record does not model.
@@ -137,6 +146,13 @@ struct MaterialRecord {
     // The file's bytes as the editor last read or wrote them.
     std::optional<std::string> fileBytes;
 };
+
+// True while the stage holds the textures its file's texture line gave it:
+// the same names in the same order and, for an animation, the same interval.
+bool StageTexturesAsRead(const ShaderStage& stage, const KeptStage& keep);
+
+// True while the stage holds the one frame of its file's AnimTexture line.
+bool HoldsOneFrameAnimation(const ShaderStage& stage, const KeptStage& keep);
 
 // The entry the current-texture fields name; null when the place is outside
 // the maps or the stages and textures in use.

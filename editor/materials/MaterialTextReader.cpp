@@ -125,15 +125,6 @@ bool AllPlain(const std::vector<std::string>& tokens, std::size_t from)
     return true;
 }
 
-// ", a, b" of tokens[from...].
-std::string JoinedFrom(const std::vector<std::string>& tokens, std::size_t from)
-{
-    std::string text;
-    for (std::size_t i = from; i < tokens.size(); ++i)
-        text += ", " + tokens[i];
-    return text;
-}
-
 // Longer lines might not fit the reader's line length once written in the
 // record's format, so they are kept as they stand.
 constexpr std::size_t kMaxModelledLine = kMaxTextScriptLine - 256;
@@ -143,21 +134,31 @@ bool IsTextureKeyword(const std::string& keyword)
     return keyword == "SelectTexture" || keyword == "AnimTexture" || keyword == "LightTexture";
 }
 
-// The texture line the record models: the first SelectTexture, else the
-// first AnimTexture with frames, else the first LightTexture; -1 when none.
+// A line of the stage that the runtime takes as a texture command.
+bool IsTextureLine(const KeptLine& line)
+{
+    if (line.outside || IsCommentLine(line.text))
+        return false;
+    const std::vector<std::string> tokens = SplitTextScriptLine(line.text);
+    return !tokens.empty() && IsTextureKeyword(tokens[0]);
+}
+
+// The texture line the record models, the one the runtime draws with: the
+// first SelectTexture, else the first AnimTexture with frames, else the
+// first LightTexture; -1 when none.
 int ModelledTextureLine(const std::vector<KeptLine>& lines)
 {
     int found[3] = {-1, -1, -1};
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const KeptLine& line = lines[i];
-        if (line.outside || IsCommentLine(line.text) || line.text.size() > kMaxModelledLine)
+        if (!IsTextureLine(line) || line.text.size() > kMaxModelledLine)
             continue;
         const std::vector<std::string> tokens = SplitTextScriptLine(line.text);
-        if (tokens.empty() || !IsTextureKeyword(tokens[0]) || !AllPlain(tokens, 1))
+        if (!AllPlain(tokens, 1))
             continue;
         const int kind = tokens[0] == "SelectTexture" ? 0 : tokens[0] == "AnimTexture" ? 1 : 2;
-        if (kind == 1 && tokens.size() < 4)
-            continue; // fewer than two frames would be written back as another command
+        if (kind == 1 && tokens.size() < 3)
+            continue; // no frames: written back as another command
         if (found[kind] < 0)
             found[kind] = static_cast<int>(i);
     }
@@ -170,14 +171,8 @@ int ModelledTextureLine(const std::vector<KeptLine>& lines)
 // The first texture line of the stage, modelled or not; -1 when none.
 int FirstTextureLine(const std::vector<KeptLine>& lines)
 {
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].outside || IsCommentLine(lines[i].text))
-            continue;
-        const std::vector<std::string> tokens = SplitTextScriptLine(lines[i].text);
-        if (!tokens.empty() && IsTextureKeyword(tokens[0]))
-            return static_cast<int>(i);
-    }
-    return -1;
+    const auto found = std::find_if(lines.begin(), lines.end(), IsTextureLine);
+    return found == lines.end() ? -1 : static_cast<int>(found - lines.begin());
 }
 
 void ReadTextureLine(const std::vector<std::string>& tokens, ShaderStage& stage, KeptStage& keep)
@@ -198,9 +193,13 @@ void ReadTextureLine(const std::vector<std::string>& tokens, ShaderStage& stage,
     }
     for (std::size_t j = 0; j < names; ++j) {
         RenameEntry(stage.textures[j], first + j < tokens.size() ? tokens[first + j] : std::string());
+        keep.readTextures.push_back(stage.textures[j].name);
     }
     stage.textureCount = static_cast<std::int32_t>(names);
-    keep.textureExtra = JoinedFrom(tokens, std::min(tokens.size(), first + names));
+    keep.oneFrameAnimation = tokens[0] == "AnimTexture" && names == 1;
+    keep.readInterval = stage.animationInterval;
+    keep.textureExtra.assign(tokens.begin() + static_cast<std::ptrdiff_t>(std::min(tokens.size(), first + names)),
+                             tokens.end());
 }
 
 // An operation line as the record models it; false for a line to keep.
@@ -245,14 +244,13 @@ void ReadStage(const TextLinesSection& section, int functionCount, ShaderStage& 
         KeptLine line = section.lines[i];
         line.anchor = stage.operationCount;
         if (static_cast<int>(i) == place) {
-            if (!keep.noTextureLine) {
+            if (!keep.noTextureLine)
                 ReadTextureLine(SplitTextScriptLine(line.text), stage, keep);
-                line.text.clear();
-            }
             line.isTextureLine = true;
             keep.lines.push_back(line);
             continue;
         }
+        line.otherTextureLine = IsTextureLine(line);
         if (!line.outside && !IsCommentLine(line.text) && line.text.size() <= kMaxModelledLine) {
             const std::vector<std::string> tokens = SplitTextScriptLine(line.text);
             ShaderOperation op;

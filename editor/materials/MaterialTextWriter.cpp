@@ -120,7 +120,9 @@ std::string TextureLine(ShaderStage& stage, const KeptStage& keep)
         LowerCase(stage.textures[j].name);
         line += (j ? ", " : "") + Token(stage.textures[j].name);
     }
-    return line + keep.textureExtra + ";" + kEnd;
+    for (const std::string& name : keep.textureExtra)
+        line += ", " + Token(name);
+    return line + ";" + kEnd;
 }
 
 std::string OperationLine(const ShaderOperation& op)
@@ -137,21 +139,23 @@ std::string OperationLine(const ShaderOperation& op)
     return line + ";" + kEnd;
 }
 
-// The stage's own texture line is written, not the file's: a stage read
-// without one had no textures, so holding some is an edit.
+// The stage's own texture line is written, not the file's, unless the file's
+// is a line the record does not model or an animation of one frame, and the
+// stage holds the textures it gave.
 bool WritesTextureLine(const ShaderStage& stage, const KeptStage& keep)
 {
-    return !keep.noTextureLine || stage.textureCount > 0;
+    return !(keep.noTextureLine || keep.oneFrameAnimation) || !StageTexturesAsRead(stage, keep);
 }
 
 void WriteKeptAt(std::string& out, ShaderStage& stage, const KeptStage& keep, int anchor, bool last)
 {
+    const bool edited = !StageTexturesAsRead(stage, keep);
     for (const KeptLine& line : keep.lines) {
         if (line.outside || (last ? line.anchor < anchor : line.anchor != anchor))
             continue;
         if (line.isTextureLine && WritesTextureLine(stage, keep))
             out += TextureLine(stage, keep);
-        else
+        else if (!(line.otherTextureLine && edited))
             out += "\t\t" + Kept(line.text) + kEnd;
     }
 }

@@ -402,7 +402,8 @@ void CShaderWindow::OnInsertTexture()
     if (!stage || stage->textureCount >= kMaxStageTextures)
         return;
     g_browseImagesWindow.OpenForMode(kBrowseStageTexture + selectedStage_, stage->textureCount);
-    if (stage->textureCount < 2)
+    // an animation of one frame has an interval of its own
+    if (stage->textureCount < 2 && !HoldsOneFrameAnimation(*stage, g_currentMaterial->keep.stages[selectedStage_]))
         stage->animationInterval = 0.5f;
 }
 

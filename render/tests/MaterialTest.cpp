@@ -121,6 +121,16 @@ TEST_F(MaterialTest, LogLinesNameAFoldedMaterialsFileAsTheDiskDoes)
 {
     std::filesystem::create_directory("Models");
     const std::string bump = "\nWrong material (no bump map) -> Models/Wood.mtl\n";
+    const std::string gloss = "\nWrong material (no gloss map) -> Models/Wood.mtl\n";
+    // A procedural material of one stage of the lines.
+    const auto stage = [](const std::string& lines) {
+        return MaterialFileText({"#Basic Material Properties", "DIFFUSE_MAP = PROCEDURAL_SHADER;", "#Procedural Shader",
+                                 "#Stage01"}) +
+               lines;
+    };
+    std::string tooManyOperations;
+    for (int i = 0; i <= kMaxStageOps; ++i)
+        tooManyOperations += MaterialFileText({"SrcBlend = ONE;"});
     const struct {
         const char* what;
         const char* loaded;
@@ -133,10 +143,24 @@ TEST_F(MaterialTest, LogLinesNameAFoldedMaterialsFileAsTheDiskDoes)
          MaterialFileText({"#Basic Material Properties", "DIFFUSE_MAP = walls\\Glass;", "BUMP_MAP = walls\\Glass;"}),
          "\nWrong material (wrong diffuse map) -> Models/Wood.mtl (./Textures/walls/Glass)\n"
          "\nWrong material (wrong bump map) -> Models/Wood.mtl (./Textures/walls/Glass)\n"},
-        {"a stage's unknown name", "models\\wood.mtl",
-         MaterialFileText({"#Basic Material Properties", "DIFFUSE_MAP = PROCEDURAL_SHADER;", "#Procedural Shader",
-                           "#Stage01", "SrcBlend = one;"}),
+        {"a stage's unknown name", "models\\wood.mtl", stage(MaterialFileText({"SrcBlend = one;"})),
          "\nWrong material (unknown name \"one\" in SrcBlend) -> Models/Wood.mtl\n" + bump},
+        {"no gloss map", "models\\wood.mtl",
+         MaterialFileText(
+             {"#Basic Material Properties", "DIFFUSE_MAP = PROCEDURAL_SHADER;", "SPECULAR_INTENSITY = 0.5;"}),
+         bump + gloss},
+        {"no reflection map", "models\\wood.mtl",
+         MaterialFileText(
+             {"#Basic Material Properties", "DIFFUSE_MAP = PROCEDURAL_SHADER;", "REFLECTION_INTENSITY = 0.5;"}),
+         bump + gloss + "\nWrong material (no reflection map) -> Models/Wood.mtl\n"},
+        {"an unknown name after a stage's floats", "models\\wood.mtl",
+         stage(MaterialFileText({"WaveDiffuse = 0.5, 2, 0.25, diffuse_rgb;"})),
+         "\nWrong material (unknown name \"diffuse_rgb\" in WaveDiffuse) -> Models/Wood.mtl\n" + bump},
+        {"too many operations in a stage", "models\\wood.mtl", stage(tooManyOperations),
+         "\nWrong material (more than 64 operations in stage 0, the rest ignored) -> Models/Wood.mtl\n" + bump},
+        {"too many values in a stage's line", "models\\wood.mtl",
+         stage(MaterialFileText({"SelectTexture = walls\\a, walls\\b;"})),
+         "\nWrong material (more than 1 values in SelectTexture, the rest ignored) -> Models/Wood.mtl\n" + bump},
         {"no file", "models\\gone.mtl", {}, "\nMissing material -> Models/gone.mtl\n"},
     };
     for (const auto& c : cases) {

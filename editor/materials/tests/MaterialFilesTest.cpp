@@ -1,5 +1,6 @@
 #include "editor/app/EditorCore.h"
 #include "editor/app/SceneRecords.h"
+#include "editor/materials/MaterialFileBytes.h"
 #include "editor/materials/MaterialRecord.h"
 #include "editor/materials/MaterialText.h"
 #include "editor/materials/ShaderFunctions.h"
@@ -16,6 +17,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/stat.h>
@@ -164,4 +166,17 @@ TEST_F(MaterialFilesTest, DefaultMaterial)
     EXPECT_EQ(ReadFileBytes("new.mtl"), DefaultMaterialText("walls\\new"));
     EditorCore::WriteDefaultMaterial("missing\\folder\\x.mtl", nullptr);
     EXPECT_FALSE(std::filesystem::exists("missing"));
+}
+
+// A material whose read fails gives no bytes, not those read before: a link
+// to this process's memory opens as a regular file, and its first read, at
+// address 0, fails with EIO.
+TEST(MaterialFileBytes, AFailedReadGivesNoBytes)
+{
+    TempDir dir;
+    WriteFileBytes("Brick.mtl", kPlain);
+    std::filesystem::create_symlink("/proc/self/mem", "Memory.mtl");
+    EXPECT_EQ(ReadMaterialBytes("brick.MTL"), kPlain);
+    const std::optional<std::string> bytes = ReadMaterialBytes("memory.mtl");
+    EXPECT_FALSE(bytes) << bytes->size() << " bytes";
 }

@@ -274,6 +274,68 @@ TEST_F(MaterialImagesTest, LayeredTerrainIsNoTextureAndStagesWithoutTheirOperati
     EXPECT_EQ(Pixel(a.stages[0].textures[0], 0), qRgb(255, 0, 0));
 }
 
+namespace {
+
+MaterialStageOp SelectOp(TextureHandle handle)
+{
+    MaterialStageOp op;
+    op.type = kOpSelectTexture;
+    op.SetInt(1, handle);
+    return op;
+}
+
+MaterialStageOp AnimOp(std::vector<TextureHandle> frames)
+{
+    MaterialStageOp op;
+    op.type = kOpAnimTexture;
+    op.SetFloat(1, 0.25f);
+    for (std::size_t f = 0; f < frames.size(); ++f)
+        op.SetInt(2 + static_cast<int>(f), frames[f]);
+    op.frameCount = static_cast<std::uint32_t>(frames.size());
+    return op;
+}
+
+} // namespace
+
+// A stage texture takes its handle from the runtime's operation: the
+// SelectTexture of a stage of one texture, else the frames of its
+// AnimTexture (a stage of one frame among them). A frame the operation does
+// not have gives no handle, and the picture comes by name.
+TEST_F(MaterialImagesTest, StageTexturesTakeTheirHandlesFromTheRuntimesOperation)
+{
+    const struct {
+        const char* what;
+        MaterialStage ops;
+        std::vector<const char*> textures;
+        std::vector<TextureHandle> handles;
+    } cases[] = {
+        {"a selection", {AnimOp({9}), SelectOp(7)}, {"stone"}, {7}},
+        {"an animation of one frame", {AnimOp({7})}, {"stone"}, {7}},
+        {"an animation", {SelectOp(9), AnimOp({7, 8})}, {"stone", "wood"}, {7, 8}},
+        {"an animation without frames", {AnimOp({})}, {"wood"}, {-1}},
+        {"fewer frames than textures", {AnimOp({7})}, {"stone", "wood"}, {7, -1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Material& material = NewMaterial(-1);
+        material.stages = {c.ops};
+        MaterialRecord& a = AddObject(material);
+        a.stageCount = 1;
+        a.stages[0].textureCount = static_cast<std::int32_t>(c.textures.size());
+        for (std::size_t t = 0; t < c.textures.size(); ++t)
+            Mark(a.stages[0].textures[t], c.textures[t]);
+        core.CheckMaterialTextures(a, &material);
+        for (std::size_t t = 0; t < c.textures.size(); ++t) {
+            const TextureEntry& entry = a.stages[0].textures[t];
+            EXPECT_EQ(entry.textureHandle, c.handles[t]) << t;
+            ASSERT_TRUE(entry.image) << t;
+            EXPECT_EQ(Pixel(entry, 0), std::string(c.textures[t]) == "stone" ? qRgb(3, 2, 1) : qRgb(6, 5, 4)) << t;
+        }
+        core.ReleaseMesh();
+        AllocateSceneObjectTable(8);
+    }
+}
+
 TEST_F(MaterialImagesTest, PaintingSurvivesReloadMaterial)
 {
     core.oneDirectory = 1; // the record's default bump, gloss and reflection maps are missing

@@ -2,9 +2,13 @@
 
 #include "testing/TempDir.h"
 
+#include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -42,6 +46,32 @@ TEST(WinFile, OpensAPosixPathAsItStandsAndReadsTheRest)
     WriteFileBytes("Long.bin", bytes);
     EXPECT_FALSE(WinFile::OpenRegularForReading("long.bin").IsOpen());
     EXPECT_EQ(WinFile::OpenRegularForReading("Long.bin").ReadRest(), bytes);
+}
+
+// A read that fails part-way gives none of the bytes read before it: this
+// process's memory, read from a mapped page into the unmapped one after it,
+// whose read fails with EIO. A link to it opens as a regular file.
+TEST(WinFile, AReadThatFailsPartWayGivesNoBytes)
+{
+    TempDir dir;
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    auto* pages = static_cast<char*>(mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(pages, MAP_FAILED);
+    ASSERT_EQ(munmap(pages + page, page), 0);
+    fs::create_symlink("/proc/self/mem", "Memory.bin");
+    WinFile files[] = {WinFile::OpenForReading("memory.BIN"), WinFile::OpenRegularForReading("Memory.bin")};
+    for (WinFile& file : files) {
+        ASSERT_TRUE(file.IsOpen());
+        const auto start = static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(pages));
+        ASSERT_EQ(file.Seek(start, SEEK_SET), start);
+        errno = 0;
+        const std::optional<std::string> rest = file.ReadRest();
+        EXPECT_FALSE(rest) << rest->size() << " bytes";
+        EXPECT_EQ(errno, EIO);
+        char byte = 0;
+        EXPECT_EQ(file.ReadAt(&byte, 1, start), 1u) << "the first page itself reads";
+    }
+    munmap(pages, page);
 }
 
 TEST(WinFile, ReopensAFileThatChangedCaseBehindTheCache)

@@ -11,6 +11,7 @@
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Resources.h"
 #include "platform/d3d8/recording/RecordingBackend.h"
+#include "platform/win32/StringCompare.h"
 #include "platform/win32/Window.h"
 #include "render/Material.h"
 #include "render/RenderDeviceStartup.h"
@@ -115,6 +116,31 @@ protected:
     {
         window.SetDlgItemText(IDC_INTERVAL, text);
         window.OnChildNotify(IDC_INTERVAL, EN_KILLFOCUS, nullptr, nullptr);
+    }
+    // lava.mtl and its backup of the hand-written stages, opened as the current material.
+    void OpenHandWritten(const std::string& stages)
+    {
+        const std::string text = MaterialFileText({"#Basic Material Properties", "{", "\tDIFFUSE_MAP = PROCEDURAL_SHADER;",
+                                                   "}", "#Procedural Shader", "{"}) +
+                                 stages + "}";
+        WriteFileBytes("lava.mtl", text);
+        WriteFileBytes("lava_bak.mtl", text);
+        ReleaseCurrentMaterialScene();
+        record = std::make_unique<MaterialRecord>();
+        MakeCurrentMaterialScene(g_editorCore, *record, "lava.mtl");
+        window.FillStageList();
+    }
+    // Insert ..., the file of that title chosen in the browse window, OK.
+    void InsertTexture(const char* title)
+    {
+        CBrowseImagesWindow& browse = g_browseImagesWindow;
+        Click(IDC_INSERT_TEXTURE);
+        ASSERT_TRUE(browse.IsWindowVisible());
+        for (int row = 0; row < browse.fileList.GetCount(); ++row)
+            if (browse.files.title[browse.fileList.GetItemData(row)] == title)
+                browse.fileList.SetCurSel(row);
+        browse.OnOK();
+        ASSERT_FALSE(browse.IsWindowVisible()) << title;
     }
     bool Shown(int id) { return !window.GetDlgItem(id)->GetWidget()->isHidden(); }
     std::string File() const { return ReadFileBytes("lava.mtl"); }
@@ -370,6 +396,13 @@ std::vector<std::string> Names(const ShaderStage& stage)
     return names;
 }
 
+std::vector<std::string> Folded(std::vector<std::string> names)
+{
+    for (std::string& name : names)
+        name = FoldCase(name);
+    return names;
+}
+
 // The textures a runtime stage draws with.
 std::vector<std::string> RuntimeNames(const Material& material, int stage)
 {
@@ -424,8 +457,8 @@ TEST_F(ShaderWindowTest, EditedStageTexturesAreWrittenWhateverTheFileHad)
          "AnimTexture = 0.750, fx\\lava, abc, zed;", "AnimTexture = 0.750, abc, fx\\lava, zed;"},
         {"animation without frames", "AnimTexture = 0.25;", "SelectTexture = abc;", "AnimTexture = 0.750, abc, zed;",
          "AnimTexture = 0.750, zed, abc;"},
-        {"animation of one frame", "AnimTexture = 0.5, Fx\\Glow1;", "SelectTexture = abc;",
-         "AnimTexture = 0.750, abc, zed;", "AnimTexture = 0.750, zed, abc;"},
+        {"animation of one frame", "AnimTexture = 0.25, Fx\\Glow1;", "AnimTexture = 0.250, fx\\glow1, abc;",
+         "AnimTexture = 0.750, fx\\glow1, abc, zed;", "AnimTexture = 0.750, abc, fx\\glow1, zed;"},
         {"animation", "AnimTexture = 0.250, fx\\glow1, fx\\glow2;", "AnimTexture = 0.250, fx\\glow1, fx\\glow2, abc;",
          "AnimTexture = 0.750, fx\\glow1, fx\\glow2, abc, zed;", "AnimTexture = 0.750, fx\\glow2, fx\\glow1, abc, zed;"},
     };
@@ -433,36 +466,26 @@ TEST_F(ShaderWindowTest, EditedStageTexturesAreWrittenWhateverTheFileHad)
     ASSERT_TRUE(device.open);
     CBrowseImagesWindow& browse = g_browseImagesWindow;
     ASSERT_TRUE(browse.Create(IDD_BROWSEIMAGES));
-    const auto insert = [&](const char* title) {
-        Click(IDC_INSERT_TEXTURE);
-        ASSERT_TRUE(browse.IsWindowVisible());
-        for (int row = 0; row < browse.fileList.GetCount(); ++row)
-            if (browse.files.title[browse.fileList.GetItemData(row)] == title)
-                browse.fileList.SetCurSel(row);
-        browse.OnOK();
-        ASSERT_FALSE(browse.IsWindowVisible()) << title;
-    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.form);
-        const std::string text = MaterialFileText({"#Basic Material Properties", "{", "\tDIFFUSE_MAP = PROCEDURAL_SHADER;",
-                                                   "}", "#Procedural Shader", "{"}) +
-                                 HandStage(1, c.line, false) + HandStage(2, c.line, false) + "}";
-        WriteFileBytes("lava.mtl", text);
-        WriteFileBytes("lava_bak.mtl", text);
-        ReleaseCurrentMaterialScene();
-        record = std::make_unique<MaterialRecord>();
-        MakeCurrentMaterialScene(g_editorCore, *record, "lava.mtl");
-        window.FillStageList();
+        OpenHandWritten(HandStage(1, c.line, false) + HandStage(2, c.line, false));
         const ShaderStage& stage = record->stages[0];
         const auto expect = [&](const std::string& line, const char* step) {
             SCOPED_TRACE(step);
             const std::string file = File();
             EXPECT_EQ(StageText(file, 1), HandStage(1, line, !c.line[0] && !line.empty())) << file;
             EXPECT_EQ(StageText(file, 2), HandStage(2, c.line, false));
+            // the window shows what the preview draws, each texture with its handle there
+            const Material& runtime = *SceneObjectTable.records[0].runtimeMaterial;
+            EXPECT_EQ(Lines(IDC_TEXTURE_LIST), Names(stage));
+            EXPECT_EQ(RuntimeNames(runtime, 0), Folded(Names(stage)));
+            for (int t = 0; t < stage.textureCount; ++t) {
+                const TextureEntry& entry = stage.textures[t];
+                EXPECT_EQ(g_editorCore.GetTextureName(entry.textureHandle), FoldCase(entry.name)) << t;
+            }
             if (line == c.line)
                 return; // what the record does not model stays unread
             MaterialRecord back;
-            const Material& runtime = *SceneObjectTable.records[0].runtimeMaterial;
             ReadMaterialText(file, runtime.properties, true, back);
             EXPECT_EQ(Names(back.stages[0]), Names(stage));
             if (stage.textureCount > 1) {
@@ -474,13 +497,13 @@ TEST_F(ShaderWindowTest, EditedStageTexturesAreWrittenWhateverTheFileHad)
         Click(IDC_INSERT_TEXTURE);
         browse.OnCancel();
         expect(c.line, "insert cancelled");
-        insert("abc");
+        InsertTexture("abc");
         expect(c.added, "abc inserted");
         Select(IDC_TEXTURE_LIST, stage.textureCount - 1);
         Click(IDC_DELETE_TEXTURE);
         expect(c.line, "abc deleted");
-        insert("abc");
-        insert("zed");
+        InsertTexture("abc");
+        InsertTexture("zed");
         TypeInterval("0.75");
         expect(c.two, "abc and zed inserted");
         Select(IDC_TEXTURE_LIST, 0);
@@ -500,6 +523,71 @@ TEST_F(ShaderWindowTest, EditedStageTexturesAreWrittenWhateverTheFileHad)
     }
     browse.Loader().WaitUntilIdle();
     browse.DestroyWindow();
+}
+
+// A stage of two texture lines, one before its operations and one after
+// them: the window shows the one the preview draws. Edited, the stage writes
+// one texture line in that one's place, which the preview and a reading
+// take; back to the textures it was read with, and in the stage nobody
+// edited, both lines stand as written.
+TEST_F(ShaderWindowTest, AnEditedStageWritesOneTextureLine)
+{
+    const struct {
+        const char* form;
+        const char* first;
+        const char* second;
+        std::vector<std::string> shown;
+        bool secondShown;
+        const char* added; // abc inserted
+    } cases[] = {
+        {"two selections", "SelectTexture = sa;", "SelectTexture = sb;", {"sa"}, false, "AnimTexture = 0.500, sa, abc;"},
+        {"an animation and a selection", "AnimTexture = 0.5, a1, a2;", "SelectTexture = sb;", {"sb"}, true,
+         "AnimTexture = 0.500, sb, abc;"},
+        {"two animations", "AnimTexture = 0.250, a1, a2;", "AnimTexture = 0.5, b1, b2;", {"a1", "a2"}, false,
+         "AnimTexture = 0.250, a1, a2, abc;"},
+        {"an animation of one frame and another", "AnimTexture = 0.25, a1;", "AnimTexture = 0.5, b1, b2;", {"a1"},
+         false, "AnimTexture = 0.250, a1, abc;"},
+        {"light and a selection", "LightTexture;", "SelectTexture = sb;", {"sb"}, true, "AnimTexture = 0.500, sb, abc;"},
+    };
+    for (const char* name : {"sa", "sb", "a1", "a2", "b1", "b2"})
+        WriteFileBytes(std::string("Textures/") + name + ".tga",
+                       MakeTgaFile({2, 0, 1, 1, 24, 0x20, "", std::string(3, '\x40')}));
+    const RecordedDevice device;
+    ASSERT_TRUE(device.open);
+    ASSERT_TRUE(g_browseImagesWindow.Create(IDD_BROWSEIMAGES));
+    const auto stageOf = [](int number, const std::string& first, const std::string& second) {
+        const auto line = [](const std::string& text) { return text.empty() ? text : "\t\t" + text + "\r\n"; };
+        return "\t#Stage0" + std::to_string(number) + "\r\n\t{\r\n" + line(first) +
+               "\t\tTextureBlend = MODULATE;\r\n\t\tSrcBlend = ONE;\r\n\t\tDestBlend = ZERO;\r\n" + line(second) +
+               "\t}\r\n";
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        OpenHandWritten(stageOf(1, c.first, c.second) + stageOf(2, c.first, c.second));
+        const ShaderStage& stage = record->stages[0];
+        const auto runtime = [] { return RuntimeNames(*SceneObjectTable.records[0].runtimeMaterial, 0); };
+        EXPECT_EQ(Lines(IDC_TEXTURE_LIST), c.shown);
+        EXPECT_EQ(runtime(), c.shown);
+        EXPECT_EQ(StageText(File(), 1), stageOf(1, c.first, c.second));
+
+        InsertTexture("abc");
+        std::vector<std::string> added = c.shown;
+        added.push_back("abc");
+        const std::string file = File();
+        EXPECT_EQ(StageText(file, 1), c.secondShown ? stageOf(1, "", c.added) : stageOf(1, c.added, ""));
+        EXPECT_EQ(StageText(file, 2), stageOf(2, c.first, c.second));
+        EXPECT_EQ(runtime(), added);
+        MaterialRecord back;
+        ReadMaterialText(file, SceneObjectTable.records[0].runtimeMaterial->properties, true, back);
+        EXPECT_EQ(Names(back.stages[0]), added);
+
+        Select(IDC_TEXTURE_LIST, stage.textureCount - 1);
+        Click(IDC_DELETE_TEXTURE);
+        EXPECT_EQ(StageText(File(), 1), stageOf(1, c.first, c.second)) << "back to the textures read";
+        EXPECT_EQ(runtime(), c.shown);
+    }
+    g_browseImagesWindow.Loader().WaitUntilIdle();
+    g_browseImagesWindow.DestroyWindow();
 }
 
 TEST_F(ShaderWindowTest, TheIntervalIsStoredAtFocusLoss)
