@@ -84,6 +84,9 @@ ShownWindow ShownStateOf(const char* name, CWnd& window)
 // buttons and Delete disabled).
 std::vector<ShownWindow> ShownToolWindows()
 {
+    // the cursor read-out as the next timer tick leaves it (the first one
+    // shows "n.a." for a pointer outside the Textures window)
+    g_functionWindow.UpdateCursorInfo();
     return {ShownStateOf("Objects", g_objectWindow),
             ShownStateOf("Material Editor", g_materialWindow),
             ShownStateOf("Shaders", g_shaderWindow),
