@@ -120,8 +120,12 @@ std::string TextureLine(ShaderStage& stage, const KeptStage& keep)
         LowerCase(stage.textures[j].name);
         line += (j ? ", " : "") + Token(stage.textures[j].name);
     }
-    for (const std::string& name : keep.textureExtra)
-        line += ", " + Token(name);
+    // names the stage has no room for stay while its textures are as read;
+    // once edited, the line holds what the stage shows and nothing that a
+    // shorter list or another keyword would bring into play
+    if (StageTexturesAsRead(stage, keep))
+        for (const std::string& name : keep.textureExtra)
+            line += ", " + Token(name);
     return line + ";" + kEnd;
 }
 

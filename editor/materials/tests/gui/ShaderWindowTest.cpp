@@ -455,6 +455,8 @@ TEST_F(ShaderWindowTest, EditedStageTexturesAreWrittenWhateverTheFileHad)
          "AnimTexture = 0.750, zed, abc;"},
         {"one texture", "SelectTexture = fx\\lava;", "AnimTexture = 0.500, fx\\lava, abc;",
          "AnimTexture = 0.750, fx\\lava, abc, zed;", "AnimTexture = 0.750, abc, fx\\lava, zed;"},
+        {"one texture and a name past it", "SelectTexture = fx\\lava, extra;", "AnimTexture = 0.500, fx\\lava, abc;",
+         "AnimTexture = 0.750, fx\\lava, abc, zed;", "AnimTexture = 0.750, abc, fx\\lava, zed;"},
         {"animation without frames", "AnimTexture = 0.25;", "SelectTexture = abc;", "AnimTexture = 0.750, abc, zed;",
          "AnimTexture = 0.750, zed, abc;"},
         {"animation of one frame", "AnimTexture = 0.25, Fx\\Glow1;", "AnimTexture = 0.250, fx\\glow1, abc;",
