@@ -81,6 +81,7 @@ void CBrowseImagesWindow::OnListDblClk()
         if (!IsImageReadable(entry))
             return;
         targetEntry->name = ChosenTextureName(entry);
+        triedName_ = targetEntry->name;
         g_materialWindow.UpdateFromMaterial();
     } else if (SelectedAttachment()) {
         if (SetAttachmentSystem(ChosenParticleName(entry), false)) {
@@ -157,8 +158,12 @@ void CBrowseImagesWindow::OnCancel()
     if (browseMode == kBrowseMaterial) {
         TakeBackShownMaterial();
     } else if (browseMode >= 0) {
-        targetEntry->name = nameAtOpening;
-        g_materialWindow.UpdateFromMaterial();
+        // A file another program changed was read back into the record in
+        // the meantime: the name there now is not this window's to take back.
+        if (EqualsNoCase(targetEntry->name, triedName_)) {
+            targetEntry->name = nameAtOpening;
+            g_materialWindow.UpdateFromMaterial();
+        }
     } else if (SelectedAttachment() && particleApplied_) {
         // reloading drops the attachment's unsaved emitter edits: only after a double-click
         SetAttachmentSystem(nameAtOpening, true);

@@ -293,6 +293,7 @@ void CBrowseImagesWindow::OpenImageMode(TextureEntry* target)
     lockCheck.SetCheck(BST_CHECKED);
     OnLock();
     nameAtOpening = targetEntry->name;
+    triedName_ = nameAtOpening;
     rootItemShown = 1;
 }
 

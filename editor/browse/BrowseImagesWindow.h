@@ -163,6 +163,7 @@ private:
     bool clearingTree_ = false;
     bool particleApplied_ = false; // a double-click put a system on the attachment
     MaterialRecord* targetMaterial_ = nullptr; // the record of the target entry
+    std::string triedName_; // what this window last put into the target entry
     std::vector<std::string> treePath_; // real folders being filled, against link loops
 };
 

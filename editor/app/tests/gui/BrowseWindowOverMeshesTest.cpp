@@ -37,6 +37,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -295,6 +296,42 @@ INSTANTIATE_TEST_SUITE_P(
                     OverMeshCase{"StageTextureRecentFileThenDoubleClick", Target::kStageTexture, OtherMesh::kRecentFile,
                                  Next::kDoubleClick}),
     [](const testing::TestParamInfo<OverMeshCase>& info) { return std::string(info.param.name); });
+
+// Another program rewrites the crate's material while the window is shown
+// for its diffuse map; the try that follows finds the file changed and reads
+// it back instead. Cancel leaves that file as the other program wrote it; OK
+// writes the choice into it.
+TEST_F(BrowseWindowOverMeshesTest, AFileChangedByAnotherProgramMeanwhileKeepsThatChange)
+{
+    const struct {
+        Next next;
+        const char* diffuse; // the line the file ends with
+    } cases[] = {{Next::kCancel, "DIFFUSE_MAP = rust;"}, {Next::kOk, "DIFFUSE_MAP = crate\\planks;"}};
+    ASSERT_TRUE(StartOnTheCrate());
+    const fs::path file = game / "Models" / "crate.mtl";
+    const std::string saved = ReadFileBytes(file);
+    const std::string line = "DIFFUSE_MAP = crate\\crate;";
+    ASSERT_NE(saved.find(line), std::string::npos);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.diffuse);
+        std::string changed = saved;
+        changed.replace(changed.find(line), line.size(), "DIFFUSE_MAP = rust;");
+        const std::string image = OpenFor(Target::kDiffuseMap);
+        ASSERT_TRUE(browse().IsWindowVisible());
+        WriteFileBytes(file, changed); // the other program
+        DoubleClick(image);
+        ASSERT_EQ(g_currentMaterial->maps[kMapDiffuse].name, "rust") << "read back";
+        Press(c.next, image);
+        ExpectEditingWindowsBack();
+        std::string expected = changed;
+        expected.replace(expected.find("DIFFUSE_MAP = rust;"), std::strlen("DIFFUSE_MAP = rust;"), c.diffuse);
+        EXPECT_EQ(ReadFileBytes(file), expected);
+        WriteFileBytes(file, saved); // and back, for the next case
+        ASSERT_TRUE(g_editorCore.ReloadCurrentMaterial());
+    }
+    if (g_editorCore.materialsChanged)
+        boxes.Answer(IDNO); // closing: the choice made OK is not saved
+}
 
 struct ReopenCase {
     const char* name;
