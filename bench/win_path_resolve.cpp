@@ -97,5 +97,5 @@ BENCHMARK(BM_ResolveMixedCase)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     return RunBenchmarksWithRatio(argc, argv, "win_path_resolve_vs_stat", "BM_ResolveMixedCase", "BM_StatExact",
-                                  "<= 1.5");
+                                  "<= 1.1");
 }
