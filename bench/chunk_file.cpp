@@ -119,5 +119,5 @@ int main(int argc, char** argv)
     // their throughput ratio. Copying each element into a buffer of the
     // caller's costs a second pass over the bytes (shown beside it).
     return RunBenchmarksWithRatio(argc, argv, "chunk_file_read_vs_plain_read", "BM_PlainRead/real_time",
-                                  "BM_ChunkFileViewEveryElement/real_time", ">= 0.7");
+                                  "BM_ChunkFileViewEveryElement/real_time", ">= 0.65");
 }

@@ -329,5 +329,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return PrintRatio("d3d8_quads", InterleavedRatio(BestFrame<D3D8Quads>, BestFrame<RawQuads>), "<= 1.5");
+    return PrintRatio("d3d8_quads", InterleavedRatio(BestFrame<D3D8Quads>, BestFrame<RawQuads>, RatioRounds{}.count),
+                      "<= 1.5");
 }

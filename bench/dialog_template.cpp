@@ -128,5 +128,5 @@ int main(int argc, char** argv)
     return PrintRatio("dialog_template_vs_qt",
                       InterleavedRatio([] { return SecondsPerRun(FromTemplate, 20); },
                                        [] { return SecondsPerRun(DirectQt, 20); }),
-                      "<= 1.8");
+                      "<= 1.4");
 }

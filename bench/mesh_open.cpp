@@ -1,10 +1,13 @@
 // The editor's loading of a 65,535-triangle object with 2,000 shuffled
 // per-face values (scene records, projections, triangle order, its material's
-// record and texture images), against the mesh cache's load of the same file
-// alone. The folder is laid out as an artist has it: the mesh beside its
-// material, the material's texture and the default maps in the texture
-// folder, so that the open reports nothing.
+// record and texture images), against a plain open: the mesh cache's load of
+// the same file and its triangles put in projection order by a counting sort,
+// gathered, and given face records. Both sides load the file, so the ratio
+// follows the open's own work, not the reader's. The folder is laid out as an
+// artist has it: the mesh beside its material, the material's texture and the
+// default maps in the texture folder, so that the open reports nothing.
 #include "editor/app/EditorCore.h"
+#include "editor/app/SceneRecords.h"
 #include "editor/materials/MaterialText.h"
 #include "render/Material.h"
 #include "render/MaterialForTexture.h"
@@ -24,6 +27,8 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -81,10 +86,44 @@ void BM_EditorLoadMesh(benchmark::State& state)
         benchmark::DoNotOptimize(g_editorCore.LoadMesh(kFileName));
 }
 
-void BM_MeshCacheLoad(benchmark::State& state)
+// The triangles of the object in projection order: each value's triangles
+// together, values in the order they first appear, each value's in file
+// order; gathered from a copy back into the mesh's array, with a face record
+// each.
+void PutInProjectionOrder(MeshObjectLevel& lod)
+{
+    const std::size_t faceCount = lod.faces.size();
+    const auto largest = *std::max_element(lod.faceValues.begin(), lod.faceValues.end());
+    std::vector<std::uint32_t> rank(std::size_t{largest} + 1, 0xFFFFFFFFu);
+    std::vector<std::uint32_t> start;
+    for (std::uint16_t value : lod.faceValues) {
+        if (rank[value] == 0xFFFFFFFFu) {
+            rank[value] = static_cast<std::uint32_t>(start.size());
+            start.push_back(0);
+        }
+        ++start[rank[value]];
+    }
+    for (std::uint32_t total = 0; std::uint32_t& count : start)
+        total += std::exchange(count, total);
+    std::vector<std::uint32_t> order(faceCount);
+    for (std::size_t f = 0; f < faceCount; ++f)
+        order[start[rank[lod.faceValues[f]]]++] = static_cast<std::uint32_t>(f);
+    const std::vector<MeshTriangle> unsorted(lod.faces.begin(), lod.faces.end());
+    const std::unique_ptr<FaceRecord[]> records(new FaceRecord[faceCount]);
+    for (std::size_t f = 0; f < faceCount; ++f) {
+        const std::uint32_t from = order[f];
+        lod.faces[f] = unsorted[from];
+        const std::uint16_t value = lod.faceValues[from];
+        records[f] = FaceRecord{value, static_cast<std::uint16_t>(rank[value]), from, {}};
+    }
+    benchmark::DoNotOptimize(records.get());
+}
+
+void BM_PlainOpen(benchmark::State& state)
 {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(MeshCache::FindOrLoad(kFileName, 0x3, 2));
+        Mesh* mesh = MeshCache::FindOrLoad(kFileName, 0x3, 2);
+        PutInProjectionOrder(mesh->Object(0, 0));
         MeshCache::ReleaseAll();
     }
 }
@@ -99,7 +138,7 @@ void KeepTempFilesInMemory()
 }
 
 BENCHMARK(BM_EditorLoadMesh)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_MeshCacheLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -116,12 +155,11 @@ int main(int argc, char** argv)
     WriteBenchMaterial();
     BenchMaterial("Models\\terrain.mtl");
     delete MeshCache::LoadNew(kFileName, 0x1, 0); // warms the page cache
-    // The open's own work is about four times the load's instructions
-    // (9.25 M against 2.2 M), 40 % of it the triangles' projection order.
-    // Medians run 3.1 to 3.2 on one machine, where the load's copies of the
-    // file cost the most, and 4.3 to 4.6 on another, where the copies are
-    // cheap and time follows instructions; a doubling of the open gives 6 and
-    // more.
+    // The open takes 8.26 M instructions, the plain open 5.2 M, each 1.3 M
+    // of them the load (the plain one's counting sort and gathers 2.6 M), and
+    // time follows the instructions: medians 1.55 to 1.62 on one machine,
+    // where the load alone as the baseline gave 3.8 to 4.2, moving with the
+    // reader's work. A doubled open gives 3.1 and more.
     return RunBenchmarksWithRatio(argc, argv, "mesh_open", "BM_EditorLoadMesh/real_time",
-                                  "BM_MeshCacheLoad/real_time", "<= 5");
+                                  "BM_PlainOpen/real_time", "<= 2.4");
 }

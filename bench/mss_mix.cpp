@@ -1,7 +1,9 @@
 // Mixing cost of the sound driver: 32 looping voices of mixed rates and
 // formats (four of them streams), 60 seconds of 22050 Hz output pulled in
-// device-sized buffers. Reported as times faster than real time: the 60
-// seconds over the CPU seconds of the thread that mixes, in many rounds.
+// device-sized buffers, against a plain loop that mixes the same voices'
+// 16-bit frames with the same gains and rates into the same buffers, with
+// nothing of the driver's handles, streams and passes. Both sides are CPU
+// seconds of the thread that mixes, so the ratio does not follow the clock.
 #include "platform/mss/Mss.h"
 #include "platform/mss/MssOutput.h"
 #include "platform/mss/StereoFormat.h"
@@ -43,13 +45,23 @@ const VoiceKind kKinds[] = {
     {2, 22050, 16, 19000},
 };
 
-std::vector<std::uint8_t> MakeImage(const VoiceKind& kind, int index)
+// Interleaved 16-bit frames, one to several seconds.
+std::vector<std::int16_t> MakeSamples(const VoiceKind& kind, int index)
 {
-    const int frames = kind.rate + 997 * index; // one to several seconds
+    const int frames = kind.rate + 997 * index;
     std::vector<std::int16_t> samples;
     for (int frame = 0; frame < frames; ++frame)
         for (int channel = 0; channel < kind.channels; ++channel)
             samples.push_back(static_cast<std::int16_t>(6000 * std::sin((0.01 + 0.002 * index) * frame + channel)));
+    return samples;
+}
+
+F32 VoicePan(int index) { return static_cast<F32>(index % 5) / 4.0f; }
+constexpr F32 kVoiceVolume = 0.3f;
+
+std::vector<std::uint8_t> MakeImage(const VoiceKind& kind, int index)
+{
+    const std::vector<std::int16_t> samples = MakeSamples(kind, index);
     if (kind.bits == 4)
         return MakeImaAdpcmWav(kind.channels, kind.rate, samples);
     return MakePcmWav({kind.channels, kind.rate, kind.bits}, samples);
@@ -88,7 +100,7 @@ private:
     void AddVoice(const VoiceKind& kind, int index)
     {
         const std::vector<std::uint8_t> image = MakeImage(kind, index);
-        const F32 pan = static_cast<F32>(index % 5) / 4.0f;
+        const F32 pan = VoicePan(index);
         if (index < kStreams) {
             const int fd = memfd_create("voice", 0);
             fds_.push_back(fd);
@@ -100,7 +112,7 @@ private:
             if (!stream)
                 return;
             AIL_set_stream_loop_count(stream, 0);
-            AIL_set_stream_volume_pan(stream, 0.3f, pan);
+            AIL_set_stream_volume_pan(stream, kVoiceVolume, pan);
             if (kind.playbackRate)
                 AIL_set_stream_playback_rate(stream, kind.playbackRate);
             AIL_start_stream(stream);
@@ -110,7 +122,7 @@ private:
                 return;
             AIL_set_sample_loop_count(sample, 0);
             AIL_set_sample_loop_block(sample, 400 * index, -1);
-            AIL_set_sample_volume_pan(sample, 0.3f, pan);
+            AIL_set_sample_volume_pan(sample, kVoiceVolume, pan);
             if (kind.playbackRate)
                 AIL_set_sample_playback_rate(sample, kind.playbackRate);
             AIL_start_sample(sample);
@@ -121,6 +133,83 @@ private:
     HDIGDRIVER driver_ = nullptr;
     std::vector<int> fds_;
     int voices_ = 0;
+};
+
+// The scene's voices as 16-bit frames in memory, mixed by one plain loop:
+// a frame and its successor interpolated at the 32.32 position, scaled by
+// the two Q15 gains into the sums, which saturate into the output.
+class PlainMix {
+public:
+    PlainMix()
+    {
+        for (int i = 0; i < kVoices; ++i) {
+            const VoiceKind& kind = kKinds[i % std::size(kKinds)];
+            Voice voice;
+            voice.samples = MakeSamples(kind, i);
+            voice.channels = kind.channels;
+            voice.frames = voice.samples.size() / static_cast<std::size_t>(kind.channels);
+            // About where the sample's loop block starts; a stream loops whole.
+            const int bytesPerFrame = std::max(1, kind.channels * kind.bits / 8);
+            voice.loopStart = i < kStreams ? 0 : std::min<std::size_t>(400 * i / bytesPerFrame, voice.frames - 1);
+            const S32 rate = kind.playbackRate ? kind.playbackRate : kind.rate;
+            voice.step = (static_cast<std::uint64_t>(rate) << 32) / kOutputRate;
+            const F32 pan = VoicePan(i);
+            voice.gainLeft = Gain(kVoiceVolume * std::min(1.0f, 2.0f * (1.0f - pan)));
+            voice.gainRight = Gain(kVoiceVolume * std::min(1.0f, 2.0f * pan));
+            voices_.push_back(std::move(voice));
+        }
+    }
+
+    void MixSixtySeconds()
+    {
+        std::vector<std::int16_t> buffer(2 * kBufferFrames);
+        std::vector<std::int32_t> sums(2 * kBufferFrames);
+        for (int done = 0; done < kSeconds * kOutputRate; done += kBufferFrames) {
+            std::fill(sums.begin(), sums.end(), 0);
+            for (Voice& voice : voices_)
+                voice.channels == 1 ? MixVoice<1>(voice, sums) : MixVoice<2>(voice, sums);
+            for (std::size_t i = 0; i < sums.size(); ++i)
+                buffer[i] = static_cast<std::int16_t>(std::clamp(sums[i], -32768, 32767));
+            benchmark::DoNotOptimize(buffer.data());
+        }
+    }
+
+private:
+    struct Voice {
+        std::vector<std::int16_t> samples;
+        int channels = 1;
+        std::size_t frames = 0;
+        std::size_t loopStart = 0;
+        std::uint64_t position = 0;
+        std::uint64_t step = 0;
+        std::int32_t gainLeft = 0;
+        std::int32_t gainRight = 0;
+    };
+
+    static std::int32_t Gain(F32 value) { return static_cast<std::int32_t>(std::lround(value * 32768)); }
+
+    template <int Channels> static void MixVoice(Voice& voice, std::vector<std::int32_t>& sums)
+    {
+        const std::int16_t* samples = voice.samples.data();
+        const std::uint64_t loopLength = static_cast<std::uint64_t>(voice.frames - voice.loopStart) << 32;
+        const std::uint64_t end = static_cast<std::uint64_t>(voice.frames) << 32;
+        for (std::size_t k = 0; k < sums.size(); k += 2) {
+            const std::size_t frame = static_cast<std::size_t>(voice.position >> 32);
+            const std::size_t next = frame + 1 < voice.frames ? frame + 1 : voice.loopStart;
+            const std::int32_t fraction = static_cast<std::int32_t>((voice.position >> 17) & 0x7FFF);
+            for (int c = 0; c < 2; ++c) {
+                const std::int32_t a = samples[Channels * frame + (Channels == 1 ? 0 : c)];
+                const std::int32_t b = samples[Channels * next + (Channels == 1 ? 0 : c)];
+                const std::int32_t value = a + (((b - a) * fraction) >> 15);
+                sums[k + c] += (value * (c == 0 ? voice.gainLeft : voice.gainRight)) >> 15;
+            }
+            voice.position += voice.step;
+            if (voice.position >= end)
+                voice.position -= loopLength;
+        }
+    }
+
+    std::vector<Voice> voices_;
 };
 
 void BM_Mix32VoicesSixtySeconds(benchmark::State& state)
@@ -137,7 +226,7 @@ void BM_Mix32VoicesSixtySeconds(benchmark::State& state)
 BENCHMARK(BM_Mix32VoicesSixtySeconds)->Unit(benchmark::kMillisecond);
 
 // CPU seconds to mix the sixty seconds of one scene.
-double SecondsToMix(MixScene& scene)
+template <typename Scene> double SecondsToMix(Scene& scene)
 {
     const double start = ThreadSeconds();
     scene.MixSixtySeconds();
@@ -151,10 +240,10 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    // The baseline is real time: 60 seconds of output.
     MixScene scene;
-    return PrintRatio("mss_mix_vs_realtime",
-                      InterleavedRatio([] { return kSeconds; }, [&scene] { return SecondsToMix(scene); },
+    PlainMix plain;
+    return PrintRatio("mss_mix_vs_plain_mix",
+                      InterleavedRatio([&scene] { return SecondsToMix(scene); }, [&plain] { return SecondsToMix(plain); },
                                        RatioRounds{}.count),
-                      ">= 750");
+                      "<= 0.45");
 }

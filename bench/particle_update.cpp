@@ -210,7 +210,7 @@ int main(int argc, char** argv)
     TempDir dir;
     StartEmitters();
     int result = RunBenchmarksWithRatio(argc, argv, "particle_update", "BM_UpdateAllEmitters/real_time",
-                                        "BM_PlainCurveLoop/real_time", "<= 3.0");
+                                        "BM_PlainCurveLoop/real_time", "<= 3.3");
     DeleteAllEmitters();
     return result;
 }

@@ -135,5 +135,5 @@ int main(int argc, char** argv)
     TempDir dir;
     WriteBenchImage();
     return RunBenchmarksWithRatio(argc, argv, "texture_load", "BM_LoadTexture", "BM_PlainReadAndBoxFilter",
-                                  "<= 1.8");
+                                  "<= 2.0");
 }

@@ -1,11 +1,13 @@
 // Breaking a selected block of 10,000 triangles of the 65,535-triangle grid
 // and welding it back with radius 0.0001 (the work of "Break selected
-// vertices" followed by "Weld selected vertices"), against rebuilding the
-// grid's vertex arrays once in their own order, the step that the break and
-// the weld each end with, in one run. Both sides gather every vertex into
-// arrays made anew in memory just freed, so that the ratio holds on machines
-// whose memory is faster or slower beside their cores; a plain copy such as
-// an undo snapshot follows the memory alone.
+// vertices" followed by "Weld selected vertices"), against the same steps
+// done plainly, in one run: each vertex's uses counted over every corner,
+// the block's corners grouped by their vertex's UV, position and normal in
+// one open-addressing table, and the two rebuilds of the grid's vertex
+// arrays in their own order that the break and the weld end with. Both
+// sides search tables and gather every vertex into arrays made anew in
+// memory just freed, so that the ratio holds on machines whose cores or
+// memory are the faster; a rebuild alone follows the memory.
 #include "editor/app/EditorCore.h"
 #include "editor/app/SceneRecords.h"
 #include "editor/uv/ObjectWindow.h"
@@ -17,11 +19,14 @@
 #include "testing/MeshFixture.h"
 #include "testing/TempDir.h"
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
 constexpr int kColumns = 256, kRows = 128, kBlockTriangles = 10000;
+constexpr float kRadius = 0.0001f;
 
 // A grid of kColumns x kRows quads less one triangle, one projection.
 FixtureMeshObject GridObject()
@@ -102,13 +107,79 @@ struct Fixture {
     static void BreakAndWeld()
     {
         g_textureWindow.BreakSelectedVertices(false, false);
-        g_textureWindow.WeldSelectedVertices(0.0001f);
+        g_textureWindow.WeldSelectedVertices(kRadius);
     }
     void RebuildInSameOrder() { ApplyVertexRemap(SceneObjectTable.records[0], mesh->Object(0, 0), sameOrder); }
+
+    // Each vertex's uses counted over every corner; the block's vertices put
+    // in a table by UV cell of the weld radius, and each corner's vertex
+    // compared with those of the nine cells around its own; the two rebuilds.
+    void PlainBreakAndWeld()
+    {
+        const SceneObject& record = SceneObjectTable.records[0];
+        const MeshObjectLevel& lod = mesh->Object(0, 0);
+        uses.assign(static_cast<std::size_t>(record.vertexCount), 0);
+        for (int c = 0; c < 3 * record.faceCount; ++c)
+            ++uses[record.triangles[c]];
+        table.assign(kTableSize, {0, 0, kFree});
+        for (int c = 0; c < 3 * kBlockTriangles; ++c) {
+            const std::uint32_t v = record.triangles[c];
+            const std::int64_t x = CellOf(lod.texCoords[v].u), y = CellOf(lod.texCoords[v].v);
+            Entry& entry = table[Slot(x, y)];
+            if (entry.vertex == kFree)
+                entry = {x, y, v};
+        }
+        std::uint32_t same = 0;
+        for (int c = 0; c < 3 * kBlockTriangles; ++c) {
+            const std::uint32_t v = record.triangles[c];
+            const std::int64_t x = CellOf(lod.texCoords[v].u), y = CellOf(lod.texCoords[v].v);
+            for (std::int64_t cx = x - 1; cx <= x + 1; ++cx)
+                for (std::int64_t cy = y - 1; cy <= y + 1; ++cy) {
+                    const Entry& entry = table[Slot(cx, cy)];
+                    same += entry.vertex != kFree && entry.vertex != v && SameCorner(lod, entry.vertex, v);
+                }
+        }
+        benchmark::DoNotOptimize(same);
+        RebuildInSameOrder();
+        RebuildInSameOrder();
+    }
+
+    static constexpr std::uint32_t kFree = 0xFFFFFFFFu;
+    static constexpr int kTableBits = 17; // room for twice the block's vertices
+    static constexpr std::size_t kTableSize = std::size_t{1} << kTableBits;
+    struct Entry {
+        std::int64_t x, y;
+        std::uint32_t vertex;
+    };
+
+    static std::int64_t CellOf(float value) { return static_cast<std::int64_t>(std::floor(value / kRadius)); }
+    // The slot of cell (x, y), or the free slot where it would go.
+    std::size_t Slot(std::int64_t x, std::int64_t y) const
+    {
+        const std::uint64_t hash = static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull ^
+                                   static_cast<std::uint64_t>(y) * 0xC2B2AE3D27D4EB4Full;
+        std::size_t at = static_cast<std::size_t>(hash >> (64 - kTableBits));
+        while (table[at].vertex != kFree && (table[at].x != x || table[at].y != y))
+            at = (at + 1) & (kTableSize - 1);
+        return at;
+    }
+    // Closer than the radius in UV, at the same position with the same normal.
+    static bool SameCorner(const MeshObjectLevel& lod, std::uint32_t a, std::uint32_t b)
+    {
+        const float du = lod.texCoords[a].u - lod.texCoords[b].u, dv = lod.texCoords[a].v - lod.texCoords[b].v;
+        const Vector3& pa = lod.positions[a];
+        const Vector3& pb = lod.positions[b];
+        const Vector3& na = lod.normals[a];
+        const Vector3& nb = lod.normals[b];
+        return std::sqrt(du * du + dv * dv) < kRadius && pa.x == pb.x && pa.y == pb.y && pa.z == pb.z &&
+               na.x == nb.x && na.y == nb.y && na.z == nb.z;
+    }
 
     TempDir dir;
     std::unique_ptr<Mesh> mesh;
     VertexRemap sameOrder;
+    std::vector<std::uint32_t> uses;
+    std::vector<Entry> table;
 };
 
 Fixture* g_fixture = nullptr;
@@ -120,12 +191,12 @@ void BM_BreakAndWeld(benchmark::State& state)
 }
 BENCHMARK(BM_BreakAndWeld)->Unit(benchmark::kMillisecond);
 
-void BM_RebuildInSameOrder(benchmark::State& state)
+void BM_PlainBreakAndWeld(benchmark::State& state)
 {
     for (auto _ : state)
-        g_fixture->RebuildInSameOrder();
+        g_fixture->PlainBreakAndWeld();
 }
-BENCHMARK(BM_RebuildInSameOrder)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainBreakAndWeld)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -134,6 +205,6 @@ int main(int argc, char** argv)
     KeepFreedPagesInHeap();
     Fixture fixture;
     g_fixture = &fixture;
-    return RunBenchmarksWithRatio(argc, argv, "uv_break_weld_vs_rebuild", "BM_BreakAndWeld", "BM_RebuildInSameOrder",
-                                  "<= 20");
+    return RunBenchmarksWithRatio(argc, argv, "uv_break_weld_vs_plain", "BM_BreakAndWeld", "BM_PlainBreakAndWeld",
+                                  "<= 2.4");
 }

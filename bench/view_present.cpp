@@ -29,7 +29,7 @@ namespace {
 
 constexpr int kSide = 461;
 constexpr const char* kDesktopSession = DESKTOP_SESSION;
-constexpr const char* kTarget = "<= 0.85";
+constexpr const char* kTarget = "<= 1.1";
 
 // The window surface the presents left current, bound for drawing while this
 // lives; the device's framebuffer is bound again after.

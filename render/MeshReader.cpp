@@ -1,10 +1,10 @@
 // Reading the "system" chunk and the object chunks of one mesh file.
 #include "foundation/ChunkFile.h"
+#include "foundation/LargestValue.h"
 #include "foundation/LogChannels.h"
 #include "platform/win32/StringCompare.h"
 #include "render/Mesh.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -26,13 +26,9 @@ void CheckStringCount(MeshElementReader& reader, std::uint64_t count)
 bool IsSystemChunk(const char* name) { return _stricmp(name, kMeshSystemChunk) == 0; }
 
 // Damaged unless every face's vertices are below vertexCount; the message names the first that is not.
-// The largest index is found without a branch per index, which the common case is faster for.
 void CheckFaceIndices(MeshElementReader& reader, const std::vector<MeshTriangle>& faces, std::uint32_t vertexCount)
 {
-    std::uint16_t largest = 0;
-    for (const MeshTriangle& face : faces)
-        largest = std::max({largest, face.index[0], face.index[1], face.index[2]});
-    if (faces.empty() || largest < vertexCount)
+    if (faces.empty() || LargestValue({faces.data()->index, faces.size() * 3}) < vertexCount)
         return;
     for (const MeshTriangle& face : faces)
         for (std::uint16_t index : face.index)
@@ -43,10 +39,7 @@ void CheckFaceIndices(MeshElementReader& reader, const std::vector<MeshTriangle>
 // Damaged unless every bone index names a node; the message names the first that does not.
 void CheckBoneIndices(MeshElementReader& reader, const std::vector<std::uint32_t>& bones, std::size_t nodeCount)
 {
-    std::uint32_t largest = 0;
-    for (std::uint32_t bone : bones)
-        largest = std::max(largest, bone);
-    if (bones.empty() || largest < nodeCount)
+    if (bones.empty() || LargestValue(bones) < nodeCount)
         return;
     for (std::uint32_t bone : bones)
         if (bone >= nodeCount)

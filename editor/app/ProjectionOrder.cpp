@@ -1,5 +1,7 @@
 #include "editor/app/ProjectionOrder.h"
 
+#include "foundation/LargestValue.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -12,23 +14,6 @@ namespace {
 using Lanes16 = std::uint16_t __attribute__((vector_size(16)));
 using SignedLanes16 = std::int16_t __attribute__((vector_size(16)));
 constexpr std::size_t kLaneCount = 8;
-
-std::uint16_t LargestValue(std::span<const std::uint16_t> values)
-{
-    Lanes16 largest = {};
-    std::size_t i = 0;
-    for (; i + kLaneCount <= values.size(); i += kLaneCount) {
-        Lanes16 next;
-        std::memcpy(&next, values.data() + i, sizeof next);
-        largest = next > largest ? next : largest;
-    }
-    std::uint16_t result = 0;
-    for (std::size_t lane = 0; lane < kLaneCount; ++lane)
-        result = std::max(result, largest[lane]);
-    for (; i < values.size(); ++i)
-        result = std::max(result, values[i]);
-    return result;
-}
 
 // Positions below a bound, given back in rising order: a bit per position
 // and, per 64 positions, a bit that says whether any of them is in the set.

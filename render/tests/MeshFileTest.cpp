@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -223,6 +224,32 @@ TEST_F(MeshFileDeathTest, BadIndicesAndRunsAreRefused)
     FixtureMesh shortList = SampleMixedMesh();
     shortList.nodeNames.resize(3);
     ExpectFatal(MakeMeshFileBytes(shortList), "its node list names 3 nodes for 5 objects");
+}
+
+TEST_F(MeshFileDeathTest, AnIndexPastTheEndIsFoundAmongManyFaces)
+{
+    // The 28 faces hold 84 indices and the 13 skinned vertices 43 bone
+    // indices: whole blocks of lanes and a tail. A larger bad value after the
+    // first shows that the message names the first.
+    const std::pair<std::size_t, int> faceCases[] = {{0, 0}, {13, 1}, {26, 2}, {27, 2}};
+    for (const auto& [face, corner] : faceCases) {
+        SCOPED_TRACE(testing::Message() << "face " << face << ", corner " << corner);
+        FixtureMesh mesh = SampleMixedMesh();
+        mesh.objects[0] = MakeRigidObject("Hull", 30);
+        mesh.objects[0].faces[face].index[corner] = 30;
+        if (face + 1 < mesh.objects[0].faces.size())
+            mesh.objects[0].faces.back().index[0] = 0xFFFF;
+        ExpectFatal(MakeMeshFileBytes(mesh), "a face uses vertex 30 of 30 in chunk Hull");
+    }
+    for (std::size_t entry : {0u, 21u, 39u, 42u}) {
+        SCOPED_TRACE(testing::Message() << "bone entry " << entry);
+        FixtureMesh mesh = SampleMixedMesh();
+        mesh.objects[1] = MakeSkinnedObject("Crew", {{4, 10}, {1, 3}}, 6);
+        mesh.objects[1].boneIndices[entry] = 7;
+        if (entry + 1 < mesh.objects[1].boneIndices.size())
+            mesh.objects[1].boneIndices.back() = 0x80000000u;
+        ExpectFatal(MakeMeshFileBytes(mesh), "bone 7 of 7 nodes");
+    }
 }
 
 TEST_F(MeshFileDeathTest, TheFormatsOwnFatalMessages)
