@@ -247,7 +247,9 @@ TEST_F(WindowManagerTest, AWindowShownAgainAfterOnTopKeepsItsBoxesItsStateAndIts
         // Qt's xcb layer makes the window anew at this show
         ASSERT_TRUE(ShowPlaced(window));
         EXPECT_EQ(HasWindowState(window.GetWidget(), "_NET_WM_STATE_ABOVE"), above);
-        EXPECT_EQ(XProperty(XWindowOf(window.GetWidget()), "_MOTIF_WM_HINTS"), boxes);
+        // written again once the new window is exposed
+        EXPECT_TRUE(WaitForDesktop([&] { return XProperty(XWindowOf(window.GetWidget()), "_MOTIF_WM_HINTS") == boxes; }))
+            << testing::PrintToString(XProperty(XWindowOf(window.GetWidget()), "_MOTIF_WM_HINTS"));
         window.MoveWindow(c.place);
         EXPECT_TRUE(WaitForDesktop([&] {
             return PlaceText(FrameOnScreen(window.GetWidget())) == PlaceText(c.place) && Settled(window);
