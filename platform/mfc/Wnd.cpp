@@ -540,6 +540,10 @@ BOOL CWnd::ShowWindow(int command)
     case SW_RESTORE: widget_->showNormal(); break;
     default: widget_->show(); break;
     }
+    // Qt's xcb layer may have made the window anew in the show: follow it at
+    // once, before a frame goes to the old one
+    if (auto* forwarder = dynamic_cast<WndWidget*>(widget_); forwarder && command != SW_HIDE)
+        forwarder->FollowNativeWindow();
     SyncHandle();
     return wasVisible;
 }

@@ -15,6 +15,9 @@ public:
     void DeliverTab() { deliverTab_ = true; }
     // The geometry the program asked for last: a resize to it is not the user's.
     void SetRequestedGeometry(const QRect& geometry) { requested_ = geometry; }
+    // A shown window whose window system's window is not the one it had: what
+    // lived in the old one is made again in the new one.
+    void FollowNativeWindow();
 
 protected:
     bool event(QEvent* event) override;
@@ -46,9 +49,6 @@ private:
     void FrameChanged();
     // The widget's window has a new window of the window system.
     void NativeWindowMade();
-    // An exposed window whose window system's window is not the one it had:
-    // what lived in the old one is made again in the new one.
-    void FollowNativeWindow();
     // The window's least and largest size (OnGetMinMaxInfo) for the window manager.
     void ApplySizeLimits();
     // The window's own placement rule after a resize; true when it moved the window.

@@ -97,6 +97,6 @@ TEST_F(SampleGameStartTest, ThePreviewDrawsTheCrateAgainOnceShownAgainOrPutOnTop
         }
         ASSERT_TRUE(WaitForDesktop(PreviewPlaced));
         g_3dViewWindow.RenderFrame();
-        EXPECT_TRUE(WaitForDesktop(CrateShown, 5000)) << Counts();
+        EXPECT_TRUE(WaitForDesktop(CrateShown)) << Counts();
     }
 }
