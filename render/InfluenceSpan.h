@@ -1,4 +1,5 @@
 #pragma once
+#include "foundation/FreshPages.h"
 #include "render/MeshFile.h"
 
 #include <array>
@@ -73,7 +74,7 @@ private:
     std::int32_t influenceCount_ = 1;
     std::vector<RunStart> runs_;            // the runs of k influences that hold spans
     std::vector<std::int32_t> boneStarts_;  // first span of each bone; one past the last bone at the end
-    std::vector<Span> spans_;
+    DefaultInitVector<Span> spans_;
 };
 
 std::array<InfluenceSpanList, kMaxBonesPerVertex> BuildInfluenceSpanLists(std::span<const SkinRun> runs,

@@ -56,15 +56,15 @@ struct SkinFacePartition {
 struct MeshObjectLevel {
     std::int32_t vertexCount = 0;
     std::int32_t faceCount = 0;
-    std::vector<Vector3> positions;
-    std::vector<Vector3> normals;
-    std::vector<MeshTexCoord> texCoords;
-    std::vector<MeshTriangle> faces;
-    std::vector<TangentFrame> tangentFrames;
+    DefaultInitVector<Vector3> positions;
+    DefaultInitVector<Vector3> normals;
+    DefaultInitVector<MeshTexCoord> texCoords;
+    DefaultInitVector<MeshTriangle> faces;
+    DefaultInitVector<TangentFrame> tangentFrames;
     std::vector<SkinRun> runs;
-    std::vector<float> weights;
-    std::vector<std::uint32_t> boneIndices;
-    std::vector<std::uint16_t> faceValues;
+    DefaultInitVector<float> weights;
+    DefaultInitVector<std::uint32_t> boneIndices;
+    DefaultInitVector<std::uint16_t> faceValues;
     std::array<InfluenceSpanList, kMaxBonesPerVertex> influenceSpans;
     std::vector<std::int32_t> paletteMap; // per node, -1 when unused
     std::vector<std::int32_t> palette;    // node per slot
@@ -194,7 +194,7 @@ private:
         std::vector<std::string> list;
     };
 
-    template <typename T> static const T* Data(const std::vector<T>& items) { return items.empty() ? nullptr : items.data(); }
+    template <typename T, typename A> static const T* Data(const std::vector<T, A>& items) { return items.empty() ? nullptr : items.data(); }
     void LoadObject(ChunkFile& file, int level, int object);
     void LoadSkin(MeshElementReader& reader, int level, int object);
     void ReadLevelStrings(ChunkFile& file, int level);

@@ -5,6 +5,7 @@
 #include "platform/win32/StringCompare.h"
 #include "render/Mesh.h"
 
+#include <span>
 #include <vector>
 
 namespace {
@@ -26,7 +27,7 @@ void CheckStringCount(MeshElementReader& reader, std::uint64_t count)
 bool IsSystemChunk(const char* name) { return _stricmp(name, kMeshSystemChunk) == 0; }
 
 // Damaged unless every face's vertices are below vertexCount; the message names the first that is not.
-void CheckFaceIndices(MeshElementReader& reader, const std::vector<MeshTriangle>& faces, std::uint32_t vertexCount)
+void CheckFaceIndices(MeshElementReader& reader, std::span<const MeshTriangle> faces, std::uint32_t vertexCount)
 {
     if (faces.empty() || LargestValue({faces.data()->index, faces.size() * 3}) < vertexCount)
         return;
@@ -37,7 +38,7 @@ void CheckFaceIndices(MeshElementReader& reader, const std::vector<MeshTriangle>
 }
 
 // Damaged unless every bone index names a node; the message names the first that does not.
-void CheckBoneIndices(MeshElementReader& reader, const std::vector<std::uint32_t>& bones, std::size_t nodeCount)
+void CheckBoneIndices(MeshElementReader& reader, std::span<const std::uint32_t> bones, std::size_t nodeCount)
 {
     if (bones.empty() || LargestValue(bones) < nodeCount)
         return;
