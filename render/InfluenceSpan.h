@@ -19,8 +19,9 @@ struct InfluenceSpan {
 
 // The spans of the vertices with k influences, sorted by bone; spans of one
 // bone stay in the order of runs, slots and vertices. A span is kept as its
-// first entry and vertex count: its bone follows from its place in the
-// list, its first vertex and slot from the run that holds the entry.
+// first entry alone: its bone follows from its place in the list, its first
+// vertex and slot from the run that holds the entry, and its length from
+// where the next span of its slot begins, which a bit per entry marks.
 class InfluenceSpanList {
 public:
     class Iterator {
@@ -48,11 +49,11 @@ public:
         std::size_t index_ = 0;
     };
 
-    std::size_t size() const { return spans_.size(); }
-    bool empty() const { return spans_.empty(); }
+    std::size_t size() const { return firstEntries_.size(); }
+    bool empty() const { return firstEntries_.empty(); }
     InfluenceSpan operator[](std::size_t i) const;
     Iterator begin() const { return {this, 0}; }
-    Iterator end() const { return {this, spans_.size()}; }
+    Iterator end() const { return {this, firstEntries_.size()}; }
 
     // The four lists of a skinned object, list k-1 for the runs of k
     // influences, over the runs while they stay below `vertexCount`
@@ -62,19 +63,21 @@ public:
                             std::int32_t vertexCount, std::size_t nodeCount);
 
 private:
-    struct Span {
-        std::int32_t firstEntry;
-        std::int32_t vertexCount;
-    };
     struct RunStart {
         std::int32_t firstEntry;
         std::int32_t firstVertex;
+        std::int32_t vertexCount;
     };
+    // Whether a span begins at the entry, one of the entries of the list's runs.
+    bool StartsSpan(std::int32_t entry) const;
 
     std::int32_t influenceCount_ = 1;
     std::vector<RunStart> runs_;            // the runs of k influences that hold spans
     std::vector<std::int32_t> boneStarts_;  // first span of each bone; one past the last bone at the end
-    DefaultInitVector<Span> spans_;
+    DefaultInitVector<std::int32_t> firstEntries_;
+    // Bit e of the entries from the first run's first entry on: a span begins at that entry.
+    std::int32_t spanStartBase_ = 0;
+    std::vector<std::uint64_t> spanStarts_;
 };
 
 std::array<InfluenceSpanList, kMaxBonesPerVertex> BuildInfluenceSpanLists(std::span<const SkinRun> runs,
