@@ -116,7 +116,8 @@ public:
     void AssignObjectMaterials(const std::vector<NamedStringList>& excluded);
 
     // Skin preprocessing of one skinned object, run after its skin is read.
-    void BuildBonePalette(int level, int object);
+    // False, with nothing built, when a bone index of the runs is not a node.
+    bool BuildBonePalette(int level, int object);
     void BuildInfluenceSpans(int level, int object);
     // Deformed positions and normals of the object's V vertices. nodeMap
     // gives, per node of the node list, the index of its matrix.
