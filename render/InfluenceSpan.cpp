@@ -57,15 +57,21 @@ constexpr int kWordBits = 64;
 
 } // namespace
 
+std::int32_t InfluenceSpanList::FirstEntry(std::size_t span) const
+{
+    return entryBase_ + static_cast<std::int32_t>(farFirstEntries_.empty() ? nearFirstEntries_[span]
+                                                                            : farFirstEntries_[span]);
+}
+
 bool InfluenceSpanList::StartsSpan(std::int32_t entry) const
 {
-    const auto bit = static_cast<std::uint32_t>(entry - spanStartBase_);
+    const auto bit = static_cast<std::uint32_t>(entry - entryBase_);
     return (spanStarts_[bit / kWordBits] >> (bit % kWordBits)) & 1;
 }
 
 InfluenceSpan InfluenceSpanList::operator[](std::size_t i) const
 {
-    const std::int32_t entry = firstEntries_[i];
+    const std::int32_t entry = FirstEntry(i);
     const auto bone = std::upper_bound(boneStarts_.begin(), boneStarts_.end(), static_cast<std::int32_t>(i)) -
                       boneStarts_.begin() - 1;
     const auto run = std::upper_bound(runs_.begin(), runs_.end(), entry,
@@ -88,6 +94,7 @@ std::array<InfluenceSpanList, kMaxBonesPerVertex> BuildInfluenceSpanLists(std::s
                                                                          std::size_t nodeCount)
 {
     std::array<InfluenceSpanList, kMaxBonesPerVertex> lists;
+    std::array<std::int32_t, kMaxBonesPerVertex> entryReach{};
     std::int32_t entryBase = 0;
     std::int32_t vertexBase = 0;
     for (const SkinRun& run : runs) {
@@ -109,29 +116,44 @@ std::array<InfluenceSpanList, kMaxBonesPerVertex> BuildInfluenceSpanLists(std::s
         list.boneStarts_.assign(nodeCount + 2, 0);
         if (!list.runs_.empty()) {
             const InfluenceSpanList::RunStart& last = list.runs_.back();
-            list.spanStartBase_ = list.runs_.front().firstEntry;
-            const std::int32_t bits = last.firstEntry + k * last.vertexCount - list.spanStartBase_;
-            list.spanStarts_.assign(static_cast<std::size_t>(bits + kWordBits - 1) / kWordBits, 0);
+            list.entryBase_ = list.runs_.front().firstEntry;
+            entryReach[k - 1] = last.firstEntry + k * last.vertexCount - list.entryBase_;
+            list.spanStarts_.assign(static_cast<std::size_t>(entryReach[k - 1] + kWordBits - 1) / kWordBits, 0);
         }
     }
     ForEachSpan(runs, boneIndices, vertexCount, [&](int list) {
         std::int32_t* const counts = lists[list].boneStarts_.data() + 2;
         std::uint64_t* const starts = lists[list].spanStarts_.data();
-        const std::int32_t base = lists[list].spanStartBase_;
+        const std::int32_t base = lists[list].entryBase_;
         return [counts, starts, base](std::uint32_t bone, std::int32_t entry) {
             ++counts[bone];
             const auto bit = static_cast<std::uint32_t>(entry - base);
             starts[bit / kWordBits] |= std::uint64_t{1} << (bit % kWordBits);
         };
     });
-    for (InfluenceSpanList& list : lists) {
+    for (int k = 1; k <= kMaxBonesPerVertex; ++k) {
+        InfluenceSpanList& list = lists[k - 1];
         std::partial_sum(list.boneStarts_.begin(), list.boneStarts_.end(), list.boneStarts_.begin());
-        SizeFreshArray(list.firstEntries_, static_cast<std::size_t>(list.boneStarts_.back()));
+        list.spanCount_ = static_cast<std::size_t>(list.boneStarts_.back());
+        if (entryReach[k - 1] <= 0x10000)
+            SizeFreshArray(list.nearFirstEntries_, list.spanCount_);
+        else
+            SizeFreshArray(list.farFirstEntries_, list.spanCount_);
     }
     ForEachSpan(runs, boneIndices, vertexCount, [&](int list) {
         std::int32_t* const next = lists[list].boneStarts_.data() + 1;
-        std::int32_t* const firstEntries = lists[list].firstEntries_.data();
-        return [next, firstEntries](std::uint32_t bone, std::int32_t entry) { firstEntries[next[bone]++] = entry; };
+        std::uint16_t* const nearFirst = lists[list].nearFirstEntries_.data();
+        std::uint32_t* const farFirst = lists[list].farFirstEntries_.data();
+        const bool near = lists[list].farFirstEntries_.empty();
+        const std::int32_t base = lists[list].entryBase_;
+        return [next, nearFirst, farFirst, near, base](std::uint32_t bone, std::int32_t entry) {
+            const auto offset = static_cast<std::uint32_t>(entry - base);
+            const std::int32_t span = next[bone]++;
+            if (near)
+                nearFirst[span] = static_cast<std::uint16_t>(offset);
+            else
+                farFirst[span] = offset;
+        };
     });
     for (InfluenceSpanList& list : lists)
         list.boneStarts_.pop_back();

@@ -49,11 +49,11 @@ public:
         std::size_t index_ = 0;
     };
 
-    std::size_t size() const { return firstEntries_.size(); }
-    bool empty() const { return firstEntries_.empty(); }
+    std::size_t size() const { return spanCount_; }
+    bool empty() const { return spanCount_ == 0; }
     InfluenceSpan operator[](std::size_t i) const;
     Iterator begin() const { return {this, 0}; }
-    Iterator end() const { return {this, firstEntries_.size()}; }
+    Iterator end() const { return {this, spanCount_}; }
 
     // The four lists of a skinned object, list k-1 for the runs of k
     // influences, over the runs while they stay below `vertexCount`
@@ -68,15 +68,20 @@ private:
         std::int32_t firstVertex;
         std::int32_t vertexCount;
     };
+    std::int32_t FirstEntry(std::size_t span) const;
     // Whether a span begins at the entry, one of the entries of the list's runs.
     bool StartsSpan(std::int32_t entry) const;
 
     std::int32_t influenceCount_ = 1;
     std::vector<RunStart> runs_;            // the runs of k influences that hold spans
     std::vector<std::int32_t> boneStarts_;  // first span of each bone; one past the last bone at the end
-    DefaultInitVector<std::int32_t> firstEntries_;
-    // Bit e of the entries from the first run's first entry on: a span begins at that entry.
-    std::int32_t spanStartBase_ = 0;
+    std::size_t spanCount_ = 0;
+    // Entries are kept less the first run's first entry: the spans' first
+    // entries in two bytes each where every entry of the runs fits (no far
+    // entries), else in four; bit e marks that a span begins at entry e.
+    std::int32_t entryBase_ = 0;
+    DefaultInitVector<std::uint16_t> nearFirstEntries_;
+    DefaultInitVector<std::uint32_t> farFirstEntries_;
     std::vector<std::uint64_t> spanStarts_;
 };
 

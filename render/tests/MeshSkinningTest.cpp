@@ -151,6 +151,29 @@ TEST_F(MeshSkinningTest, SpanListsRebuildEachSpanFromItsEntryAndRun)
     }
 }
 
+TEST_F(MeshSkinningTest, SpansOfListsWhoseEntriesReachPastTwoBytes)
+{
+    // A run of one influence on bone 0, then 1 from vertex `change` on, after
+    // a run of two influences that puts the list's first entry at 2.
+    const struct {
+        const char* name;
+        std::int32_t vertices;
+        std::int32_t change;
+    } cases[] = {{"the last entry fits in two bytes", 0x10000, 0xFFF0}, {"it does not", 0x10001, 0x10000},
+                 {"far past", 70000, 65540}};
+    for (const auto& c : cases) {
+        const std::vector<SkinRun> runs{{2, 1}, {1, c.vertices}};
+        std::vector<std::uint32_t> bones{3, 4};
+        for (std::int32_t v = 0; v < c.vertices; ++v)
+            bones.push_back(v < c.change ? 0 : 1);
+        const auto lists = BuildInfluenceSpanLists(runs, bones, c.vertices + 1, 6);
+        EXPECT_EQ(Spans(lists[0]), (std::vector<SpanValues>{{0, 2, 1, c.change, true},
+                                                            {1, 2 + c.change, 1 + c.change, c.vertices - c.change, true}}))
+            << c.name;
+        EXPECT_EQ(Spans(lists[1]), (std::vector<SpanValues>{{3, 0, 0, 1, true}, {4, 1, 0, 1, false}})) << c.name;
+    }
+}
+
 TEST_F(MeshSkinningTest, EveryLevelFileGetsItsOwnPaletteAndSpans)
 {
     FixtureMesh level;
