@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <fcntl.h>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -50,6 +51,11 @@ void BM_MeshLoad(benchmark::State& state)
         // The editor's flags; a private copy, so every iteration loads the file.
         std::unique_ptr<Mesh> mesh(MeshCache::LoadNew(kFileName, 0x3, 2));
         benchmark::DoNotOptimize(mesh->GetBoundsRadius());
+        // The heap gives the mesh's storage back, so that every load puts its
+        // arrays in fresh pages as the plain read does; left to itself it
+        // keeps them or not by what happens to lie at its top.
+        mesh.reset();
+        malloc_trim(0);
     }
     SetMaterialForTextureHook(nullptr);
 }

@@ -155,11 +155,11 @@ int main(int argc, char** argv)
     WriteBenchMaterial();
     BenchMaterial("Models\\terrain.mtl");
     delete MeshCache::LoadNew(kFileName, 0x1, 0); // warms the page cache
-    // The open takes 8.26 M instructions, the plain open 5.2 M, each 1.3 M
-    // of them the load (the plain one's counting sort and gathers 2.6 M), and
-    // time follows the instructions: medians 1.55 to 1.62 on one machine,
-    // where the load alone as the baseline gave 3.8 to 4.2, moving with the
-    // reader's work. A doubled open gives 3.1 and more.
+    // The open takes 7.49 M instructions, the plain open 4.57 M, of them the
+    // loads 1.04 M and 0.83 M (the plain one's counting sort and gathers
+    // 3.7 M), and time follows the instructions: medians 1.59 to 1.66 on one
+    // machine, where the load alone as the baseline gave 3.8 to 4.2, moving
+    // with the reader's work. A doubled open gives 3.2 and more.
     return RunBenchmarksWithRatio(argc, argv, "mesh_open", "BM_EditorLoadMesh/real_time",
                                   "BM_PlainOpen/real_time", "<= 2.4");
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "foundation/FreshPages.h"
 #include "render/MeshFile.h"
 
 #include <array>
@@ -18,8 +19,9 @@ struct InfluenceSpan {
 
 // The spans of the vertices with k influences, sorted by bone; spans of one
 // bone stay in the order of runs, slots and vertices. A span is kept as its
-// first entry and vertex count: its bone follows from its place in the
-// list, its first vertex and slot from the run that holds the entry.
+// first entry alone: its bone follows from its place in the list, its first
+// vertex and slot from the run that holds the entry, and its length from
+// where the next span of its slot begins, which a bit per entry marks.
 class InfluenceSpanList {
 public:
     class Iterator {
@@ -47,11 +49,11 @@ public:
         std::size_t index_ = 0;
     };
 
-    std::size_t size() const { return spans_.size(); }
-    bool empty() const { return spans_.empty(); }
+    std::size_t size() const { return spanCount_; }
+    bool empty() const { return spanCount_ == 0; }
     InfluenceSpan operator[](std::size_t i) const;
     Iterator begin() const { return {this, 0}; }
-    Iterator end() const { return {this, spans_.size()}; }
+    Iterator end() const { return {this, spanCount_}; }
 
     // The four lists of a skinned object, list k-1 for the runs of k
     // influences, over the runs while they stay below `vertexCount`
@@ -61,19 +63,26 @@ public:
                             std::int32_t vertexCount, std::size_t nodeCount);
 
 private:
-    struct Span {
-        std::int32_t firstEntry;
-        std::int32_t vertexCount;
-    };
     struct RunStart {
         std::int32_t firstEntry;
         std::int32_t firstVertex;
+        std::int32_t vertexCount;
     };
+    std::int32_t FirstEntry(std::size_t span) const;
+    // Whether a span begins at the entry, one of the entries of the list's runs.
+    bool StartsSpan(std::int32_t entry) const;
 
     std::int32_t influenceCount_ = 1;
     std::vector<RunStart> runs_;            // the runs of k influences that hold spans
     std::vector<std::int32_t> boneStarts_;  // first span of each bone; one past the last bone at the end
-    std::vector<Span> spans_;
+    std::size_t spanCount_ = 0;
+    // Entries are kept less the first run's first entry: the spans' first
+    // entries in two bytes each where every entry of the runs fits (no far
+    // entries), else in four; bit e marks that a span begins at entry e.
+    std::int32_t entryBase_ = 0;
+    DefaultInitVector<std::uint16_t> nearFirstEntries_;
+    DefaultInitVector<std::uint32_t> farFirstEntries_;
+    std::vector<std::uint64_t> spanStarts_;
 };
 
 std::array<InfluenceSpanList, kMaxBonesPerVertex> BuildInfluenceSpanLists(std::span<const SkinRun> runs,

@@ -56,15 +56,15 @@ struct SkinFacePartition {
 struct MeshObjectLevel {
     std::int32_t vertexCount = 0;
     std::int32_t faceCount = 0;
-    std::vector<Vector3> positions;
-    std::vector<Vector3> normals;
-    std::vector<MeshTexCoord> texCoords;
-    std::vector<MeshTriangle> faces;
-    std::vector<TangentFrame> tangentFrames;
+    DefaultInitVector<Vector3> positions;
+    DefaultInitVector<Vector3> normals;
+    DefaultInitVector<MeshTexCoord> texCoords;
+    DefaultInitVector<MeshTriangle> faces;
+    DefaultInitVector<TangentFrame> tangentFrames;
     std::vector<SkinRun> runs;
-    std::vector<float> weights;
-    std::vector<std::uint32_t> boneIndices;
-    std::vector<std::uint16_t> faceValues;
+    DefaultInitVector<float> weights;
+    DefaultInitVector<std::uint32_t> boneIndices;
+    DefaultInitVector<std::uint16_t> faceValues;
     std::array<InfluenceSpanList, kMaxBonesPerVertex> influenceSpans;
     std::vector<std::int32_t> paletteMap; // per node, -1 when unused
     std::vector<std::int32_t> palette;    // node per slot
@@ -116,7 +116,8 @@ public:
     void AssignObjectMaterials(const std::vector<NamedStringList>& excluded);
 
     // Skin preprocessing of one skinned object, run after its skin is read.
-    void BuildBonePalette(int level, int object);
+    // False, with nothing built, when a bone index of the runs is not a node.
+    bool BuildBonePalette(int level, int object);
     void BuildInfluenceSpans(int level, int object);
     // Deformed positions and normals of the object's V vertices. nodeMap
     // gives, per node of the node list, the index of its matrix.
@@ -194,7 +195,7 @@ private:
         std::vector<std::string> list;
     };
 
-    template <typename T> static const T* Data(const std::vector<T>& items) { return items.empty() ? nullptr : items.data(); }
+    template <typename T, typename A> static const T* Data(const std::vector<T, A>& items) { return items.empty() ? nullptr : items.data(); }
     void LoadObject(ChunkFile& file, int level, int object);
     void LoadSkin(MeshElementReader& reader, int level, int object);
     void ReadLevelStrings(ChunkFile& file, int level);

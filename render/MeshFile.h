@@ -102,7 +102,7 @@ public:
     // At most 255 characters; the text up to its first NUL.
     std::string ReadString();
 
-    template <typename T> void ReadArray(std::vector<T>& out, std::uint64_t count)
+    template <typename T, typename A> void ReadArray(std::vector<T, A>& out, std::uint64_t count)
     {
         CheckSize(count * sizeof(T));
         SizeFreshArray(out, count);
@@ -110,7 +110,7 @@ public:
     }
 
     // The whole next element, whose size must be a multiple of the item size.
-    template <typename T> void ReadWhole(std::vector<T>& out)
+    template <typename T, typename A> void ReadWhole(std::vector<T, A>& out)
     {
         std::uint32_t size = NextSize();
         if (size % sizeof(T) != 0)
@@ -133,7 +133,7 @@ private:
 
 // Adds arrays as single elements of the open chunk.
 void AddBytesElement(ChunkFile& file, const void* data, std::size_t byteCount);
-template <typename T> void AddArrayElement(ChunkFile& file, const std::vector<T>& items)
+template <typename T, typename A> void AddArrayElement(ChunkFile& file, const std::vector<T, A>& items)
 {
     AddBytesElement(file, items.data(), items.size() * sizeof(T));
 }

@@ -5,6 +5,8 @@
 #include "platform/win32/StringCompare.h"
 #include "render/Mesh.h"
 
+#include <algorithm>
+#include <span>
 #include <vector>
 
 namespace {
@@ -26,7 +28,7 @@ void CheckStringCount(MeshElementReader& reader, std::uint64_t count)
 bool IsSystemChunk(const char* name) { return _stricmp(name, kMeshSystemChunk) == 0; }
 
 // Damaged unless every face's vertices are below vertexCount; the message names the first that is not.
-void CheckFaceIndices(MeshElementReader& reader, const std::vector<MeshTriangle>& faces, std::uint32_t vertexCount)
+void CheckFaceIndices(MeshElementReader& reader, std::span<const MeshTriangle> faces, std::uint32_t vertexCount)
 {
     if (faces.empty() || LargestValue({faces.data()->index, faces.size() * 3}) < vertexCount)
         return;
@@ -36,14 +38,12 @@ void CheckFaceIndices(MeshElementReader& reader, const std::vector<MeshTriangle>
                 reader.Damaged("a face uses vertex %u of %u", index, vertexCount);
 }
 
-// Damaged unless every bone index names a node; the message names the first that does not.
-void CheckBoneIndices(MeshElementReader& reader, const std::vector<std::uint32_t>& bones, std::size_t nodeCount)
+// Damaged, naming the first bone index that is not a node.
+[[noreturn]] void ReportBadBoneIndex(MeshElementReader& reader, std::span<const std::uint32_t> bones,
+                                     std::size_t nodeCount)
 {
-    if (bones.empty() || LargestValue(bones) < nodeCount)
-        return;
-    for (std::uint32_t bone : bones)
-        if (bone >= nodeCount)
-            reader.Damaged("bone %u of %zu nodes", bone, nodeCount);
+    const auto bad = std::find_if(bones.begin(), bones.end(), [&](std::uint32_t bone) { return bone >= nodeCount; });
+    reader.Damaged("bone %u of %zu nodes", bad == bones.end() ? 0u : *bad, nodeCount);
 }
 
 } // namespace
@@ -213,7 +213,8 @@ void Mesh::LoadSkin(MeshElementReader& reader, int level, int object)
     if (lod.weights.size() != entries || lod.boneIndices.size() != entries)
         reader.Damaged("%zu weights and %zu bone indices for %llu influences", lod.weights.size(),
                        lod.boneIndices.size(), static_cast<unsigned long long>(entries));
-    CheckBoneIndices(reader, lod.boneIndices, nodes_.size());
-    BuildBonePalette(level, object);
+    // The palette's walk over the bones finds one that is not a node.
+    if (!BuildBonePalette(level, object))
+        ReportBadBoneIndex(reader, lod.boneIndices, nodes_.size());
     BuildInfluenceSpans(level, object);
 }

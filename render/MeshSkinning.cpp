@@ -161,10 +161,15 @@ template <bool kPositions, bool kNormals> void SkinRuns(const MeshObjectLevel& l
 
 } // namespace
 
-void Mesh::BuildBonePalette(int level, int object)
+bool Mesh::BuildBonePalette(int level, int object)
 {
     MeshObjectLevel& lod = Object(level, object);
-    std::vector<std::uint8_t> used(nodes_.size(), 0);
+    // One mark more, for bones that are not nodes.
+    const std::size_t nodeCount = nodes_.size();
+    std::vector<std::uint8_t> used(nodeCount + 1, 0);
+    // Locals: the byte stores could alias the vectors.
+    std::uint8_t* const marks = used.data();
+    const std::uint32_t* const bones = lod.boneIndices.data();
     int covered = 0;
     std::size_t entry = 0;
     for (const SkinRun& run : lod.runs) {
@@ -172,9 +177,12 @@ void Mesh::BuildBonePalette(int level, int object)
             break;
         const std::size_t end = entry + static_cast<std::size_t>(run.vertexCount) * run.influenceCount;
         for (; entry < end; ++entry)
-            used[lod.boneIndices[entry]] = 1;
+            marks[std::min<std::size_t>(bones[entry], nodeCount)] = 1;
         covered += run.vertexCount;
     }
+    if (used[nodeCount])
+        return false;
+    used.pop_back();
     lod.paletteMap.assign(nodes_.size(), -1);
     lod.palette.clear();
     for (std::size_t node = 0; node < used.size(); ++node) {
@@ -186,6 +194,7 @@ void Mesh::BuildBonePalette(int level, int object)
     lod.paletteSize = static_cast<std::int32_t>(lod.palette.size());
     if (MeshBufferPoolsExist())
         SplitSkinnedFaces(level, object);
+    return true;
 }
 
 void Mesh::BuildInfluenceSpans(int level, int object)

@@ -72,8 +72,8 @@ std::vector<SkinVertex<N>> SkinVertices(const MeshObjectLevel& lod, const std::v
 
 // Gives the slot a block of `elements` from its pool when it has none and
 // writes the items into it; an empty item list gets no block.
-template <class Item>
-void FillBlock(MeshObjectLevel& lod, int slot, const std::vector<Item>& items, std::uint32_t elements,
+template <class Item, class Allocator>
+void FillBlock(MeshObjectLevel& lod, int slot, const std::vector<Item, Allocator>& items, std::uint32_t elements,
                BufferOwner* owner, std::int32_t& total, std::int32_t counted)
 {
     BufferBlock*& block = lod.blocks[slot];

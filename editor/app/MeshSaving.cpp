@@ -72,9 +72,9 @@ struct KeptObject {
     int object;
     std::uint32_t objectFlags;
     MeshObjectLevel* lod;
-    std::vector<MeshTexCoord> texCoords;
-    std::vector<std::uint16_t> faceValues;
-    std::vector<TangentFrame> tangentFrames;
+    DefaultInitVector<MeshTexCoord> texCoords;
+    DefaultInitVector<std::uint16_t> faceValues;
+    DefaultInitVector<TangentFrame> tangentFrames;
     int listPlace; // in the object's type list, from its head
 };
 
@@ -109,9 +109,9 @@ void PutBack(EditorCore& core, std::vector<KeptObject>& kept)
 }
 
 // The object's triangles back in file order; returns the editor's order.
-std::vector<MeshTriangle> PutTrianglesInFileOrder(const SceneObject& record, MeshObjectLevel& lod)
+DefaultInitVector<MeshTriangle> PutTrianglesInFileOrder(const SceneObject& record, MeshObjectLevel& lod)
 {
-    std::vector<MeshTriangle> editorOrder = lod.faces;
+    DefaultInitVector<MeshTriangle> editorOrder = lod.faces;
     for (int t = 0; t < record.faceCount && t < static_cast<int>(editorOrder.size()); ++t)
         if (record.faces[t].fileIndex < lod.faces.size())
             lod.faces[record.faces[t].fileIndex] = editorOrder[t];
@@ -174,7 +174,7 @@ bool EditorCore::SaveMesh(const char* path)
 
     const int level = currentLevelOfDetail;
     std::set<std::string> warned;
-    std::vector<std::pair<MeshObjectLevel*, std::vector<MeshTriangle>>> editorOrders;
+    std::vector<std::pair<MeshObjectLevel*, DefaultInitVector<MeshTriangle>>> editorOrders;
     std::vector<KeptObject> kept;
     const std::vector<int> listPlaces = TypeListPlaces(*mesh);
     for (int i = 0; i < SceneObjectTable.count; ++i) {

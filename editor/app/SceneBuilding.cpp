@@ -75,11 +75,11 @@ void BuildFaces(SceneObject& record, MeshObjectLevel& lod)
     // Without a value per face every face has 0.
     const bool valued = lod.faceValues.size() == faceCount;
     const std::vector<std::uint16_t> zeros(valued ? 0 : faceCount, 0);
-    const std::vector<std::uint16_t>& values = valued ? lod.faceValues : zeros;
+    const std::span<const std::uint16_t> values = valued ? std::span<const std::uint16_t>(lod.faceValues) : zeros;
     const FaceProjections projections = OrderByProjection(values);
     const std::vector<std::uint32_t>& order = projections.order;
     // The triangles in that order, each copied once, in a loop of nothing else.
-    const std::vector<MeshTriangle> unsorted = lod.faces;
+    const std::vector<MeshTriangle> unsorted(lod.faces.begin(), lod.faces.end());
     const MeshTriangle* const triangles = unsorted.data();
     MeshTriangle* const sorted = lod.faces.data();
     for (std::size_t f = 0; f < order.size(); ++f)

@@ -60,16 +60,16 @@ struct ProjectionRecord {
 // record's own arrays (influence counts, face records, projections) are
 // allocated with new[] and freed with the record's arrays.
 struct UvUndoSnapshot {
-    std::vector<MeshTexCoord> uvs;
-    std::vector<Vector3> positions;
-    std::vector<Vector3> normals;
-    std::vector<TangentFrame> tangentFrames;
+    DefaultInitVector<MeshTexCoord> uvs;
+    DefaultInitVector<Vector3> positions;
+    DefaultInitVector<Vector3> normals;
+    DefaultInitVector<TangentFrame> tangentFrames;
     std::uint32_t* influenceCounts = nullptr;
-    std::vector<float> skinWeights;
-    std::vector<std::uint32_t> boneIndices;
+    DefaultInitVector<float> skinWeights;
+    DefaultInitVector<std::uint32_t> boneIndices;
     FaceRecord* faces = nullptr;
-    std::vector<MeshTriangle> triangles;
-    std::vector<std::uint16_t> faceValues;
+    DefaultInitVector<MeshTriangle> triangles;
+    DefaultInitVector<std::uint16_t> faceValues;
     std::vector<SkinRun> skinRuns;
     std::int32_t vertexCount = 0;
     std::int32_t faceCount = 0;

@@ -41,7 +41,7 @@ void SortTriangles(SceneObject& record, MeshObjectLevel& lod)
         keys[f] = record.faces[f].projectionIndex;
     const std::vector<std::uint32_t> order = SelectionSortOrder(keys);
     const std::vector<FaceRecord> faces(record.faces, record.faces + count);
-    const std::vector<MeshTriangle> triangles = lod.faces;
+    const std::vector<MeshTriangle> triangles(lod.faces.begin(), lod.faces.end());
     for (std::size_t f = 0; f < count; ++f) {
         record.faces[f] = faces[order[f]];
         if (f < lod.faces.size() && order[f] < triangles.size())

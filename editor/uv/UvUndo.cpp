@@ -6,6 +6,7 @@
 #include "render/Mesh.h"
 
 #include <algorithm>
+#include <span>
 #include <utility>
 
 namespace {
@@ -93,7 +94,7 @@ void Exchange(SceneObject& record, MeshObjectLevel& lod, UvUndoSnapshot& slot)
 }
 
 // A join reorders the triangles without changing their count.
-bool SameTriangles(const std::vector<MeshTriangle>& a, const std::vector<MeshTriangle>& b)
+bool SameTriangles(std::span<const MeshTriangle> a, std::span<const MeshTriangle> b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const MeshTriangle& x, const MeshTriangle& y) {
         return x.index[0] == y.index[0] && x.index[1] == y.index[1] && x.index[2] == y.index[2];

@@ -7,11 +7,12 @@
 
 namespace {
 
-template <typename T> void Gather(std::vector<T>& items, const std::vector<std::uint32_t>& source, std::size_t oldCount)
+template <typename T, typename A>
+void Gather(std::vector<T, A>& items, const std::vector<std::uint32_t>& source, std::size_t oldCount)
 {
     if (items.size() != oldCount)
         return;
-    std::vector<T> gathered;
+    std::vector<T, A> gathered;
     gathered.reserve(source.size());
     for (std::uint32_t from : source)
         gathered.push_back(items[from]);
@@ -49,8 +50,8 @@ void GatherSkin(MeshObjectLevel& lod, const std::vector<std::uint32_t>& source, 
     if (lod.runs.empty())
         return;
     const SkinLayout layout = LayoutOf(lod, oldCount);
-    std::vector<float> weights;
-    std::vector<std::uint32_t> bones;
+    DefaultInitVector<float> weights;
+    DefaultInitVector<std::uint32_t> bones;
     for (SkinRun& run : lod.runs)
         run.vertexCount = 0;
     for (std::uint32_t from : source) {

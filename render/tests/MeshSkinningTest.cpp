@@ -128,6 +128,11 @@ TEST_F(MeshSkinningTest, SpanListsRebuildEachSpanFromItsEntryAndRun)
          3,
          {{{}, {{0, 1, 0, 1, false}, {0, 4, 2, 1, true}, {1, 3, 1, 1, false}, {2, 5, 2, 1, false}, {3, 0, 0, 2, true}}}}},
         {"runs past the vertex count hold no spans", {{1, 2}, {3, 1}}, {5, 5, 1, 2, 3}, 2, {{{{5, 0, 0, 2, true}}}}},
+        {"a run of one influence between two runs of two, all on one bone",
+         {{2, 1}, {1, 1}, {2, 1}},
+         {5, 5, 5, 5, 5},
+         3,
+         {{{{5, 2, 1, 1, true}}, {{5, 0, 0, 1, true}, {5, 1, 0, 1, false}, {5, 3, 2, 1, true}, {5, 4, 2, 1, false}}}}},
         {"one bone over every slot of four",
          {{4, 2}},
          {0, 0, 0, 0, 0, 0, 0, 0},
@@ -143,6 +148,29 @@ TEST_F(MeshSkinningTest, SpanListsRebuildEachSpanFromItsEntryAndRun)
             for (std::size_t i = lists[k].size(); i-- > 0;)
                 EXPECT_EQ(lists[k][i].firstVertex, c.lists[k][i].firstVertex) << c.name << ", span " << i;
         }
+    }
+}
+
+TEST_F(MeshSkinningTest, SpansOfListsWhoseEntriesReachPastTwoBytes)
+{
+    // A run of one influence on bone 0, then 1 from vertex `change` on, after
+    // a run of two influences that puts the list's first entry at 2.
+    const struct {
+        const char* name;
+        std::int32_t vertices;
+        std::int32_t change;
+    } cases[] = {{"the last entry fits in two bytes", 0x10000, 0xFFF0}, {"it does not", 0x10001, 0x10000},
+                 {"far past", 70000, 65540}};
+    for (const auto& c : cases) {
+        const std::vector<SkinRun> runs{{2, 1}, {1, c.vertices}};
+        std::vector<std::uint32_t> bones{3, 4};
+        for (std::int32_t v = 0; v < c.vertices; ++v)
+            bones.push_back(v < c.change ? 0 : 1);
+        const auto lists = BuildInfluenceSpanLists(runs, bones, c.vertices + 1, 6);
+        EXPECT_EQ(Spans(lists[0]), (std::vector<SpanValues>{{0, 2, 1, c.change, true},
+                                                            {1, 2 + c.change, 1 + c.change, c.vertices - c.change, true}}))
+            << c.name;
+        EXPECT_EQ(Spans(lists[1]), (std::vector<SpanValues>{{3, 0, 0, 1, true}, {4, 1, 0, 1, false}})) << c.name;
     }
 }
 

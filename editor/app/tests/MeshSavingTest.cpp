@@ -248,7 +248,7 @@ TEST_F(MeshSavingTest, FailedWriteIsReportedAndKeepsTheEditorState)
     const std::vector<std::uint16_t> editorOrder(wall.triangles, wall.triangles + 12);
     // projection 1 is unmapped: a save marks its corners 3 and 5 in the mesh
     const std::vector<float> uvs(wall.uvs, wall.uvs + 2 * wall.vertexCount);
-    const std::vector<std::uint16_t> faceValues = core.mesh->Object(0, wall.meshObjectIndex).faceValues;
+    const DefaultInitVector<std::uint16_t> faceValues = core.mesh->Object(0, wall.meshObjectIndex).faceValues;
     const std::vector<std::uint16_t> sceneFlags = SceneFlags();
     const std::vector<std::uint32_t> objectFlags = MeshObjectFlags();
     const std::vector<int> drawn = TexturedObjects();

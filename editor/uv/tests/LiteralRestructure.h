@@ -32,10 +32,10 @@ struct LiteralObject {
     static LiteralObject Of(const SceneObject& record, const MeshObjectLevel& lod)
     {
         LiteralObject object;
-        object.uvs = lod.texCoords;
-        object.positions = lod.positions;
-        object.normals = lod.normals;
-        object.tangents = lod.tangentFrames;
+        object.uvs.assign(lod.texCoords.begin(), lod.texCoords.end());
+        object.positions.assign(lod.positions.begin(), lod.positions.end());
+        object.normals.assign(lod.normals.begin(), lod.normals.end());
+        object.tangents.assign(lod.tangentFrames.begin(), lod.tangentFrames.end());
         object.runs = lod.runs;
         std::size_t entry = 0;
         for (const SkinRun& run : lod.runs)

@@ -15,10 +15,10 @@ struct RestructureObject {
     RestructureObject(const std::vector<Vector3>& positions, const std::vector<MeshTexCoord>& uvs,
                       const std::vector<std::uint16_t>& corners, const std::vector<int>& projectionSizes)
     {
-        lod.positions = positions;
-        lod.texCoords = uvs;
+        lod.positions.assign(positions.begin(), positions.end());
+        lod.texCoords.assign(uvs.begin(), uvs.end());
         lod.normals.assign(positions.size(), Vector3{0, 0, 1});
-        lod.tangentFrames.resize(positions.size());
+        lod.tangentFrames.assign(positions.size(), TangentFrame{});
         for (std::size_t v = 0; v < positions.size(); ++v)
             lod.tangentFrames[v].tangent = {static_cast<float>(v), 0, 0};
         for (std::size_t c = 0; c + 2 < corners.size(); c += 3)

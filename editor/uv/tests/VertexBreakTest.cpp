@@ -66,7 +66,7 @@ TEST(VertexBreakTest, SharedVerticesOfMarkedCornersAreBrokenApart)
         std::unique_ptr<RestructureObject> fan = BreakFan();
         for (auto [triangle, corner] : test.marked)
             fan->MarkCorner(triangle, corner);
-        const std::vector<Vector3> before = fan->lod.positions;
+        const DefaultInitVector<Vector3> before = fan->lod.positions;
         EXPECT_EQ(CountBreakCopies(fan->record), static_cast<int>(test.sources.size()) - 6);
         EXPECT_EQ(BreakObjectVertices(fan->record, fan->lod, test.keep), test.sources.size() != 6);
         EXPECT_EQ(fan->Corners(), test.corners);
@@ -219,8 +219,8 @@ TEST(VertexBreakTest, SkinnedObjectsKeepOneWeightPerInfluence)
         SCOPED_TRACE(test.name);
         std::unique_ptr<RestructureObject> fan = BreakFan();
         fan->Skin(test.runs);
-        const std::vector<float> weights = fan->lod.weights;
-        const std::vector<std::uint32_t> bones = fan->lod.boneIndices;
+        const DefaultInitVector<float> weights = fan->lod.weights;
+        const DefaultInitVector<std::uint32_t> bones = fan->lod.boneIndices;
         fan->MarkCorner(0, 0);
         ASSERT_TRUE(BreakObjectVertices(fan->record, fan->lod, true));
         EXPECT_EQ(RunPairs(fan->lod.runs), RunPairs(test.broken));
